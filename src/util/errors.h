@@ -1,0 +1,38 @@
+#pragma once
+// The user-facing error types. Every message is a complete sentence that a
+// window can show as it stands; the window's title names the failed action.
+#include <stdexcept>
+#include <string>
+
+namespace quill {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Something the operation needs does not exist (a story file, an engine).
+class NotFoundError : public Error {
+public:
+    using Error::Error;
+};
+
+// A value the caller gave cannot be used (a key that cannot be sent, a name).
+class ValueError : public Error {
+public:
+    using Error::Error;
+};
+
+// The operation does not fit the current state (input while nothing waits).
+class StateError : public Error {
+public:
+    using Error::Error;
+};
+
+// Reading or writing a file, folder, pipe or network resource failed.
+class IoError : public Error {
+public:
+    using Error::Error;
+};
+
+}  // namespace quill
