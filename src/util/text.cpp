@@ -293,7 +293,18 @@ std::vector<std::size_t> line_starts(std::string_view s) {
 }
 
 std::size_t line_number_at(std::string_view s, std::size_t byte_offset) {
-    return LineIndex(s).line_number_at(byte_offset);
+    std::size_t line = 1;
+    std::size_t i = 0;
+    while (i < s.size() && i < byte_offset) {
+        const std::size_t b = break_at(s, i);
+        if (b == 0) {
+            ++i;
+            continue;
+        }
+        i += b;
+        if (i <= byte_offset) ++line;
+    }
+    return line;
 }
 
 LineIndex::LineIndex(std::string_view s) : _starts(line_starts(s)) {}

@@ -39,7 +39,7 @@ std::vector<std::string> split(std::string_view s, std::string_view sep);
 std::vector<std::string> split_lines(std::string_view s, bool keepends = false);
 // Byte offset at which each line starts: always 0 first, then one after every break (also a final one, where a caret can stand).
 std::vector<std::size_t> line_starts(std::string_view s);
-// 1-based number of the line holding byte_offset (offsets past the end count as the end); builds a LineIndex, so use one in loops.
+// 1-based number of the line holding byte_offset (offsets past the end count as the end); scans s, so use a LineIndex in loops.
 std::size_t line_number_at(std::string_view s, std::size_t byte_offset);
 
 // The line starts of one text, computed once; each lookup is a binary search.
