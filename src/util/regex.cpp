@@ -47,6 +47,9 @@ struct ThreadMatchContext {
     ~ThreadMatchContext() {
         pcre2_match_context_free(context);
         pcre2_jit_stack_free(stack);
+        // A match run later at thread exit then gets PCRE2's defaults, not freed memory.
+        context = nullptr;
+        stack = nullptr;
     }
     ThreadMatchContext(const ThreadMatchContext&) = delete;
     ThreadMatchContext& operator=(const ThreadMatchContext&) = delete;
