@@ -175,7 +175,12 @@ Process::Process(const std::vector<std::string>& argv, const ProcessOptions& opt
     // With a working folder the child changes folder before it starts the
     // program, so a relative path is fixed against ours first.
     bool search_path = _program.find('/') == std::string::npos;
-    std::string exec_path = search_path ? _program : std::filesystem::absolute(_program).string();
+    std::string exec_path = _program;
+    if (!search_path) {
+        std::error_code error;
+        auto absolute = std::filesystem::absolute(_program, error);
+        if (!error) exec_path = absolute.string();
+    }
 
     Fd stdin_read, stdin_write, stdout_read, stdout_write, stderr_read, stderr_write;
     Fd release_read, release_write;

@@ -66,10 +66,11 @@ public:
     void close_stdin();
 
     // Blocks until output is available or the stream ends, then returns what
-    // one read gives (at most `max` bytes, never empty); std::nullopt at the
-    // end of the stream. After terminate() or kill() a reader gets the rest of
-    // what the child wrote and then the end, even when something that escaped
-    // the child's process group still holds the pipe open.
+    // one read gives (at most `max` bytes, never empty; a `max` of 0 counts
+    // as 1); std::nullopt at the end of the stream. The stream ends when every
+    // writer has closed it, or, after terminate() or kill(), once the rest of
+    // what was written has been read, even when something that escaped the
+    // child's process group still holds the pipe open.
     std::optional<std::string> read_stdout(std::size_t max = 65536);
     std::optional<std::string> read_stderr(std::size_t max = 65536);
 

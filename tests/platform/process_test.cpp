@@ -177,6 +177,7 @@ TEST(ProcessRun, FeedsLargeInputWhileCollectingOutput) {
 
 TEST(ProcessRun, InputTheChildDoesNotReadIsNoError) {
     RunResult result = run({"sh", "-c", "echo done"}, {}, 30s, flood_text(false, MEBIBYTE));
+    EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.std_out, "done\n");
 }
@@ -501,8 +502,9 @@ TEST(ProcessStop, ThreadsWaitingTogetherAgreeOnTheCode) {
 TEST(ProcessStop, DestructorLeavesNoChildUnlessDetached) {
     int pid = 0;
     {
-        Process process({"sh", "-c", "sleep 30 & sleep 30"});
+        Process process({"sh", "-c", "sleep 30 & echo started; sleep 30"});
         pid = process.pid();
+        EXPECT_EQ(process.read_stdout(), "started\n");
     }
     EXPECT_FALSE(is_our_child(pid));
     EXPECT_TRUE(eventually([&] { return living_in_group(pid).empty(); }));
