@@ -188,6 +188,10 @@ Process::Process(const std::vector<std::string>& argv, const ProcessOptions& opt
     if (!options.discard_output) make_pipe(stdout_read, stdout_write);
     if (!options.discard_output && !options.merge_stderr) make_pipe(stderr_read, stderr_write);
     make_pipe(release_read, release_write);
+    // Our read ends never block, so that a reader can watch the release pipe
+    // as well; the child's ends stay blocking.
+    if (stdout_read.get() >= 0) set_nonblocking(stdout_read.get());
+    if (stderr_read.get() >= 0) set_nonblocking(stderr_read.get());
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -248,17 +252,6 @@ Process::Process(const std::vector<std::string>& argv, const ProcessOptions& opt
     if (failed != 0) raise_start_failure(failed, _program, options.working_folder);
 
     _pid = pid;
-    // Our read ends never block, so a reader can also watch the release pipe.
-    try {
-        if (stdout_read.get() >= 0) set_nonblocking(stdout_read.get());
-        if (stderr_read.get() >= 0) set_nonblocking(stderr_read.get());
-    } catch (...) {
-        ::kill(-_pid, SIGKILL);
-        int status;
-        while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        throw;
-    }
     _stdin_fd = stdin_write.release();
     _stdout_fd = stdout_read.release();
     _stderr_fd = stderr_read.release();
