@@ -1,0 +1,75 @@
+// The player's entry point: reads the command line, then hands the start-up
+// sequence the real GUI pieces.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+
+#include "crash_reporter/crash_reporter.h"
+#include "main/main_window.h"
+#include "main/startup.h"
+
+namespace {
+
+class PlayerApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+int run(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    quill::CommandLine command_line = quill::parse_command_line(arguments);
+    if (command_line.exit_code) {
+        std::fputs(command_line.standard_output.c_str(), stdout);
+        std::fputs(command_line.standard_error.c_str(), stderr);
+        return *command_line.exit_code;
+    }
+    quill::DEBUG_MODE = command_line.debug;
+    if (quill::DEBUG_MODE) {
+        // Before any thread exists: setenv is not safe alongside readers.
+        setenv("QUILLMERE_DEBUG", "1", 1);
+        quill::debug_print("Debug mode enabled.");
+    }
+
+    wxApp::SetInstance(new PlayerApp());
+    int wx_argc = 1;
+    char* wx_argv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wx_argc, wx_argv)) {
+        std::fputs("The program could not start its windows: no display is available.\n", stderr);
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+
+    quill::StartupHooks hooks;
+    hooks.show_error = [](const std::string& message, const std::string& caption) {
+        wxMessageBox(wxString::FromUTF8(message), wxString::FromUTF8(caption), wxOK | wxICON_ERROR);
+    };
+    hooks.build_main_window = [](const std::filesystem::path& save_directory) {
+        auto* window = new quill::MainWindow(nullptr, std::string(quill::APP_NAME) + ", by Tolvane.", save_directory);
+        window->Show();
+    };
+    hooks.call_after = [](std::function<void()> fn) { wxTheApp->CallAfter(std::move(fn)); };
+    hooks.run_event_loop = [] { return wxTheApp->OnRun(); };
+
+    int code = quill::run_player(hooks, quill::APP_DIRECTORY, quill::home_directory());
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        // Handed to the process-wide handler first, as an uncaught error would be.
+        quill::report_main_thread_exception(std::current_exception());
+        return 1;
+    }
+}

@@ -1,0 +1,190 @@
+#include "main/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "crash_reporter/crash_reporter.h"
+#include "platform/shell.h"
+#include "updator/updator.h"
+#include "util/json_file.h"
+#include "util/text.h"
+
+namespace quill {
+namespace fs = std::filesystem;
+
+std::filesystem::path application_directory() { return platform::program_file().parent_path(); }
+
+const fs::path APP_DIRECTORY = application_directory();
+const fs::path PORTABLE_MARKER = APP_DIRECTORY / "portable.ini";
+const fs::path PORTABLE_DATA_DIRECTORY = APP_DIRECTORY / "data";
+const fs::path PORTABLE_GAMES_DIRECTORY = APP_DIRECTORY / "games";
+const fs::path USER_GAMES_DIRECTORY = home_directory() / "Documents" / APP_NAME;
+const Regex INVALID_FILENAME(R"([<>:"/\\|?*\x00-\x1f])");
+SpeechService SPEECH;
+std::atomic<bool> DEBUG_MODE{false};
+
+fs::path home_directory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home);
+    return platform::home_folder();
+}
+
+namespace {
+
+bool regular_file_exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+bool folder_exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+// Creates the folder with its parents; an existing file in its place is an
+// error, as it would be for any other program asked to make it.
+fs::path create_resolved(const fs::path& folder) {
+    fs::create_directories(folder);
+    if (!folder_exists(folder))
+        throw fs::filesystem_error("cannot create the folder", folder, std::make_error_code(std::errc::not_a_directory));
+    return fs::canonical(folder);
+}
+
+}  // namespace
+
+bool portable_mode(const fs::path& app_directory) {
+    return regular_file_exists(app_directory / "portable.ini") || folder_exists(app_directory / "games");
+}
+
+fs::path choose_save_directory(const fs::path& app_directory, const fs::path& home) {
+    fs::path chosen;
+    if (regular_file_exists(app_directory / "portable.ini")) chosen = app_directory / "data";
+    else if (folder_exists(app_directory / "games")) chosen = app_directory / "games";
+    else chosen = home / "Documents" / APP_NAME;
+    return create_resolved(fs::absolute(chosen));
+}
+
+fs::path choose_save_directory() { return choose_save_directory(APP_DIRECTORY, home_directory()); }
+
+fs::path choose_catalogue_games_directory(const fs::path& save_directory, const fs::path& app_directory) {
+    fs::path chosen = portable_mode(app_directory) ? app_directory / "games" : save_directory;
+    return create_resolved(fs::absolute(chosen));
+}
+
+void debug_line(const std::vector<std::string>& parts) {
+    if (!DEBUG_MODE.load()) return;
+    std::string line = "[Quillmere DEBUG]";
+    for (const auto& p : parts) line += " " + p;
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+namespace {
+
+std::string usage_line() { return "usage: quillmere [-h] [--debug]\n"; }
+
+std::string help_text() {
+    return usage_line() + "\noptions:\n  -h, --help  show this help message and exit\n  --debug     " + DEBUG_HELP + "\n";
+}
+
+bool is_prefix_of(std::string_view candidate, std::string_view full) {
+    return candidate.size() >= 3 && candidate.size() <= full.size() && full.substr(0, candidate.size()) == candidate;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+    CommandLine result;
+    bool help = false;
+    for (const auto& arg : arguments) {
+        if (arg == "--") break;  // everything after it is a positional argument
+        if (arg == "-h") {
+            help = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) continue;  // story files and the like are ignored
+        std::string_view name = arg;
+        std::optional<std::string> value;
+        if (auto eq = arg.find('='); eq != std::string::npos) {
+            name = std::string_view(arg).substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        bool debug = is_prefix_of(name, "--debug");
+        bool wants_help = is_prefix_of(name, "--help");
+        if (!debug && !wants_help) continue;  // unknown switches are ignored
+        if (value) {
+            std::string full = debug ? "--debug" : "-h/--help";
+            result.exit_code = 2;
+            result.standard_error =
+                usage_line() + "quillmere: error: argument " + full + ": ignored explicit argument '" + *value + "'\n";
+            return result;
+        }
+        if (debug) result.debug = true;
+        if (wants_help) help = true;
+    }
+    if (help) {
+        result.exit_code = 0;
+        result.standard_output = help_text();
+    }
+    return result;
+}
+
+std::optional<std::string> crash_report_endpoint(const fs::path& app_directory) {
+    fs::path file = app_directory / "crash_report_url.txt";
+    std::string endpoint;
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        auto bytes = read_file_bytes(file);
+        if (!bytes || !text::is_valid_utf8(*bytes)) return std::nullopt;
+        endpoint = text::strip(*bytes);
+    } else {
+        std::string host = QUILL_CRASH_REPORT_HOST;
+        if (!host.empty()) endpoint = "https://" + host + "/logerrors.php";
+    }
+    if (endpoint.empty()) return std::nullopt;
+    // Reports carry details of the user's machine: they travel encrypted or
+    // not at all.
+    static const Regex https_address(R"(^https://[^\s/?#]+(?:[/?#]\S*)?$)", Regex::IGNORECASE);
+    if (!https_address.matches(endpoint)) return std::nullopt;
+    return endpoint;
+}
+
+std::unique_ptr<CrashReporter> _install_crash_reporter(const fs::path& app_directory) {
+    try {
+        auto endpoint = crash_report_endpoint(app_directory);
+        if (!endpoint) return nullptr;
+        auto reporter = std::make_unique<CrashReporter>(*endpoint, APP_NAME, APP_VERSION);
+        reporter->install_exception_hooks(true);
+        return reporter;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void _start_updater() {
+    try {
+        updator::run(APP_NAME, APP_VERSION, portable_mode() ? 1 : 0);
+    } catch (...) {
+    }
+}
+
+int run_player(const StartupHooks& hooks, const fs::path& app_directory, const fs::path& home) {
+    auto reporter = _install_crash_reporter(app_directory);
+    fs::path save_directory;
+    try {
+        save_directory = choose_save_directory(app_directory, home);
+    } catch (const fs::filesystem_error& e) {
+        std::string reason = e.code().message();
+        if (!e.path1().empty()) reason += ": '" + e.path1().string() + "'";
+        hooks.show_error("The program was unable to create its save directory and cannot run.\n\n" + reason, "Oops.");
+        return 1;
+    }
+    hooks.build_main_window(save_directory);
+    hooks.call_after([] { _start_updater(); });
+    hooks.run_event_loop();
+    return 0;
+}
+
+}  // namespace quill

@@ -1,0 +1,98 @@
+#include "services/settings.h"
+
+#include <limits>
+
+#include "util/json_file.h"
+
+namespace quill {
+
+bool is_status_speech_mode(const std::string& mode) {
+    for (const char* m : STATUS_SPEECH_MODES)
+        if (mode == m) return true;
+    return false;
+}
+
+namespace {
+
+// Truth of a stored value the way the older "speak_status_lines" key was read.
+bool truthy(const ordered_json& v) {
+    switch (v.type()) {
+        case ordered_json::value_t::null: return false;
+        case ordered_json::value_t::boolean: return v.get<bool>();
+        case ordered_json::value_t::number_integer: return v.get<long long>() != 0;
+        case ordered_json::value_t::number_unsigned: return v.get<unsigned long long>() != 0;
+        case ordered_json::value_t::number_float: return v.get<double>() != 0.0;
+        case ordered_json::value_t::string: return !v.get_ref<const std::string&>().empty();
+        case ordered_json::value_t::array:
+        case ordered_json::value_t::object: return !v.empty();
+        default: return true;
+    }
+}
+
+void take_bool(const ordered_json& doc, const char* key, bool& field) {
+    auto it = doc.find(key);
+    if (it != doc.end() && it->is_boolean()) field = it->get<bool>();
+}
+
+}  // namespace
+
+AppSettings SettingsStore::load() const {
+    AppSettings s;
+    auto doc = read_json(path);
+    if (!doc || !doc->is_object()) return s;
+
+    std::string mode = s.status_speech_mode;
+    auto mode_it = doc->find("status_speech_mode");
+    if (mode_it != doc->end()) {
+        mode = mode_it->is_string() ? mode_it->get<std::string>() : std::string();
+    } else if (auto legacy = doc->find("speak_status_lines"); legacy != doc->end()) {
+        mode = truthy(*legacy) ? "changes" : "never";
+    }
+    s.status_speech_mode = is_status_speech_mode(mode) ? mode : "changes";
+
+    take_bool(*doc, "application_speech", s.application_speech);
+    take_bool(*doc, "speak_prompts", s.speak_prompts);
+    take_bool(*doc, "announce_repeated_commands", s.announce_repeated_commands);
+    take_bool(*doc, "automatic_transcripts", s.automatic_transcripts);
+
+    if (auto it = doc->find("maximum_repeat"); it != doc->end() && it->is_number_integer()) {
+        if (it->is_number_unsigned()) {
+            auto v = it->get<unsigned long long>();
+            if (v <= static_cast<unsigned long long>(std::numeric_limits<int>::max())) s.maximum_repeat = static_cast<int>(v);
+        } else {
+            auto v = it->get<long long>();
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                s.maximum_repeat = static_cast<int>(v);
+        }
+    }
+
+    if (auto it = doc->find("custom_aliases"); it != doc->end() && it->is_object()) {
+        // Entries whose replacement is not text are dropped; the others stay,
+        // so one damaged alias does not cost the user all the rest.
+        for (auto& [key, value] : it->items())
+            if (value.is_string()) s.custom_aliases[key] = value.get<std::string>();
+    }
+    return s;
+}
+
+std::string SettingsStore::serialise(const AppSettings& s) {
+    ordered_json doc = ordered_json::object();
+    doc["application_speech"] = s.application_speech;
+    doc["speak_prompts"] = s.speak_prompts;
+    doc["status_speech_mode"] = s.status_speech_mode;
+    doc["announce_repeated_commands"] = s.announce_repeated_commands;
+    doc["maximum_repeat"] = s.maximum_repeat;
+    ordered_json aliases = ordered_json::object();
+    for (const auto& [k, v] : s.custom_aliases) aliases[k] = v;
+    doc["custom_aliases"] = aliases;
+    doc["automatic_transcripts"] = s.automatic_transcripts;
+    return dump_json(doc);
+}
+
+void SettingsStore::save(const AppSettings& settings) const {
+    // Written through a temporary sibling: a crash or a full disk part-way
+    // must not leave a broken file that resets every setting next time.
+    write_file_atomic(path, serialise(settings));
+}
+
+}  // namespace quill

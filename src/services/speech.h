@@ -1,0 +1,41 @@
+#pragma once
+// The player's one way of speaking. Everything it announces goes through the
+// one instance, which follows the user's application speech setting.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/speech_output.h"
+
+namespace quill {
+
+class SpeechService {
+public:
+    using Factory = std::function<std::shared_ptr<platform::SpeechOutput>()>;
+
+    // Speaks through the desktop's speech service, connected on first use so
+    // that no connection is made before the program has read its command line.
+    SpeechService();
+    // Speaks through `factory`'s output (null: mute); the factory runs once.
+    explicit SpeechService(Factory factory);
+
+    // Speaks `text` unless speech is off, the text is empty or no output
+    // exists. Bytes that are not UTF-8 become U+FFFD.
+    void speak(std::string_view text, bool interrupt = false);
+    // Silences speech in progress, whether speech is switched on or not.
+    void stop();
+    // Whether a speech output could be reached.
+    bool available();
+
+    bool enabled = true;
+
+private:
+    platform::SpeechOutput* speaker();
+
+    Factory _factory;
+    bool _resolved = false;
+    std::shared_ptr<platform::SpeechOutput> _speaker;
+};
+
+}  // namespace quill

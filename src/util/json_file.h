@@ -1,0 +1,44 @@
+#pragma once
+// Reading and writing the program's JSON files. Reading never throws: a
+// missing, unreadable or malformed file gives nothing and the caller falls back
+// to its defaults. Writing goes to a temporary sibling that then replaces the
+// target, so a crash or a full disk never leaves a half-written file behind.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quill {
+
+using ordered_json = nlohmann::ordered_json;
+
+struct JsonReadOptions {
+    // Most of our formats treat a leading byte-order mark as a broken file;
+    // nlohmann would skip it silently, so it is checked before parsing.
+    bool reject_byte_order_mark = true;
+};
+
+// The file's bytes, or nothing when it cannot be read.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
+
+// The parsed document, or nothing when the file is missing, unreadable, not
+// UTF-8, starts with a byte-order mark (unless allowed) or is not valid JSON.
+std::optional<ordered_json> read_json(const std::filesystem::path& path, JsonReadOptions options = {});
+
+// Parses text under the same rules as read_json.
+std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions options = {});
+
+// The document as the program writes it: UTF-8, indent 2, non-ASCII kept.
+std::string dump_json(const ordered_json& value, int indent = 2);
+
+// Writes bytes to `path` through the sibling `path` + ".tmp", which then
+// replaces the target. Creates the parent folder. Throws IoError.
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes the document as dump_json gives it, with or without a final newline.
+void write_json(const std::filesystem::path& path, const ordered_json& value, bool final_newline = true,
+                int indent = 2);
+
+}  // namespace quill

@@ -1,0 +1,140 @@
+#include "services/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "util/errors.h"
+
+namespace quill {
+namespace {
+
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+const std::filesystem::path FIXTURES = std::filesystem::path(QUILL_FIXTURES_DIR) / "settings";
+
+TEST(SettingsStore, SavesTheDefaultsExactlyAsTheGoldenFile) {
+    TempDir dir;
+    SettingsStore store(dir / "settings.json");
+    store.save(AppSettings());
+    EXPECT_EQ(read_file(dir / "settings.json"), read_file(FIXTURES / "default.json"));
+}
+
+TEST(SettingsStore, RoundTripsAliasesWithNonAsciiTextAndKeepsTheirOrder) {
+    TempDir dir;
+    SettingsStore store(dir / "settings.json");
+    AppSettings s;
+    s.application_speech = false;
+    s.status_speech_mode = "always";
+    s.maximum_repeat = 7;
+    s.custom_aliases["x"] = "examine";
+    s.custom_aliases["mañana *"] = "wait\nsay *";
+    s.automatic_transcripts = false;
+    store.save(s);
+    EXPECT_EQ(read_file(dir / "settings.json"), read_file(FIXTURES / "aliases.json"));
+
+    AppSettings back = store.load();
+    EXPECT_FALSE(back.application_speech);
+    EXPECT_EQ(back.status_speech_mode, "always");
+    EXPECT_EQ(back.maximum_repeat, 7);
+    ASSERT_EQ(back.custom_aliases.size(), 2u);
+    EXPECT_EQ(back.custom_aliases.begin()->first, "x");
+    EXPECT_EQ(back.custom_aliases.at("mañana *"), "wait\nsay *");
+    EXPECT_FALSE(back.automatic_transcripts);
+}
+
+struct LoadCase {
+    const char* name;
+    std::optional<std::string> content;  // nothing: no file at all
+    std::string mode;
+    int maximum_repeat;
+    bool application_speech;
+};
+
+class SettingsLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(SettingsLoad, FallsBackFieldByField) {
+    const LoadCase& c = GetParam();
+    TempDir dir;
+    SettingsStore store(dir / "settings.json");
+    if (c.content) write_file(store.path, *c.content);
+    AppSettings s = store.load();
+    EXPECT_EQ(s.status_speech_mode, c.mode);
+    EXPECT_EQ(s.maximum_repeat, c.maximum_repeat);
+    EXPECT_EQ(s.application_speech, c.application_speech);
+    if (!c.content) {
+        EXPECT_FALSE(std::filesystem::exists(store.path)) << "loading must not create the file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsLoad,
+    ::testing::Values(
+        LoadCase{"missing", std::nullopt, "changes", 50, true},
+        LoadCase{"empty", std::string(""), "changes", 50, true},
+        LoadCase{"broken", std::string("{\"maximum_repeat\": 10,"), "changes", 50, true},
+        LoadCase{"bom", std::string("\xEF\xBB\xBF{\"maximum_repeat\": 10}"), "changes", 50, true},
+        LoadCase{"not_utf8", std::string("{\"status_speech_mode\": \"\xff\"}"), "changes", 50, true},
+        LoadCase{"list", std::string("[1, 2]"), "changes", 50, true},
+        LoadCase{"null", std::string("null"), "changes", 50, true},
+        LoadCase{"legacy_false", std::string("{\"speak_status_lines\": false}"), "never", 50, true},
+        LoadCase{"legacy_zero", std::string("{\"speak_status_lines\": 0}"), "never", 50, true},
+        LoadCase{"legacy_text", std::string("{\"speak_status_lines\": \"yes\"}"), "changes", 50, true},
+        LoadCase{"legacy_ignored", std::string("{\"speak_status_lines\": true, \"status_speech_mode\": \"always\"}"),
+                 "always", 50, true},
+        LoadCase{"mode_case", std::string("{\"status_speech_mode\": \"Always\"}"), "changes", 50, true},
+        LoadCase{"mode_number", std::string("{\"status_speech_mode\": 3}"), "changes", 50, true},
+        LoadCase{"extra_key", std::string("{\"maximum_repeat\": 10, \"volume\": 3}"), "changes", 10, true},
+        // A member of the wrong type keeps its own default; the others load.
+        LoadCase{"wrong_types",
+                 std::string("{\"maximum_repeat\": \"ten\", \"application_speech\": false, "
+                             "\"speak_prompts\": 1, \"custom_aliases\": [1]}"),
+                 "changes", 50, false},
+        LoadCase{"repeat_float", std::string("{\"maximum_repeat\": 2.5}"), "changes", 50, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, LegacyKeyIsGoneAfterTheNextSave) {
+    TempDir dir;
+    SettingsStore store(dir / "settings.json");
+    write_file(store.path, "{\"speak_status_lines\": false, \"other\": 1}");
+    store.save(store.load());
+    std::string text = read_file(store.path);
+    EXPECT_NE(text.find("\"status_speech_mode\": \"never\""), std::string::npos);
+    EXPECT_EQ(text.find("speak_status_lines"), std::string::npos);
+    EXPECT_EQ(text.find("other"), std::string::npos);
+}
+
+TEST(SettingsStore, AliasEntriesThatAreNotTextAreDroppedAlone) {
+    TempDir dir;
+    SettingsStore store(dir / "settings.json");
+    write_file(store.path, R"({"custom_aliases": {"a": "look", "b": 3}, "speak_prompts": false})");
+    AppSettings s = store.load();
+    ASSERT_EQ(s.custom_aliases.size(), 1u);
+    EXPECT_EQ(s.custom_aliases.at("a"), "look");
+    EXPECT_FALSE(s.speak_prompts);
+}
+
+TEST(SettingsStore, SaveRecreatesARemovedFolderAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    SettingsStore store(dir / "gone" / "deeper" / "settings.json");
+    store.save(AppSettings());
+    EXPECT_TRUE(std::filesystem::exists(store.path));
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone" / "deeper" / "settings.json.tmp"));
+}
+
+TEST(SettingsStore, AFailedSaveKeepsTheEarlierFileWhole) {
+    TempDir dir;
+    SettingsStore store(dir / "settings.json");
+    AppSettings s;
+    s.maximum_repeat = 9;
+    store.save(s);
+    // The temporary sibling cannot be created: a folder stands in its place.
+    std::filesystem::create_directories(dir / "settings.json.tmp");
+    s.maximum_repeat = 11;
+    EXPECT_THROW(store.save(s), IoError);
+    EXPECT_EQ(store.load().maximum_repeat, 9);
+}
+
+}  // namespace
+}  // namespace quill
