@@ -64,4 +64,16 @@ std::string local_iso_seconds(Clock::time_point when) {
 
 std::string local_now_iso_seconds() { return local_iso_seconds(Clock::now()); }
 
+std::string local_file_stamp(Clock::time_point when) {
+    Split s = split(when);
+    std::tm tm{};
+    localtime_r(&s.seconds, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d-%06ld", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, s.micros);
+    return buf;
+}
+
+std::string local_now_file_stamp() { return local_file_stamp(Clock::now()); }
+
 }  // namespace quill::time

@@ -19,4 +19,9 @@ std::string utc_now_iso_seconds();
 std::string local_iso_seconds(Clock::time_point when);
 std::string local_now_iso_seconds();
 
+// "YYYYMMDD-HHMMSS-ffffff" in local time, always 22 characters: names of
+// files and folders that sort in the order they were made.
+std::string local_file_stamp(Clock::time_point when);
+std::string local_now_file_stamp();
+
 }  // namespace quill::time
