@@ -405,9 +405,9 @@ std::string DevelopmentStore::build_output(const BuildRecord& record) const {
 }
 
 fs::path DevelopmentStore::_test_file(const std::string& safe_name) const {
-    // Test files are found without regard to ASCII letter case, as on the
-    // file systems the store was first kept on: "FOO" saves over the file of
-    // "Foo" instead of leaving two files for what is one test.
+    // Test files are found without regard to ASCII letter case, as on a
+    // case-insensitive file system: names that differ only in case are one
+    // test, so "FOO" saves over the file of "Foo" instead of beside it.
     std::string wanted = safe_name + ".json";
     std::optional<fs::path> other_case;
     for (const auto& f : files_with_suffix(tests_directory, ".json")) {
