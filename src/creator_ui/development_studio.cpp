@@ -34,27 +34,11 @@ fs::path make_folder(const fs::path& folder) {
     return folder;
 }
 
-// Writes through a ".part" sibling that then replaces the target, so a failed
-// write leaves the previous file whole.
+// The store's files are written through a ".part" sibling, so a failed write
+// leaves the previous file whole.
 void write_json_file(const fs::path& path, const ordered_json& value) {
     make_folder(path.parent_path());
-    fs::path part = path;
-    part += ".part";
-    std::string bytes = dump_json(value) + "\n";
-    auto failed = [&path](int err) {
-        return IoError("The file " + path.string() + " could not be written: " + std::generic_category().message(err) +
-                       ".");
-    };
-    FILE* f = std::fopen(part.c_str(), "wb");
-    if (!f) throw failed(errno);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = ok ? 0 : errno;
-    if (std::fflush(f) != 0 && ok) ok = false, err = errno;
-    if (std::fclose(f) != 0 && ok) ok = false, err = errno;
-    if (!ok) throw failed(err);
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) throw IoError("The file " + path.string() + " could not be replaced: " + ec.message() + ".");
+    write_json(path, value, true, ".part");
 }
 
 ordered_json read_json_object(const fs::path& path) {
