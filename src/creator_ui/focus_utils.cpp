@@ -108,12 +108,20 @@ void FirstShowHandler::operator()(wxShowEvent& event) const {
     }
 }
 
+// A closed top-level window waits for idle time to be deleted, and until then
+// the toolkit does not count it, or its controls, as being deleted.
+bool going_away(wxWindow* control) {
+    if (control->IsBeingDeleted()) return true;
+    wxWindow* top = wxGetTopLevelParent(control);
+    return top && wxTheApp && wxTheApp->IsScheduledForDestruction(top);
+}
+
 }  // namespace
 
 bool focus_now(wxWindow* control) {
     if (!control) return false;
     AssertionCatcher catcher;
-    if (control->IsBeingDeleted() || !control->IsEnabled() || !control->IsShownOnScreen() || !control->GetHandle())
+    if (going_away(control) || !control->IsEnabled() || !control->IsShownOnScreen() || !control->GetHandle())
         return false;
     if (catcher.failed()) return false;
     control->SetFocus();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/weakref.h>
 
 #include "creator_ui/focus_utils.h"
@@ -37,9 +38,10 @@ CreatorWindow::CreatorWindow(wxWindow* parent, std::filesystem::path application
 CreatorWindow* CreatorWindow::open_creator(wxWindow* parent, const std::filesystem::path& application_directory,
                                            const std::filesystem::path& data_directory, PlayGameCallback play_game,
                                            RunTestCallback run_test) {
-    // A window waiting for deletion after its close is as good as gone.
+    // A closed window waiting for idle time to be deleted is as good as gone.
     CreatorWindow* remembered = open_window().get();
-    if (remembered && !remembered->IsBeingDeleted() && remembered->IsShown()) {
+    if (remembered && !remembered->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(remembered) &&
+        remembered->IsShown()) {
         remembered->Raise();
         focus_now(remembered);
         return remembered;
