@@ -29,6 +29,12 @@ public:
     using Error::Error;
 };
 
+// What the operation would create is already there (a non-empty project folder).
+class AlreadyExistsError : public Error {
+public:
+    using Error::Error;
+};
+
 // Reading or writing a file, folder, pipe or network resource failed.
 class IoError : public Error {
 public:

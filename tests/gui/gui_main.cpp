@@ -13,6 +13,11 @@ public:
 
 }  // namespace
 
+// The toolkit keeps its font cache until the process ends, so a leak check
+// would report only that; ctest turns it off the same way. Read by
+// AddressSanitizer when the tests are built with it, unused otherwise.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests (CTest's discovery) needs no display.

@@ -1,0 +1,152 @@
+#include "creator_ui/focus_utils.h"
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+namespace quill::creator_ui {
+namespace {
+
+// While focus is placed, a failed toolkit assertion on the GUI thread is
+// noted instead of shown: a focus that cannot be placed is not worth an
+// assertion box in front of the user. Other threads' assertions go on to the
+// handler that was there before.
+class AssertionCatcher {
+public:
+    AssertionCatcher() : _outer_failed(s_failed) {
+        s_failed = false;
+        wxAssertHandler_t previous = wxSetAssertHandler(&on_assert);
+        _restore = previous;
+        if (previous != &on_assert) s_forward = previous;
+    }
+    ~AssertionCatcher() {
+        wxSetAssertHandler(_restore);
+        s_failed = _outer_failed;
+    }
+    AssertionCatcher(const AssertionCatcher&) = delete;
+    AssertionCatcher& operator=(const AssertionCatcher&) = delete;
+
+    bool failed() const { return s_failed; }
+
+private:
+    static void on_assert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+        if (wxThread::IsMain()) {
+            s_failed = true;
+            return;
+        }
+        if (s_forward) s_forward(file, line, func, cond, msg);
+    }
+
+    static inline bool s_failed = false;
+    static inline wxAssertHandler_t s_forward = nullptr;
+    bool _outer_failed;
+    wxAssertHandler_t _restore = nullptr;
+};
+
+// Fires once and then hands itself to the application for deletion: a timer
+// cannot be deleted from inside its own notification.
+class OneShotFocus : public wxTimer {
+public:
+    explicit OneShotFocus(wxWindow* control) : _control(control) {}
+
+    void Notify() override {
+        focus_later(_control.get());
+        if (wxTheApp) wxTheApp->ScheduleForDestruction(this);
+    }
+
+    // The deferred call has no caller to report to; an error would only end
+    // the program from inside the event loop.
+    static void focus_later(wxWindow* control) {
+        try {
+            focus_now(control);
+        } catch (...) {
+        }
+    }
+
+private:
+    wxWeakRef<wxWindow> _control;
+};
+
+// The show handler's state. The handler bound to the window holds the only
+// strong reference, so the state goes when the handler is unbound or the
+// window is destroyed, shown or not.
+struct FirstShow;
+
+struct FirstShowHandler {
+    std::shared_ptr<FirstShow> state;
+    void operator()(wxShowEvent& event) const;
+};
+
+struct FirstShow {
+    wxWeakRef<wxWindow> window;
+    wxWeakRef<wxWindow> control;
+    bool done = false;
+    // The toolkit matches a functor for unbinding by the address of the one
+    // first bound, so that one stays here, holding no reference itself.
+    FirstShowHandler key;
+};
+
+void FirstShowHandler::operator()(wxShowEvent& event) const {
+    event.Skip();
+    // Unbinding destroys this handler; the local reference keeps the state.
+    std::shared_ptr<FirstShow> keep = state;
+    if (keep->done) return;
+    keep->done = true;
+    try {
+        if (event.IsShown()) safe_focus(keep->control.get(), 1);
+    } catch (...) {
+    }
+    if (wxWindow* window = keep->window.get()) {
+        AssertionCatcher catcher;
+        window->Unbind(wxEVT_SHOW, keep->key);
+    }
+}
+
+// A closed top-level window waits for idle time to be deleted, and until then
+// the toolkit does not count it, or its controls, as being deleted.
+bool going_away(wxWindow* control) {
+    if (control->IsBeingDeleted()) return true;
+    wxWindow* top = wxGetTopLevelParent(control);
+    return top && wxTheApp && wxTheApp->IsScheduledForDestruction(top);
+}
+
+}  // namespace
+
+bool focus_now(wxWindow* control) {
+    if (!control) return false;
+    AssertionCatcher catcher;
+    if (going_away(control) || !control->IsEnabled() || !control->IsShownOnScreen() || !control->GetHandle())
+        return false;
+    if (catcher.failed()) return false;
+    control->SetFocus();
+    return !catcher.failed();
+}
+
+void safe_focus(wxWindow* control, int delay) {
+    if (!control || !wxTheApp) return;
+    if (delay > 0) {
+        auto* timer = new OneShotFocus(control);
+        timer->StartOnce(delay);
+        return;
+    }
+    wxWeakRef<wxWindow> target(control);
+    wxTheApp->CallAfter([target] { OneShotFocus::focus_later(target.get()); });
+}
+
+void focus_when_shown(wxWindow* window, wxWindow* control) {
+    if (!window) return;
+    auto state = std::make_shared<FirstShow>();
+    state->window = window;
+    state->control = control;
+    state->key.state = state;
+    window->Bind(wxEVT_SHOW, state->key);
+    state->key.state.reset();
+}
+
+}  // namespace quill::creator_ui

@@ -1,0 +1,28 @@
+#pragma once
+// Placing the keyboard focus only where the toolkit can take it: giving focus
+// to a hidden, disabled, dying or not yet realised control is an error on
+// some systems and at best lost on others. Everything here runs on the GUI
+// thread.
+
+class wxWindow;
+
+namespace quill::creator_ui {
+
+// Focuses control now when that is safe and says whether it did: false for
+// no control, one being deleted, disabled, not shown on screen or without a
+// native window yet, and false when the toolkit asserts while focusing. Other
+// errors reach the caller. Whether the focus really arrived is not checked.
+// A control that may be destroyed before the call must be held through a
+// wxWeakRef by the caller, which then passes its get().
+bool focus_now(wxWindow* control);
+
+// Arranges one focus_now(control) for later and returns at once: after delay
+// milliseconds on a one-shot timer when delay is positive, else once the
+// current event has been handled. A control destroyed meanwhile is left alone.
+void safe_focus(wxWindow* control, int delay = 0);
+
+// Arranges safe_focus(control, 1) for the first show event of window; a first
+// event that reports hiding uses up the arrangement without focusing.
+void focus_when_shown(wxWindow* window, wxWindow* control);
+
+}  // namespace quill::creator_ui
