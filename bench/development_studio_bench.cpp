@@ -41,7 +41,7 @@ void BM_CompareTranscripts10000LinesOnePercentChanged(benchmark::State& state) {
     std::string previous = transcript(10000);
     std::string current = changed(previous, 1, 42);
     for (auto _ : state) {
-        quill::TranscriptDiff diff = quill::compare_transcripts(previous, current);
+        quill::creator_ui::TranscriptDiff diff = quill::creator_ui::compare_transcripts(previous, current);
         benchmark::DoNotOptimize(diff);
     }
     state.SetLabel("10,000 lines, 1% changed");

@@ -17,7 +17,7 @@
 #include "util/text.h"
 #include "util/time.h"
 
-namespace quill {
+namespace quill::creator_ui {
 namespace fs = std::filesystem;
 
 namespace {
@@ -715,4 +715,4 @@ TranscriptDiff compare_transcripts(const std::string& previous, const std::strin
     return diff;
 }
 
-}  // namespace quill
+}  // namespace quill::creator_ui

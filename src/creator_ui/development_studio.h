@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace quill {
+namespace quill::creator_ui {
 
 // Written as "version" into the build history and every test file; never checked on reading.
 inline constexpr int DEVELOPMENT_FORMAT_VERSION = 1;
@@ -137,4 +137,4 @@ struct TranscriptDiff {
 // and a final line break do not count. Never fails.
 TranscriptDiff compare_transcripts(const std::string& previous, const std::string& current);
 
-}  // namespace quill
+}  // namespace quill::creator_ui

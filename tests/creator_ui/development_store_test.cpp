@@ -9,7 +9,7 @@
 #include "util/json_file.h"
 #include "util/regex.h"
 
-namespace quill {
+namespace quill::creator_ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -478,4 +478,4 @@ TEST(DevelopmentStore, TranscriptsLandInTheTestsFolderAndListNewestFirst) {
 }
 
 }  // namespace
-}  // namespace quill
+}  // namespace quill::creator_ui

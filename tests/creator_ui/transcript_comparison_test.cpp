@@ -9,7 +9,7 @@
 #include "util/json_file.h"
 #include "util/text.h"
 
-namespace quill {
+namespace quill::creator_ui {
 namespace {
 
 const char* const HEADER = "--- Previous transcript\n+++ Current transcript\n";
@@ -226,4 +226,4 @@ TEST(CompareTranscripts, AgreesWithPythonsDifflibOnGeneratedPairs) {
 }
 
 }  // namespace
-}  // namespace quill
+}  // namespace quill::creator_ui
