@@ -8,6 +8,7 @@
 // soon as the character that completes it does: nothing waits for the end of
 // a line. Every feed costs constant time, whatever the length of the passage
 // being gathered. One parser serves one game run on one thread.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,12 @@ private:
     // trimmed (possibly empty); the parser starts a new passage.
     std::string _take_buffer();
 
-    // Line breaks are never stored; a single one became a blank.
-    std::u32string _buffer;
+    // The passage so far as UTF-8; line breaks are never stored (a single one
+    // became a blank). Its length in characters and its last character are
+    // kept alongside, so that no test has to walk it.
+    std::string _buffer;
+    std::size_t _length = 0;
+    char32_t _last = 0;
     // The buffer ends a sentence: the next white space or line break cuts.
     bool _sentence_pending = false;
     // Line breaks since the last character that was not one.
