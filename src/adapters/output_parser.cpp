@@ -24,17 +24,19 @@ const Regex& abbreviation() {
     return pattern;
 }
 
-// Every abbreviation ends in one of these letters (in either case, and the
-// long s that matches "s" without regard to case); a stop after any other
-// character needs no look at the pattern.
-bool may_end_abbreviation(char32_t c) {
-    switch (c) {
-        case U'r': case U'R': case U's': case U'S': case U'\u017F': case U'f': case U'F': case U't':
-        case U'T': case U'c': case U'C': case U'g': case U'G': case U'e': case U'E':
-            return true;
-        default:
-            return false;
-    }
+// The abbreviations with their stop, in lower case. Any text the pattern
+// matches ends in one of them once folded as `fold_for_abbreviation` folds,
+// since the only letter beyond ASCII that matches one of their letters
+// without regard to case is the long s.
+constexpr std::string_view ABBREVIATION_ENDINGS[] = {"mr.",  "mrs.", "ms.",  "dr.", "prof.", "st.",
+                                                     "mt.",  "vs.",  "etc.", "e.g.", "i.e."};
+constexpr std::size_t LONGEST_ABBREVIATION = 5;
+
+char fold_for_abbreviation(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return static_cast<char>(c - U'A' + U'a');
+    if (c < 0x80) return static_cast<char>(c);
+    if (c == U'\u017F') return 's';
+    return '\0';
 }
 
 bool is_white(char32_t c) {
@@ -99,7 +101,7 @@ std::vector<std::string> one_passage(std::string passage) {
 
 }  // namespace
 
-std::vector<std::string> TerminalOutputParser::feed(char32_t character) {
+std::vector<std::string> TerminalOutputParser::_feed_deciding(char32_t character) {
     // A carriage return and line feed pair is one line break.
     if (character == U'\n' && _previous_was_cr) {
         _previous_was_cr = false;
@@ -155,32 +157,52 @@ bool TerminalOutputParser::_is_sentence_ending() const {
     if (size >= 3 && _buffer.compare(size - 3, 3, "...") == 0) return true;
     // The length counts the whole buffer, leading white space included.
     if (_length < MINIMUM_SENTENCE_LENGTH) return false;
-    std::size_t before_stop = previous_start(_buffer, size - 1);
-    std::size_t ignored;
-    if (!may_end_abbreviation(decode_at(_buffer, before_stop, ignored))) return true;
+    // Only a text that ends like an abbreviation needs the pattern, which
+    // also looks at the word boundary before it.
+    char folded[LONGEST_ABBREVIATION];
+    std::size_t folded_size = 0;
+    for (std::size_t end = size; end > 0 && folded_size < LONGEST_ABBREVIATION;) {
+        std::size_t start = previous_start(_buffer, end), ignored;
+        folded[LONGEST_ABBREVIATION - 1 - folded_size++] = fold_for_abbreviation(decode_at(_buffer, start, ignored));
+        end = start;
+    }
+    std::string_view ending(folded + LONGEST_ABBREVIATION - folded_size, folded_size);
+    bool looks_abbreviated = false;
+    for (std::string_view candidate : ABBREVIATION_ENDINGS) looks_abbreviated |= ending.ends_with(candidate);
+    if (!looks_abbreviated) return true;
     std::size_t tail = size;
     for (std::size_t i = 0; i < ABBREVIATION_TAIL && tail > 0; ++i) tail = previous_start(_buffer, tail);
     return !abbreviation().matches(std::string_view(_buffer).substr(tail));
 }
 
 std::string TerminalOutputParser::_take_buffer() {
+    // Runs of text are copied whole; each run of white space between them
+    // becomes one blank, and none is kept at either end.
     std::string out;
     out.reserve(_buffer.size());
-    bool blank_due = false;
-    for (std::size_t at = 0; at < _buffer.size();) {
-        std::size_t size;
-        char32_t c = decode_at(_buffer, at, size);
-        if (is_white(c)) {
-            blank_due = !out.empty();
-        } else {
-            if (blank_due) {
-                out.push_back(' ');
-                blank_due = false;
-            }
-            out.append(_buffer, at, size);
+    constexpr std::size_t NO_RUN = std::string::npos;
+    std::size_t run = NO_RUN;
+    auto end_run = [&](std::size_t end) {
+        if (run == NO_RUN) return;
+        if (!out.empty()) out.push_back(' ');
+        out.append(_buffer, run, end - run);
+        run = NO_RUN;
+    };
+    const std::size_t total = _buffer.size();
+    for (std::size_t at = 0; at < total;) {
+        auto byte = static_cast<unsigned char>(_buffer[at]);
+        if (byte > 0x20 && byte < 0x7F) {
+            if (run == NO_RUN) run = at;
+            ++at;
+            continue;
         }
+        std::size_t size = 1;
+        bool white = byte < 0x80 ? is_white(byte) : is_white(decode_at(_buffer, at, size));
+        if (white) end_run(at);
+        else if (run == NO_RUN) run = at;
         at += size;
     }
+    end_run(_buffer.size());
     _buffer.clear();
     _length = 0;
     _last = 0;

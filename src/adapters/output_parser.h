@@ -18,13 +18,27 @@ class TerminalOutputParser {
 public:
     // The passages completed by this character, in order: none, one passage,
     // the prompt passage ">", or one passage followed by ">".
-    std::vector<std::string> feed(char32_t character);
+    std::vector<std::string> feed(char32_t character) {
+        // Most characters are printable ASCII that decides nothing: they are
+        // only gathered, without a call.
+        if (character >= 0x20 && character < 0x7F && !_sentence_pending && character != U'>' &&
+            character != U'.' && character != U'!' && character != U'?') {
+            _previous_was_cr = false;
+            _line_breaks = 0;
+            _buffer.push_back(static_cast<char>(character));
+            ++_length;
+            _last = character;
+            return {};
+        }
+        return _feed_deciding(character);
+    }
 
     // The passage still being gathered, when anything is left of it after
     // clean-up; the parser then starts a new one.
     std::vector<std::string> flush();
 
 private:
+    std::vector<std::string> _feed_deciding(char32_t character);
     std::vector<std::string> _handle_line_break();
     bool _looks_like_prompt() const;
     bool _is_sentence_ending() const;
