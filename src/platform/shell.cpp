@@ -1,6 +1,7 @@
 #include "platform/shell.h"
 
 #include <pwd.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,6 +48,12 @@ fs::path xdg_user_dir(const std::string& key, const std::string& fallback) {
 }
 
 }  // namespace
+
+std::string system_identification() {
+    utsname name{};
+    if (uname(&name) != 0) return "unknown system";
+    return std::string(name.sysname) + " " + name.release + " " + name.version + " " + name.machine;
+}
 
 fs::path documents_folder() { return xdg_user_dir("XDG_DOCUMENTS_DIR", "Documents"); }
 fs::path downloads_folder() { return xdg_user_dir("XDG_DOWNLOAD_DIR", "Downloads"); }

@@ -15,6 +15,10 @@ std::filesystem::path home_folder();
 std::filesystem::path documents_folder();
 std::filesystem::path downloads_folder();
 
+// The operating system in one line: its name, release, version and machine,
+// as the kernel reports them ("Linux 6.1.0-18-amd64 #1 SMP … x86_64").
+std::string system_identification();
+
 // Opens a file, folder or web address with its default handler, without
 // waiting for it. Throws quill::Error when no handler can be started.
 void open_with_default_handler(const std::string& target);

@@ -1,0 +1,134 @@
+#pragma once
+// The one interface through which the game session runs a story file in an
+// external console interpreter, and the vocabulary the adapters share with
+// the session: callbacks, input modes, key names and the prompt passage.
+//
+// Threads. An adapter calls its callbacks on threads it owns, never on one of
+// the session's choosing:
+//   - Z-machine: on_output and on_exit on its reader thread; on_status and
+//     on_input_mode on its protocol thread (the interpreter's error stream).
+//   - TADS: on_output and on_exit on its reader thread.
+//   - Glulx: all six on its reader thread; in addition on_input_mode
+//     ("unavailable") on the caller's thread inside send, send_key and
+//     activate_hyperlink, on_hyperlinks (an empty list) on the caller's thread
+//     inside activate_hyperlink, and on_output once (sound is unavailable) on
+//     the caller's thread inside start or on a thread of its sound manager.
+// on_file_prompt blocks the calling thread until it returns; the others are
+// expected to hand their work to the GUI thread and return at once. Each
+// callback may therefore run concurrently with the GUI thread and with the
+// adapter's other callbacks: whatever it captures must be safe for that.
+// start, send, send_key, activate_hyperlink and stop are called from the GUI
+// thread while the adapter's threads run.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quill {
+
+// What the interpreter waits for: one of the three INPUT_MODE_ texts.
+using InputMode = std::string;
+inline constexpr const char* INPUT_MODE_LINE = "line";              // a typed line, through send
+inline constexpr const char* INPUT_MODE_CHAR = "char";              // a single key, through send_key
+inline constexpr const char* INPUT_MODE_UNAVAILABLE = "unavailable";  // nothing the player can type
+
+// A passage that is exactly this tells the session that a typed line is awaited.
+inline constexpr const char* PROMPT_PASSAGE = ">";
+
+// The key names the session passes to send_key (besides one printable
+// character), always in lower case. Which of them a kind accepts is that
+// kind's own table.
+inline constexpr const char* NAMED_KEYS[] = {
+    "return", "escape", "backspace", "delete", "left", "right", "up", "down", "pageup", "pagedown", "home",
+    "end",    "f1",     "f2",        "f3",     "f4",   "f5",    "f6", "f7",   "f8",     "f9",       "f10",
+    "f11",    "f12",
+};
+// Names the adapters understand although the session never sends them:
+// "enter" is "return" under another name; "tab" only some kinds accept.
+inline constexpr const char* EXTRA_KEY_NAMES[] = {"enter", "tab"};
+
+// A hyperlink the player may choose. In lists handed to on_hyperlinks the
+// label has its white space collapsed to single blanks and trimmed.
+struct HyperlinkChoice {
+    int window = 0;
+    int value = 0;
+    std::string label;
+
+    bool operator==(const HyperlinkChoice&) const = default;
+};
+
+// A Glulx file prompt exactly as the interpreter sent it; the session reads
+// its "filetype" and "filemode".
+using FilePromptRequest = nlohmann::ordered_json;
+
+using OutputCallback = std::function<void(const std::string& text)>;
+// Called once per run when the interpreter's output has ended (also after
+// stop): its return code (-1 when the Glulx exchange failed) and a readable
+// error text, empty when there is nothing to report.
+using ExitCallback = std::function<void(int return_code, const std::string& error_text)>;
+using StatusCallback = std::function<void(const std::string& text)>;
+using InputModeCallback = std::function<void(const InputMode& mode)>;
+// The chosen path; nothing, or an empty text, when the user chose none.
+using FilePromptCallback = std::function<std::optional<std::string>(const FilePromptRequest& request)>;
+// The choices now on offer; an empty list withdraws them all.
+using HyperlinksCallback = std::function<void(const std::vector<HyperlinkChoice>& choices)>;
+
+// Common interface for command-line interactive-fiction engines.
+//
+// An adapter serves one run of one story file: constructed (nothing started),
+// started once, then ended by stop or by the end of the interpreter's output,
+// after which on_exit has been called once. It is never started again.
+//
+// Each kind also offers a class-level `static bool supports(const
+// std::filesystem::path& game_path)`, judged by the story file's suffix in any
+// letter case; the Glulx kind adds activate_hyperlink(window, value).
+class GameAdapter {
+public:
+    GameAdapter(OutputCallback on_output, ExitCallback on_exit);
+    virtual ~GameAdapter() = default;
+    GameAdapter(const GameAdapter&) = delete;
+    GameAdapter& operator=(const GameAdapter&) = delete;
+
+    // Starts the interpreter on the story with the given working folder and
+    // returns once it and its threads run. A missing interpreter or story is
+    // a NotFoundError.
+    virtual void start(const std::filesystem::path& game_path, const std::filesystem::path& working_directory) = 0;
+
+    // Sends one line of input. The session's save and restore commands are the
+    // word, a line break and an absolute path, in one call.
+    virtual void send(const std::string& text) = 0;
+
+    // Current input style: line, char, or unavailable. "line" unless a kind
+    // tracks what its interpreter waits for.
+    virtual InputMode input_mode() const;
+
+    // Send a named or literal key when an engine supports character input.
+    // Here only a single character is understood, sent as a whole line; any
+    // other key is a ValueError "Unsupported key: " followed by the key.
+    virtual void send_key(const std::string& key);
+
+    // The interpreter's exit code once it has ended; nothing while it runs.
+    virtual std::optional<int> poll() = 0;
+
+    // Ends the interpreter.
+    virtual void stop() = 0;
+
+    // Receives each passage of game output.
+    const OutputCallback on_output;
+    // Receives the end of the game.
+    const ExitCallback on_exit;
+};
+
+// The suffix of the story file's name as the name writes it: from its last
+// dot on, when that dot is not the name's first character. So "story." has
+// the suffix "." and ".z5" none; a name without a suffix gives "".
+std::string story_suffix(const std::filesystem::path& game_path);
+
+// story_suffix, case-folded: the form every suffix table is compared in.
+std::string folded_story_suffix(const std::filesystem::path& game_path);
+
+}  // namespace quill

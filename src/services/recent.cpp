@@ -1,0 +1,117 @@
+#include "services/recent.h"
+
+#include <system_error>
+#include <utility>
+
+#include "adapters/base.h"
+#include "util/json_file.h"
+#include "util/text.h"
+
+namespace quill {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether a stored value counts as given: null, false, zero and empty texts,
+// arrays and objects do not.
+bool is_given(const ordered_json& value) {
+    switch (value.type()) {
+        case ordered_json::value_t::boolean: return value.get<bool>();
+        case ordered_json::value_t::number_integer: return value.get<std::int64_t>() != 0;
+        case ordered_json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+        case ordered_json::value_t::number_float: return value.get<double>() != 0.0;
+        case ordered_json::value_t::string: return !value.get_ref<const std::string&>().empty();
+        case ordered_json::value_t::array:
+        case ordered_json::value_t::object: return !value.empty();
+        default: return false;
+    }
+}
+
+// A value that is not text keeps its JSON spelling.
+std::string as_text(const ordered_json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    return dump_json(value, -1);
+}
+
+std::string member_text(const ordered_json& entry, const char* key, const std::string& fallback) {
+    auto it = entry.find(key);
+    if (it == entry.end() || !is_given(*it)) return fallback;
+    return as_text(*it);
+}
+
+// The file name of a stored path text, with its extension.
+std::string file_name_of(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return fs::path(path).filename().string();
+}
+
+fs::path resolve(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec) return absolute.lexically_normal();
+    return resolved;
+}
+
+}  // namespace
+
+RecentGamesStore::RecentGamesStore(fs::path path, int limit, Now now)
+    : path(std::move(path)), limit(limit), _now(std::move(now)) {}
+
+std::vector<RecentGame> RecentGamesStore::load() const {
+    std::vector<RecentGame> games;
+    std::optional<ordered_json> document = read_json(path);
+    if (!document || !document->is_object()) return games;
+    auto list = document->find("games");
+    if (list == document->end()) return games;
+    if (!list->is_array()) return games;
+    for (const ordered_json& entry : *list) {
+        if (static_cast<int>(games.size()) >= limit) break;
+        if (!entry.is_object()) continue;
+        auto stored_path = entry.find("path");
+        if (stored_path == entry.end() || !is_given(*stored_path)) continue;
+        std::string game_path = as_text(*stored_path);
+        RecentGame game;
+        game.path = game_path;
+        game.title = member_text(entry, "title", file_name_of(game_path));
+        game.format = member_text(entry, "format", "unknown");
+        game.last_opened = member_text(entry, "last_opened", "");
+        games.push_back(std::move(game));
+    }
+    return games;
+}
+
+void RecentGamesStore::add(const fs::path& game_path, const std::string& game_format) const {
+    std::string resolved = resolve(game_path).string();
+    std::string name = game_path.filename().string();
+
+    RecentGame newest;
+    newest.path = resolved;
+    newest.title = name.substr(0, name.size() - story_suffix(game_path).size());
+    newest.format = game_format;
+    newest.last_opened = time::utc_iso_seconds(_now());
+
+    std::vector<RecentGame> games{newest};
+    // Paths are compared exactly: two paths that differ only in letter case
+    // name two files here.
+    for (RecentGame& game : load()) {
+        if (game.path != resolved) games.push_back(std::move(game));
+    }
+
+    ordered_json entries = ordered_json::array();
+    for (std::size_t i = 0; i < games.size() && static_cast<int>(i) < limit; ++i) {
+        entries.push_back(ordered_json{{"path", games[i].path},
+                                       {"title", games[i].title},
+                                       {"format", games[i].format},
+                                       {"last_opened", games[i].last_opened}});
+    }
+    ordered_json document{{"version", 1}, {"games", std::move(entries)}};
+    write_json(path, document, /*final_newline=*/false);
+}
+
+std::string recent_game_label(const RecentGame& game) {
+    return game.title + " (" + game.format + ") \u2014 " + text::replace_all(game.last_opened, "T", " ");
+}
+
+}  // namespace quill

@@ -1,0 +1,87 @@
+#include "adapters/base.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "util/errors.h"
+
+namespace quill {
+namespace {
+
+// An adapter kind that keeps the base's key rule and input mode.
+class LineOnlyAdapter : public GameAdapter {
+public:
+    LineOnlyAdapter() : GameAdapter([](const std::string&) {}, [](int, const std::string&) {}) {}
+    void start(const std::filesystem::path&, const std::filesystem::path&) override { started = true; }
+    void send(const std::string& text) override { sent.push_back(text); }
+    std::optional<int> poll() override { return std::nullopt; }
+    void stop() override { stopped = true; }
+
+    std::vector<std::string> sent;
+    bool started = false;
+    bool stopped = false;
+};
+
+TEST(GameAdapterSendKey, SendsOneCharacterAsAWholeLineAndRefusesEverythingElse) {
+    struct Case {
+        std::string key;
+        std::vector<std::string> sent;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"y", {"y"}, ""},
+        {"\u00e9", {"\u00e9"}, ""},      // one character of two bytes
+        {"\U0001F600", {"\U0001F600"}, ""},
+        {"return", {}, "Unsupported key: return"},
+        {"ab", {}, "Unsupported key: ab"},
+        {"", {}, "Unsupported key: "},
+    };
+    for (const Case& c : cases) {
+        LineOnlyAdapter adapter;
+        if (c.error.empty()) {
+            adapter.send_key(c.key);
+        } else {
+            try {
+                adapter.send_key(c.key);
+                ADD_FAILURE() << "accepted " << c.key;
+            } catch (const ValueError& e) {
+                EXPECT_EQ(e.what(), c.error);
+            }
+        }
+        EXPECT_EQ(adapter.sent, c.sent) << c.key;
+    }
+}
+
+TEST(GameAdapterInputMode, StaysLineBeforeDuringAndAfterARun) {
+    LineOnlyAdapter adapter;
+    EXPECT_EQ(adapter.input_mode(), INPUT_MODE_LINE);
+    adapter.start("story.t3", "/tmp");
+    EXPECT_EQ(adapter.input_mode(), INPUT_MODE_LINE);
+    adapter.stop();
+    EXPECT_EQ(adapter.input_mode(), INPUT_MODE_LINE);
+}
+
+TEST(StorySuffix, IsEverythingFromTheLastDotThatDoesNotStartTheName) {
+    struct Case {
+        const char* path;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"story.z5", ".z5"},
+        {"/games/Story.ULX", ".ULX"},
+        {"archive.tar.gblorb", ".gblorb"},
+        {"story.", "."},
+        {".z5", ""},
+        {".hidden.t3", ".t3"},
+        {"README", ""},
+        {"/games.d/README", ""},
+        {"..z5", ".z5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(story_suffix(c.path), c.suffix) << c.path;
+    EXPECT_EQ(folded_story_suffix("GAME.GAM"), ".gam");
+}
+
+}  // namespace
+}  // namespace quill
