@@ -37,10 +37,17 @@ ListDialog::ListDialog(wxWindow* parent, const std::string& title, const std::ve
         if (value && items[i] == *value) preselected = static_cast<int>(i);
     }
     if (!items.empty()) {
-        const wxDataViewItem item = idlist->RowToItem(preselected.value_or(0));
+        _focused_row = preselected.value_or(0);
+        const wxDataViewItem item = idlist->RowToItem(*_focused_row);
         idlist->SetCurrentItem(item);
         idlist->Select(item);
     }
+    idlist->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        event.Skip();
+        const wxDataViewItem current = idlist->GetCurrentItem();
+        const int row = idlist->ItemToRow(current.IsOk() ? current : idlist->GetSelection());
+        if (row != wxNOT_FOUND) _focused_row = row;
+    });
     idlist->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { _accept(); });
     sizer->Add(idlist, 1, wxEXPAND | wxALL, 8);
 
@@ -81,7 +88,7 @@ std::optional<int> ListDialog::get_value() const {
         row = idlist->ItemToRow(current);
         if (row != wxNOT_FOUND) return row;
     }
-    return std::nullopt;
+    return _focused_row;
 }
 
 void ListDialog::_accept() {

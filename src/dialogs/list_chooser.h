@@ -29,6 +29,12 @@ public:
 
     wxDataViewListCtrl* idlist = nullptr;
     wxButton* open_button = nullptr;
+
+private:
+    // The row the keyboard focus was last seen on: the tree view gives no
+    // current row once its selection has been cleared, though its cursor
+    // stays where it was.
+    std::optional<int> _focused_row;
 };
 
 // Shows the chooser modally: the 0-based index of the chosen entry after

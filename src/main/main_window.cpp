@@ -34,6 +34,7 @@ constexpr const char* NO_STATUS_TEXT = "No status information available.";
 
 MainWindowOptions with_defaults(MainWindowOptions options) {
     if (!options.speech) options.speech = &SPEECH;
+    if (!options.shut_down_updates) options.shut_down_updates = [] { updator::shutdown(); };
     return options;
 }
 
@@ -187,7 +188,7 @@ void MainWindow::closeme(wxEvent& event) {
     }
     // Its hidden window would otherwise keep the event loop running.
     try {
-        updator::shutdown();
+        _options.shut_down_updates();
     } catch (const std::exception&) {
     }
     Destroy();

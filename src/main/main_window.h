@@ -42,6 +42,9 @@ struct MainWindowOptions {
     std::shared_ptr<Prompter> prompter;
     // The creator component; the one built into the program when empty.
     CreatorLoader creator;
+    // Stops what the update check left running; the update checker's own
+    // shutdown when empty.
+    std::function<void()> shut_down_updates;
 
     MainWindowOptions();
 };
