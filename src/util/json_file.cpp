@@ -54,14 +54,14 @@ std::string dump_json(const ordered_json& value, int indent) {
     return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void write_file_atomic(const fs::path& path, std::string_view bytes) {
+void write_file_atomic(const fs::path& path, std::string_view bytes, std::string_view temp_suffix) {
     std::error_code ec;
     if (path.has_parent_path()) {
         fs::create_directories(path.parent_path(), ec);
         if (ec) throw IoError("The folder " + path.parent_path().string() + " could not be created: " + ec.message() + ".");
     }
     fs::path temp = path;
-    temp += ".tmp";
+    temp += std::string(temp_suffix);
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) throw IoError("The file " + path.string() + " could not be written: " + describe_errno(errno) + ".");
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

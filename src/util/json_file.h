@@ -33,9 +33,10 @@ std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions op
 // The document as the program writes it: UTF-8, indent 2, non-ASCII kept.
 std::string dump_json(const ordered_json& value, int indent = 2);
 
-// Writes bytes to `path` through the sibling `path` + ".tmp", which then
+// Writes bytes to `path` through the sibling `path` + temp_suffix, which then
 // replaces the target. Creates the parent folder. Throws IoError.
-void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                       std::string_view temp_suffix = ".tmp");
 
 // Writes the document as dump_json gives it, with or without a final newline.
 void write_json(const std::filesystem::path& path, const ordered_json& value, bool final_newline = true,
