@@ -38,12 +38,17 @@ bool have_real_peers() {
 // Compiles the fixture into `folder` and returns the story's path.
 fs::path compile_two_rooms(const fs::path& folder) {
     fs::path story = folder / "two_rooms.z5";
+    std::string include_path = "+";
+    include_path += INFORM6_LIBRARY.string();
     platform::RunResult result = platform::run(
-        {INFORM6.string(), "+" + INFORM6_LIBRARY.string(),
+        {INFORM6.string(), include_path,
          (fs::path(QUILL_FIXTURES_DIR) / "games" / "two_rooms.inf").string(), story.string()},
         {}, std::chrono::seconds(60));
     if (result.exit_code != 0 || !fs::exists(story)) {
-        throw std::runtime_error("inform6 failed: " + result.std_out + result.std_err);
+        std::string message = "inform6 failed: ";
+        message += result.std_out;
+        message += result.std_err;
+        throw std::runtime_error(message);
     }
     return story;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adapters/game_recorder.h"
+#include "adapters/registry.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
@@ -46,6 +47,18 @@ struct FakeTadsGame {
 TEST(TadsAdapter, TellsItsStoriesBySuffix) {
     for (const char* name : {"game.t3", "GAME.T3", "Old.GAM", "old.gam"}) EXPECT_TRUE(TadsAdapter::supports(name)) << name;
     for (const char* name : {"game.t3x", "game", "game.z5", "t3"}) EXPECT_FALSE(TadsAdapter::supports(name)) << name;
+}
+
+TEST(TadsAdapter, IsWhatTheRegistryBuildsForTadsStories) {
+    TempDir dir;
+    GameRecorder recorder;
+    AdapterRegistry registry(dir.path());
+    for (const char* story : {"game.t3", "OLD.GAM"}) {
+        auto adapter = registry.create_for(story, recorder.output(), recorder.exit());
+        auto* tads = dynamic_cast<TadsAdapter*>(adapter.get());
+        ASSERT_NE(tads, nullptr) << story;
+        EXPECT_EQ(tads->executable, dir / "engines" / (std::string(story) == "game.t3" ? "t3run" : "tr32"));
+    }
 }
 
 TEST(TadsAdapter, RunsTheRunnerInTheSaveFolderAndDeliversItsPassages) {
