@@ -131,4 +131,11 @@ std::string story_suffix(const std::filesystem::path& game_path);
 // story_suffix, case-folded: the form every suffix table is compared in.
 std::string folded_story_suffix(const std::filesystem::path& game_path);
 
+// The lines of one text for a console interpreter: CR LF and a lone CR each
+// count as LF, and a text that ends with a line end has an empty last line.
+// The session's save and restore requests are the word, one line break and a
+// path; a path that itself holds a line break would reach the game as further
+// commands, so such a request is refused with a ValueError.
+std::vector<std::string> input_lines(std::string_view text);
+
 }  // namespace quill

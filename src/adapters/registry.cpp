@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "adapters/frotz.h"
+#include "adapters/tads.h"
 #include "util/errors.h"
 
 namespace quill {
@@ -63,6 +65,13 @@ bool adapter_supports(AdapterKind kind, const fs::path& game_path) {
 AdapterFactories default_adapter_factories() {
     AdapterFactories factories;
     // Each adapter kind's unit sets its factory here.
+    factories.frotz = [](const fs::path& executable, const AdapterCallbacks& callbacks) -> std::unique_ptr<GameAdapter> {
+        return std::make_unique<FrotzAdapter>(executable, callbacks.on_output, callbacks.on_exit, callbacks.on_status,
+                                              callbacks.on_input_mode);
+    };
+    factories.tads = [](const fs::path& executable, const AdapterCallbacks& callbacks) -> std::unique_ptr<GameAdapter> {
+        return std::make_unique<TadsAdapter>(executable, callbacks.on_output, callbacks.on_exit);
+    };
     return factories;
 }
 
