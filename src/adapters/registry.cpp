@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "adapters/glulx.h"
 #include "util/errors.h"
 
 namespace quill {
@@ -63,6 +64,10 @@ bool adapter_supports(AdapterKind kind, const fs::path& game_path) {
 AdapterFactories default_adapter_factories() {
     AdapterFactories factories;
     // Each adapter kind's unit sets its factory here.
+    factories.remglk = [](const fs::path& executable, const AdapterCallbacks& c) -> std::unique_ptr<GameAdapter> {
+        return std::make_unique<RemGlkAdapter>(executable, c.on_output, c.on_exit, c.on_status, c.on_input_mode,
+                                               c.on_file_prompt, c.on_hyperlinks);
+    };
     return factories;
 }
 
