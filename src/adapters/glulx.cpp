@@ -208,10 +208,6 @@ std::string message_of(std::exception_ptr error) {
     }
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- shared state
-
 // One file prompt's answer, handed from the prompt thread to the reader.
 struct PromptSlot {
     std::mutex mutex;
@@ -230,6 +226,10 @@ struct PromptSlot {
     }
 };
 
+}  // namespace
+
+// ---------------------------------------------------------------- shared state
+
 // Everything the adapter's threads touch. They share ownership of it, so it
 // outlives the adapter object for as long as one of them still runs.
 struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
@@ -240,7 +240,6 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     FilePromptCallback on_file_prompt;
     HyperlinksCallback on_hyperlinks;
     SoundManagerFactory sound_manager_factory;
-    fs::path executable;
     std::string story_name;
 
     // Set once by start, before any other thread exists.
@@ -302,8 +301,6 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         value["gen"] = gen;
         return value;
     }
-
-    void report_mode(const InputMode& mode) { on_input_mode(mode); }
 
     // ------------------------------------------------------------ timer
 
@@ -581,7 +578,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             input_window.reset();
             input_type = INPUT_MODE_UNAVAILABLE;
         }
-        report_mode(mode);
+        on_input_mode(mode);
     }
 
     std::string buffer_text(const json& item) {
@@ -652,7 +649,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             std::lock_guard lock(mutex);
             input_type = INPUT_MODE_UNAVAILABLE;
         }
-        report_mode(INPUT_MODE_UNAVAILABLE);
+        on_input_mode(INPUT_MODE_UNAVAILABLE);
 
         auto slot = std::make_shared<PromptSlot>();
         {
@@ -729,7 +726,6 @@ RemGlkAdapter::RemGlkAdapter(fs::path executable_path, OutputCallback on_output_
     _core->on_hyperlinks = on_hyperlinks;
     _core->sound_manager_factory =
         sound_manager_factory ? std::move(sound_manager_factory) : default_sound_manager_factory();
-    _core->executable = executable;
 }
 
 RemGlkAdapter::~RemGlkAdapter() {
@@ -819,7 +815,7 @@ void RemGlkAdapter::send(const std::string& text) {
         send_key(text.empty() ? std::string("return") : text::take(text, 1));
         return;
     }
-    core.report_mode(INPUT_MODE_UNAVAILABLE);
+    core.on_input_mode(INPUT_MODE_UNAVAILABLE);
     core.write_json(line);
 }
 
@@ -850,7 +846,7 @@ void RemGlkAdapter::send_key(const std::string& key) {
         core.input_window.reset();
         core.input_type = INPUT_MODE_UNAVAILABLE;
     }
-    core.report_mode(INPUT_MODE_UNAVAILABLE);
+    core.on_input_mode(INPUT_MODE_UNAVAILABLE);
     core.write_json(event);
 }
 
@@ -876,7 +872,7 @@ void RemGlkAdapter::activate_hyperlink(const json& window, const json& value) {
         core.input_window.reset();
         core.input_type = INPUT_MODE_UNAVAILABLE;
     }
-    core.report_mode(INPUT_MODE_UNAVAILABLE);
+    core.on_input_mode(INPUT_MODE_UNAVAILABLE);
     on_hyperlinks({});
     core.write_json(event);
 }

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -910,8 +913,8 @@ TEST(RemGlkAdapter, StaysSoundWhenUpdatesEventsAndStopInterleave) {
         }
     });
     auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (turns < 400 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-    EXPECT_GE(turns.load(), 400);
+    while (turns < 1000 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_GE(turns.load(), 1000);
     adapter.stop();
     auto [code, text] = game.ended();
     done = true;
