@@ -8,7 +8,9 @@
 //   - Z-machine: on_output and on_exit on its reader thread; on_status and
 //     on_input_mode on its protocol thread (the interpreter's error stream).
 //   - TADS: on_output and on_exit on its reader thread.
-//   - Glulx: all six on its reader thread; in addition on_input_mode
+//   - Glulx: on its reader thread, except on_file_prompt, which runs on a
+//     thread of its own while the reader waits for it (so that stop can
+//     release the wait); in addition on_input_mode
 //     ("unavailable") on the caller's thread inside send, send_key and
 //     activate_hyperlink, on_hyperlinks (an empty list) on the caller's thread
 //     inside activate_hyperlink, and on_output once (sound is unavailable) on

@@ -12,6 +12,7 @@
 
 #include "adapters/frotz.h"
 #include "adapters/tads.h"
+#include "adapters/glulx.h"
 #include "util/errors.h"
 
 namespace quill {
@@ -71,6 +72,10 @@ AdapterFactories default_adapter_factories() {
     };
     factories.tads = [](const fs::path& executable, const AdapterCallbacks& callbacks) -> std::unique_ptr<GameAdapter> {
         return std::make_unique<TadsAdapter>(executable, callbacks.on_output, callbacks.on_exit);
+    };
+    factories.remglk = [](const fs::path& executable, const AdapterCallbacks& c) -> std::unique_ptr<GameAdapter> {
+        return std::make_unique<RemGlkAdapter>(executable, c.on_output, c.on_exit, c.on_status, c.on_input_mode,
+                                               c.on_file_prompt, c.on_hyperlinks);
     };
     return factories;
 }
