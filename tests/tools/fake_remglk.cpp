@@ -245,7 +245,11 @@ void serve(long long turns) {
 
 int main(int argc, char** argv) {
     if (argc != 2) fail("give the script as the one argument");
-    std::ifstream file(argv[1]);
+    // A story that must be a real file (a Blorb for the sound tests) keeps
+    // its script beside it, named like it with ".script" added.
+    std::string script_path = std::string(argv[1]) + ".script";
+    if (!std::ifstream(script_path)) script_path = argv[1];
+    std::ifstream file(script_path);
     if (!file) fail(std::string("the script cannot be read: ") + argv[1]);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(line);
