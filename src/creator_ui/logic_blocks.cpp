@@ -129,10 +129,15 @@ template <class Location, class Reader>
 std::vector<Location> extract_blocks(std::string_view source, const Regex& pattern, Reader read) {
     const std::string subject = matchable(source);
     std::vector<Location> found;
+    // Lines are counted on from the previous block, not from the top each time.
+    std::size_t counted_to = 0;
+    std::size_t line = 1;
     for (const Match& m : pattern.find_all(subject)) {
+        const auto from = subject.begin();
+        line += static_cast<std::size_t>(std::count(from + counted_to, from + m.start(), '\n'));
+        counted_to = m.start();
         try {
-            found.push_back({read(logic_blocks::_decode(m.group("data"))), m.start(), m.end(),
-                             logic_blocks::_line_number(subject, m.start())});
+            found.push_back({read(logic_blocks::_decode(m.group("data"))), m.start(), m.end(), line});
         } catch (const std::exception&) {
             // An unreadable payload: the block stays in the text as Inform
             // sees it, but the creator cannot offer it for editing.

@@ -166,7 +166,8 @@ std::size_t _line_number(std::string_view source, std::size_t offset);
 // ---------------------------------------------------------------- event text
 
 // The rule heading without its ":", such as "After taking the lamp". Throws
-// ValueError for an event type outside EVENT_TYPES or a blank subject.
+// ValueError for an event type outside EVENT_TYPES (compared exactly), a blank
+// subject, or a blank custom event heading.
 std::string event_header(const ManagedLogicRule& rule);
 
 // The Inform condition of one RuleCondition, such as "Lamp power is less than 5".
