@@ -183,8 +183,11 @@ std::string action_source(const RuleAction& action);
 // The whole event block: "Section - Event - {name}", an empty line, the
 // payload line of the rule as given, the rule heading with its conditions and
 // ":", one indented statement per consequence (the last ending with "."), and
-// the end marker with one line feed. The checks run in the order name,
-// presence of a consequence, heading, conditions, consequences.
+// the end marker with one line feed. An event on entering a room ends with
+// "continue the action", or the room would go undescribed; an attack is an
+// Instead rule, as Inform's own rule refuses attacks before any After rule.
+// The checks run in the order name, presence of a consequence, heading,
+// conditions, consequences.
 std::string logic_rule_source(const ManagedLogicRule& rule);
 
 // ---------------------------------------------------------------- quest text
