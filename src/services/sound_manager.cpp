@@ -1,9 +1,13 @@
 #include "services/sound_manager.h"
 
+#include "services/glulx_sound.h"
+
 namespace quill {
 
 SoundManagerFactory default_sound_manager_factory() {
-    return [](SoundManagerOptions) -> std::unique_ptr<SoundManager> { return std::make_unique<NullSoundManager>(); };
+    return [](SoundManagerOptions options) -> std::unique_ptr<SoundManager> {
+        return std::make_unique<GlulxSoundManager>(std::move(options));
+    };
 }
 
 }  // namespace quill

@@ -32,9 +32,13 @@ public:
     virtual bool available() const = 0;
     // Carries out a list (JSON array) of operations in order; never throws.
     virtual void handle_operations(const SoundOperation& operations, long long generation) = 0;
-    // Sets one channel's volume at once ("channel", "volume", "notify", "duration").
+    // Sets one channel's volume at once ("channel", "volume", "notify",
+    // "duration"); never throws, a failure goes to on_error.
     virtual void set_volume(const SoundOperation& operation, long long generation) = 0;
     // Stops and frees everything; afterwards no notice is sent. Idempotent.
+    // A notice or error report already under way on the manager's threads is
+    // waited for, so that once close returns those threads never enter a
+    // callback again: do not call it while holding a lock the callbacks take.
     virtual void close() = 0;
 };
 

@@ -50,8 +50,8 @@ std::optional<ordered_json> read_json(const fs::path& path, JsonReadOptions opti
     return parse_json(*bytes, options);
 }
 
-std::string dump_json(const ordered_json& value, int indent) {
-    return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string dump_json(const ordered_json& value, int indent, bool ensure_ascii) {
+    return value.dump(indent, ' ', ensure_ascii, nlohmann::json::error_handler_t::replace);
 }
 
 void write_file_atomic(const fs::path& path, std::string_view bytes, std::string_view temp_suffix) {

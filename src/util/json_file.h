@@ -31,7 +31,9 @@ std::optional<ordered_json> read_json(const std::filesystem::path& path, JsonRea
 std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions options = {});
 
 // The document as the program writes it: UTF-8, indent 2, non-ASCII kept.
-std::string dump_json(const ordered_json& value, int indent = 2);
+// With ensure_ascii every character from U+007F on is written as a \u escape
+// (lower-case hex, surrogate pairs beyond U+FFFF), for formats that ask for it.
+std::string dump_json(const ordered_json& value, int indent = 2, bool ensure_ascii = false);
 
 // Writes bytes to `path` through the sibling named `path` + `temp_suffix`,
 // which then replaces the target. Creates the parent folder. Throws IoError.

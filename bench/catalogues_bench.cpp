@@ -1,0 +1,114 @@
+// Loading and searching a large generated catalogue, as the catalogue screens
+// do at every list and search.
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "services/catalogues.h"
+#include "util/json_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quill::CatalogStore;
+
+constexpr int ENTRIES = 20'000;
+
+const char* const WORDS[] = {"lantern", "cave", "Straße", "mirror", "harbour", "clockwork", "garden", "ÉCLIPSE",
+                             "winter", "tower", "ferry", "orchard", "cellar", "beacon", "quarry", "lighthouse"};
+constexpr int WORD_COUNT = sizeof WORDS / sizeof *WORDS;
+
+// A program folder holding one shipped Z-machine catalogue of ENTRIES games,
+// removed when the program ends.
+class Fixture {
+public:
+    Fixture() {
+        std::string pattern = (fs::temp_directory_path() / "quill-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        quill::ordered_json games = quill::ordered_json::array();
+        for (int i = 0; i < ENTRIES; ++i) {
+            std::string a = WORDS[i % WORD_COUNT], b = WORDS[(i / WORD_COUNT) % WORD_COUNT],
+                        c = WORDS[(i * 7 + 3) % WORD_COUNT];
+            quill::ordered_json g = {
+                {"id", "game-" + std::to_string(i)},
+                {"title", "The " + a + " of the " + b + " " + std::to_string(i)},
+                {"author", "Author " + std::to_string(i % 1500)},
+                {"description", "A story about a " + c + ", a " + a + " and a long way home through the " + b +
+                                    ", told in many short scenes."},
+                {"download_url", "https://games.example/if/" + std::to_string(i) + "/story.z8"},
+                {"format", "zcode"},
+            };
+            if (i % 10 == 0) {
+                g["package_type"] = "zip";
+                g["playable_files"] = {"story" + std::to_string(i) + ".z8"};
+                g["package_files"] = {{{"name", "cover.png"}, {"kind", "image"}}};
+            }
+            games.push_back(std::move(g));
+        }
+        quill::write_json(root / "app" / "catalogues" / "zcode_games.json", {{"games", games}});
+        fs::create_directories(root / "data");
+    }
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+const Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// A store made for each round parses the file afresh.
+void BM_LoadFirstRead(benchmark::State& state) {
+    const Fixture& f = fixture();
+    for (auto _ : state) {
+        CatalogStore store(f.root / "app", f.root / "data");
+        auto games = store.load("zcode");
+        benchmark::DoNotOptimize(games.data());
+    }
+}
+BENCHMARK(BM_LoadFirstRead)->Unit(benchmark::kMillisecond);
+
+// The same store again: the file is read and compared, not parsed again.
+void BM_LoadAgain(benchmark::State& state) {
+    const Fixture& f = fixture();
+    CatalogStore store(f.root / "app", f.root / "data");
+    store.load("zcode");
+    for (auto _ : state) {
+        auto games = store.load("zcode");
+        benchmark::DoNotOptimize(games.data());
+    }
+}
+BENCHMARK(BM_LoadAgain)->Unit(benchmark::kMillisecond);
+
+// Two words across the three default formats (only one of them exists).
+void BM_Search(benchmark::State& state) {
+    const Fixture& f = fixture();
+    CatalogStore store(f.root / "app", f.root / "data");
+    store.search("warm up");
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto games = store.search("STRASSE lighth");
+        found = games.size();
+        benchmark::DoNotOptimize(games.data());
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
+
+void BM_SearchFirstRead(benchmark::State& state) {
+    const Fixture& f = fixture();
+    for (auto _ : state) {
+        CatalogStore store(f.root / "app", f.root / "data");
+        auto games = store.search("STRASSE lighth");
+        benchmark::DoNotOptimize(games.data());
+    }
+}
+BENCHMARK(BM_SearchFirstRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The Inform compilers' problems, read from the free text they print, as a
+// list the user can go through one by one and jump to. Pure functions: no
+// files, no state, nothing raised.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill::creator_ui {
+
+// One problem the compiler reported.
+struct BuildProblem {
+    std::string severity;  // "error", "warning" or "notice"
+    std::string message;   // trimmed
+    int line = 0;          // 1-based source line; 0 when unknown
+    std::string source;    // the ".ni" file the problem names; empty otherwise
+
+    bool operator==(const BuildProblem&) const = default;
+};
+
+// The problems in the two texts, standard error first, each line tried
+// against the known shapes ("story.ni:12: …", "line 12: …", "[12] …") and
+// otherwise kept when it holds "error", "problem", "warning" or "failed".
+// A problem printed again with the same severity, line and message is
+// listed once, where it first appeared.
+std::vector<BuildProblem> parse_build_problems(std::string_view stdout_text, std::string_view stderr_text);
+
+// "{errors} errors, {warnings} warnings, and {notices} notices.", or a
+// sentence saying that nothing was recognised.
+std::string build_problem_summary(const std::vector<BuildProblem>& problems);
+
+// "warning" for a line that mentions a warning, else "notice" for one that
+// mentions a note or notice, else "error"; without regard to letter case.
+std::string _severity(std::string_view text);
+
+}  // namespace quill::creator_ui

@@ -1,0 +1,222 @@
+#include "platform/audio_output.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include "util/errors.h"
+
+namespace quill::platform {
+namespace {
+
+// SDL_mixer keeps one device and one table of mixing channels for the whole
+// process. Every call into it goes through this one mutex, so that outputs
+// of different sound managers never interleave inside the library.
+struct Mixer {
+    std::mutex mutex;
+    int users = 0;
+    std::vector<bool> channel_in_use;
+};
+
+Mixer& mixer() {
+    // Never destroyed: streams freed by threads that outlive main's statics
+    // still find it.
+    static Mixer* instance = new Mixer;
+    return *instance;
+}
+
+std::string sdl_error() {
+    std::string text = SDL_GetError();
+    return text.empty() ? "no reason was given" : text;
+}
+
+// One user of the shared device: the first opens it, the last closes it.
+class DeviceUse {
+public:
+    DeviceUse() {
+        Mixer& m = mixer();
+        std::lock_guard lock(m.mutex);
+        if (m.users == 0) open_device(m);
+        ++m.users;
+    }
+    ~DeviceUse() {
+        Mixer& m = mixer();
+        std::lock_guard lock(m.mutex);
+        if (--m.users == 0) {
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            m.channel_in_use.clear();
+        }
+    }
+    DeviceUse(const DeviceUse&) = delete;
+    DeviceUse& operator=(const DeviceUse&) = delete;
+
+private:
+    static void open_device(Mixer& m) {
+        // SDL would otherwise take over SIGINT and SIGTERM for its event queue.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            throw IoError("No audio device could be opened (" + sdl_error() + ").");
+        }
+        // The sample format is fixed so that the gain effect knows what it
+        // is given; rate and channel count follow the device.
+        if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+            std::string reason = sdl_error();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            throw IoError("No audio device could be opened (" + reason + ").");
+        }
+        m.channel_in_use.assign(static_cast<std::size_t>(Mix_AllocateChannels(16)), false);
+    }
+};
+
+// With the mixer's mutex held.
+int take_channel(Mixer& m) {
+    auto free_slot = std::find(m.channel_in_use.begin(), m.channel_in_use.end(), false);
+    if (free_slot == m.channel_in_use.end()) {
+        const int grown = Mix_AllocateChannels(static_cast<int>(std::max<std::size_t>(16, m.channel_in_use.size() * 2)));
+        m.channel_in_use.resize(static_cast<std::size_t>(grown), false);
+        free_slot = std::find(m.channel_in_use.begin(), m.channel_in_use.end(), false);
+        if (free_slot == m.channel_in_use.end()) throw IoError("No free audio channel is left to play the sound.");
+    }
+    *free_slot = true;
+    const int channel = static_cast<int>(free_slot - m.channel_in_use.begin());
+    Mix_Volume(channel, MIX_MAX_VOLUME);
+    return channel;
+}
+
+// SDL_mixer's own volume stops at full loudness; louder gains are applied
+// to the samples here, with clipping. Runs on SDL's audio thread, which
+// holds the device lock, so it reads nothing but the atomic gain.
+void SDLCALL apply_gain(int, void* stream, int length, void* gain_pointer) {
+    const float gain = static_cast<std::atomic<float>*>(gain_pointer)->load(std::memory_order_relaxed);
+    if (gain == 1.0f) return;
+    auto* samples = static_cast<Sint16*>(stream);
+    const int count = length / static_cast<int>(sizeof(Sint16));
+    for (int i = 0; i < count; ++i) {
+        const long scaled = std::lround(samples[i] * gain);
+        samples[i] = static_cast<Sint16>(std::clamp<long>(scaled, -32768, 32767));
+    }
+}
+
+class SdlStream final : public AudioStream {
+public:
+    SdlStream(std::shared_ptr<DeviceUse> device, Mix_Chunk* chunk, int channel)
+        : _device(std::move(device)), _chunk(chunk), _channel(channel) {}
+    ~SdlStream() override { free(); }
+
+    void play() override {
+        std::lock_guard lock(mixer().mutex);
+        if (!_chunk) throw StateError("The sound has already been released.");
+        if (Mix_Playing(_channel) && Mix_Paused(_channel)) {
+            Mix_Resume(_channel);
+            return;
+        }
+        if (Mix_Playing(_channel)) return;
+        // The library drops a channel's effects whenever a sound on it ends.
+        Mix_UnregisterAllEffects(_channel);
+        if (!Mix_RegisterEffect(_channel, apply_gain, nullptr, &_gain) ||
+            Mix_PlayChannel(_channel, _chunk, 0) == -1) {
+            std::string reason = sdl_error();
+            Mix_UnregisterAllEffects(_channel);
+            throw IoError("The sound could not be started (" + reason + ").");
+        }
+    }
+
+    void pause() override {
+        std::lock_guard lock(mixer().mutex);
+        if (_chunk && Mix_Playing(_channel)) Mix_Pause(_channel);
+    }
+
+    void stop() override {
+        std::lock_guard lock(mixer().mutex);
+        if (_chunk) Mix_HaltChannel(_channel);
+    }
+
+    bool is_playing() override {
+        std::lock_guard lock(mixer().mutex);
+        return _chunk && Mix_Playing(_channel) && !Mix_Paused(_channel);
+    }
+
+    void set_volume(double gain) override {
+        _gain.store(static_cast<float>(std::clamp(gain, 0.0, MAX_AUDIO_GAIN)), std::memory_order_relaxed);
+    }
+
+    void free() override {
+        std::shared_ptr<DeviceUse> device;
+        {
+            Mixer& m = mixer();
+            std::lock_guard lock(m.mutex);
+            if (!_chunk) return;
+            // Once halted and without effects, the audio thread no longer
+            // touches the chunk or the gain.
+            Mix_HaltChannel(_channel);
+            Mix_UnregisterAllEffects(_channel);
+            Mix_FreeChunk(_chunk);
+            _chunk = nullptr;
+            if (static_cast<std::size_t>(_channel) < m.channel_in_use.size()) m.channel_in_use[_channel] = false;
+            device = std::move(_device);
+        }
+        // Closing the device takes the mixer's mutex itself.
+        device.reset();
+    }
+
+private:
+    std::shared_ptr<DeviceUse> _device;
+    Mix_Chunk* _chunk;
+    int _channel;
+    std::atomic<float> _gain{1.0f};
+};
+
+class SdlOutput final : public AudioOutput {
+public:
+    SdlOutput() : _device(std::make_shared<DeviceUse>()) {}
+    ~SdlOutput() override { free(); }
+
+    std::unique_ptr<AudioStream> open_stream(const std::filesystem::path& path) override {
+        std::shared_ptr<DeviceUse> device;
+        {
+            std::lock_guard own(_mutex);
+            device = _device;
+        }
+        if (!device) throw StateError("The audio output has already been closed.");
+        Mixer& m = mixer();
+        std::lock_guard lock(m.mutex);
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            throw IoError("The sound file " + path.filename().string() + " could not be loaded (" + sdl_error() + ").");
+        }
+        int channel;
+        try {
+            channel = take_channel(m);
+        } catch (...) {
+            Mix_FreeChunk(chunk);
+            throw;
+        }
+        return std::make_unique<SdlStream>(std::move(device), chunk, channel);
+    }
+
+    void free() override {
+        std::shared_ptr<DeviceUse> device;
+        {
+            std::lock_guard own(_mutex);
+            device = std::move(_device);
+        }
+    }
+
+private:
+    std::mutex _mutex;
+    std::shared_ptr<DeviceUse> _device;
+};
+
+}  // namespace
+
+std::shared_ptr<AudioOutput> open_audio_output() { return std::make_shared<SdlOutput>(); }
+
+}  // namespace quill::platform

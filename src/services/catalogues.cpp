@@ -1,0 +1,459 @@
+#include "services/catalogues.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <set>
+#include <system_error>
+
+#include "util/json_file.h"
+#include "util/text.h"
+
+namespace quill {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const char* const INVALID_MEMBER = "A catalogue package member is invalid.";
+const char* const MISSING_ADDRESS = "A catalogue game is missing its download address or filename.";
+const char* const INVALID_MEMBER_LIST = "A catalogue game has a package member list that is not a list.";
+const char* const NO_GAMES_LIST = "The catalogue does not contain a games list.";
+const char* const NO_DOWNLOADED_GAMES_LIST = "The downloaded catalogue has no games list.";
+const char* const NO_USABLE_GAMES = "The downloaded catalogue contains no usable games.";
+
+const json* member(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+const json* first_present(const json& object, const char* first, const char* second) {
+    const json* a = member(object, first);
+    if (is_present(a)) return a;
+    const json* b = member(object, second);
+    return is_present(b) ? b : nullptr;
+}
+
+// Strings as they stand, integers in decimal; anything else as its compact
+// JSON text, so that no value is lost on the way to the screen.
+std::string as_text(const json& value) {
+    if (value.is_string()) return value.get_ref<const std::string&>();
+    if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string text_or(const json* value, std::string_view fallback) {
+    return value ? as_text(*value) : std::string(fallback);
+}
+
+const json* present_or_null(const json& object, const char* key) {
+    const json* v = member(object, key);
+    return is_present(v) ? v : nullptr;
+}
+
+std::vector<CatalogMember> members_of(const json* list) {
+    std::vector<CatalogMember> out;
+    if (!list) return out;
+    auto add = [&](const json& item) {
+        CatalogMember m = CatalogMember::from_mapping(item);
+        if (!m.name.empty()) out.push_back(std::move(m));
+    };
+    // A lone string or object where a list belongs is read as a list of one.
+    if (list->is_array()) {
+        for (const json& item : *list) add(item);
+    } else if (list->is_string() || list->is_object()) {
+        add(*list);
+    } else {
+        throw CatalogFormatError(INVALID_MEMBER_LIST);
+    }
+    return out;
+}
+
+// The array of entries of a catalogue document, or nothing when it has none.
+const json* entries_of(const json& document) {
+    static const json EMPTY = json::array();
+    if (document.is_array()) return &document;
+    if (!document.is_object()) return nullptr;
+    const json* games = member(document, "games");
+    if (!games) return &EMPTY;
+    return games->is_array() ? games : nullptr;
+}
+
+// The file's bytes, or nothing when they equal `known`: an unchanged
+// catalogue is compared as it is read and never copied whole.
+std::optional<std::string> read_catalog_bytes(const fs::path& path, const std::string* known) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) throw IoError("The catalogue file " + path.string() + " does not exist.");
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        throw IoError("The catalogue file " + path.string() + " could not be read: " + std::strerror(errno) + ".");
+    std::string bytes;
+    bool same = known != nullptr;
+    std::size_t offset = 0;
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        if (same && (offset + n > known->size() || std::memcmp(known->data() + offset, buffer, n) != 0)) {
+            same = false;
+            bytes.assign(*known, 0, offset);
+        }
+        if (!same) bytes.append(buffer, n);
+        offset += n;
+    }
+    const int err = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (err) throw IoError("The catalogue file " + path.string() + " could not be read: " + std::strerror(err) + ".");
+    if (same && offset == known->size()) return std::nullopt;
+    if (same) bytes.assign(*known, 0, offset);
+    return bytes;
+}
+
+// The document, or nothing for text that is not UTF-8 JSON. A byte-order mark
+// is refused (the files are read as plain UTF-8, and the parser would skip
+// one silently); ill-formed UTF-8 the parser refuses itself, inside strings
+// and out, so the text is not scanned twice.
+std::optional<json> parse_catalogue_text(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+    try {
+        return json::parse(bytes.begin(), bytes.end());
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Code-point order of UTF-8 is byte order, so plain string comparison is the
+// locale-free order the lists need.
+template <typename Key>
+std::vector<std::size_t> stable_order(std::size_t count, Key key) {
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    return order;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- records
+
+bool is_present(const json* value) {
+    if (!value) return false;
+    switch (value->type()) {
+        case json::value_t::null: return false;
+        case json::value_t::boolean: return value->get<bool>();
+        case json::value_t::number_integer: return value->get<std::int64_t>() != 0;
+        case json::value_t::number_unsigned: return value->get<std::uint64_t>() != 0;
+        case json::value_t::number_float: return value->get<double>() != 0.0;
+        case json::value_t::string: return !value->get_ref<const std::string&>().empty();
+        case json::value_t::array:
+        case json::value_t::object: return !value->empty();
+        default: return true;
+    }
+}
+
+std::string catalog_file_name(std::string_view game_format) { return std::string(game_format) + "_games.json"; }
+
+std::string filename_from_url(std::string_view url) {
+    url = url.substr(0, url.find('?'));
+    std::string_view last;
+    std::size_t start = 0;
+    while (start <= url.size()) {
+        std::size_t end = url.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = url.size();
+        std::string_view part = url.substr(start, end - start);
+        if (!part.empty() && part != ".") last = part;
+        start = end + 1;
+    }
+    return std::string(last);
+}
+
+CatalogMember CatalogMember::from_mapping(const json& value) {
+    CatalogMember m;
+    if (value.is_string()) {
+        m.name = value.get_ref<const std::string&>();
+        return m;
+    }
+    if (!value.is_object()) throw CatalogFormatError(INVALID_MEMBER);
+    m.name = text::strip(text_or(first_present(value, "name", "path"), ""));
+    m.format = text::casefold(text_or(present_or_null(value, "format"), ""));
+    m.kind = text::casefold(text_or(present_or_null(value, "kind"), "file"));
+    return m;
+}
+
+CatalogGame CatalogGame::from_mapping(const json& value, std::string_view default_format) {
+    if (!value.is_object()) throw CatalogFormatError("A catalogue game is not described by an object.");
+    CatalogGame g;
+    // The order of the steps decides which fault is reported first.
+    g.title = text::strip(text_or(first_present(value, "title", "id"), "Untitled game"));
+    const json* id = present_or_null(value, "id");
+    g.id = text::strip(id ? as_text(*id) : g.title);
+    g.download_url = text::strip(text_or(first_present(value, "download_url", "url"), ""));
+    const json* filename = present_or_null(value, "filename");
+    g.filename = text::strip(filename ? as_text(*filename) : filename_from_url(g.download_url));
+    if (g.download_url.empty() || g.filename.empty()) throw CatalogFormatError(MISSING_ADDRESS);
+    g.playable_files = members_of(first_present(value, "playable_files", "game_files"));
+    g.package_files = members_of(present_or_null(value, "package_files"));
+    g.package_type = text::casefold(text_or(first_present(value, "package_type", "flag"), "direct"));
+    if (g.package_type == "regular") g.package_type = "direct";
+    g.author = text::strip(text_or(present_or_null(value, "author"), "Unknown author"));
+    g.description = text::strip(text_or(present_or_null(value, "description"), "No description is available."));
+    g.format = text::casefold(text_or(present_or_null(value, "format"), default_format));
+    g.compatibility = text::casefold(text_or(present_or_null(value, "compatibility"), "playable"));
+    return g;
+}
+
+// ---------------------------------------------------------------- store
+
+// A catalogue as load returns it, kept with the bytes it was made from and the
+// folded keys of its order. What search needs of each game is folded on the
+// first search only, so that listing a catalogue never pays for it.
+struct CatalogStore::Parsed {
+    std::string bytes;
+    std::vector<CatalogGame> games;
+    std::vector<std::string> folded_titles;
+    std::vector<std::string> folded_authors;
+
+    // The games in a stable order of their folded titles, and of their folded
+    // authors too unless by_title_only.
+    static std::shared_ptr<Parsed> of(std::vector<CatalogGame> games, bool by_title_only, std::string bytes) {
+        std::vector<std::string> titles, authors;
+        titles.reserve(games.size());
+        authors.reserve(games.size());
+        for (const CatalogGame& g : games) {
+            titles.push_back(text::casefold(g.title));
+            authors.push_back(text::casefold(g.author));
+        }
+        auto order = by_title_only ? stable_order(games.size(), [&](std::size_t i) { return std::tie(titles[i]); })
+                                   : stable_order(games.size(), [&](std::size_t i) {
+                                         return std::tie(titles[i], authors[i]);
+                                     });
+        auto out = std::make_shared<Parsed>();
+        out->bytes = std::move(bytes);
+        out->games.reserve(games.size());
+        out->folded_titles.reserve(games.size());
+        out->folded_authors.reserve(games.size());
+        for (std::size_t i : order) {
+            out->games.push_back(std::move(games[i]));
+            out->folded_titles.push_back(std::move(titles[i]));
+            out->folded_authors.push_back(std::move(authors[i]));
+        }
+        return out;
+    }
+
+    // Per game, in order: the folded text that search looks in.
+    const std::vector<std::string>& searched_texts() const {
+        index();
+        return _searched_texts;
+    }
+    // Per game, in order: the folded id and address that tell entries apart.
+    const std::vector<std::string>& identities() const {
+        index();
+        return _identities;
+    }
+
+private:
+    void index() const {
+        std::call_once(_indexed, [this] {
+            _searched_texts.reserve(games.size());
+            _identities.reserve(games.size());
+            for (const CatalogGame& g : games) {
+                std::string searched = g.title + " " + g.author + " " + g.description + " " + g.filename + " ";
+                for (std::size_t m = 0; m < g.playable_files.size(); ++m) {
+                    if (m) searched += ' ';
+                    searched += g.playable_files[m].name;
+                }
+                _searched_texts.push_back(text::casefold(searched));
+                std::string identity = text::casefold(g.id);
+                identity += '\0';
+                identity += text::casefold(g.download_url);
+                _identities.push_back(std::move(identity));
+            }
+        });
+    }
+
+    mutable std::once_flag _indexed;
+    mutable std::vector<std::string> _searched_texts;
+    mutable std::vector<std::string> _identities;
+};
+
+CatalogStore::CatalogStore(fs::path app_directory_, fs::path data_directory_, http::Options network)
+    : app_directory(std::move(app_directory_)),
+      data_directory(std::move(data_directory_)),
+      sources_path([&] {
+          std::error_code ec;
+          fs::path beside = app_directory / CATALOG_SOURCES_FILE;
+          return fs::exists(beside, ec) ? beside : app_directory / CATALOG_FOLDER / CATALOG_SOURCES_FILE;
+      }()),
+      _network(network) {
+    std::error_code ec;
+    fs::create_directories(data_directory, ec);
+    if (ec || !fs::is_directory(data_directory))
+        throw IoError("The catalogue folder " + data_directory.string() + " could not be created: " +
+                      (ec ? ec.message() : std::string("a file of that name is in the way")) + ".");
+}
+
+fs::path CatalogStore::path_for(std::string_view game_format) const {
+    const std::string name = catalog_file_name(game_format);
+    std::error_code ec;
+    if (fs::exists(data_directory / name, ec)) return data_directory / name;
+    if (fs::exists(app_directory / name, ec)) return app_directory / name;
+    return app_directory / CATALOG_FOLDER / name;
+}
+
+std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path& path, std::string_view game_format,
+                                                                 bool legacy) const {
+    const std::string cache_key =
+        std::string(legacy ? "legacy" : "catalogue") + '\0' + std::string(game_format) + '\0' + path.string();
+    std::shared_ptr<const Parsed> known;
+    {
+        std::lock_guard lock(_parsed_mutex);
+        auto it = _parsed.find(cache_key);
+        if (it != _parsed.end()) known = it->second;
+    }
+    std::optional<std::string> read = read_catalog_bytes(path, known ? &known->bytes : nullptr);
+    if (!read) return known;
+    std::string bytes = std::move(*read);
+
+    std::optional<json> document = parse_catalogue_text(bytes);
+    if (!document) throw CatalogFormatError("The catalogue file " + path.string() + " is not valid UTF-8 JSON text.");
+    std::vector<CatalogGame> games;
+    if (legacy) {
+        if (!document->is_object())
+            throw CatalogFormatError("The older catalogue file " + path.string() + " does not hold an object of games.");
+        for (const auto& [title, value] : document->items()) {
+            if (!value.is_array() || value.size() < 3) continue;
+            CatalogGame g;
+            g.id = title;
+            g.title = title;
+            g.description = as_text(value[0]);
+            g.author = as_text(value[1]);
+            g.download_url = as_text(value[2]);
+            g.filename = filename_from_url(g.download_url);
+            if (g.filename.empty()) g.filename = title + ".z5";
+            g.format = "zcode";
+            games.push_back(std::move(g));
+        }
+    } else {
+        const json* entries = entries_of(*document);
+        if (!entries) throw CatalogFormatError(NO_GAMES_LIST);
+        games.reserve(entries->size());
+        for (const json& item : *entries) {
+            if (!item.is_object()) continue;
+            CatalogGame g = CatalogGame::from_mapping(item, game_format);
+            if (g.compatibility == "hidden" || g.compatibility == "unsupported") continue;
+            games.push_back(std::move(g));
+        }
+    }
+    document.reset();
+    std::shared_ptr<const Parsed> parsed = Parsed::of(std::move(games), legacy, std::move(bytes));
+
+    std::lock_guard lock(_parsed_mutex);
+    _parsed[cache_key] = parsed;
+    return parsed;
+}
+
+std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_catalogue(std::string_view game_format) const {
+    fs::path path = path_for(game_format);
+    std::error_code ec;
+    if (game_format == "zcode" && !fs::exists(path, ec)) {
+        fs::path older = app_directory / LEGACY_CATALOG_FILE;
+        if (!fs::exists(older, ec))
+            throw IoError("There is no Z-machine catalogue: neither " + path.string() + " nor " + older.string() +
+                          " exists.");
+        return _load_legacy_zcode();
+    }
+    return _parse(path, game_format, false);
+}
+
+std::vector<CatalogGame> CatalogStore::load(std::string_view game_format) const {
+    return _catalogue(game_format)->games;
+}
+
+std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_load_legacy_zcode() const {
+    return _parse(app_directory / LEGACY_CATALOG_FILE, "zcode", true);
+}
+
+std::vector<CatalogGame> CatalogStore::search(std::string_view query, const std::vector<std::string>& formats) const {
+    std::vector<std::string> words = text::split_whitespace(query);
+    if (words.empty()) return {};
+    for (std::string& w : words) w = text::casefold(w);
+
+    struct Hit {
+        std::shared_ptr<const Parsed> catalogue;
+        std::size_t index;
+    };
+    std::vector<Hit> hits;
+    std::set<std::string> seen;
+    for (const std::string& format : formats) {
+        std::shared_ptr<const Parsed> catalogue;
+        try {
+            catalogue = _catalogue(format);
+        } catch (const CatalogFormatError&) {
+            continue;
+        } catch (const IoError&) {
+            continue;
+        }
+        for (std::size_t i = 0; i < catalogue->games.size(); ++i) {
+            const std::string& searched = catalogue->searched_texts()[i];
+            bool all = std::all_of(words.begin(), words.end(),
+                                   [&](const std::string& w) { return searched.find(w) != std::string::npos; });
+            if (!all) continue;
+            if (!seen.insert(catalogue->identities()[i]).second) continue;
+            hits.push_back({catalogue, i});
+        }
+    }
+
+    auto order = stable_order(hits.size(), [&](std::size_t h) {
+        const Parsed& c = *hits[h].catalogue;
+        std::size_t i = hits[h].index;
+        return std::tie(c.folded_titles[i], c.folded_authors[i], c.games[i].format);
+    });
+    std::vector<CatalogGame> results;
+    results.reserve(hits.size());
+    for (std::size_t h : order) results.push_back(hits[h].catalogue->games[hits[h].index]);
+    return results;
+}
+
+std::size_t CatalogStore::update(std::string_view game_format) {
+    std::optional<std::string> sources_bytes;
+    {
+        std::error_code ec;
+        if (!fs::exists(sources_path, ec))
+            throw IoError("The update-address file " + sources_path.string() + " does not exist.");
+        sources_bytes = read_file_bytes(sources_path);
+        if (!sources_bytes) throw IoError("The update-address file " + sources_path.string() + " could not be read.");
+    }
+    std::optional<json> sources = parse_json(*sources_bytes);
+    if (!sources || !sources->is_object())
+        throw CatalogFormatError("The update-address file " + sources_path.string() +
+                                 " does not hold an object of addresses.");
+    const json* configured = member(*sources, std::string(game_format).c_str());
+    std::string address = configured && !configured->is_null() ? text::strip(as_text(*configured)) : "";
+    if (address.empty())
+        throw CatalogFormatError("No update address has been configured for the " + std::string(game_format) +
+                                 " catalogue.");
+
+    http::Response reply = http::get(address, _network);
+
+    // JSON travels as UTF-8; a byte-order mark in front of it is tolerated
+    // here, since the stored copy is written afresh without one.
+    std::optional<json> document = parse_json(reply.body, JsonReadOptions{.reject_byte_order_mark = false});
+    if (!document) throw CatalogFormatError("The downloaded catalogue is not valid UTF-8 JSON text.");
+    const json* entries = entries_of(*document);
+    if (!entries) throw CatalogFormatError(NO_DOWNLOADED_GAMES_LIST);
+    std::size_t count = 0;
+    for (const json& item : *entries) {
+        if (!item.is_object()) continue;
+        (void)CatalogGame::from_mapping(item, game_format);
+        ++count;
+    }
+    if (count == 0) throw CatalogFormatError(NO_USABLE_GAMES);
+
+    write_file_atomic(data_directory / catalog_file_name(game_format), dump_json(*document, 2), ".part");
+    return count;
+}
+
+}  // namespace quill

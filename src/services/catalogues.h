@@ -1,0 +1,145 @@
+#pragma once
+// Game catalogues: the records that every catalogue operation passes around,
+// the rules by which a catalogue's JSON entries become records, and the store
+// that finds, reads, searches and updates the per-format catalogue files.
+//
+// Catalogue files come from the program folder and from downloads, so
+// nothing in them is trusted: every entry is checked as it is read, and the
+// user's copy is only ever replaced by a download that passed those checks.
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "util/errors.h"
+#include "util/http.h"
+
+namespace quill {
+
+// A catalogue's content is malformed (not UTF-8 JSON, the wrong shape, an
+// invalid entry), or no update address is configured for it. Failures to read
+// or write files are IoError; failures of the network are http::NetworkError.
+class CatalogFormatError : public ValueError {
+public:
+    using ValueError::ValueError;
+};
+
+// The story formats in the order searches go through them by default.
+inline const std::vector<std::string> CATALOG_FORMATS = {"zcode", "glulx", "tads"};
+inline constexpr const char* CATALOG_FOLDER = "catalogues";
+inline constexpr const char* CATALOG_SOURCES_FILE = "catalog_sources.json";
+inline constexpr const char* LEGACY_CATALOG_FILE = "games.json";
+
+// One file inside a game's package, as the catalogue describes it.
+struct CatalogMember {
+    // Path inside the package as the catalogue writes it.
+    std::string name;
+    // Format key when the member is a playable game, else empty; case-folded.
+    std::string format;
+    // The catalogue's word for what the file is; case-folded.
+    std::string kind = "file";
+
+    // From one parsed member item: a string (the name, as written) or an
+    // object with "name" (or "path"), "format" and "kind".
+    // Throws CatalogFormatError for anything else.
+    static CatalogMember from_mapping(const nlohmann::ordered_json& value);
+
+    bool operator==(const CatalogMember&) const = default;
+};
+
+// One game of a catalogue. A value: every read of a catalogue builds new
+// records, and none refers back to the file it came from.
+struct CatalogGame {
+    std::string id;
+    std::string title;
+    std::string author;
+    std::string description;
+    std::string download_url;
+    std::string filename;
+    std::string format;
+    // "hidden" and "unsupported" keep the game out of every list the store returns.
+    std::string compatibility = "playable";
+    // "direct": the download is the game itself; "zip": a package to inspect.
+    std::string package_type = "direct";
+    std::vector<CatalogMember> playable_files;
+    std::vector<CatalogMember> package_files;
+
+    // From one parsed entry object of a catalogue whose format key is
+    // default_format. Throws CatalogFormatError; on failure nothing is built.
+    static CatalogGame from_mapping(const nlohmann::ordered_json& value, std::string_view default_format);
+
+    bool operator==(const CatalogGame&) const = default;
+};
+
+// "zcode" gives "zcode_games.json"; any other key k gives k + "_games.json".
+std::string catalog_file_name(std::string_view game_format);
+
+// The last component of an address's path, before any "?": split at "/" and
+// "\", empty components and "." dropped; empty when nothing is left.
+std::string filename_from_url(std::string_view url);
+
+// Whether a catalogue member counts as given: not missing, null, false, a zero
+// number, "", [] or {}. A string of spaces is present.
+bool is_present(const nlohmann::ordered_json* value);
+
+// The one access point to the catalogue files: the user's updated copies in
+// data_directory hide the copies shipped in the program folder. Every call
+// reads the files again, so a finished update shows at once.
+class CatalogStore {
+public:
+    // Creates data_directory (and its parents); throws IoError when it cannot.
+    // network gives the time-outs of updates; the defaults are the program's.
+    CatalogStore(std::filesystem::path app_directory, std::filesystem::path data_directory,
+                 http::Options network = {});
+
+    // Shipped catalogues, the update-address file and the older Z-machine catalogue.
+    const std::filesystem::path app_directory;
+    // Updated catalogue files.
+    const std::filesystem::path data_directory;
+    // The update-address file, chosen once, here.
+    const std::filesystem::path sources_path;
+
+    // The catalogue file that load reads for the format, whether it exists or not.
+    std::filesystem::path path_for(std::string_view game_format) const;
+
+    // The format's listed games sorted by case-folded title, then author.
+    // Throws IoError or CatalogFormatError.
+    std::vector<CatalogGame> load(std::string_view game_format) const;
+
+    // Games of all those formats whose title, author, description, file name
+    // or playable member names hold every word of the query; a catalogue that
+    // cannot be read is passed over. No words: an empty list, no file read.
+    std::vector<CatalogGame> search(std::string_view query,
+                                    const std::vector<std::string>& formats = CATALOG_FORMATS) const;
+
+    // Downloads the format's catalogue from its configured address, checks
+    // it, stores it as the user's copy and returns the number of entries.
+    // Throws IoError, CatalogFormatError or http::NetworkError; on failure the
+    // user's copy is as it was.
+    std::size_t update(std::string_view game_format);
+
+private:
+    struct Parsed;
+
+    // The older single Z-machine catalogue, its games sorted by title alone.
+    std::shared_ptr<const Parsed> _load_legacy_zcode() const;
+    // The catalogue that load reads for the format.
+    std::shared_ptr<const Parsed> _catalogue(std::string_view game_format) const;
+    std::shared_ptr<const Parsed> _parse(const std::filesystem::path& path, std::string_view game_format,
+                                         bool legacy) const;
+
+    http::Options _network;
+    // Parsed catalogues by file, each kept with the exact bytes it came from
+    // and used again only while the file still holds those bytes: the files
+    // are read at every call, but unchanged ones are not parsed again.
+    mutable std::mutex _parsed_mutex;
+    mutable std::map<std::string, std::shared_ptr<const Parsed>> _parsed;
+};
+
+}  // namespace quill
