@@ -14,7 +14,7 @@
 #include <wx/weakref.h>
 
 #include "adapters/registry.h"
-#include "main/catalog_store_stand_in.h"
+#include "services/catalogues.h"
 #include "main/creator_handoff.h"
 #include "main/game_session.h"
 #include "services/recent.h"
