@@ -14,9 +14,11 @@ int message_box(wxWindow* parent, const std::string& text, const std::string& ca
     // The native box exists only once its modal loop runs, which is where
     // this queued call runs too.
     wxWeakRef<wxMessageDialog> box(&dialog);
-    wxTheApp->CallAfter([box, caption] {
-        if (box) platform::set_accessible_name(box.get(), caption);
-    });
+    if (wxTheApp) {
+        wxTheApp->CallAfter([box, caption] {
+            if (box) platform::set_accessible_name(box.get(), caption);
+        });
+    }
     switch (dialog.ShowModal()) {
         case wxID_YES:
             return wxYES;
