@@ -1,14 +1,23 @@
 #include "main/game_session.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <exception>
+#include <iomanip>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "adapters/registry.h"
 #include "main/startup.h"
+#include "services/commands.h"
 #include "services/recent.h"
 #include "services/settings.h"
 #include "services/speech.h"
+#include "util/errors.h"
+#include "util/json_file.h"
+#include "util/regex.h"
 #include "util/text.h"
 
 namespace quill {
@@ -48,6 +57,26 @@ fs::path normalise_game_path(const fs::path& path) {
     return resolved;
 }
 
+constexpr const char* PROMPT_ANNOUNCEMENT = "Prompt";
+constexpr const char* NOTHING_STORED = "There is no output stored for that position.";
+constexpr int OPENING_SPEECH_PAUSE_MS = 500;
+constexpr std::size_t LONGEST_STATUS_LINE = 240;
+
+// Only the status lines a terminal interpreter prints are taken: room names
+// are never guessed at.
+const Regex FROTZ_STATUS(R"(\b(score|moves?|turns?|time)\s*[:=])", Regex::IGNORECASE);
+
+// "2025-03-07 21-05-09" in local time: the automatic transcript's name.
+std::string transcript_stamp(time::Clock::time_point when) {
+    std::time_t seconds = time::Clock::to_time_t(when);
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
 bool contains(const auto& table, const std::string& value) {
     for (const char* entry : table)
         if (value == entry) return true;
@@ -65,6 +94,28 @@ TestRunPlan TestRunPlan::create(const std::string& name, const std::vector<std::
         if (!cleaned.empty()) plan.commands.push_back(std::move(cleaned));
     }
     return plan;
+}
+
+InputPresentation input_presentation(const std::string& mode) {
+    if (mode == INPUT_MODE_CHAR)
+        return {.clear = true,
+                .editable = false,
+                .name = "Single key input. Press the requested key.",
+                .hint = "Press one key",
+                .focus = true};
+    if (mode == INPUT_MODE_LINE)
+        return {.clear = false,
+                .editable = true,
+                .name = "Game command input.",
+                .hint = "Type a command and press Enter",
+                .focus = true};
+    // The user may be reading elsewhere on the screen: a busy game does not
+    // take the focus away.
+    return {.clear = false,
+            .editable = false,
+            .name = "Game input unavailable while the game is busy.",
+            .hint = "Please wait",
+            .focus = false};
 }
 
 GameSession::GameSession(SessionServices services) : _services(std::move(services)) {}
@@ -105,9 +156,14 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
     _hyperlink_items.clear();
     _reset_opening_speech_delay();
     game_path = resolved;
-    // The automatic transcript is not kept yet: no file is prepared for it.
-    _automatic_transcript_path.reset();
+    try {
+        _prepare_automatic_transcript(resolved);
+    } catch (const IoError& e) {
+        _record_error(std::string("Automatic transcript folder could not be prepared: ") + e.what());
+        _automatic_transcript_path.reset();
+    }
     ++_game_generation;
+    // Fixed here: the callbacks below never read the counter again.
     const std::int64_t generation = _game_generation;
     mainscreen();
 
@@ -140,7 +196,13 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
         adapter->start(resolved, _services.save_directory);
         started = true;
         if (_test_run) _arm_test_timeout("The game did not request its first command in time.");
-        _services.recent_store.add(resolved, _format_for_path(resolved));
+        // The game runs: a recent-games list that cannot be written is no
+        // reason to take it away from the player.
+        try {
+            _services.recent_store.add(resolved, _format_for_path(resolved));
+        } catch (const std::exception& e) {
+            _record_error("The game could not be added to the recent games: " + std::string(e.what()));
+        }
         _flush_automatic_transcript();
     } catch (const std::exception& e) {
         const std::string reason = e.what();
@@ -162,7 +224,7 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
 
     std::vector<std::string> held = std::move(_startup_output);
     _startup_output.clear();
-    for (const std::string& passage : held) receive_output(passage, std::nullopt);
+    for (const std::string& passage : held) receive_output(passage);
 }
 
 void GameSession::openfile(const std::optional<std::string>& game_format) {
@@ -177,8 +239,247 @@ void GameSession::openfile(const std::optional<std::string>& game_format) {
 
 void GameSession::mainscreen() {
     _game_screen_active = true;
-    _services.window.show_game_screen(_status_text);
+    _services.window.show_game_screen(_status_text.empty() ? NO_STATUS_TEXT : _status_text);
 }
+
+// ------------------------------------------------------------------ command line and queue
+
+void GameSession::process_enter() {
+    GameScreenView* view = _view();
+    if (!view) return;
+    const std::string line = text::strip(view->input_text());
+    view->set_input_text("");
+    if (line.empty()) return;
+    if (adapter && adapter->input_mode() == INPUT_MODE_CHAR) {
+        try {
+            adapter->send_key(text::take(line, 1));
+        } catch (const std::exception& e) {
+            _services.prompter.message(e.what(), "Game input", MessageKind::FAILURE);
+        }
+        return;
+    }
+    command_history.push_back(line);
+    history_position = static_cast<int>(command_history.size());
+    queue_command(line);
+}
+
+void GameSession::queue_command(const std::string& text) {
+    const AppSettings& settings = _services.settings;
+    CommandPlan plan = expand_command(text, settings.custom_aliases, settings.maximum_repeat);
+    if (plan.commands.empty()) return;
+    if (plan.repeated && settings.announce_repeated_commands)
+        _services.speech.speak("Executing " + std::to_string(plan.commands.size()) + " commands.", true);
+    command_queue.insert(command_queue.end(), plan.commands.begin(), plan.commands.end());
+    _send_next_queued();
+}
+
+void GameSession::_send_next_queued() {
+    if (command_queue.empty() || !adapter) return;
+    const std::string command = command_queue.front();
+    command_queue.pop_front();
+    session.begin_turn(command);
+    if (GameScreenView* view = _view()) view->append_output("> " + command + "\n");
+    _flush_automatic_transcript();
+
+    // The player's own quit, save and restore: never written to the interpreter.
+    const std::string word = text::casefold(command);
+    if (word == "quit" || word == "save" || word == "restore") {
+        command_queue.clear();
+        if (word == "quit")
+            quit_game();
+        else if (word == "save")
+            savedialog();
+        else
+            restoredialog();
+        return;
+    }
+
+    _at_prompt = false;
+    try {
+        adapter->send(command);
+    } catch (const std::exception& e) {
+        command_queue.clear();
+        _record_error(std::string("Game input failed: ") + e.what());
+        _services.prompter.message(e.what(), "Game error", MessageKind::FAILURE);
+    }
+}
+
+void GameSession::move_history(int movement) {
+    if (command_history.empty()) return;
+    const int length = static_cast<int>(command_history.size());
+    history_position = std::clamp(history_position + movement, 0, length);
+    const std::string line =
+        history_position == length ? std::string() : command_history[static_cast<std::size_t>(history_position)];
+    if (GameScreenView* view = _view()) view->set_input_text(line);
+}
+
+void GameSession::command_palette() {
+    std::vector<std::string> categories;
+    for (const auto& [category, commands] : COMMAND_PALETTE) categories.push_back(category);
+    std::optional<int> category = _services.prompter.choose("Command category", categories, categories.front());
+    if (!category || *category < 0 || *category >= static_cast<int>(COMMAND_PALETTE.size())) return;
+    const auto& [title, commands] = COMMAND_PALETTE[static_cast<std::size_t>(*category)];
+    std::optional<int> chosen = _services.prompter.choose(title, commands, commands.front());
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(commands.size())) return;
+    GameScreenView* view = _view();
+    if (!view) return;
+    view->set_input_text(commands[static_cast<std::size_t>(*chosen)]);
+    view->focus_input();
+}
+
+// ------------------------------------------------------------------ output, prompts and speech
+
+void GameSession::receive_output(const std::string& passage, std::optional<std::int64_t> generation) {
+    if (generation && (*generation != _game_generation || !_game_screen_active)) return;
+    if (passage.empty()) return;
+    if (!_view()) {
+        // Only the player's own calls get here; the launch hands these back
+        // once its game has started.
+        _startup_output.push_back(passage);
+        return;
+    }
+    const AppSettings& settings = _services.settings;
+    const std::string cleaned = text::strip(passage);
+    if (cleaned == PROMPT_PASSAGE) {
+        if (!_at_prompt && settings.speak_prompts) _speak_game_text(PROMPT_ANNOUNCEMENT);
+        _at_prompt = true;
+        if (_test_run)
+            _test_prompt_ready(INPUT_MODE_LINE, "text");
+        else
+            _send_next_queued();
+        return;
+    }
+    if (cleaned.empty()) return;
+
+    const bool carries_prompt = cleaned.ends_with('>');
+    std::string spoken = carries_prompt ? text::rstrip(std::string_view(cleaned).substr(0, cleaned.size() - 1)) : cleaned;
+    _at_prompt = carries_prompt;
+    if (!spoken.empty() && _looks_like_frotz_status(spoken)) {
+        receive_status(spoken);
+        spoken.clear();
+    }
+    if (!spoken.empty()) {
+        session.add_passage(spoken);
+        if (GameScreenView* view = _view()) view->append_output(spoken + "\n");
+        _flush_automatic_transcript();
+        if (_should_speak(spoken)) _speak_game_text(spoken);
+    }
+    if (carries_prompt) {
+        if (settings.speak_prompts && !_test_run) _speak_game_text(PROMPT_ANNOUNCEMENT);
+        if (_test_run)
+            _test_prompt_ready(INPUT_MODE_LINE, "text");
+        else
+            _send_next_queued();
+    }
+}
+
+bool GameSession::_looks_like_frotz_status(const std::string& text) {
+    const std::string compact = text::join(text::split_whitespace(text::sanitize_utf8(text)), " ");
+    if (text::length(compact) > LONGEST_STATUS_LINE) return false;
+    return FROTZ_STATUS.matches(compact);
+}
+
+bool GameSession::_should_speak(const std::string&) const {
+    if (_test_run) return false;
+    return _services.settings.application_speech;
+}
+
+void GameSession::_speak_game_text(const std::string& text) {
+    if (text.empty()) return;
+    if (!_opening_speech_pending) {
+        _services.speech.speak(text);
+        return;
+    }
+    _opening_speech_parts.push_back(text);
+    // Never restarted: the pause ends a fixed time after the first text.
+    if (!_opening_speech_timer)
+        _opening_speech_timer =
+            _services.timers.start_once(OPENING_SPEECH_PAUSE_MS, [this] { _flush_opening_speech(); });
+}
+
+void GameSession::_flush_opening_speech() {
+    std::unique_ptr<OneShotTimer> fired = std::move(_opening_speech_timer);
+    if (!_opening_speech_pending) return;
+    _opening_speech_pending = false;
+    std::vector<std::string> parts;
+    for (const std::string& part : _opening_speech_parts) {
+        std::string trimmed = text::strip(part);
+        if (!trimmed.empty()) parts.push_back(std::move(trimmed));
+    }
+    _opening_speech_parts.clear();
+    const std::string joined = text::join(parts, " ");
+    if (!joined.empty()) _services.speech.speak(joined);
+}
+
+void GameSession::_reset_opening_speech_delay() {
+    if (_opening_speech_timer) {
+        try {
+            _opening_speech_timer->stop();
+        } catch (const std::exception&) {
+        }
+    }
+    _opening_speech_timer.reset();
+    _opening_speech_parts.clear();
+    _opening_speech_pending = true;
+}
+
+void GameSession::repeat_output(const std::string& character) {
+    if (character.size() != 1 || character[0] < '0' || character[0] > '9') return;
+    // "0" and "1" both name the latest response.
+    const int distance = character[0] == '0' ? 1 : character[0] - '0';
+    const std::string response = session.previous_response(distance);
+    _services.speech.speak(response.empty() ? NOTHING_STORED : response, true);
+}
+
+// ------------------------------------------------------------------ status line and input modes
+
+void GameSession::receive_status(const std::string& status, std::optional<std::int64_t> generation) {
+    if (generation && (*generation != _game_generation || !_game_screen_active)) return;
+    std::ostringstream quoted;
+    quoted << std::quoted(status);
+    debug_print("UI status received:", quoted.str());
+    const std::string cleaned = text::strip(status);
+    const bool changed = cleaned != _status_text;
+    if (changed) {
+        _status_text = cleaned;
+        if (GameScreenView* view = _view()) view->set_status(cleaned.empty() ? NO_STATUS_TEXT : cleaned);
+    }
+    const AppSettings& settings = _services.settings;
+    const std::string& mode = settings.status_speech_mode;
+    const bool wanted = mode == "always" || (mode == "changes" && changed);
+    if (!cleaned.empty() && settings.application_speech && wanted) _speak_game_text(cleaned);
+}
+
+void GameSession::set_input_mode(const std::string& mode, std::optional<std::int64_t> generation) {
+    if (stale(generation, _game_generation)) return;
+    if (!_game_screen_active) return;
+    _input_mode = mode;
+    if (_test_run && (mode == INPUT_MODE_LINE || mode == INPUT_MODE_CHAR)) _test_prompt_ready(mode, "mode");
+    GameScreenView* view = _view();
+    if (!view || !view->input_shown()) return;
+    view->present_input(input_presentation(mode));
+}
+
+void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
+                                     std::optional<std::int64_t> generation) {
+    if (DEBUG_MODE.load()) {
+        std::string listing;
+        for (const HyperlinkChoice& link : links)
+            listing += "(" + std::to_string(link.window) + ", " + std::to_string(link.value) + ", '" + link.label + "')";
+        debug_print("UI hyperlinks received:", "[" + listing + "]");
+    }
+    if (!_game_screen_active) return;
+    if (stale(generation, _game_generation)) return;
+    _hyperlink_items = links;
+    GameScreenView* view = _view();
+    if (!view) return;
+    std::vector<std::string> rows;
+    for (const HyperlinkChoice& link : links)
+        rows.push_back(text::strip(link.label.empty() ? "Choice " + std::to_string(link.value) : link.label));
+    view->show_choices(rows);
+}
+
+// ------------------------------------------------------------------ game end and quit
 
 void GameSession::game_exited(std::optional<int> return_code, const std::string& error_text,
                               std::optional<std::int64_t> generation) {
@@ -228,6 +529,7 @@ void GameSession::quit_game(bool confirm) {
     _status_text.clear();
     _hyperlink_items.clear();
     _game_screen_active = false;
+    // Whatever the stopped game still reports is stale from here on.
     ++_game_generation;
     std::unique_ptr<GameAdapter> stopped = std::move(adapter);
     _suppress_next_exit = true;
@@ -241,12 +543,66 @@ void GameSession::quit_game(bool confirm) {
     _services.window.show_home_screen();
 }
 
+// ------------------------------------------------------------------ test runs
+
 void GameSession::run_test_script(const fs::path& game_path_, const std::string& test_name,
                                   const std::vector<std::string>& commands,
                                   creator_ui::TestRunCompleteCallback on_complete) {
     TestRunRecord record{TestRunPlan::create(test_name, commands), std::move(on_complete)};
     launch_game(game_path_, std::move(record));
 }
+
+// The test run's commands are not sent yet: a run ends by its time-out,
+// the interpreter's end or a quit.
+void GameSession::_test_prompt_ready(const std::string&, const std::string&) {}
+
+void GameSession::_arm_test_timeout(const std::string& message, int milliseconds) {
+    _cancel_test_timeout();
+    _test_timeout_timer = _services.timers.start_once(milliseconds, [this, message] { _test_failed(message); });
+}
+
+void GameSession::_cancel_test_timeout() {
+    std::unique_ptr<OneShotTimer> timer = std::move(_test_timeout_timer);
+    if (!timer) return;
+    try {
+        timer->stop();
+    } catch (const std::exception&) {
+    }
+}
+
+void GameSession::_test_failed(const std::string& message) {
+    if (_test_run) _finish_test_run(false, message);
+}
+
+void GameSession::_finish_test_run(bool success, const std::string& message) {
+    std::optional<TestRunRecord> record = std::move(_test_run);
+    _test_run.reset();
+    if (!record) return;
+    _cancel_test_timeout();
+    _test_send_scheduled = false;
+    const std::string transcript =
+        session.transcript(game_path ? game_path->stem().string() : std::string("Game"), _services.now());
+    creator_ui::TestRunCompleteCallback callback = std::move(record->callback);
+    std::unique_ptr<GameAdapter> running = std::move(adapter);
+    _game_screen_active = false;
+    _suppress_next_exit = true;
+    if (running) {
+        try {
+            running->stop();
+        } catch (const std::exception&) {
+        }
+    }
+    _services.window.show_home_screen();
+    if (callback)
+        callback(creator_ui::TestRunOutcome{success, message, transcript, record->plan.next_index,
+                                            static_cast<int>(record->plan.commands.size())});
+}
+
+// ------------------------------------------------------------------ the commands still to come
+
+void GameSession::savedialog() { _not_available_yet("Save game"); }
+
+void GameSession::restoredialog() { _not_available_yet("Restore game"); }
 
 void GameSession::save_transcript() {
     if (!game_path) {
@@ -256,8 +612,6 @@ void GameSession::save_transcript() {
     }
     _not_available_yet("Save transcript");
 }
-
-void GameSession::command_palette() { _not_available_yet("Command palette"); }
 
 void GameSession::view_command_history() {
     std::string listing;
@@ -271,11 +625,11 @@ void GameSession::view_command_history() {
 
 void GameSession::search_transcript() { _not_available_yet("Search transcript"); }
 
-void GameSession::repeat_output(const std::string& character) {
-    if (character.size() != 1 || character[0] < '0' || character[0] > '9') return;
-    // No responses are kept in the history yet, so every distance is empty.
-    _services.speech.speak("There is no output stored for that position.", true);
+void GameSession::_not_available_yet(const std::string& caption) {
+    _services.prompter.message("This command is not available yet.", caption, MessageKind::INFORMATION);
 }
+
+// ------------------------------------------------------------------ the window's own needs
 
 void GameSession::home_screen_shown() {
     if (_opening_speech_timer) {
@@ -308,10 +662,41 @@ void GameSession::_record_error(const std::string& message) {
     runtime_errors.push_back(std::move(entry));
 }
 
+// ------------------------------------------------------------------ automatic transcript
+
+void GameSession::_prepare_automatic_transcript(const fs::path& path) {
+    _automatic_transcript_path.reset();
+    // Read once per launch: a change of the setting waits for the next game.
+    if (!_services.settings.automatic_transcripts) return;
+    const fs::path folder = _services.save_directory / "transcripts";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw IoError("The folder " + folder.string() + " could not be created: " + ec.message() + ".");
+    _automatic_transcript_path =
+        folder / (safe_filename(path.stem().string()) + " " + transcript_stamp(_services.now()) + ".txt");
+}
+
 void GameSession::_flush_automatic_transcript() {
-    // Nothing prepares an automatic transcript file yet, so there is nothing
-    // to write.
     if (!_automatic_transcript_path || !game_path) return;
+    const fs::path target = *_automatic_transcript_path;
+    try {
+        // Written whole through a sibling that then replaces it, so a reader
+        // always finds a complete transcript.
+        write_file_atomic(target, session.transcript(game_path->filename().string(), _services.now()), ".tmp");
+    } catch (const IoError& e) {
+        _record_error("Automatic transcript could not be written to " + target.string() + ": " + e.what());
+        _automatic_transcript_path.reset();
+    } catch (const fs::filesystem_error& e) {
+        _record_error("Automatic transcript could not be written to " + target.string() + ": " + e.what());
+        _automatic_transcript_path.reset();
+    }
+}
+
+std::string GameSession::safe_filename(const std::string& name) {
+    std::string cleaned = INVALID_FILENAME.replace(text::sanitize_utf8(name), "_");
+    cleaned = text::strip(cleaned);
+    while (!cleaned.empty() && cleaned.back() == '.') cleaned.pop_back();
+    return cleaned.empty() ? "downloaded-game" : cleaned;
 }
 
 std::string GameSession::_format_for_path(const fs::path& path) {
@@ -320,86 +705,6 @@ std::string GameSession::_format_for_path(const fs::path& path) {
     if (contains(GLULX_SUFFIXES, suffix)) return "glulx";
     if (contains(BLORB_SUFFIXES, suffix)) return detect_blorb_format(path).value_or("unknown");
     return "zcode";
-}
-
-void GameSession::receive_output(const std::string& passage, std::optional<std::int64_t> generation) {
-    if (stale(generation, _game_generation)) return;
-    GameScreenView* view = _game_screen_active ? _services.window.game_screen() : nullptr;
-    if (!view) {
-        if (!generation) _startup_output.push_back(passage);
-        return;
-    }
-    view->append_output(passage + "\n");
-}
-
-void GameSession::receive_status(const std::string& status, std::optional<std::int64_t> generation) {
-    if (stale(generation, _game_generation) || !_game_screen_active) return;
-    _status_text = status;
-    if (GameScreenView* view = _services.window.game_screen()) view->set_status(status);
-}
-
-void GameSession::set_input_mode(const std::string& mode, std::optional<std::int64_t> generation) {
-    if (stale(generation, _game_generation) || !_game_screen_active) return;
-    _input_mode = mode;
-}
-
-void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
-                                     std::optional<std::int64_t> generation) {
-    if (stale(generation, _game_generation) || !_game_screen_active) return;
-    _hyperlink_items = links;
-}
-
-void GameSession::_reset_opening_speech_delay() {
-    if (_opening_speech_timer) _opening_speech_timer->stop();
-    _opening_speech_timer.reset();
-    _opening_speech_parts.clear();
-    _opening_speech_pending = true;
-}
-
-void GameSession::_arm_test_timeout(const std::string& message, int milliseconds) {
-    _cancel_test_timeout();
-    _test_timeout_timer = _services.timers.start_once(milliseconds, [this, message] { _test_failed(message); });
-}
-
-void GameSession::_cancel_test_timeout() {
-    std::unique_ptr<OneShotTimer> timer = std::move(_test_timeout_timer);
-    if (!timer) return;
-    try {
-        timer->stop();
-    } catch (const std::exception&) {
-    }
-}
-
-void GameSession::_test_failed(const std::string& message) {
-    if (_test_run) _finish_test_run(false, message);
-}
-
-void GameSession::_finish_test_run(bool success, const std::string& message) {
-    std::optional<TestRunRecord> record = std::move(_test_run);
-    _test_run.reset();
-    if (!record) return;
-    _cancel_test_timeout();
-    _test_send_scheduled = false;
-    // The history keeps no transcript text yet.
-    std::string transcript;
-    creator_ui::TestRunCompleteCallback callback = std::move(record->callback);
-    std::unique_ptr<GameAdapter> running = std::move(adapter);
-    _game_screen_active = false;
-    _suppress_next_exit = true;
-    if (running) {
-        try {
-            running->stop();
-        } catch (const std::exception&) {
-        }
-    }
-    _services.window.show_home_screen();
-    if (callback)
-        callback(creator_ui::TestRunOutcome{success, message, transcript, record->plan.next_index,
-                                            static_cast<int>(record->plan.commands.size())});
-}
-
-void GameSession::_not_available_yet(const std::string& caption) {
-    _services.prompter.message("This command is not available yet.", caption, MessageKind::INFORMATION);
 }
 
 }  // namespace quill

@@ -2,8 +2,11 @@
 // The life of a running game, kept free of the GUI toolkit so that every
 // decision can be tested headlessly: launching and replacing a game, the
 // hand-over of interpreter events to the GUI thread with stale events
-// dropped, the end of a game, quitting, automated test runs for the creator
-// and the runtime problems list.
+// dropped, what each passage, prompt, status line and input mode does to the
+// screen and to speech (with the pause that keeps a new game's first words
+// from being cut off), the command line with its history and queue, the
+// automatic transcript, the end of a game, quitting, automated test runs for
+// the creator and the runtime problems list.
 //
 // The session owns the state of the running game; the main window owns the
 // session, gives it the small interfaces below and forwards to it the
@@ -21,6 +24,7 @@
 // directly, so that the panel is not destroyed under its own handler.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -96,27 +100,52 @@ public:
     virtual void show_text(const std::string& title, const std::string& text) = 0;
 };
 
-// The controls of the game screen on show. Each call does nothing once the
-// screen has been replaced; the session asks SessionWindow::game_screen()
-// again rather than keeping the pointer.
+// How the input line presents one input mode to a screen-reader user.
+struct InputPresentation {
+    bool clear = false;     // empty it first (a half-typed command is dropped)
+    bool editable = false;
+    std::string name;       // its accessible name
+    std::string hint;       // the placeholder text
+    bool focus = false;     // take the keyboard focus
+};
+
+// The presentation for "char", "line" and every other mode (the game is busy).
+InputPresentation input_presentation(const std::string& mode);
+
+// What the status line shows while the game has given no status.
+inline constexpr const char* NO_STATUS_TEXT = "No status information available.";
+
+// The controls of the game screen on show. The session never keeps this
+// object: it asks SessionWindow::game_screen() again for every change, and
+// each call does nothing once a control has gone with its panel.
 class GameScreenView {
 public:
     virtual ~GameScreenView() = default;
-    // Adds text at the end of the output control.
+    // Adds text at the end of the output.
     virtual void append_output(const std::string& text) = 0;
-    // Shows the status line's text.
+    // Shows `text` in the status line as it stands, the caret at its start.
     virtual void set_status(const std::string& text) = 0;
-    // Puts the keyboard focus on the command input.
+    // The input line's text.
+    virtual std::string input_text() = 0;
+    // Replaces the input line's text without a change event, the caret at its end.
+    virtual void set_input_text(const std::string& text) = 0;
+    // Whether the input line is shown on screen (it and every parent).
+    virtual bool input_shown() = 0;
+    virtual void present_input(const InputPresentation& presentation) = 0;
+    // Puts the keyboard focus on the input line.
     virtual void focus_input() = 0;
+    // Fills the choices list, one row per text, the first selected, and
+    // shows it with its label; an empty list hides both. The focus stays.
+    virtual void show_choices(const std::vector<std::string>& rows) = 0;
 };
 
 // The main window's content, as far as the session changes it.
 class SessionWindow {
 public:
     virtual ~SessionWindow() = default;
-    // Builds a fresh game screen whose status line shows `status_text` (the
-    // no-status sentence when it is empty), makes it the window's only
-    // content, maximises the window and focuses the command input.
+    // Builds a fresh game screen whose status line shows `status_text` as
+    // it stands, makes it the window's only content, maximises the window
+    // and focuses the input line.
     virtual void show_game_screen(const std::string& status_text) = 0;
     // Shows the home screen; the window calls home_screen_shown() on the
     // session while doing so.
@@ -191,6 +220,19 @@ public:
     // Builds the game screen and marks it active.
     void mainscreen();
 
+    // Enter in the input line: a single key while the game waits for one;
+    // otherwise the line goes to the command history and the queue.
+    void process_enter();
+    // Expands one line into the queue and releases its first command at once.
+    // Several commands are announced (when the settings say so).
+    void queue_command(const std::string& text);
+    // Up (-1) and Down (1) through the command history in the input line;
+    // past the newest entry the line is empty.
+    void move_history(int movement);
+    // Two lists, category then command; the chosen command goes into the
+    // input line for the player to complete. Nothing is sent.
+    void command_palette();
+
     // The end of the interpreter, on the GUI thread. A report of an older
     // generation than the current one is dropped.
     void game_exited(std::optional<int> return_code, const std::string& error_text,
@@ -204,17 +246,36 @@ public:
     void run_test_script(const std::filesystem::path& game_path, const std::string& test_name,
                          const std::vector<std::string>& commands, creator_ui::TestRunCompleteCallback on_complete);
 
+    // The player's own save and restore, which the commands "save" and
+    // "restore" open instead of reaching the interpreter.
+    void savedialog();
+    void restoredialog();
     // The Save transcript command.
     void save_transcript();
-    // The Command palette command.
-    void command_palette();
     // The View command history command.
     void view_command_history();
     // The Search transcript command.
     void search_transcript();
-    // Speaks an earlier response: "0" and "1" the most recent, "2" the one
-    // before it, and so on; anything but one digit is ignored.
+    // Speaks an earlier response, cutting off speech: "0" and "1" the most
+    // recent, "2" the one before it, and so on; anything but one digit is
+    // ignored.
     void repeat_output(const std::string& character);
+
+    // ---- The handlers of the interpreter's events, on the GUI thread.
+    // The adapter's callbacks post them with the generation of their launch,
+    // and an event of another generation is dropped; the player's own calls
+    // pass no generation.
+
+    // One passage: a prompt, a status line or text for the history, the
+    // output, the automatic transcript and speech.
+    void receive_output(const std::string& passage, std::optional<std::int64_t> generation = std::nullopt);
+    // Shows the status line and speaks it as the status speech mode says.
+    void receive_status(const std::string& status, std::optional<std::int64_t> generation = std::nullopt);
+    // Records what the game waits for and presents the input line for it.
+    void set_input_mode(const std::string& mode, std::optional<std::int64_t> generation = std::nullopt);
+    // Shows the hyperlink choices on offer, or hides the list when there are none.
+    void receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
+                            std::optional<std::int64_t> generation = std::nullopt);
 
     // ---- What the window's own operations need
 
@@ -234,11 +295,30 @@ public:
     // Appends "<local time>: <message>" to runtime_errors, unless the last
     // entry is that very text.
     void _record_error(const std::string& message);
-    // Writes the automatic transcript of the running game, if it has one;
-    // records its own failures and never throws for them.
+    // Chooses the automatic transcript file of a new game (none while the
+    // setting is off) and makes its folder; throws IoError when it cannot.
+    void _prepare_automatic_transcript(const std::filesystem::path& game_path);
+    // Rewrites the automatic transcript of the running game, if it has one.
+    // A failure is recorded, ends the automatic transcript for this game and
+    // is never thrown.
     void _flush_automatic_transcript();
+    // Releases the oldest queued command: opens its turn, echoes it and
+    // sends it, or hands quit, save and restore to the player's own.
+    void _send_next_queued();
+    // Speaks game text without interrupting; during the opening pause the
+    // texts are gathered and spoken as one when it ends.
+    void _speak_game_text(const std::string& text);
+    // The end of the opening pause.
+    void _flush_opening_speech();
+    // Whether a passage is to be spoken: never during a test run.
+    bool _should_speak(const std::string& text) const;
+    // A terminal status line ("Score: 3  Moves: 7"), never a guessed room name.
+    static bool _looks_like_frotz_status(const std::string& text);
     // "zcode", "glulx", "tads" or "unknown", for the recent-games list.
     static std::string _format_for_path(const std::filesystem::path& path);
+    // A file name made of `name`: the characters file names cannot hold
+    // become "_", blanks at the ends and trailing full stops go; never empty.
+    static std::string safe_filename(const std::string& name);
 
     // ---- The state of the running game
 
@@ -250,7 +330,7 @@ public:
     SessionHistory session;
     std::vector<std::string> command_history;
     int history_position = 0;
-    std::vector<std::string> command_queue;
+    std::deque<std::string> command_queue;
     bool _game_screen_active = false;
     std::int64_t _game_generation = 0;
     std::vector<std::string> _startup_output;
@@ -268,19 +348,16 @@ public:
     double _test_last_mode_prompt = 0.0;
 
 private:
-    // The GUI-thread handlers of the posted adapter events.
-    void receive_output(const std::string& passage, std::optional<std::int64_t> generation);
-    void receive_status(const std::string& status, std::optional<std::int64_t> generation);
-    void set_input_mode(const std::string& mode, std::optional<std::int64_t> generation);
-    void receive_hyperlinks(const std::vector<HyperlinkChoice>& links, std::optional<std::int64_t> generation);
-
     void _reset_opening_speech_delay();
+    // A prompt while a test run is active: the test run's to answer.
+    void _test_prompt_ready(const std::string& mode, const std::string& source = "mode");
     void _arm_test_timeout(const std::string& message, int milliseconds = TEST_PROMPT_TIMEOUT_MS);
     void _cancel_test_timeout();
     void _test_failed(const std::string& message);
     void _finish_test_run(bool success, const std::string& message);
     // A command whose turn has not come yet.
     void _not_available_yet(const std::string& caption);
+    GameScreenView* _view() { return _game_screen_active ? _services.window.game_screen() : nullptr; }
 
     static bool stale(std::optional<std::int64_t> generation, std::int64_t current) {
         return generation && *generation != current;

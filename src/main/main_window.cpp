@@ -16,6 +16,7 @@
 #include "dialogs/alias_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/wx_text.h"
+#include "main/game_screen.h"
 #include "main/gui_services.h"
 #include "main/startup.h"
 #include "main/window_commands.h"
@@ -30,7 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* WINDOW_NAME = "Quillmere, by Tolvane.";
-constexpr const char* NO_STATUS_TEXT = "No status information available.";
 
 MainWindowOptions with_defaults(MainWindowOptions options) {
     if (!options.speech) options.speech = &SPEECH;
@@ -345,71 +345,28 @@ void MainWindow::search_catalogues() {
 }
 
 void MainWindow::show_game_screen(const std::string& status_text) {
-    auto* screen = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
-    platform::set_accessible_name(screen, "Game screen");
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    const int label_flags = wxLEFT | wxRIGHT | wxTOP;
-
-    sizer->Add(named_label(screen, "Input."), 0, label_flags, 5);
-    auto* input = new wxTextCtrl(screen, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_PROCESS_ENTER);
-    platform::set_accessible_name(input, "Input.");
-    input->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_SHIFT) {
-            _guarded("Keystroke help", [this] { keystroke_help(); });
-            return;
-        }
-        event.Skip();
-    });
-    sizer->Add(input, 0, wxEXPAND | wxALL, 5);
-
-    sizer->Add(named_label(screen, "Status."), 0, label_flags, 5);
-    auto* status = new wxTextCtrl(screen, wxID_ANY, wx_text(status_text.empty() ? NO_STATUS_TEXT : status_text),
-                                  wxDefaultPosition, wxDefaultSize, wxTE_READONLY | wxTE_DONTWRAP);
-    platform::set_accessible_name(status, "Status. Read only.");
-    sizer->Add(status, 0, wxEXPAND | wxALL, 5);
-
-    wxStaticText* choices_heading = named_label(screen, "Available choices.");
-    auto* choices = new wxListBox(screen, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
-    platform::set_accessible_name(choices, "Available hyperlink choices. Press Enter to activate the selected choice.");
-    sizer->Add(choices_heading, 0, label_flags, 5);
-    sizer->Add(choices, 0, wxEXPAND | wxALL, 5);
-    choices_heading->Hide();
-    choices->Hide();
-
-    sizer->Add(named_label(screen, "Output."), 0, label_flags, 5);
-    auto* output = new wxTextCtrl(screen, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP);
-    platform::set_accessible_name(output, "Output.");
-    sizer->Add(output, 1, wxEXPAND | wxALL, 5);
-
-    screen->SetSizer(sizer);
-    t1 = input;
-    status_box = status;
-    choices_label = choices_heading;
-    choices_list = choices;
-    t2 = output;
+    auto* screen = new GameScreen(this, status_text,
+                                  GameScreenHandlers{
+                                      // Quitting replaces the screen: never from inside its own handler.
+                                      .enter = [this] { _posted("Game input", [this] { process_enter(); }); },
+                                      .history = [this](int movement) { move_history(movement); },
+                                      .keystroke_help = [this] { _guarded("Keystroke help", [this] { keystroke_help(); }); },
+                                  });
+    t1 = screen->input;
+    status_box = screen->status;
+    choices_label = screen->choices_label;
+    choices_list = screen->choices;
+    t2 = screen->output;
     showpanel(screen);
     _game_panel = screen;
+    _game_view = screen;
     Maximize();
-    _focus_first(input);
+    screen->focus_input();
 }
 
 GameScreenView* MainWindow::game_screen() {
     if (!_game_panel || _game_panel.get() != panel) return nullptr;
-    return this;
-}
-
-void MainWindow::append_output(const std::string& text) {
-    if (t2) t2->AppendText(wx_text(text));
-}
-
-void MainWindow::set_status(const std::string& text) {
-    if (status_box) status_box->ChangeValue(wx_text(text.empty() ? NO_STATUS_TEXT : text));
-}
-
-void MainWindow::focus_input() {
-    if (t1) _focus_first(t1.get());
+    return _game_view;
 }
 
 }  // namespace quill

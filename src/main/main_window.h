@@ -49,7 +49,7 @@ struct MainWindowOptions {
     MainWindowOptions();
 };
 
-class MainWindow : public wxFrame, private SessionWindow, private GameScreenView {
+class MainWindow : public wxFrame, private SessionWindow {
 public:
     // Builds the window, its stores and session, the menu bar, and shows the
     // home screen, which makes the window visible.
@@ -87,6 +87,11 @@ public:
     void launch_game(const std::filesystem::path& path) { game_session->launch_game(path); }
     void openfile(const std::optional<std::string>& game_format = std::nullopt) { game_session->openfile(game_format); }
     void quit_game(bool confirm = true) { game_session->quit_game(confirm); }
+    void process_enter() { game_session->process_enter(); }
+    void queue_command(const std::string& text) { game_session->queue_command(text); }
+    void move_history(int movement) { game_session->move_history(movement); }
+    void command_palette() { game_session->command_palette(); }
+    void repeat_output(const std::string& character) { game_session->repeat_output(character); }
     void run_test_script(const std::filesystem::path& game_path, const std::string& test_name,
                          const std::vector<std::string>& commands, creator_ui::TestRunCompleteCallback on_complete) {
         game_session->run_test_script(game_path, test_name, commands, std::move(on_complete));
@@ -131,14 +136,12 @@ private:
     void show_game_screen(const std::string& status_text) override;
     void show_home_screen() override { firstscreen(); }
     GameScreenView* game_screen() override;
-    // GameScreenView
-    void append_output(const std::string& text) override;
-    void set_status(const std::string& text) override;
-    void focus_input() override;
 
     std::shared_ptr<WxGuiThread> _gui;
     std::unique_ptr<Timers> _timers;
+    // The game screen on show, if it is still alive.
     wxWeakRef<wxWindow> _game_panel;
+    GameScreenView* _game_view = nullptr;
     bool _shown_once = false;
 };
 

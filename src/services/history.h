@@ -1,9 +1,15 @@
 #pragma once
 // The turn-by-turn record of the running game: each turn is one command and
-// the output passages that answered it. Plain data: it knows nothing of the
-// interpreter, the screen or speech.
+// the output passages that answered it, and the plain-text transcript built
+// from them. Plain data: it knows nothing of the interpreter, the screen or
+// speech, and no text it is given makes it fail.
+#include <cstddef>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "util/time.h"
 
 namespace quill {
 
@@ -12,6 +18,21 @@ struct Turn {
     std::string command;
     // The passages received while this was the current turn, in order.
     std::vector<std::string> passages;
+
+    // The non-empty passages one per line, trimmed as a whole; computed on
+    // every call.
+    std::string response() const;
+
+    bool operator==(const Turn&) const = default;
+};
+
+// How search looks; the defaults search commands and output for the query
+// as one phrase, ignoring capitals.
+struct SearchFlags {
+    bool match_all_words = false;
+    bool case_sensitive = false;
+    bool include_commands = true;
+    bool include_output = true;
 };
 
 class SessionHistory {
@@ -22,6 +43,36 @@ public:
 
     // The last turn; all output goes to it. The list is never empty.
     const Turn& current() const { return turns.back(); }
+
+    // Opens the turn of a command that is about to be sent. A last turn with
+    // no command and no output yet is taken over instead.
+    void begin_turn(const std::string& command);
+    // Adds one passage, trimmed, to the current turn; blank text is ignored.
+    void add_passage(const std::string& passage);
+    // The distance-th most recent non-empty response (1 is the latest), or
+    // "" when there is none that far back.
+    std::string previous_response(int distance = 1) const;
+
+    // The whole transcript: the game name, the creation line in local time,
+    // then each turn's "> command" and response blocks; ends with one line
+    // feed.
+    std::string transcript(const std::string& game_name = "Game",
+                           time::Clock::time_point when = time::Clock::now()) const;
+    // Writes transcript(game_name) to the file, replacing it, as UTF-8
+    // without a byte-order mark. Makes no folders; throws IoError.
+    void save_transcript(const std::filesystem::path& path, const std::string& game_name) const;
+
+    // The turns in which every term occurs, with a preview around the first
+    // term's first hit, in turn order. A blank query finds nothing.
+    std::vector<std::pair<int, std::string>> search(const std::string& text, const SearchFlags& flags = {}) const;
+    // The flattened text around the first hit of `term`: `width` characters
+    // starting a third of the width before it, with "..." where text is cut.
+    static std::string _preview(const std::string& text, const std::string& term, bool case_sensitive,
+                                std::size_t width = 180);
+    // One turn's "> command", a blank line and its response; the response
+    // alone for a turn without a command. Throws ValueError for an index
+    // that names no turn.
+    std::string turn_text(int index) const;
 
     std::vector<Turn> turns;
 };

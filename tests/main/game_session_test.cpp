@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapters/registry.h"
@@ -24,15 +27,35 @@ using testing_support::QueuedGui;
 using testing_support::RecordingSpeech;
 using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
+using testing_support::read_file;
 using testing_support::write_file;
 
+// The game screen's controls as far as the session can change them.
 struct RecordingView : GameScreenView {
     std::string output;
     std::string status;
+    std::string input;
+    bool shown = true;
     int focused = 0;
+    std::vector<InputPresentation> presentations;
+    std::vector<std::vector<std::string>> choices;
+    std::vector<std::string> statuses;  // every text the status line was given
+
     void append_output(const std::string& text) override { output += text; }
-    void set_status(const std::string& text) override { status = text; }
+    void set_status(const std::string& text) override {
+        status = text;
+        statuses.push_back(text);
+    }
+    std::string input_text() override { return input; }
+    void set_input_text(const std::string& text) override { input = text; }
+    bool input_shown() override { return shown; }
+    void present_input(const InputPresentation& presentation) override {
+        if (presentation.clear) input.clear();
+        presentations.push_back(presentation);
+        if (presentation.focus) ++focused;
+    }
     void focus_input() override { ++focused; }
+    void show_choices(const std::vector<std::string>& rows) override { choices.push_back(rows); }
 };
 
 // The window's content as the session changes it: which screen is on show.
@@ -83,8 +106,32 @@ protected:
 
     // The adapter reports its end from its own thread; the GUI thread runs it.
     void interpreter_ends(testing_support::FakeAdapterState& adapter, int code, const std::string& error = "") {
-        adapter.callbacks.on_exit(code, error);
+        on_reader_thread([&] { adapter.callbacks.on_exit(code, error); });
+    }
+
+    // Runs an adapter's reports on a thread of their own, as its reader
+    // thread would, then lets the GUI thread handle what they posted.
+    void on_reader_thread(const std::function<void()>& reports) {
+        std::thread reader(reports);
+        reader.join();
         gui->run_pending();
+    }
+    // The running game prints passages.
+    void game_prints(const std::vector<std::string>& passages) {
+        auto& game = engines.last();
+        on_reader_thread([&] {
+            for (const std::string& passage : passages) game.callbacks.on_output(passage);
+        });
+    }
+    // The player types a line and presses Enter.
+    void enter(const std::string& line) {
+        window.view->input = line;
+        session.process_enter();
+    }
+    std::vector<std::string> spoken_texts() const {
+        std::vector<std::string> texts;
+        for (const auto& [text, interrupt] : spoken->calls) texts.push_back(text + (interrupt ? " [interrupting]" : ""));
+        return texts;
     }
 
     TempDir save;
@@ -102,15 +149,29 @@ protected:
     GameSession session;
 };
 
+// 7 March 2025 at 21:05:09, local time.
+time::Clock::time_point march_seventh() {
+    std::tm tm{};
+    tm.tm_year = 2025 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 7;
+    tm.tm_hour = 21;
+    tm.tm_min = 5;
+    tm.tm_sec = 9;
+    tm.tm_isdst = -1;
+    return time::Clock::from_time_t(std::mktime(&tm));
+}
+
 TEST_F(Session, ALaunchShowsTheGameScreenStartsTheInterpreterAndRecordsTheGame) {
     EXPECT_EQ(session._game_generation, 0);
+    clock = march_seventh();
     session.selected_format = "zcode";
     const fs::path path = story();
     session.launch_game(save / "games" / ".." / "games" / "Lantern.z5");
 
     EXPECT_EQ(window.shown, std::vector<std::string>{"game"});
     EXPECT_TRUE(session._game_screen_active);
-    EXPECT_EQ(window.view->status, "");
+    EXPECT_EQ(window.view->status, "No status information available.");
     ASSERT_EQ(engines.made.size(), 1u);
     EXPECT_EQ(engines.last().story, fs::canonical(path));
     EXPECT_EQ(engines.last().working_directory, save.path());
@@ -127,6 +188,11 @@ TEST_F(Session, ALaunchShowsTheGameScreenStartsTheInterpreterAndRecordsTheGame) 
     EXPECT_EQ(games[0].format, "zcode");
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_TRUE(session.runtime_errors.empty());
+
+    // Its automatic transcript exists from the start, holding the heading.
+    const fs::path transcript = save / "transcripts" / "Lantern 2025-03-07 21-05-09.txt";
+    EXPECT_EQ(session._automatic_transcript_path, transcript);
+    EXPECT_EQ(read_file(transcript), "Lantern.z5\nTranscript created 07 March 2025 at 21:05\n");
 }
 
 TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
@@ -134,16 +200,16 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
         const char* name;
         const char* file;
         bool fail_start;
-        bool block_recent;
-        const char* reason;  // empty: the error's own text is only checked for presence
-        int stops;           // stops of the adapter that was made, if any
+        bool fail_timers;  // a test run whose time-out cannot be armed: a step after the start fails
+        const char* reason;
+        int stops;  // stops of the adapter that was made, if any
     };
     const Case cases[] = {
         {"no engine takes the file", "notes.txt", false, false, "No installed engine supports .txt.", 0},
         {"the interpreter is missing", "Lantern.z5", true, false, "The interpreter could not be found.", 0},
-        // Started, then the recent-games list cannot be written: the
-        // interpreter must not go on running unseen.
-        {"the recent-games list cannot be written", "Lantern.z5", false, true, "", 1},
+        // Started, then a later step fails: the interpreter must not go on
+        // running unseen behind the home screen.
+        {"a step after the start fails", "Lantern.z5", false, true, "No timer could be started.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,9 +218,10 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
         local.fail_start = c.fail_start;
         AdapterRegistry local_registry(other.path(), local.factories());
         RecentGamesStore local_recent(other / "recent_games.json");
-        if (c.block_recent) fs::create_directories(other / "recent_games.json.tmp");
         ScriptedPrompter local_prompter;
         RecordingWindow local_window;
+        ManualTimers local_timers;
+        local_timers.fail = c.fail_timers;
         GameSession s(SessionServices{
             .save_directory = other.path(),
             .settings = settings,
@@ -162,7 +229,7 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
             .recent_store = local_recent,
             .speech = speech,
             .gui = gui,
-            .timers = timers,
+            .timers = local_timers,
             .prompter = local_prompter,
             .window = local_window,
         });
@@ -170,7 +237,10 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
         const fs::path path = other / c.file;
         write_file(path, "story");
 
-        s.launch_game(path);
+        if (c.fail_timers)
+            s.run_test_script(path, "smoke", {"look"}, {});
+        else
+            s.launch_game(path);
 
         EXPECT_EQ(local_window.shown, (std::vector<std::string>{"game", "home"}));
         EXPECT_FALSE(s._game_screen_active);
@@ -179,27 +249,33 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
         const auto& box = local_prompter.messages[0];
         EXPECT_EQ(box.caption, "Launch error");
         EXPECT_EQ(box.kind, MessageKind::FAILURE);
+        EXPECT_EQ(box.text, std::string("The game could not be started.\n\n") + c.reason);
         ASSERT_EQ(s.runtime_errors.size(), 1u);
         const std::string& entry = s.runtime_errors[0];
         // "YYYY-MM-DDTHH:MM:SS: " in local time, then the message.
         ASSERT_GT(entry.size(), 21u);
         EXPECT_EQ(entry[10], 'T');
         EXPECT_EQ(entry.substr(19, 2), ": ");
-        const std::string prefix = "Could not launch " + fs::canonical(path).string() + ": ";
-        EXPECT_EQ(entry.substr(21, prefix.size()), prefix);
-        const std::string reason = entry.substr(21 + prefix.size());
-        if (*c.reason) {
-            EXPECT_EQ(reason, c.reason);
-        }
-        EXPECT_EQ(box.text, "The game could not be started.\n\n" + reason);
+        EXPECT_EQ(entry.substr(21), "Could not launch " + fs::canonical(path).string() + ": " + c.reason);
         if (!local.made.empty()) {
             EXPECT_EQ(local.last().stops, c.stops);
         }
         EXPECT_EQ(s.game_path, fs::canonical(path)) << "the failed game's path stays";
-        if (!c.block_recent) {
-            EXPECT_TRUE(local_recent.load().empty());
-        }
+        EXPECT_TRUE(local_recent.load().empty());
     }
+}
+
+TEST_F(Session, AGameWhoseRecentListCannotBeWrittenPlaysOn) {
+    fs::create_directories(save / "recent_games.json.tmp");  // the list's temporary file cannot be made
+    session.launch_game(story());
+    EXPECT_EQ(window.shown, std::vector<std::string>{"game"});
+    EXPECT_NE(session.adapter, nullptr);
+    EXPECT_EQ(engines.last().stops, 0);
+    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_EQ(session.runtime_errors.size(), 1u);
+    EXPECT_EQ(session.runtime_errors[0].substr(21, 49), "The game could not be added to the recent games: ");
+    game_prints({"West of House"});
+    EXPECT_EQ(window.view->output, "West of House\n");
 }
 
 TEST_F(Session, AnotherLaunchAsksFirstAndDropsTheOldGamesLateEvents) {

@@ -116,8 +116,11 @@ struct ManualTimers : Timers {
     };
 
     std::vector<std::shared_ptr<Record>> started;
+    // Set to make every start fail, as a timer the system refuses.
+    bool fail = false;
 
     std::unique_ptr<OneShotTimer> start_once(int milliseconds, std::function<void()> fire) override {
+        if (fail) throw StateError("No timer could be started.");
         started.push_back(std::make_shared<Record>(Record{milliseconds, std::move(fire)}));
         return std::make_unique<Handle>(started.back());
     }
@@ -152,6 +155,14 @@ struct FakeAdapterState {
     bool fail_stop = false;
     bool destroyed = false;
     AdapterCallbacks callbacks;
+    // What the game waits for, as the adapter reports it.
+    std::string input_mode = INPUT_MODE_LINE;
+    // Lines and keys written to the interpreter, in order.
+    std::vector<std::string> sent;
+    std::vector<std::string> keys;
+    // The message of a failing send or send_key; empty: they succeed.
+    std::string send_failure;
+    std::string key_failure;
 };
 
 class FakeAdapter : public GameAdapter {
@@ -168,7 +179,15 @@ public:
         _state->working_directory = working_directory;
         if (_state->fail_start) throw NotFoundError("The interpreter could not be found.");
     }
-    void send(const std::string&) override {}
+    void send(const std::string& text) override {
+        if (!_state->send_failure.empty()) throw StateError(_state->send_failure);
+        _state->sent.push_back(text);
+    }
+    InputMode input_mode() const override { return _state->input_mode; }
+    void send_key(const std::string& key) override {
+        if (!_state->key_failure.empty()) throw ValueError(_state->key_failure);
+        _state->keys.push_back(key);
+    }
     std::optional<int> poll() override { return std::nullopt; }
     void stop() override {
         ++_state->stops;
