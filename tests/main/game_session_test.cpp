@@ -529,5 +529,459 @@ TEST_F(Session, ViewerAndSpeechCommandsThatNeedNoGame) {
     EXPECT_EQ(spoken->calls[0], std::make_pair(std::string("There is no output stored for that position."), true));
 }
 
+// ---------------------------------------------------------------- output, prompts and speech
+
+class Playing : public Session {
+protected:
+    // A game on the game screen whose opening pause is over and whose
+    // opening text ("Opening.") has been spoken; output and speech start empty.
+    void start_playing(const std::string& name = "Lantern.z5") {
+        session.launch_game(story(name));
+        game_prints({"Opening."});
+        timers.fire_pending();
+        window.view->output.clear();
+        spoken->calls.clear();
+    }
+    // Every passage recorded after "Opening.".
+    std::vector<std::string> recorded() const {
+        std::vector<std::string> all;
+        for (const Turn& turn : session.session.turns) all.insert(all.end(), turn.passages.begin(), turn.passages.end());
+        if (!all.empty()) all.erase(all.begin());
+        return all;
+    }
+};
+
+TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
+    const std::string long_status = "Score: 1 " + std::string(232, 'x');  // 241 characters
+    struct Case {
+        const char* name;
+        bool speak_prompts;
+        std::deque<std::string> queued;
+        std::vector<std::string> passages;
+        std::string output;
+        std::vector<std::string> recorded;
+        std::vector<std::string> speech;
+        std::vector<std::string> sent;
+        bool at_prompt;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"a bare prompt is neither shown nor recorded and releases the next command",
+         true, {"north", "east"}, {"  >  "}, "> north\n", {}, {"Prompt"}, {"north"}, false, ""},
+        {"a trailing prompt: the text without it, then the announcement",
+         true, {}, {"You see a lamp.\n>"}, "You see a lamp.\n", {"You see a lamp."}, {"You see a lamp.", "Prompt"},
+         {}, true, ""},
+        {"two markers are text and a prompt", true, {}, {">>"}, ">\n", {">"}, {">", "Prompt"}, {}, true, ""},
+        {"a second bare prompt in a row is not announced again", true, {}, {">", " > "}, "", {}, {"Prompt"}, {},
+         true, ""},
+        {"after a prompt that sent a command, the next one is announced again",
+         true, {"wait"}, {">", ">"}, "> wait\n", {}, {"Prompt", "Prompt"}, {"wait"}, true, ""},
+        {"a trailing prompt is announced even at a prompt", true, {}, {">", "Hall.\n>"}, "Hall.\n", {"Hall."},
+         {"Prompt", "Hall.", "Prompt"}, {}, true, ""},
+        {"prompts unannounced", false, {}, {"Hall.\n>", ">"}, "Hall.\n", {"Hall."}, {"Hall."}, {}, true, ""},
+        {"a passage without a prompt ends the prompt", true, {}, {">", "More text."}, "More text.\n", {"More text."},
+         {"Prompt", "More text."}, {}, false, ""},
+        {"terminal status lines go to the status line only",
+         true, {"look"}, {"Score: 10 Moves: 4", "Turns = 3 >"}, "> look\n", {}, {"Score: 10 Moves: 4", "Turns = 3", "Prompt"},
+         {"look"}, false, "Turns = 3"},
+        {"TIME: counts; Overtime and Timer do not", true, {}, {"TIME: 9:00", "Overtime: 5", "Timer: 5"},
+         "Overtime: 5\nTimer: 5\n", {"Overtime: 5", "Timer: 5"}, {"TIME: 9:00", "Overtime: 5", "Timer: 5"}, {}, false,
+         "TIME: 9:00"},
+        {"a status text longer than 240 characters is ordinary output", true, {}, {long_status}, long_status + "\n",
+         {long_status}, {long_status}, {}, false, ""},
+        {"blank passages are dropped", true, {}, {"", " \n\t "}, "", {}, {}, {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.speak_prompts = c.speak_prompts;
+        start_playing();
+        session.command_queue = c.queued;
+        game_prints(c.passages);
+        EXPECT_EQ(window.view->output, c.output);
+        EXPECT_EQ(recorded(), c.recorded);
+        EXPECT_EQ(spoken_texts(), c.speech);
+        EXPECT_EQ(engines.last().sent, c.sent);
+        EXPECT_EQ(session._at_prompt, c.at_prompt);
+        EXPECT_EQ(session._status_text, c.status);
+        prompter.answers = {true};  // the next launch replaces this game
+    }
+}
+
+TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
+    clock = march_seventh();
+    session.launch_game(story());
+    auto& game = engines.last();
+    on_reader_thread([&] {
+        game.callbacks.on_output("Welcome.");
+        game.callbacks.on_status("Score: 0");
+        game.callbacks.on_output("  West of House\n>");
+    });
+    EXPECT_EQ(window.view->output, "Welcome.\nWest of House\n") << "shown at once";
+    EXPECT_TRUE(spoken->calls.empty()) << "held back";
+    ASSERT_EQ(timers.started.size(), 1u) << "one timer, not restarted";
+    EXPECT_EQ(timers.started[0]->milliseconds, 500);
+    timers.fire_pending();
+    EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Welcome. Score: 0 West of House Prompt"});
+    game_prints({"Later."});
+    EXPECT_EQ(spoken_texts(), (std::vector<std::string>{"Welcome. Score: 0 West of House Prompt", "Later."}));
+    EXPECT_EQ(timers.started.size(), 1u);
+
+    // A new launch during the pause drops what the old game said.
+    spoken->calls.clear();
+    prompter.answers = {true};
+    session.launch_game(story("Second.z5"));
+    game_prints({"First game's words?"});
+    prompter.answers = {true};
+    session.launch_game(story("Third.z5"));
+    timers.fire_pending();
+    EXPECT_TRUE(spoken->calls.empty());
+    game_prints({"Third game."});
+    timers.fire_pending();
+    EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Third game."});
+}
+
+TEST_F(Playing, ATestRunRecordsItsPassagesWithoutSpeakingThem) {
+    session.run_test_script(story(), "smoke", {"look"}, {});
+    game_prints({"Opening.", ">", "Hall.\n>"});
+    // The opening pause ends; the test run's time-out is left running.
+    for (auto& timer : timers.started)
+        if (timer->milliseconds == 500 && !timer->stopped) {
+            timer->stopped = true;
+            timer->fire();
+        }
+    EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Prompt"}) << "only the bare prompt";
+    ASSERT_EQ(session.session.turns.size(), 1u);
+    EXPECT_EQ(session.session.turns[0].passages, (std::vector<std::string>{"Opening.", "Hall."}));
+}
+
+TEST_F(Playing, EarlierResponsesAreRepeatedOnRequest) {
+    start_playing();
+    enter("look");
+    game_prints({"Hall.", "A draughty hall.\n>"});
+    enter("north");
+    game_prints({">"});
+    enter("east");
+    game_prints({"Kitchen.\n>"});
+    spoken->calls.clear();
+    for (const char* ignored : {"", "a", " ", "12"}) session.repeat_output(ignored);
+    for (const char* digit : {"0", "1", "2", "3", "4"}) session.repeat_output(digit);
+    EXPECT_EQ(spoken_texts(), (std::vector<std::string>{
+                                  "Kitchen. [interrupting]", "Kitchen. [interrupting]",
+                                  "Hall.\nA draughty hall. [interrupting]", "Opening. [interrupting]",
+                                  "There is no output stored for that position. [interrupting]"}));
+}
+
+TEST_F(Playing, OutputWithoutAGameScreenIsHeldOrDropped) {
+    // The player's own call is held for a launch; an adapter's is dropped.
+    session.receive_output("Held back.");
+    session.receive_output("Late.", session._game_generation);
+    EXPECT_EQ(session._startup_output, std::vector<std::string>{"Held back."});
+    EXPECT_TRUE(window.shown.empty());
+    // A launch starts its game afresh.
+    session.launch_game(story());
+    EXPECT_TRUE(session._startup_output.empty());
+    EXPECT_EQ(window.view->output, "");
+}
+
+// ---------------------------------------------------------------- status line and input modes
+
+TEST_F(Playing, TheStatusLineIsSpokenAsTheStatusSpeechModeSays) {
+    const std::vector<std::string> statuses = {"Hall", "Hall", "  Hall ", "Kitchen", "", "Kitchen"};
+    struct Case {
+        const char* mode;
+        bool application_speech;
+        std::vector<std::string> spoken;
+    };
+    const Case cases[] = {
+        {"always", true, {"Hall", "Hall", "Hall", "Kitchen", "Kitchen"}},
+        {"changes", true, {"Hall", "Kitchen", "Kitchen"}},
+        {"never", true, {}},
+        {"sometimes", true, {}},
+        {"always", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.application_speech ? "" : ", speech off"));
+        settings.status_speech_mode = c.mode;
+        settings.application_speech = c.application_speech;
+        start_playing();
+        window.view->statuses.clear();
+        auto& game = engines.last();
+        on_reader_thread([&] {
+            for (const std::string& status : statuses) game.callbacks.on_status(status);
+        });
+        EXPECT_EQ(spoken_texts(), c.spoken);
+        // An unchanged text is not written again.
+        EXPECT_EQ(window.view->statuses,
+                  (std::vector<std::string>{"Hall", "Kitchen", "No status information available.", "Kitchen"}));
+        EXPECT_EQ(session._status_text, "Kitchen");
+        prompter.answers = {true};
+    }
+}
+
+TEST_F(Playing, EachInputModePresentsTheInputLineForAScreenReader) {
+    struct Case {
+        const char* mode;
+        bool cleared;
+        bool editable;
+        const char* name;
+        const char* hint;
+        bool focused;
+    };
+    const Case cases[] = {
+        {"char", true, false, "Single key input. Press the requested key.", "Press one key", true},
+        {"line", false, true, "Game command input.", "Type a command and press Enter", true},
+        {"unavailable", false, false, "Game input unavailable while the game is busy.", "Please wait", false},
+        {"busy", false, false, "Game input unavailable while the game is busy.", "Please wait", false},
+    };
+    start_playing();
+    auto& game = engines.last();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        window.view->input = "half a comm";
+        const int focused = window.view->focused;
+        on_reader_thread([&] { game.callbacks.on_input_mode(c.mode); });
+        EXPECT_EQ(session._input_mode, c.mode);
+        ASSERT_FALSE(window.view->presentations.empty());
+        const InputPresentation& shown = window.view->presentations.back();
+        EXPECT_EQ(window.view->input, c.cleared ? "" : "half a comm");
+        EXPECT_EQ(shown.editable, c.editable);
+        EXPECT_EQ(shown.name, c.name);
+        EXPECT_EQ(shown.hint, c.hint);
+        EXPECT_EQ(window.view->focused - focused, c.focused ? 1 : 0) << "a busy game leaves the focus where it is";
+    }
+
+    // A hidden input line keeps its presentation; the mode is still taken.
+    const std::size_t presented = window.view->presentations.size();
+    window.view->shown = false;
+    session.set_input_mode("line");
+    EXPECT_EQ(session._input_mode, "line");
+    EXPECT_EQ(window.view->presentations.size(), presented);
+
+    // An older game's mode changes nothing, nor does any mode on the home screen.
+    window.view->shown = true;
+    session.set_input_mode("char", session._game_generation - 1);
+    EXPECT_EQ(session._input_mode, "line");
+    EXPECT_EQ(window.view->presentations.size(), presented);
+    prompter.answers = {true};
+    session.quit_game();
+    session.set_input_mode("char");
+    EXPECT_EQ(session._input_mode, "line");
+}
+
+TEST_F(Playing, HyperlinkChoicesAreListedAndWithdrawn) {
+    start_playing("Choices.ulx");
+    auto& game = engines.last();
+    const std::vector<HyperlinkChoice> links = {{1, 3, "  North door "}, {1, 7, ""}};
+    on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
+    EXPECT_EQ(session._hyperlink_items, links);
+    on_reader_thread([&] { game.callbacks.on_hyperlinks({}); });
+    EXPECT_EQ(window.view->choices,
+              (std::vector<std::vector<std::string>>{{"North door", "Choice 7"}, {}}));
+    EXPECT_EQ(window.view->focused, 0) << "offering choices leaves the focus where it is";
+    session.receive_hyperlinks(links, session._game_generation - 1);
+    EXPECT_TRUE(session._hyperlink_items.empty());
+}
+
+// ---------------------------------------------------------------- command line and queue
+
+TEST_F(Playing, AQueueSendsItsFirstCommandAtOnceAndTheRestOnePerPrompt) {
+    start_playing();
+    auto& game = engines.last();
+    enter("look *3");
+    EXPECT_EQ(window.view->input, "") << "the line is cleared";
+    EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Executing 3 commands. [interrupting]"});
+    EXPECT_EQ(game.sent, std::vector<std::string>{"look"});
+    EXPECT_EQ(session.command_queue.size(), 2u);
+    game_prints({"Hall.\n>"});
+    EXPECT_EQ(game.sent.size(), 2u);
+    game_prints({"Hall.", ">"});
+    game_prints({"Hall.", ">"});
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "look", "look"}));
+    EXPECT_EQ(window.view->output, "> look\nHall.\n> look\nHall.\n> look\nHall.\n");
+    ASSERT_EQ(session.session.turns.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(session.session.turns[i], (Turn{"look", {"Hall."}}));
+    EXPECT_EQ(session.command_history, std::vector<std::string>{"look *3"});
+
+    // One command is never announced; with announcements off, neither is a plan.
+    spoken->calls.clear();
+    enter("  ");
+    enter("n");
+    settings.announce_repeated_commands = false;
+    enter("z *2");
+    EXPECT_TRUE(spoken->calls.empty());
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "look", "look", "north", "wait"}));
+    EXPECT_EQ(session.command_history, (std::vector<std::string>{"look *3", "n", "z *2"}));
+}
+
+TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
+    settings.custom_aliases["xyzzy"] = "look\nsave\nlook";
+    start_playing();
+    auto& game = engines.last();
+    enter("xyzzy");
+    EXPECT_EQ(game.sent, std::vector<std::string>{"look"});
+    game_prints({">"});
+    EXPECT_TRUE(session.command_queue.empty()) << "save empties the queue";
+    EXPECT_EQ(session.session.current().command, "save");
+    EXPECT_EQ(window.view->output, "> look\n> save\n");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].caption, "Save game");
+
+    for (const char* line : {"SAVE", "Restore", "save game", "q"}) enter(line);
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "save game", "q"}));
+    EXPECT_EQ(prompter.messages.size(), 3u);
+    EXPECT_EQ(prompter.messages[2].caption, "Restore game");
+
+    // quit asks, as the Quit game command does; No keeps the game.
+    enter("QUIT");
+    EXPECT_EQ(prompter.questions.back().second, "Quit game");
+    EXPECT_TRUE(session._game_screen_active);
+    EXPECT_EQ(session.session.current().command, "QUIT");
+}
+
+TEST_F(Playing, AFailingSendEmptiesTheQueueAndIsRecordedAndShown) {
+    start_playing();
+    auto& game = engines.last();
+    game.send_failure = "The game has already stopped.";
+    enter("n *3");
+    EXPECT_TRUE(session.command_queue.empty());
+    ASSERT_EQ(session.runtime_errors.size(), 1u);
+    EXPECT_EQ(session.runtime_errors[0].substr(21), "Game input failed: The game has already stopped.");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "The game has already stopped.");
+    EXPECT_EQ(prompter.messages[0].caption, "Game error");
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+    EXPECT_EQ(session.session.current().command, "north") << "the turn and its echo stay";
+    EXPECT_EQ(window.view->output, "> north\n");
+}
+
+TEST_F(Playing, ALineTypedWhileTheGameWaitsForAKeySendsItsFirstCharacter) {
+    start_playing();
+    auto& game = engines.last();
+    game.input_mode = "char";
+    enter("  yes ");
+    enter("élan");
+    EXPECT_EQ(game.keys, (std::vector<std::string>{"y", "é"}));
+    EXPECT_TRUE(game.sent.empty());
+    EXPECT_TRUE(session.command_history.empty());
+    game.key_failure = "This Frotz build cannot send the x key.";
+    enter("x");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].caption, "Game input");
+    EXPECT_EQ(prompter.messages[0].text, "This Frotz build cannot send the x key.");
+    EXPECT_TRUE(session.runtime_errors.empty());
+}
+
+TEST_F(Playing, UpAndDownMoveThroughTheCommandHistory) {
+    start_playing();
+    session.move_history(-1);
+    EXPECT_EQ(window.view->input, "") << "no history, nothing happens";
+    enter("look");
+    enter("north");
+    const std::pair<int, const char*> moves[] = {{-1, "north"}, {-1, "look"}, {-1, "look"}, {1, "north"},
+                                                 {1, ""},       {1, ""},      {-1, "north"}};
+    for (const auto& [movement, shown] : moves) {
+        session.move_history(movement);
+        EXPECT_EQ(window.view->input, shown);
+    }
+    EXPECT_EQ(session.history_position, 1);
+}
+
+TEST_F(Playing, ThePaletteFillsTheInputLineAndSendsNothing) {
+    start_playing();
+    prompter.picks = {4, 1};
+    session.command_palette();
+    ASSERT_EQ(prompter.choices.size(), 2u);
+    EXPECT_EQ(prompter.choices[0].title, "Command category");
+    EXPECT_EQ(prompter.choices[0].items,
+              (std::vector<std::string>{"Movement", "Looking", "Objects", "Actions", "Conversation"}));
+    EXPECT_EQ(prompter.choices[0].value, "Movement");
+    EXPECT_EQ(prompter.choices[1].title, "Conversation");
+    EXPECT_EQ(prompter.choices[1].value, "talk to ");
+    EXPECT_EQ(window.view->input, "ask  about ");
+    EXPECT_EQ(window.view->focused, 1);
+    EXPECT_TRUE(engines.last().sent.empty());
+
+    prompter.picks = {0, std::nullopt};
+    session.command_palette();
+    EXPECT_EQ(window.view->input, "ask  about ") << "cancelled";
+
+    prompter.answers = {true};
+    session.quit_game();
+    prompter.picks = {0, 0};
+    session.command_palette();
+    EXPECT_EQ(prompter.choices.size(), 6u) << "both lists are shown, then nothing changes";
+}
+
+// ---------------------------------------------------------------- automatic transcript
+
+TEST_F(Playing, TheAutomaticTranscriptFollowsTheGameToItsEnd) {
+    clock = march_seventh();
+    start_playing();
+    const fs::path file = *session._automatic_transcript_path;
+    const std::string heading = "Lantern.z5\nTranscript created 07 March 2025 at 21:05\n\n";
+    EXPECT_EQ(read_file(file), heading + "Opening.\n\n-----------------------------------\n");
+    enter("north");
+    EXPECT_NE(read_file(file).find("\n> north\n"), std::string::npos) << "written when the command goes";
+    game_prints({"Kitchen.\n>"});
+    const std::string played = heading + "Opening.\n\n-----------------------------------\n\n> north\n\nKitchen.\n\n"
+                                         "-----------------------------------\n";
+    EXPECT_EQ(read_file(file), played);
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".tmp")));
+
+    // A folder removed during play is made again.
+    fs::remove_all(save / "transcripts");
+    interpreter_ends(engines.last(), 0);
+    EXPECT_EQ(read_file(file), played);
+    EXPECT_EQ(window.shown.back(), "home");
+    EXPECT_EQ(session._automatic_transcript_path, file) << "kept after the end";
+}
+
+TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenStopsForThatGameOnly) {
+    start_playing();
+    const fs::path file = *session._automatic_transcript_path;
+    fs::remove(file);
+    fs::create_directories(file);  // nothing can replace a folder
+    game_prints({"Hall."});
+    ASSERT_EQ(session.runtime_errors.size(), 1u);
+    EXPECT_EQ(session.runtime_errors[0].substr(21, 46 + file.string().size()),
+              "Automatic transcript could not be written to " + file.string() + ":");
+    EXPECT_FALSE(session._automatic_transcript_path);
+    game_prints({"Kitchen."});
+    EXPECT_EQ(session.runtime_errors.size(), 1u) << "no further attempts";
+    EXPECT_TRUE(prompter.messages.empty()) << "background work is never shown in a box";
+
+    // Nothing at all while the setting is off at launch; a folder that
+    // cannot be made is recorded and the game plays on.
+    settings.automatic_transcripts = false;
+    prompter.answers = {true};
+    fs::remove_all(save / "transcripts");
+    session.launch_game(story("Other.z5"));
+    EXPECT_FALSE(session._automatic_transcript_path);
+    EXPECT_FALSE(fs::exists(save / "transcripts"));
+    settings.automatic_transcripts = true;
+    write_file(save / "transcripts", "a file in the folder's place");
+    prompter.answers = {true};
+    session.launch_game(story("Third.z5"));
+    EXPECT_TRUE(session._game_screen_active);
+    EXPECT_FALSE(session._automatic_transcript_path);
+    ASSERT_EQ(session.runtime_errors.size(), 2u);
+    EXPECT_EQ(session.runtime_errors[1].substr(21).rfind("Automatic transcript folder could not be prepared: The folder ", 0), 0u);
+}
+
+TEST(SessionFileNames, KeepOnlyWhatAFileNameCanHold) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"castle", "castle"},
+        {"a<b>c:d\"e/f\\g|h?i*j", "a_b_c_d_e_f_g_h_i_j"},
+        {"tab\there\x01", "tab_here_"},
+        {"  padded  ", "padded"},
+        {"dots... ", "dots"},
+        {"blank then dots .. ", "blank then dots "},
+        {"", "downloaded-game"},
+        {"   ", "downloaded-game"},
+        {"...", "downloaded-game"},
+    };
+    for (const auto& [name, cleaned] : cases) EXPECT_EQ(GameSession::safe_filename(name), cleaned) << name;
+}
+
 }  // namespace
 }  // namespace quill
