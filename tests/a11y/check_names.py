@@ -136,12 +136,15 @@ class Session:
         self.home = tempfile.mkdtemp(prefix="quill-a11y-")
         # The save directory outside portable mode.
         self.save_directory = os.path.join(self.home, "Documents", "Quillmere")
+        # A scenario's preparation may run the program from another folder.
+        self.binary = binary
+        self.skipped = None
         if prepare:
             prepare(self)
         env = dict(os.environ)
         env["HOME"] = self.home
         env["GTK_MODULES"] = "gail:atk-bridge"
-        self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.proc = subprocess.Popen([self.binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.app = wait_for(lambda: find_app(self.proc.pid))
         if self.app is None:
             self.close()
@@ -388,6 +391,176 @@ def scenario_settings_and_aliases(session, failures):
         close_with(session, ["Escape"], "Command aliases", "alias dialog", failures)
 
 
+def text_of(obj):
+    try:
+        text = obj.queryText()
+        return text.getText(0, text.characterCount)
+    except Exception:
+        return ""
+
+
+def editable(obj):
+    try:
+        return obj.getState().contains(pyatspi.STATE_EDITABLE)
+    except Exception:
+        return None
+
+
+def write_recent_games(session, story):
+    os.makedirs(session.save_directory, exist_ok=True)
+    games = [{"path": story, "title": os.path.splitext(os.path.basename(story))[0], "format": "zcode",
+              "last_opened": "2026-03-05T14:07:09+00:00"}]
+    with open(os.path.join(session.save_directory, "recent_games.json"), "w", encoding="utf-8") as f:
+        json.dump({"version": 1, "games": games}, f)
+
+
+INFORM6 = "/usr/bin/inform6"
+INFORM6_LIBRARY = "/usr/share/inform6/library"
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
+
+
+def prepare_two_rooms(session):
+    """The two-room test game, compiled with Debian's inform6, first among the recent games."""
+    engine = os.path.join(os.path.dirname(session.binary), "engines", "dfrotz")
+    if not (os.path.exists(INFORM6) and os.path.isdir(INFORM6_LIBRARY) and os.path.exists(engine)):
+        session.skipped = "inform6, the Inform 6 library or dfrotz is not installed"
+        return
+    story = os.path.join(session.home, "two_rooms.z5")
+    subprocess.run([INFORM6, "+" + INFORM6_LIBRARY, os.path.join(FIXTURES, "games", "two_rooms.inf"), story],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    write_recent_games(session, story)
+
+
+# A Z-machine interpreter that asks for a line and then for a single key,
+# reporting both on its protocol stream.
+INPUT_MODES_SCRIPT = """\
+out A room for the input modes.
+event {"type":"window","lines":["Mode Room   Score: 0"]}
+event {"type":"prompt","mode":"line"}
+raw >
+read
+out You typed: $LINE.
+event {"type":"prompt","mode":"char"}
+key
+"""
+
+
+def prepare_input_modes(session):
+    """A copy of the program whose Z-machine interpreter is the fake one of the tests."""
+    build = os.path.dirname(session.binary)
+    fake = os.path.join(build, "tools", "fake_frotz")
+    if not os.path.exists(fake):
+        session.skipped = "the fake interpreter has not been built"
+        return
+    program = os.path.join(session.home, "program")
+    os.makedirs(os.path.join(program, "engines"))
+    shutil.copy2(session.binary, os.path.join(program, "quillmere"))
+    os.symlink(fake, os.path.join(program, "engines", "dfrotz"))
+    session.binary = os.path.join(program, "quillmere")
+    story = os.path.join(session.home, "modes.z5")
+    with open(story, "w", encoding="utf-8") as f:
+        f.write(INPUT_MODES_SCRIPT)
+    write_recent_games(session, story)
+
+
+def open_first_recent_game(session, frame, label, failures):
+    if not expect_focus(frame, "Z-machine games", f"home before {label}", failures):
+        return False
+    press_home_button(session, "Recent games")
+    chooser = dialog(session, "Recent games", f"{label}: recent games", failures)
+    if chooser is None:
+        return False
+    session.keys("Return")
+    if not session.gone("Recent games"):
+        failures.append(f"{label}: Enter did not open the recent game")
+        return False
+    return expect_panel(frame, "Game screen", label, failures)
+
+
+def quit_to_home(session, frame, quit, label, failures):
+    quit()
+    box = dialog(session, "Quit game", f"{label}: quit", failures)
+    if box is None:
+        return
+    if wait_for(lambda: find(box, "Quit the current game and return to the home screen?"), 5.0) is None:
+        failures.append(f"{label}: the quit box does not ask\n{describe_tree(box)}")
+    check_window(box, f"{label}: quit box", failures)
+    close_with(session, ["Return"], "Quit game", f"{label}: quit", failures)
+    if expect_panel(frame, "Choose game format", f"{label}: after quitting", failures):
+        expect_focus(frame, "Z-machine games", f"{label}: after quitting", failures, roles=("push button",))
+
+
+def scenario_game_screen(session, failures):
+    label = "game screen"
+    frame = main_frame(session, failures)
+    if frame is None or not open_first_recent_game(session, frame, label, failures):
+        return
+    expect_focus(frame, "Input.", label, failures, roles=("text",))
+    for name in ("Input.", "Status.", "Status. Read only.", "Output."):
+        if find(frame, name) is None:
+            failures.append(f"{label}: nothing named {name!r}\n{describe_tree(frame)}")
+    status = find(frame, "Status. Read only.", "text")
+    if status is not None and text_of(status) != "No status information available.":
+        failures.append(f"{label}: the status line reads {text_of(status)!r}")
+    if status is not None and editable(status):
+        failures.append(f"{label}: the status line is editable")
+    # The choices are hidden until the game offers some.
+    if find(frame, "Available hyperlink choices. Press Enter to activate the selected choice.") is not None:
+        choices = find(frame, "Available hyperlink choices. Press Enter to activate the selected choice.")
+        if choices.getState().contains(pyatspi.STATE_SHOWING):
+            failures.append(f"{label}: the choices list shows without choices")
+    output = find(frame, "Output.", "text")
+    opening = "You have come to the old house at last."
+    if output is None or wait_for(lambda: opening in text_of(output), 20.0) is None:
+        failures.append(f"{label}: the output does not show the opening text: {text_of(output) if output else None!r}")
+        return
+    print(f"ok: {label}: the output shows the opening text")
+    check_window(frame, label, failures)
+    session.type("look")
+    session.keys("Return")
+    room = "> look\nYou stand in a draughty entrance hall."
+    if wait_for(lambda: room in text_of(output), 20.0) is None:
+        failures.append(f"{label}: 'look' did not show the room again: {text_of(output)!r}")
+    else:
+        print(f"ok: {label}: 'look' shows the room again")
+    expect_focus(frame, "Input.", f"{label} after a command", failures, roles=("text",))
+    check_window(frame, f"{label} after look", failures)
+    # The command quit is the player's own: it asks, then returns home.
+    quit_to_home(session, frame, lambda: (session.type("quit"), session.keys("Return")), label, failures)
+
+
+def scenario_input_modes(session, failures):
+    label = "input modes"
+    frame = main_frame(session, failures)
+    if frame is None or not open_first_recent_game(session, frame, label, failures):
+        return
+    line = wait_for(lambda: find(frame, "Game command input.", "text"), 20.0)
+    if line is None:
+        failures.append(f"{label}: no input named for line input\n{describe_tree(frame)}")
+        return
+    if not editable(line):
+        failures.append(f"{label}: the command input is not editable")
+    expect_focus(frame, "Game command input.", f"{label}: line", failures, roles=("text",))
+    status = find(frame, "Status. Read only.", "text")
+    if status is None or wait_for(lambda: text_of(status) == "Mode Room Score: 0", 10.0) is None:
+        failures.append(f"{label}: the status line reads {text_of(status) if status else None!r}")
+    check_window(frame, f"{label}: line", failures)
+    session.type("look")
+    session.keys("Return")
+    key = wait_for(lambda: find(frame, "Single key input. Press the requested key.", "text"), 20.0)
+    if key is None:
+        failures.append(f"{label}: no input named for single-key input\n{describe_tree(frame)}")
+        return
+    if editable(key):
+        failures.append(f"{label}: the single-key input is editable")
+    expect_focus(frame, "Single key input. Press the requested key.", f"{label}: char", failures, roles=("text",))
+    output = find(frame, "Output.", "text")
+    if output is None or "You typed: look." not in text_of(output):
+        failures.append(f"{label}: the output lacks the game's answer: {text_of(output) if output else None!r}")
+    check_window(frame, f"{label}: char", failures)
+    quit_to_home(session, frame, lambda: session.keys("ctrl+q"), label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -396,6 +569,8 @@ SCENARIOS = [
     (scenario_text_entry, None),
     (scenario_text_viewers, None),
     (scenario_settings_and_aliases, None),
+    (scenario_game_screen, prepare_two_rooms),
+    (scenario_input_modes, prepare_input_modes),
 ]
 
 
@@ -413,6 +588,9 @@ def main():
     for scenario, prepare in SCENARIOS:
         session = Session(binary, prepare)
         try:
+            if session.skipped:
+                print(f"skipped: {scenario.__name__}: {session.skipped}")
+                continue
             scenario(session, failures)
         except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
             failures.append(f"{scenario.__name__}: {e}")
