@@ -72,12 +72,15 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
                                                            : std::string_view(answers.message));
     const StoryOutcome outcome = read_outcome(answers.outcome);
     const bool ends = outcome != StoryOutcome::CONTINUE;
-    const auto done = [&](std::vector<std::string> lines) { return finish(std::move(lines), outcome, answers.ending_message); };
+    const auto done = [&](std::vector<std::string> lines) {
+        return finish(std::move(lines), outcome, answers.ending_message);
+    };
 
     if (kind == "locked door" || kind == "locked container") {
         const std::string key = _clean(target, "key name");
         std::vector<std::string> lines = {
-            "The " + subject + (kind == "locked door" ? " is lockable and locked." : " is openable, lockable, and locked."),
+            "The " + subject +
+                (kind == "locked door" ? " is lockable and locked." : " is openable, lockable, and locked."),
             "The " + key + " unlocks the " + subject + ".",
         };
         if (ends) {
@@ -95,7 +98,8 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     if (kind == "switch device") return done({"After switching on " + subject + ":", say(message)});
     if (kind == "reveal object") {
         const std::string container = _clean(location, "container or supporter");
-        return done({"After opening " + container + ":", "    now " + subject + " is in " + container + ";", say(message)});
+        return done(
+            {"After opening " + container + ":", "    now " + subject + " is in " + container + ";", say(message)});
     }
     if (kind == "conversation reward") {
         const std::string person = _clean(target, "character");

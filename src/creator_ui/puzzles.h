@@ -19,13 +19,13 @@ namespace quill::creator_ui {
 // parameters. A field left out takes the default below; one given empty
 // stays empty (an empty outcome is refused, not taken for "continue").
 struct PuzzleAnswers {
-    std::string kind{};  // "Locked door", "Locked container", "Find object", "Deliver object",
-                         // "Switch device", "Reveal object" or "Conversation reward", in any letter case
-    std::string subject{};   // the door, container, object or device the puzzle is about
-    std::string target{};    // the key, or the person given to or asked
-    std::string location{};  // the container or supporter that reveals, or the topic asked about
-    std::string reward{};    // what the player is given for the conversation, written as entered
-    std::string message{};   // said when solved; empty says "Something important has changed."
+    std::string kind{};                // "Locked door", "Locked container", "Find object", "Deliver object",
+                                       // "Switch device", "Reveal object" or "Conversation reward", in any letter case
+    std::string subject{};             // the door, container, object or device the puzzle is about
+    std::string target{};              // the key, or the person given to or asked
+    std::string location{};            // the container or supporter that reveals, or the topic asked about
+    std::string reward{};              // what the player is given for the conversation, written as entered
+    std::string message{};             // said when solved; empty says "Something important has changed."
     std::string outcome = "continue";  // "continue", "win" or "lose", in any letter case
     std::string ending_message{};      // empty says "You win!" or "You lose."
 };

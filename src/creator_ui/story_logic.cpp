@@ -1,5 +1,6 @@
 #include "creator_ui/story_logic.h"
 
+#include <cstring>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -95,7 +96,7 @@ std::string _clean_name(std::string_view value, std::string_view label) {
     const std::string cleaned = collapse_spaces(value);
     const std::string label_text(label);
     if (cleaned.empty()) {
-        const bool vowel = !label.empty() && std::string_view("aeiouAEIOU").find(label.front()) != std::string_view::npos;
+        const bool vowel = !label.empty() && std::strchr("aeiouAEIOU", label.front()) != nullptr;
         throw ValueError((vowel ? "Enter an " : "Enter a ") + label_text + ".");
     }
     if (cleaned.find_first_of("\"[]:") != std::string::npos)
@@ -188,7 +189,8 @@ std::vector<std::string> _follow_up_lines(const LogicRule& rule) {
         if (value.empty()) throw ValueError("Enter the follow-up message.");
         return {"say \"" + _quote(value) + "\";"};
     }
-    if (type == "Move the player to a room") return {"move the player to " + _clean_name(value, "destination room") + ";"};
+    if (type == "Move the player to a room")
+        return {"move the player to " + _clean_name(value, "destination room") + ";"};
     if (type == "End the story" || type == "End the story finally") {
         const std::string ending = _quote(value.empty() ? std::string_view("The story has ended.") : value);
         return {std::string(type == "End the story" ? "end the story saying \"" : "end the story finally saying \"") +

@@ -92,7 +92,9 @@ const std::vector<TemplateMap>& template_maps() {
         {"Two connected rooms", 2, {{1, "north", 0, true}}},
         {"Tutorial game", 2, {{1, "north", 0, true}}},
         {"Escape room", 2, {{1, "north", 0, true}}},
-        {"Small house", 5, {{1, "north", 0, true}, {2, "east", 0, false}, {3, "south", 0, false}, {4, "west", 0, false}}},
+        {"Small house",
+         5,
+         {{1, "north", 0, true}, {2, "east", 0, false}, {3, "south", 0, false}, {4, "west", 0, false}}},
         {"Village", 4, {{1, "west", 0, false}, {2, "east", 0, false}, {3, "south", 0, false}}},
         {"Dungeon", 4, {{1, "north", 0, true}, {2, "west", 1, false}, {3, "north", 1, false}}},
         {"Treasure hunt", 4, {{1, "north", 0, true}, {2, "east", 1, false}, {3, "north", 2, false}}},
@@ -108,9 +110,12 @@ const std::vector<TemplateMap>& template_maps() {
 std::string title_line_text(std::string_view value) {
     std::string out = text::strip(value);
     for (char& c : out) {
-        if (c == '"') c = '\'';
-        else if (c == '[') c = '(';
-        else if (c == ']') c = ')';
+        if (c == '"')
+            c = '\'';
+        else if (c == '[')
+            c = '(';
+        else if (c == ']')
+            c = ')';
     }
     return out;
 }
@@ -120,10 +125,14 @@ std::string title_line_text(std::string_view value) {
 std::string title_in_quoted_text(std::string_view title) {
     std::string out;
     for (char c : text::strip(title)) {
-        if (c == '"') out += "[quotation mark]";
-        else if (c == '[') out += "[bracket]";
-        else if (c == ']') out += "[close bracket]";
-        else out += c;
+        if (c == '"')
+            out += "[quotation mark]";
+        else if (c == '[')
+            out += "[bracket]";
+        else if (c == ']')
+            out += "[close bracket]";
+        else
+            out += c;
     }
     return out;
 }
@@ -138,9 +147,8 @@ std::vector<std::string> goal_lines(const StoryWizardOptions& options, const std
     const std::string goal = text::casefold(text::strip(options.goal));
     const std::string target = text::strip(options.goal_target);
     if (target.empty()) return {};
-    const std::string message =
-        _q(options.winning_message.empty() ? std::string_view("You have completed your goal!")
-                                           : std::string_view(options.winning_message));
+    const std::string message = _q(options.winning_message.empty() ? std::string_view("You have completed your goal!")
+                                                                   : std::string_view(options.winning_message));
     const std::string ending = "    end the story finally saying \"" + message + "\".";
     if (goal == "escape") return {"After going to " + target + ":", ending, ""};
     if (goal == "find something") return {"After taking " + target + ":", ending, ""};
@@ -162,7 +170,8 @@ std::string generate_story(const StoryWizardOptions& options) {
     std::vector<std::string> lines;
     const std::string author = text::strip(options.author);
     const std::string genre = text::strip(options.genre);
-    lines.push_back("\"" + title_line_text(title) + "\"" + (author.empty() ? "" : " by \"" + title_line_text(author) + "\""));
+    lines.push_back("\"" + title_line_text(title) + "\"" +
+                    (author.empty() ? "" : " by \"" + title_line_text(author) + "\""));
     lines.push_back("");
     lines.push_back("[Genre: " + (genre.empty() ? std::string("Adventure") : genre) + "]");
     lines.push_back("");
@@ -230,7 +239,8 @@ std::string generate_story(const StoryWizardOptions& options) {
         lines.push_back("Understand \"help\" as requesting help.");
         lines.push_back("Requesting help is an action out of world.");
         lines.push_back("Carry out requesting help:");
-        lines.push_back("    say \"Try LOOK, EXAMINE, INVENTORY, TAKE, DROP, OPEN, CLOSE, and the compass directions.\".");
+        lines.push_back(
+            "    say \"Try LOOK, EXAMINE, INVENTORY, TAKE, DROP, OPEN, CLOSE, and the compass directions.\".");
         lines.push_back("");
     }
     if (options.include_about) {

@@ -42,14 +42,14 @@ extern const std::vector<StoryTemplate> TEMPLATE_ROOMS;
 // below; one given empty stays empty, which for the template is no template
 // at all.
 struct StoryWizardOptions {
-    std::string title{};                      // trimmed; must not be blank
-    std::string author{};                     // trimmed; blank writes no by-line
-    std::string genre = "Adventure";          // trimmed; blank counts as "Adventure"
-    std::string template_name = "One room";   // a TEMPLATE_ROOMS name, matched exactly
+    std::string title{};                              // trimmed; must not be blank
+    std::string author{};                             // trimmed; blank writes no by-line
+    std::string genre = "Adventure";                  // trimmed; blank counts as "Adventure"
+    std::string template_name = "One room";           // a TEMPLATE_ROOMS name, matched exactly
     std::map<std::string, std::string> room_names{};  // template room name to the name wanted for it
-    std::vector<std::string> starter_items{};  // "Lamp", "Wearable coat", "Notebook", "Locked door and key"
-    std::string goal = "None";                 // "Escape", "Find something" or "Talk to someone", any case
-    std::string goal_target{};                 // the room, thing or person of the goal; blank writes no goal
+    std::vector<std::string> starter_items{};         // "Lamp", "Wearable coat", "Notebook", "Locked door and key"
+    std::string goal = "None";                        // "Escape", "Find something" or "Talk to someone", any case
+    std::string goal_target{};                        // the room, thing or person of the goal; blank writes no goal
     std::string winning_message = "You have completed your goal!";  // empty counts as this default
     bool include_score = false;
     bool include_help = true;

@@ -28,8 +28,12 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
          "After unlocking oak door with brass key:\n"
          "    say \"Something important has changed.\";\n"
          "    end the story finally saying \"You win!\".\n"},
-        {{.kind = "Locked container", .subject = "iron chest", .target = "small key", .message = "Click.",
-          .outcome = "lose", .ending_message = "  The chest was \"trapped\". "},
+        {{.kind = "Locked container",
+          .subject = "iron chest",
+          .target = "small key",
+          .message = "Click.",
+          .outcome = "lose",
+          .ending_message = "  The chest was \"trapped\". "},
          "The iron chest is openable, lockable, and locked.\n"
          "The small key unlocks the iron chest.\n"
          "After unlocking iron chest with small key:\n"
@@ -39,8 +43,12 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
          "The iron chest is openable, lockable, and locked.\n"
          "The small key unlocks the iron chest.\n"},
         // Answers the kind does not use are not looked at, however bad.
-        {{.kind = "  FIND OBJECT ", .subject = "  silver \n  coin ", .target = "\"", .location = "\"",
-          .reward = "the crown", .message = "Found it."},
+        {{.kind = "  FIND OBJECT ",
+          .subject = "  silver \n  coin ",
+          .target = "\"",
+          .location = "\"",
+          .reward = "the crown",
+          .message = "Found it."},
          "After taking silver coin:\n"
          "    say \"Found it.\".\n"},
         {{.kind = "Find object", .subject = "silver coin", .outcome = "win"},
@@ -55,14 +63,23 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
          "After switching on old radio:\n"
          "    say \"Static.\";\n"
          "    end the story saying \"You lose.\".\n"},
-        {{.kind = "Reveal object", .subject = "gem", .location = " velvet box ", .message = "A gem!",
-          .outcome = "win", .ending_message = "Rich at last."},
+        {{.kind = "Reveal object",
+          .subject = "gem",
+          .location = " velvet box ",
+          .message = "A gem!",
+          .outcome = "win",
+          .ending_message = "Rich at last."},
          "After opening velvet box:\n"
          "    now gem is in velvet box;\n"
          "    say \"A gem!\";\n"
          "    end the story finally saying \"Rich at last.\".\n"},
-        {{.kind = "Conversation reward", .subject = "map puzzle", .target = "Ann", .location = "the old map",
-          .reward = " the map ", .message = "Take it.", .outcome = "lose"},
+        {{.kind = "Conversation reward",
+          .subject = "map puzzle",
+          .target = "Ann",
+          .location = "the old map",
+          .reward = " the map ",
+          .message = "Take it.",
+          .outcome = "lose"},
          "Instead of asking Ann about \"the old map\":\n"
          "    say \"Take it.\";\n"
          "    now the player carries the map;\n"
@@ -80,7 +97,8 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
          "After switching on lamp:\n"
          "    say \"\".\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(puzzle_source(c.answers), c.text) << c.answers.kind << " " << c.answers.subject;
+    for (const Case& c : cases)
+        EXPECT_EQ(puzzle_source(c.answers), c.text) << c.answers.kind << " " << c.answers.subject;
 }
 
 TEST(PuzzleSource, RefusesWithTheFirstFailingAnswer) {
@@ -91,14 +109,16 @@ TEST(PuzzleSource, RefusesWithTheFirstFailingAnswer) {
     const std::vector<Case> cases = {
         // The subject comes first, then the outcome, then the kind.
         {{.kind = "Riddle", .subject = " \n ", .outcome = "draw"}, "Enter puzzle subject."},
-        {{.kind = "Find object", .subject = "the \"coin\""}, "The puzzle subject cannot contain quotation marks or line breaks."},
+        {{.kind = "Find object", .subject = "the \"coin\""},
+         "The puzzle subject cannot contain quotation marks or line breaks."},
         {{.kind = "Riddle", .subject = "coin", .outcome = "draw"}, "Choose a valid puzzle outcome."},
         // An outcome given empty is not the default one.
         {{.kind = "Find object", .subject = "coin", .outcome = ""}, "Choose a valid puzzle outcome."},
         {{.kind = "Riddle", .subject = "coin"}, "Choose a valid puzzle type."},
         {{.kind = "", .subject = "coin"}, "Choose a valid puzzle type."},
         {{.kind = "Locked door", .subject = "door", .target = "  "}, "Enter key name."},
-        {{.kind = "Locked door", .subject = "door", .target = "\"key\""}, "The key name cannot contain quotation marks or line breaks."},
+        {{.kind = "Locked door", .subject = "door", .target = "\"key\""},
+         "The key name cannot contain quotation marks or line breaks."},
         {{.kind = "Locked container", .subject = "chest"}, "Enter key name."},
         {{.kind = "Deliver object", .subject = "letter"}, "Enter recipient."},
         {{.kind = "Reveal object", .subject = "gem"}, "Enter container or supporter."},

@@ -63,7 +63,8 @@ TEST(GenerateStory, PlacesTheLockedDoorInEveryTemplateAsTheGoldenFilesHoldIt) {
         std::string file = "door_" + text::lower(t.name) + ".ni";
         for (char& c : file)
             if (c == ' ' || c == '-') c = '_';
-        const StoryWizardOptions options{.title = "Door Test", .template_name = t.name, .starter_items = {"Locked door and key"}};
+        const StoryWizardOptions options{
+            .title = "Door Test", .template_name = t.name, .starter_items = {"Locked door and key"}};
         EXPECT_EQ(generate_story(options), golden(file)) << file;
     }
 }
@@ -154,10 +155,11 @@ TEST(GenerateStory, RenamedRoomsAreUsedEverywhereTheRoomIsNamed) {
                                      .goal = "Escape",
                                      .goal_target = "Kitchen"};
     const std::string story = generate_story(options);
-    for (const char* line : {"Foyer is a room.", "The description of Foyer is \"The centre of a small, welcoming house.\".",
-                             "Kitchen is a room.", "Bedroom is east of Foyer.", "Study is west of Foyer.",
-                             "The brass lamp is a device in Foyer.", "It is north of Foyer and south of Kitchen.",
-                             "The starter key is a thing in Foyer.", "After going to Kitchen:"})
+    for (const char* line :
+         {"Foyer is a room.", "The description of Foyer is \"The centre of a small, welcoming house.\".",
+          "Kitchen is a room.", "Bedroom is east of Foyer.", "Study is west of Foyer.",
+          "The brass lamp is a device in Foyer.", "It is north of Foyer and south of Kitchen.",
+          "The starter key is a thing in Foyer.", "After going to Kitchen:"})
         EXPECT_TRUE(has_line(story, line)) << line;
     EXPECT_FALSE(text::contains_casefold(story, "Hall")) << story;
     EXPECT_FALSE(text::contains_casefold(story, "Loft")) << story;
@@ -165,7 +167,8 @@ TEST(GenerateStory, RenamedRoomsAreUsedEverywhereTheRoomIsNamed) {
 
 TEST(GenerateStory, StarterItemsComeInTheirOwnOrderOnceEach) {
     const std::string story =
-        generate_story({.title = "Tale", .template_name = "Blank world",
+        generate_story({.title = "Tale",
+                        .template_name = "Blank world",
                         .starter_items = {"Notebook", "Lamp", "Lamp", "lamp", "Locked door and key", "Sword"}});
     const std::string items =
         "Starting Room is a room.\n"
@@ -191,7 +194,10 @@ TEST(GenerateStory, GoalRules) {
         {{.title = "T", .goal = "find something", .goal_target = "the key", .winning_message = ""},
          "After taking the key:\n    end the story finally saying \"You have completed your goal!\".\n"},
         // No template has anyone in it, so the person is placed first.
-        {{.title = "T", .template_name = "Village", .goal = "Talk to someone", .goal_target = "the innkeeper",
+        {{.title = "T",
+          .template_name = "Village",
+          .goal = "Talk to someone",
+          .goal_target = "the innkeeper",
           .winning_message = " She says \"Welcome\". "},
          "the innkeeper is a person in Village Square.\nAfter asking the innkeeper about \"goal\":\n"
          "    end the story finally saying \"She says [quotation mark]Welcome[quotation mark].\".\n"},
@@ -218,7 +224,8 @@ TEST(GenerateStory, ScoringGenreAndAuthorDefaults) {
     const std::vector<std::string> lines = text::split_lines(story);
     EXPECT_EQ(lines.at(0), "\"T\"");
     EXPECT_EQ(lines.at(2), "[Genre: Adventure]");
-    EXPECT_NE(story.find("\n\nUse scoring.\nThe maximum score is 1.\n\nUnderstand \"help\""), std::string::npos) << story;
+    EXPECT_NE(story.find("\n\nUse scoring.\nThe maximum score is 1.\n\nUnderstand \"help\""), std::string::npos)
+        << story;
 }
 
 TEST(StoryTemplateHelpers, QuoteAndRoomName) {
