@@ -32,4 +32,25 @@ std::string folded_story_suffix(const std::filesystem::path& game_path) {
     return text::casefold(story_suffix(game_path));
 }
 
+std::vector<std::string> input_lines(std::string_view text) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back().push_back(c);
+        }
+    }
+    if (lines.size() > 2) {
+        std::string word = text::casefold(text::strip(lines.front()));
+        if (word == "save" || word == "restore") {
+            throw ValueError("The " + word + " file path holds a line break, so it cannot be given to the game. "
+                             "Choose a file whose name has no line breaks.");
+        }
+    }
+    return lines;
+}
+
 }  // namespace quill

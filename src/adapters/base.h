@@ -8,7 +8,9 @@
 //   - Z-machine: on_output and on_exit on its reader thread; on_status and
 //     on_input_mode on its protocol thread (the interpreter's error stream).
 //   - TADS: on_output and on_exit on its reader thread.
-//   - Glulx: all six on its reader thread; in addition on_input_mode
+//   - Glulx: on its reader thread, except on_file_prompt, which runs on a
+//     thread of its own while the reader waits for it (so that stop can
+//     release the wait); in addition on_input_mode
 //     ("unavailable") on the caller's thread inside send, send_key and
 //     activate_hyperlink, on_hyperlinks (an empty list) on the caller's thread
 //     inside activate_hyperlink, and on_output once (sound is unavailable) on
@@ -130,5 +132,12 @@ std::string story_suffix(const std::filesystem::path& game_path);
 
 // story_suffix, case-folded: the form every suffix table is compared in.
 std::string folded_story_suffix(const std::filesystem::path& game_path);
+
+// The lines of one text for a console interpreter: CR LF and a lone CR each
+// count as LF, and a text that ends with a line end has an empty last line.
+// The session's save and restore requests are the word, one line break and a
+// path; a path that itself holds a line break would reach the game as further
+// commands, so such a request is refused with a ValueError.
+std::vector<std::string> input_lines(std::string_view text);
 
 }  // namespace quill

@@ -10,6 +10,9 @@
 #include <system_error>
 #include <utility>
 
+#include "adapters/frotz.h"
+#include "adapters/tads.h"
+#include "adapters/glulx.h"
 #include "util/errors.h"
 
 namespace quill {
@@ -63,6 +66,17 @@ bool adapter_supports(AdapterKind kind, const fs::path& game_path) {
 AdapterFactories default_adapter_factories() {
     AdapterFactories factories;
     // Each adapter kind's unit sets its factory here.
+    factories.frotz = [](const fs::path& executable, const AdapterCallbacks& callbacks) -> std::unique_ptr<GameAdapter> {
+        return std::make_unique<FrotzAdapter>(executable, callbacks.on_output, callbacks.on_exit, callbacks.on_status,
+                                              callbacks.on_input_mode);
+    };
+    factories.tads = [](const fs::path& executable, const AdapterCallbacks& callbacks) -> std::unique_ptr<GameAdapter> {
+        return std::make_unique<TadsAdapter>(executable, callbacks.on_output, callbacks.on_exit);
+    };
+    factories.remglk = [](const fs::path& executable, const AdapterCallbacks& c) -> std::unique_ptr<GameAdapter> {
+        return std::make_unique<RemGlkAdapter>(executable, c.on_output, c.on_exit, c.on_status, c.on_input_mode,
+                                               c.on_file_prompt, c.on_hyperlinks);
+    };
     return factories;
 }
 

@@ -97,6 +97,9 @@ std::string encode(char32_t c);
 std::string encode(std::u32string_view s);
 // bytes with each maximal invalid subpart replaced by U+FFFD (valid UTF-8 comes back unchanged).
 std::string sanitize_utf8(std::string_view bytes);
+// bytes with each maximal invalid subpart replaced by `replacement`, for
+// writing to a peer that takes nothing but UTF-8 (a genuine U+FFFD stays).
+std::string sanitize_utf8(std::string_view bytes, std::string_view replacement);
 // True when bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 

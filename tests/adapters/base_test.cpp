@@ -1,5 +1,6 @@
 #include "adapters/base.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,41 @@ TEST(StorySuffix, IsEverythingFromTheLastDotThatDoesNotStartTheName) {
     };
     for (const Case& c : cases) EXPECT_EQ(story_suffix(c.path), c.suffix) << c.path;
     EXPECT_EQ(folded_story_suffix("GAME.GAM"), ".gam");
+}
+
+TEST(InputLines, SplitsAtEveryLineEndAndRefusesSaveAndRestorePathsThatHoldOne) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;  // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"", {""}},
+        {"look", {"look"}},
+        {"north\r\nsouth", {"north", "south"}},
+        {"wait\r", {"wait", ""}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"save\n/home/ann/Documents/Quillmere/one.sav", {"save", "/home/ann/Documents/Quillmere/one.sav"}},
+        {"RESTORE\r\n/saves/one.sav", {"RESTORE", "/saves/one.sav"}},
+        {"save\n/saves/two\nquit.sav", {}},
+        {" Restore \n/saves/two.sav\r", {}},
+        {"save\n/saves/two.sav\n", {}},
+        // Only the session's save and restore requests carry a path.
+        {"look\nsave\nquit", {"look", "save", "quit"}},
+    };
+    for (const Case& c : cases) {
+        if (!c.lines.empty()) {
+            EXPECT_EQ(input_lines(c.text), c.lines) << c.text;
+            continue;
+        }
+        try {
+            input_lines(c.text);
+            ADD_FAILURE() << "not refused: " << c.text;
+        } catch (const ValueError& e) {
+            EXPECT_THAT(std::string(e.what()), ::testing::EndsWith(
+                " file path holds a line break, so it cannot be given to the game. Choose a file whose name has no "
+                "line breaks.")) << c.text;
+        }
+    }
 }
 
 }  // namespace

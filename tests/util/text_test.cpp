@@ -272,6 +272,11 @@ TEST(TextUtf8, ValidityAndEncoding) {
     EXPECT_EQ(encode(char32_t{0x110000}), "\ufffd");
     EXPECT_EQ(encode(std::u32string(U"Café 😀")), "Café 😀");
     EXPECT_EQ(sanitize_utf8("already fine"), "already fine");
+
+    // With a replacement of our own, each maximal invalid subpart is replaced
+    // once and a genuine U+FFFD is kept.
+    EXPECT_EQ(sanitize_utf8("a\xe2\x82" "b\xff\xc0\xaf" "c\ufffd\xf0\x9f\x98", "?"), "a?b???c\ufffd?");
+    EXPECT_EQ(sanitize_utf8("caf\u00e9", "?"), "caf\u00e9");
 }
 
 TEST(TextUtf8, StreamDecoderJoinsCharactersSplitAcrossPieces) {

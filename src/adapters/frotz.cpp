@@ -1,0 +1,684 @@
+#include "adapters/frotz.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "adapters/output_parser.h"
+#include "crash_reporter/crash_reporter.h"
+#include "platform/process.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace quill {
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// How long the end of the game waits for the last protocol lines once the
+// interpreter has ended.
+constexpr auto PROTOCOL_GRACE = std::chrono::milliseconds(1000);
+
+constexpr const char* INVALID_MESSAGE = "Invalid Quillmere engine message: ";
+constexpr const char* SOUND_REPLY_FAILED = "Frotz sound completion could not be returned: ";
+
+// The interpreter's options: no error checking, a page tall and wide enough
+// that it never asks for "more", undo slots, a matching transcript width and
+// expanded abbreviations.
+const std::vector<std::string> FROTZ_OPTIONS = {"-Z0", "-h100", "-u20", "-w100", "-S100", "-x"};
+
+// Bytes before the line feed for each key name the interpreter can take.
+struct KeyBytes {
+    const char* name;
+    const char* bytes;
+};
+constexpr KeyBytes FROTZ_KEYS[] = {
+    {"enter", ""}, {"return", ""}, {"backspace", "\x08"}, {"delete", "\x7f"}, {"escape", "\x1b"},
+};
+
+constexpr const char* BLORB_RESOURCE_SUFFIXES[] = {".blb", ".blorb", ".zblorb"};
+
+// ---------------------------------------------------------------- debug lines
+
+std::mutex debug_mutex;
+
+bool debug_enabled() {
+    const char* value = std::getenv("QUILLMERE_DEBUG");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// Read at every line, so that switching it on or off counts at once.
+void debug(std::string_view label, const std::string& detail) {
+    if (!debug_enabled()) return;
+    try {
+        std::string line = std::string(FROTZ_DEBUG_PREFIX) + " " + std::string(label) + " " + detail + "\n";
+        std::lock_guard lock(debug_mutex);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    } catch (...) {
+        // Debug output must never disturb the game.
+    }
+}
+
+// ---------------------------------------------------------------- protocol values
+
+// The message of a failure, without the JSON library's bracketed tag.
+std::string failure_text(const std::exception& error) {
+    std::string_view message = error.what();
+    if (message.starts_with("[json.exception.")) {
+        std::size_t end = message.find("] ");
+        if (end != std::string_view::npos) message.remove_prefix(end + 2);
+    }
+    return std::string(message);
+}
+
+// A protocol value as text: strings as they are, nothing for null, any other
+// value in its JSON form.
+std::string value_text(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return "";
+    return dump(value);
+}
+
+std::string field_text(const json& event, const char* name) {
+    auto found = event.find(name);
+    return found == event.end() ? std::string() : value_text(*found);
+}
+
+// Whole numbers as the interpreter may write them: integers, numbers with a
+// fraction (cut toward zero), decimal text with blanks around it, true and false.
+long long protocol_integer(const json& value, const char* name) {
+    auto refuse = [&]() -> long long {
+        throw ValueError("The field \"" + std::string(name) + "\" holds " + dump(value) +
+                         ", which is not a whole number.");
+    };
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(INT64_MAX)) return refuse();
+        return static_cast<long long>(number);
+    }
+    if (value.is_number_integer()) return value.get<long long>();
+    if (value.is_number_float()) {
+        double number = std::trunc(value.get<double>());
+        if (!std::isfinite(number) || number < -9.2e18 || number > 9.2e18) return refuse();
+        return static_cast<long long>(number);
+    }
+    if (value.is_string()) {
+        std::string digits = text::strip(value.get<std::string>());
+        std::string_view view = digits;
+        if (view.starts_with('+')) view.remove_prefix(1);
+        long long number = 0;
+        auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), number);
+        if (view.empty() || error != std::errc() || end != view.data() + view.size()) return refuse();
+        return number;
+    }
+    return refuse();
+}
+
+long long integer_field(const json& event, const char* name, long long missing) {
+    auto found = event.find(name);
+    return found == event.end() ? missing : protocol_integer(*found, name);
+}
+
+// The interpreter's volume runs from 1 to 8, with 255 meaning "as it is";
+// the sound manager's from 0 to 65536.
+long long sound_manager_volume(long long volume) {
+    if (volume == 255 || volume >= 8) return 65536;
+    if (volume <= 0) return 0;
+    return volume * 8192;
+}
+
+// 255 repeats means for ever; 0 is taken as one play.
+long long sound_manager_repeats(long long repeats) {
+    if (repeats == 255) return -1;
+    if (repeats == 0) return 1;
+    return repeats;
+}
+
+// ---------------------------------------------------------------- the story file
+
+bool is_blorb_resource_suffix(const std::string& folded_suffix) {
+    for (const char* suffix : BLORB_RESOURCE_SUFFIXES) {
+        if (folded_suffix == suffix) return true;
+    }
+    return false;
+}
+
+bool is_existing_file(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+std::string name_without_suffix(const fs::path& path) {
+    std::string name = path.filename().string();
+    return name.substr(0, name.size() - story_suffix(path).size());
+}
+
+// The Blorb file that holds the story's sounds: the story itself when it is
+// one, else a neighbour with the same name and a Blorb suffix (exactly, then
+// in any letter case, when only one such neighbour exists).
+std::optional<fs::path> find_resource_blorb(const fs::path& game_path) {
+    if (is_blorb_resource_suffix(folded_story_suffix(game_path))) return game_path;
+    std::string stem = name_without_suffix(game_path);
+    for (const char* suffix : BLORB_RESOURCE_SUFFIXES) {
+        fs::path candidate = game_path.parent_path() / (stem + suffix);
+        if (is_existing_file(candidate)) return candidate;
+    }
+    std::string folded_stem = text::casefold(stem);
+    std::vector<fs::path> found;
+    try {
+        for (const fs::directory_entry& entry : fs::directory_iterator(game_path.parent_path())) {
+            std::error_code error;
+            if (!entry.is_regular_file(error)) continue;
+            if (!is_blorb_resource_suffix(folded_story_suffix(entry.path()))) continue;
+            if (text::casefold(name_without_suffix(entry.path())) == folded_stem) found.push_back(entry.path());
+        }
+    } catch (const fs::filesystem_error& error) {
+        throw IoError("The folder of the story " + game_path.string() +
+                      " could not be searched for its sound resources: " + error.code().message() + ".");
+    }
+    if (found.size() == 1) return found.front();
+    return std::nullopt;
+}
+
+StoryDiagnostics inspect_story_file(const fs::path& game_path) {
+    StoryDiagnostics diagnostics;
+    diagnostics["path"] = game_path.string();
+    std::error_code error;
+    fs::file_status status = fs::status(game_path, error);
+    bool is_file = fs::is_regular_file(status);
+    diagnostics["exists"] = fs::exists(status);
+    diagnostics["is_file"] = is_file;
+    if (!is_file) return diagnostics;
+
+    std::uintmax_t size = fs::file_size(game_path, error);
+    if (error) {
+        diagnostics["stat_error"] = error.message();
+    } else {
+        diagnostics["size"] = size;
+    }
+
+    errno = 0;
+    std::FILE* file = std::fopen(game_path.c_str(), "rb");
+    if (!file) {
+        diagnostics["readable"] = false;
+        diagnostics["read_error"] = std::generic_category().message(errno);
+        return diagnostics;
+    }
+    unsigned char header[64];
+    std::size_t count = std::fread(header, 1, sizeof header, file);
+    bool failed = std::ferror(file) != 0;
+    int read_errno = errno;
+    std::fclose(file);
+    if (failed) {
+        diagnostics["readable"] = false;
+        diagnostics["read_error"] = std::generic_category().message(read_errno);
+        return diagnostics;
+    }
+    diagnostics["readable"] = true;
+    diagnostics["header_bytes"] = count;
+    if (count > 0) {
+        diagnostics["z_version"] = header[0];
+        diagnostics["valid_z_version"] = header[0] >= 1 && header[0] <= 8;
+    } else {
+        diagnostics["valid_z_version"] = false;
+    }
+    return diagnostics;
+}
+
+std::string grouped_thousands(std::uintmax_t number) {
+    std::string digits = std::to_string(number);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+// The interpreter's start-up errors are terse; what we know of the file
+// itself tells the player whether the file or the interpreter is at fault.
+std::string enhance_frotz_error(const std::string& error_text, const StoryDiagnostics& diagnostics) {
+    std::string text = text::strip(error_text);
+    if (diagnostics.empty()) return text;
+    std::string folded = text::casefold(text);
+    bool has_version = diagnostics.contains("z_version");
+    std::string version = has_version ? dump(diagnostics["z_version"]) : "";
+
+    if (folded.find("cannot open story file") != std::string::npos ||
+        folded.find("story file read error") != std::string::npos) {
+        std::vector<std::string> lines = {text};
+        std::string path = diagnostics.value("path", std::string());
+        if (!path.empty()) lines.push_back("Story path: " + path);
+        if (diagnostics.value("readable", false)) {
+            if (diagnostics.contains("size")) {
+                lines.push_back("Quillmere can read this file (" +
+                                grouped_thousands(diagnostics["size"].get<std::uintmax_t>()) + " bytes).");
+            } else {
+                lines.push_back("Quillmere can read this file.");
+            }
+            if (has_version) {
+                if (diagnostics.value("valid_z_version", false)) {
+                    lines.push_back("The Z-machine header reports version " + version + ".");
+                } else {
+                    lines.push_back("The first byte is " + version +
+                                    ", which is not a valid Z-machine version (expected 1 through 8).");
+                }
+            }
+            lines.push_back(
+                "Because Quillmere can open the file but Frotz cannot, this may be an interpreter/path "
+                "compatibility problem rather than a missing file.");
+        } else {
+            lines.push_back("Quillmere could not read the file either.");
+            std::string reason = diagnostics.value("read_error", std::string());
+            if (reason.empty()) reason = diagnostics.value("stat_error", std::string());
+            if (!reason.empty()) lines.push_back("The system reported: " + reason);
+        }
+        return text::join(lines, "\n");
+    }
+    if (folded.find("unknown z-code version") != std::string::npos && has_version) {
+        return text + "\nThe story header's version byte is " + version +
+               "; Quillmere supports versions 1 through 8.";
+    }
+    if (folded.find("byte swapped story file") != std::string::npos) {
+        return text + "\nThe file appears to have its bytes in the wrong order for a normal Z-machine story file.";
+    }
+    return text;
+}
+
+fs::path resolved(const fs::path& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) return path;
+    fs::path canonical = fs::weakly_canonical(absolute, error);
+    return error ? absolute : canonical;
+}
+
+// Runs a thread's body; what escapes it goes to the crash reporter.
+template <typename Body>
+std::thread start_thread(std::string name, Body body) {
+    return std::thread([name = std::move(name), body = std::move(body)]() mutable {
+        try {
+            body();
+        } catch (...) {
+            report_thread_exception(name, std::current_exception());
+        }
+    });
+}
+
+// What the sound manager's callbacks need: the interpreter's input and the
+// error list. Kept apart from the rest of the state so that the callbacks,
+// which run on the manager's own threads, never own the manager itself.
+struct Channel {
+    std::shared_ptr<platform::Process> process;  // set once by start, before any thread runs
+    std::recursive_mutex write_lock;
+    std::mutex errors_mutex;
+    std::vector<std::string> errors;
+
+    void add_error(std::string text) {
+        std::lock_guard lock(errors_mutex);
+        errors.push_back(std::move(text));
+    }
+
+    void write_bytes(std::string_view payload) {
+        if (!process) throw StateError("No game is running.");
+        if (process->poll()) throw StateError("The game has already stopped.");
+        std::lock_guard lock(write_lock);
+        process->write_stdin(payload);
+    }
+};
+
+}  // namespace
+
+struct FrotzAdapter::State {
+    OutputCallback on_output;
+    ExitCallback on_exit;
+    StatusCallback on_status;
+    InputModeCallback on_input_mode;
+    SoundManagerFactory sound_factory;
+
+    std::shared_ptr<Channel> channel = std::make_shared<Channel>();
+    std::shared_ptr<SoundManager> sound;  // set once by start, before any thread runs
+    std::atomic<bool> sound_closed{false};
+    StoryDiagnostics diagnostics;
+    std::atomic<bool> char_mode{false};
+
+    // Held while a callback other than on_exit runs, so that stop can promise
+    // that none runs after it returns. Re-entrant: a callback may call stop.
+    std::recursive_mutex delivery_mutex;
+    bool stopped = false;
+    std::atomic<bool> exit_reported{false};
+
+    std::mutex protocol_mutex;
+    std::condition_variable protocol_ended;
+    bool protocol_done = false;
+
+    template <typename Callback, typename... Args>
+    void deliver(const Callback& callback, Args&&... args) {
+        std::lock_guard lock(delivery_mutex);
+        if (!stopped && callback) callback(std::forward<Args>(args)...);
+    }
+
+    void deliver_passages(const std::vector<std::string>& passages) {
+        for (const std::string& passage : passages) deliver(on_output, passage);
+    }
+
+    void close_sound() {
+        if (sound && !sound_closed.exchange(true)) sound->close();
+    }
+
+    void read_output();
+    void finish_run();
+    void read_protocol();
+    void handle_error_line(std::string_view bytes);
+    void handle_protocol(const json& event);
+};
+
+void FrotzAdapter::State::read_output() {
+    std::exception_ptr failure;
+    try {
+        TerminalOutputParser parser;
+        text::Utf8Decoder decoder;
+        std::u32string characters;
+        while (std::optional<std::string> piece = channel->process->read_stdout()) {
+            characters.clear();
+            decoder.feed(*piece, characters);
+            for (char32_t character : characters) {
+                std::vector<std::string> passages = parser.feed(character);
+                if (!passages.empty()) deliver_passages(passages);
+            }
+        }
+        for (char32_t character : decoder.flush()) deliver_passages(parser.feed(character));
+        deliver_passages(parser.flush());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    finish_run();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void FrotzAdapter::State::finish_run() {
+    int return_code = channel->process->wait();
+    {
+        std::unique_lock lock(protocol_mutex);
+        protocol_ended.wait_for(lock, PROTOCOL_GRACE, [this] { return protocol_done; });
+    }
+    close_sound();
+    std::string raw_error;
+    {
+        std::lock_guard lock(channel->errors_mutex);
+        raw_error = text::strip(text::join(channel->errors, "\n"));
+    }
+    std::string error_text = raw_error.empty() ? std::string() : enhance_frotz_error(raw_error, diagnostics);
+    if (debug_enabled()) {
+        debug("Frotz exit:",
+              dump(json{{"return_code", return_code}, {"raw_error", raw_error}, {"enhanced_error", error_text}}));
+    }
+    if (!exit_reported.exchange(true) && on_exit) on_exit(return_code, error_text);
+}
+
+void FrotzAdapter::State::read_protocol() {
+    struct Done {
+        State* state;
+        ~Done() {
+            {
+                std::lock_guard lock(state->protocol_mutex);
+                state->protocol_done = true;
+            }
+            state->protocol_ended.notify_all();
+        }
+    } done{this};
+    std::string pending;
+    while (std::optional<std::string> piece = channel->process->read_stderr()) {
+        pending += *piece;
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+            handle_error_line(std::string_view(pending).substr(start, end + 1 - start));
+        }
+        pending.erase(0, start);
+    }
+    if (!pending.empty()) handle_error_line(pending);
+}
+
+void FrotzAdapter::State::handle_error_line(std::string_view bytes) {
+    std::string line = text::strip(text::sanitize_utf8(bytes));
+    std::string_view payload;
+    bool marked = false;
+    for (std::string_view prefix : {PROTOCOL_PREFIX, LEGACY_PROTOCOL_PREFIX}) {
+        if (std::string_view(line).starts_with(prefix)) {
+            payload = std::string_view(line).substr(prefix.size());
+            marked = true;
+            break;
+        }
+    }
+    if (!marked) {
+        if (!line.empty()) channel->add_error(line);
+        return;
+    }
+    try {
+        handle_protocol(json::parse(payload));
+    } catch (const std::exception& error) {
+        channel->add_error(INVALID_MESSAGE + failure_text(error));
+    }
+}
+
+void FrotzAdapter::State::handle_protocol(const json& event) {
+    if (!event.is_object()) throw ValueError("The message is " + dump(event) + ", not a JSON object.");
+    std::string type = text::casefold(field_text(event, "type"));
+    if (type == "prompt") {
+        auto mode = event.find("mode");
+        bool wants_char = mode != event.end() && mode->is_string() && mode->get_ref<const std::string&>() == "char";
+        char_mode = wants_char;
+        deliver(on_input_mode, InputMode(wants_char ? INPUT_MODE_CHAR : INPUT_MODE_LINE));
+    } else if (type == "sound") {
+        if (!sound) return;
+        std::string op = text::casefold(field_text(event, "op"));
+        if (op == "play") {
+            long long volume = sound_manager_volume(integer_field(event, "volume", 255));
+            long long repeats = sound_manager_repeats(integer_field(event, "repeats", 1));
+            json play = {{"op", "play"},
+                         {"channel", 1},
+                         {"resource", integer_field(event, "resource", 0)},
+                         {"volume", volume},
+                         {"repeats", repeats},
+                         {"notify", integer_field(event, "notify", 0)}};
+            sound->set_volume(json{{"channel", 1}, {"volume", volume}}, 0);
+            sound->handle_operations(json::array({play}), 0);
+        } else if (op == "stop") {
+            sound->handle_operations(json::array({json{{"op", "stop"}, {"channel", 1}}}), 0);
+        } else if (op == "prepare" || op == "finish") {
+            json hint = {{"op", "loadhint"}, {"resource", integer_field(event, "resource", 0)}, {"flag", op == "prepare"}};
+            sound->handle_operations(json::array({hint}), 0);
+        }
+    } else if (type == "window") {
+        auto found = event.find("lines");
+        json lines = found == event.end() ? json::array() : *found;
+        if (!lines.is_array()) return;
+        std::vector<std::string> kept;
+        for (const json& element : lines) {
+            std::vector<std::string> words = text::split_whitespace(value_text(element));
+            if (!words.empty()) kept.push_back(text::join(words, " "));
+        }
+        deliver(on_status, text::join(kept, " | "));
+    } else if (type == "error") {
+        auto message = event.find("message");
+        channel->add_error(message == event.end() ? std::string("Interpreter error") : value_text(*message));
+    }
+}
+
+// ---------------------------------------------------------------- the adapter
+
+FrotzAdapter::FrotzAdapter(const fs::path& executable, OutputCallback on_output, ExitCallback on_exit,
+                           StatusCallback on_status, InputModeCallback on_input_mode,
+                           SoundManagerFactory sound_factory)
+    : GameAdapter(std::move(on_output), std::move(on_exit)),
+      executable(resolved(executable)),
+      _state(std::make_shared<State>()) {
+    _state->on_output = this->on_output;
+    _state->on_exit = this->on_exit;
+    _state->on_status = std::move(on_status);
+    _state->on_input_mode = std::move(on_input_mode);
+    _state->sound_factory = sound_factory ? std::move(sound_factory) : default_sound_manager_factory();
+}
+
+FrotzAdapter::~FrotzAdapter() {
+    try {
+        stop();
+    } catch (...) {
+        // The interpreter is ended by its process object in any case.
+    }
+    // Waiting for our own threads from one of them could wait for ever: they
+    // own the state they need and are let go instead.
+    std::thread::id self = std::this_thread::get_id();
+    bool on_own_thread = _reader.get_id() == self || _error_reader.get_id() == self;
+    for (std::thread* thread : {&_reader, &_error_reader}) {
+        if (!thread->joinable()) continue;
+        if (on_own_thread) {
+            thread->detach();
+        } else {
+            thread->join();
+        }
+    }
+}
+
+bool FrotzAdapter::supports(const fs::path& game_path) { return adapter_supports(AdapterKind::FROTZ, game_path); }
+
+void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& working_directory_given) {
+    State& state = *_state;
+    if (state.channel->process) throw StateError("This game has already been started.");
+    fs::path game_path = resolved(game_path_given);
+    fs::path working_directory = resolved(working_directory_given);
+
+    state.diagnostics = inspect_story_file(game_path);
+    if (debug_enabled()) debug("story diagnostics:", dump(state.diagnostics));
+    if (!is_existing_file(executable)) throw NotFoundError("Frotz was not found at " + executable.string());
+    if (!is_existing_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+
+    std::optional<fs::path> resource = find_resource_blorb(game_path);
+    std::vector<std::string> argv = {executable.string()};
+    argv.insert(argv.end(), FROTZ_OPTIONS.begin(), FROTZ_OPTIONS.end());
+    argv.push_back(game_path.string());
+    if (resource && *resource != game_path) argv.push_back(resource->string());
+
+    {
+        std::lock_guard lock(state.channel->errors_mutex);
+        state.channel->errors.clear();
+    }
+    if (debug_enabled()) {
+        debug("launch command:", dump(json(argv)));
+        debug("story path:", game_path.string());
+        debug("resource path:", resource ? resource->string() : std::string("<none>"));
+    }
+
+    auto process = std::make_shared<platform::Process>(argv);
+    state.channel->process = process;
+
+    try {
+        std::weak_ptr<Channel> weak_channel = state.channel;
+        SoundManagerOptions options;
+        options.game_path = resource ? *resource : game_path;
+        options.cache_directory = working_directory / "resource-cache";
+        // The manager's threads call these; holding only the channel, they
+        // keep neither the manager nor the adapter alive.
+        options.send_event = [weak_channel](const SoundOperation& event) {
+            std::shared_ptr<Channel> channel = weak_channel.lock();
+            if (!channel || !event.is_object()) return;
+            auto type = event.find("type");
+            if (type == event.end() || !type->is_string() || type->get_ref<const std::string&>() != "sound") return;
+            long long notify = 0;
+            try {
+                notify = integer_field(event, "notify", 0);
+            } catch (const std::exception&) {
+                return;
+            }
+            if (notify == 0) return;
+            try {
+                channel->write_bytes(SOUND_FINISHED_LINE);
+            } catch (const std::exception& error) {
+                channel->add_error(SOUND_REPLY_FAILED + failure_text(error));
+            }
+        };
+        options.on_error = [weak_channel](const std::string& message) {
+            if (std::shared_ptr<Channel> channel = weak_channel.lock()) channel->add_error(message);
+        };
+        state.sound = state.sound_factory(std::move(options));
+        if (state.sound) {
+            state.sound->handle_operations(json::array({json{{"op", "create"}, {"channel", 1}, {"volume", 65536}}}),
+                                           0);
+        }
+
+        std::string story_name = game_path.filename().string();
+        std::shared_ptr<State> shared = _state;
+        _reader = start_thread("Reading " + story_name, [shared] { shared->read_output(); });
+        _error_reader = start_thread("Frotz protocol " + story_name, [shared] { shared->read_protocol(); });
+    } catch (...) {
+        // A game that cannot be followed is not left running.
+        state.close_sound();
+        process->terminate();
+        throw;
+    }
+}
+
+void FrotzAdapter::send(const std::string& text) {
+    if (debug_enabled()) debug("stdin ->", dump(json(text)));
+    std::string payload;
+    for (const std::string& line : input_lines(text)) {
+        payload += text::sanitize_utf8(line, "?");
+        payload += '\n';
+    }
+    _state->channel->write_bytes(payload);
+}
+
+InputMode FrotzAdapter::input_mode() const { return _state->char_mode ? INPUT_MODE_CHAR : INPUT_MODE_LINE; }
+
+void FrotzAdapter::send_key(const std::string& key) {
+    std::string folded = text::casefold(key);
+    std::string payload;
+    bool known = false;
+    for (const KeyBytes& entry : FROTZ_KEYS) {
+        if (folded == entry.name) {
+            payload = entry.bytes;
+            known = true;
+            break;
+        }
+    }
+    if (!known) {
+        if (text::length(key) != 1) throw ValueError("This Frotz build cannot send the " + key + " key.");
+        payload = text::sanitize_utf8(key, "?");
+    }
+    payload += '\n';
+    _state->channel->write_bytes(payload);
+}
+
+std::optional<int> FrotzAdapter::poll() {
+    const auto& process = _state->channel->process;
+    if (!process) return std::nullopt;
+    return process->poll();
+}
+
+void FrotzAdapter::stop() {
+    State& state = *_state;
+    {
+        std::lock_guard lock(state.delivery_mutex);
+        state.stopped = true;
+    }
+    state.close_sound();
+    const auto& process = state.channel->process;
+    if (process && !process->poll()) process->terminate();
+}
+
+}  // namespace quill

@@ -1,0 +1,231 @@
+#include "adapters/tads.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "adapters/output_parser.h"
+#include "crash_reporter/crash_reporter.h"
+#include "platform/process.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace quill {
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long the end of the game waits for the rest of the error stream once
+// the runner has ended (it only outlasts the runner when something the runner
+// started still holds it open).
+constexpr auto ERROR_STREAM_GRACE = std::chrono::milliseconds(1000);
+
+struct KeyBytes {
+    const char* name;
+    const char* bytes;
+};
+// Named keys are single bytes, without a line feed after them.
+constexpr KeyBytes TADS_KEYS[] = {
+    {"enter", "\n"}, {"return", "\n"}, {"backspace", "\x08"}, {"delete", "\x7f"}, {"escape", "\x1b"}, {"tab", "\t"},
+};
+
+bool is_existing_file(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+fs::path made_absolute(const fs::path& path) {
+    std::error_code error;
+    fs::path result = fs::absolute(path, error);
+    return error ? path : result;
+}
+
+template <typename Body>
+std::thread start_thread(std::string name, Body body) {
+    return std::thread([name = std::move(name), body = std::move(body)]() mutable {
+        try {
+            body();
+        } catch (...) {
+            report_thread_exception(name, std::current_exception());
+        }
+    });
+}
+
+}  // namespace
+
+struct TadsAdapter::State {
+    OutputCallback on_output;
+    ExitCallback on_exit;
+    std::shared_ptr<platform::Process> process;  // set once by start, before any thread runs
+
+    // Held while on_output runs, so that stop can promise that it runs no
+    // more once stop has returned. Re-entrant: on_output may call stop.
+    std::recursive_mutex delivery_mutex;
+    bool stopped = false;
+    std::atomic<bool> exit_reported{false};
+
+    std::mutex errors_mutex;
+    std::condition_variable errors_ended;
+    std::string error_bytes;
+    bool errors_done = false;
+
+    void deliver(const std::vector<std::string>& passages) {
+        std::lock_guard lock(delivery_mutex);
+        for (const std::string& passage : passages) {
+            if (stopped) return;
+            on_output(passage);
+        }
+    }
+
+    void read_output() {
+        std::exception_ptr failure;
+        try {
+            TerminalOutputParser parser;
+            text::Utf8Decoder decoder;
+            std::u32string characters;
+            while (std::optional<std::string> piece = process->read_stdout()) {
+                characters.clear();
+                decoder.feed(*piece, characters);
+                for (char32_t character : characters) {
+                    std::vector<std::string> passages = parser.feed(character);
+                    if (!passages.empty()) deliver(passages);
+                }
+            }
+            for (char32_t character : decoder.flush()) deliver(parser.feed(character));
+            deliver(parser.flush());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        int return_code = process->wait();
+        std::string error_text;
+        {
+            std::unique_lock lock(errors_mutex);
+            errors_ended.wait_for(lock, ERROR_STREAM_GRACE, [this] { return errors_done; });
+            error_text = text::strip(text::sanitize_utf8(error_bytes));
+        }
+        if (!exit_reported.exchange(true) && on_exit) on_exit(return_code, error_text);
+        if (failure) std::rethrow_exception(failure);
+    }
+
+    void read_errors() {
+        struct Done {
+            State* state;
+            ~Done() {
+                {
+                    std::lock_guard lock(state->errors_mutex);
+                    state->errors_done = true;
+                }
+                state->errors_ended.notify_all();
+            }
+        } done{this};
+        while (std::optional<std::string> piece = process->read_stderr()) {
+            std::lock_guard lock(errors_mutex);
+            error_bytes += *piece;
+        }
+    }
+};
+
+TadsAdapter::TadsAdapter(const fs::path& executable, OutputCallback on_output, ExitCallback on_exit)
+    : GameAdapter(std::move(on_output), std::move(on_exit)),
+      executable(made_absolute(executable)),
+      _state(std::make_shared<State>()) {
+    _state->on_output = this->on_output;
+    _state->on_exit = this->on_exit;
+}
+
+TadsAdapter::~TadsAdapter() {
+    try {
+        stop();
+    } catch (...) {
+        // The runner is ended by its process object in any case.
+    }
+    std::thread::id self = std::this_thread::get_id();
+    bool on_own_thread = _reader.get_id() == self || _error_reader.get_id() == self;
+    for (std::thread* thread : {&_reader, &_error_reader}) {
+        if (!thread->joinable()) continue;
+        if (on_own_thread) {
+            thread->detach();
+        } else {
+            thread->join();
+        }
+    }
+}
+
+bool TadsAdapter::supports(const fs::path& game_path) { return adapter_supports(AdapterKind::TADS, game_path); }
+
+void TadsAdapter::start(const fs::path& game_path, const fs::path& working_directory) {
+    State& state = *_state;
+    if (state.process) throw StateError("This game has already been started.");
+    if (!is_existing_file(executable)) {
+        throw NotFoundError("The TADS engine was not found at " + executable.string() + ". Use " + TADS3_ENGINE +
+                            " for .t3 games, or " + TADS2_ENGINE + "/" + TADS2_OLDER_ENGINE +
+                            " for .gam games, in the engines folder.");
+    }
+    if (!is_existing_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+
+    platform::ProcessOptions options;
+    options.working_folder = made_absolute(working_directory);
+    auto process = std::make_shared<platform::Process>(
+        std::vector<std::string>{executable.string(), "-plain", "-cs", "UTF-8", made_absolute(game_path).string()},
+        options);
+    state.process = process;
+
+    std::string story_name = game_path.filename().string();
+    std::shared_ptr<State> shared = _state;
+    try {
+        _reader = start_thread("Reading " + story_name, [shared] { shared->read_output(); });
+        _error_reader = start_thread("TADS errors " + story_name, [shared] { shared->read_errors(); });
+    } catch (...) {
+        // A game that cannot be followed is not left running.
+        process->terminate();
+        throw;
+    }
+}
+
+void TadsAdapter::send(const std::string& text) {
+    std::string payload;
+    for (const std::string& line : input_lines(text)) {
+        payload += text::sanitize_utf8(line, "?");
+        payload += '\n';
+    }
+    _write(payload);
+}
+
+void TadsAdapter::send_key(const std::string& key) {
+    std::string folded = text::casefold(key);
+    for (const KeyBytes& entry : TADS_KEYS) {
+        if (folded == entry.name) {
+            _write(entry.bytes);
+            return;
+        }
+    }
+    if (text::length(key) != 1) throw ValueError("Unsupported TADS key: " + key);
+    _write(text::sanitize_utf8(key, "?") + "\n");
+}
+
+void TadsAdapter::_write(const std::string& payload) {
+    const auto& process = _state->process;
+    if (!process || process->poll()) throw StateError("The TADS interpreter is not running.");
+    process->write_stdin(payload);
+}
+
+std::optional<int> TadsAdapter::poll() {
+    const auto& process = _state->process;
+    if (!process) return std::nullopt;
+    return process->poll();
+}
+
+void TadsAdapter::stop() {
+    State& state = *_state;
+    {
+        std::lock_guard lock(state.delivery_mutex);
+        state.stopped = true;
+    }
+    if (state.process && !state.process->poll()) state.process->terminate();
+}
+
+}  // namespace quill

@@ -1,0 +1,190 @@
+#include "creator_ui/story_logic.h"
+
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "util/errors.h"
+#include "util/regex.h"
+#include "util/text.h"
+
+namespace quill::creator_ui {
+
+const std::vector<std::string> VARIABLE_TYPES = {
+    "Number", "Yes or no", "Text",          "Room",            "Object",
+    "Character", "Scene",  "List of rooms", "List of objects", "List of text",
+};
+
+namespace {
+
+using story_logic::_clean_name;
+
+// The declaration forms, one per kind in VARIABLE_TYPES order. Group 1 is the
+// name; group 2, the starting value, only when a second sentence on the same
+// line gives the same name a value.
+struct VariablePattern {
+    std::string_view label;
+    Regex pattern;
+};
+
+Regex declaration(std::string_view kind_phrase, std::string_view value) {
+    return Regex("^(.+?)\\s+is\\s+" + std::string(kind_phrase) + " that varies\\.\\s*(?:\\1\\s+is\\s+" +
+                     std::string(value) + "\\.)?",
+                 Regex::IGNORECASE);
+}
+
+const std::vector<VariablePattern>& variable_patterns() {
+    static const std::vector<VariablePattern> patterns = {
+        {"Number", declaration("a number", "(.+?)")},
+        {"Yes or no", declaration("a truth state", "(.+?)")},
+        {"Text", declaration("some text", "\"(.*?)\"")},
+        {"Room", declaration("a room", "(.+?)")},
+        {"Object", declaration("a thing", "(.+?)")},
+        {"Character", declaration("a person", "(.+?)")},
+        {"Scene", declaration("a scene", "(.+?)")},
+        {"List of rooms", declaration("a list of rooms", "\\{(.*?)\\}")},
+        {"List of objects", declaration("a list of things", "\\{(.*?)\\}")},
+        {"List of text", declaration("a list of text", "\\{(.*?)\\}")},
+    };
+    return patterns;
+}
+
+const Regex& change_pattern() {
+    static const Regex re(R"(\b(?:increase|decrease|now)\s+(.+?)\s+(?:by|is)\b)", Regex::IGNORECASE);
+    return re;
+}
+
+// The lines of the text, each trimmed and made valid UTF-8 for matching.
+// Only line feeds, CR LF and lone carriage returns end a line here.
+std::vector<std::string> trimmed_lines(std::string_view source) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= source.size(); ++i) {
+        if (i < source.size() && source[i] != '\n' && source[i] != '\r') continue;
+        lines.push_back(text::strip(text::sanitize_utf8(source.substr(begin, i - begin))));
+        if (i + 1 < source.size() && source[i] == '\r' && source[i + 1] == '\n') ++i;
+        begin = i + 1;
+    }
+    if (!source.empty() && (source.back() == '\n' || source.back() == '\r')) lines.pop_back();
+    return lines;
+}
+
+std::string collapse_spaces(std::string_view value) { return text::join(text::split_whitespace(value), " "); }
+
+// Plain decimal form: no "+", no leading zeros, no "-0". Nothing when the
+// text is not a whole number.
+std::optional<std::string> plain_whole_number(std::string_view value) {
+    bool negative = false;
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        negative = value.front() == '-';
+        value.remove_prefix(1);
+    }
+    if (value.empty()) return std::nullopt;
+    for (char c : value)
+        if (c < '0' || c > '9') return std::nullopt;
+    const std::size_t first = value.find_first_not_of('0');
+    if (first == std::string_view::npos) return "0";
+    return (negative ? "-" : "") + std::string(value.substr(first));
+}
+
+}  // namespace
+
+namespace story_logic {
+
+std::string _clean_name(std::string_view value, std::string_view label) {
+    const std::string cleaned = collapse_spaces(value);
+    const std::string label_text(label);
+    if (cleaned.empty()) throw ValueError("Enter a " + label_text + ".");
+    if (cleaned.find_first_of("\"[]:") != std::string::npos)
+        throw ValueError("The " + label_text + " contains punctuation that would make the generated source ambiguous.");
+    return cleaned;
+}
+
+std::string _quote(std::string_view value) { return text::strip(text::replace_all(value, "\"", "'")); }
+
+std::string _normal_boolean(std::string_view value) {
+    const std::string word = text::casefold(text::strip(value));
+    if (word == "yes" || word == "true" || word == "1" || word == "on") return "true";
+    if (word.empty() || word == "off" || word == "no" || word == "0" || word == "false") return "false";
+    throw ValueError("A yes-or-no variable must start as Yes or No.");
+}
+
+}  // namespace story_logic
+
+std::string variable_source(const VariableAnswers& answers) {
+    const std::string name = _clean_name(answers.name, "variable name");
+    const std::string kind = text::casefold(text::strip(answers.kind));
+    const std::string value = text::strip(answers.initial_value);
+    const std::string declared = name + " is ";
+
+    if (kind == "number") {
+        const std::optional<std::string> number = plain_whole_number(value.empty() ? "0" : value);
+        if (!number) throw ValueError("A number variable must start with a whole number.");
+        return declared + "a number that varies. " + declared + *number + ".\n";
+    }
+    if (kind == "truth state" || kind == "yes or no" || kind == "boolean")
+        return declared + "a truth state that varies. " + declared + story_logic::_normal_boolean(value) + ".\n";
+    if (kind == "text")
+        return declared + "some text that varies. " + declared + "\"" + story_logic::_quote(answers.initial_value) +
+               "\".\n";
+
+    struct KindWord {
+        std::string_view kind;
+        std::string_view inform;
+    };
+    // A blank starting value writes no second sentence: Inform gives a room,
+    // scene or list its own default, and "X is nothing." does not compile
+    // for a thing or a person.
+    static constexpr KindWord SINGLE[] = {
+        {"room", "a room"}, {"object", "a thing"}, {"character", "a person"}, {"scene", "a scene"}};
+    for (const KindWord& k : SINGLE) {
+        if (kind != k.kind) continue;
+        std::string line = declared + std::string(k.inform) + " that varies.";
+        if (!value.empty()) line += " " + declared + value + ".";
+        return line + "\n";
+    }
+    static constexpr KindWord LISTS[] = {
+        {"list of rooms", "rooms"}, {"list of objects", "things"}, {"list of text", "text"}};
+    for (const KindWord& k : LISTS) {
+        if (kind != k.kind) continue;
+        std::string line = declared + "a list of " + std::string(k.inform) + " that varies.";
+        if (!value.empty()) line += " " + declared + "{" + value + "}.";
+        return line + "\n";
+    }
+    throw ValueError("Choose a recognised variable type.");
+}
+
+std::vector<StoryVariable> extract_variables(std::string_view source) {
+    std::vector<StoryVariable> found;
+    std::unordered_set<std::string> seen;
+    const std::vector<std::string> lines = trimmed_lines(source);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const VariablePattern& p : variable_patterns()) {
+            const std::optional<Match> m = p.pattern.match(lines[i]);
+            if (!m) continue;
+            std::string name = collapse_spaces(m->group(1));
+            if (seen.insert(text::casefold(name)).second)
+                found.push_back({std::move(name), std::string(p.label), text::strip(m->group(2)), i + 1});
+            break;
+        }
+    }
+    return found;
+}
+
+std::vector<UnknownVariableReference> unknown_variable_references(std::string_view source) {
+    std::unordered_set<std::string> known;
+    for (const StoryVariable& v : extract_variables(source)) known.insert(text::casefold(v.name));
+    std::vector<UnknownVariableReference> found;
+    const std::vector<std::string> lines = trimmed_lines(source);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<Match> m = change_pattern().search(lines[i]);
+        if (!m) continue;
+        std::string name = collapse_spaces(m->group(1));
+        const std::string key = text::casefold(name);
+        if (known.contains(key) || key.starts_with("the player")) continue;
+        found.push_back({i + 1, std::move(name)});
+    }
+    return found;
+}
+
+}  // namespace quill::creator_ui

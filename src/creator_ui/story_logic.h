@@ -1,0 +1,87 @@
+#pragma once
+// Story variables: Inform 7 global values that vary. variable_source writes
+// the one-line declaration of a variable from the variable wizard's answers,
+// extract_variables reads such declarations back from the story text, and
+// unknown_variable_references finds the lines that change a value which no
+// declaration names. Writer and reader share one sentence shape per kind, so
+// whatever the writer makes of one-line answers the reader gives back with
+// the same name, kind and starting value.
+//
+// Everything here is a pure function of its arguments. A refusal is a
+// ValueError whose message is a sentence for the user. Line numbers are
+// 1-based, counted at line feeds, CR LF pairs and lone carriage returns.
+//
+// The helpers in namespace story_logic belong to this module alone: the room
+// and object generators and the managed-event writer have helpers of the
+// same names that refuse and quote differently.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill::creator_ui {
+
+// The ten kinds in the order the variable wizard offers them: "Number", "Yes
+// or no", "Text", "Room", "Object", "Character", "Scene", "List of rooms",
+// "List of objects", "List of text". Each is also the kind discovery reports.
+extern const std::vector<std::string> VARIABLE_TYPES;
+
+// One declaration found in the story text.
+struct StoryVariable {
+    std::string name;           // trimmed, each run of white space one space
+    std::string kind;           // a VARIABLE_TYPES label
+    std::string initial_value;  // trimmed; empty when the line gives none
+    std::size_t line = 0;
+
+    bool operator==(const StoryVariable&) const = default;
+};
+
+// The variable wizard's answers; the field names are variable_source's parameters.
+struct VariableAnswers {
+    std::string name{};
+    std::string kind{};  // a VARIABLE_TYPES label in any letter case, or "truth state" or "boolean"
+    std::string initial_value{};
+};
+
+// The declaration line, ending with one line feed, such as
+// "Score is a number that varies. Score is 0.\n". The name is refused first,
+// then the kind, then the starting value. A number is written in plain
+// decimal form ("+3" and "007" would not compile); a room, object, character,
+// scene or list left blank gets no starting-value sentence.
+std::string variable_source(const VariableAnswers& answers);
+
+// The declarations of the text in line order; when a name (compared without
+// regard to case) is declared again, the first declaration wins.
+std::vector<StoryVariable> extract_variables(std::string_view source);
+
+// A line that changes a value no declaration names.
+struct UnknownVariableReference {
+    std::size_t line = 0;
+    std::string name;
+
+    bool operator==(const UnknownVariableReference&) const = default;
+};
+
+// One entry for each line whose first "increase … by", "decrease … by" or
+// "now … is" names neither a declared variable nor anything beginning with
+// "the player", in line order. The words are found wherever they stand, in
+// quoted text as well; a line is judged by its leftmost change alone.
+std::vector<UnknownVariableReference> unknown_variable_references(std::string_view source);
+
+namespace story_logic {
+
+// The name trimmed, every run of white space made one space. Throws
+// ValueError "Enter a {label}." when nothing is left, and refuses double
+// quotation marks, square brackets and colons.
+std::string _clean_name(std::string_view value, std::string_view label);
+
+// Text for inside an Inform quoted text: each double quotation mark becomes
+// an apostrophe, then the whole is trimmed.
+std::string _quote(std::string_view value);
+
+// "true" for yes, true, 1 and on; "false" for no, false, 0, off and blank, in
+// any letter case and with spaces around. Throws ValueError for anything else.
+std::string _normal_boolean(std::string_view value);
+
+}  // namespace story_logic
+}  // namespace quill::creator_ui

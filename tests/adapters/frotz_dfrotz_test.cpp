@@ -1,0 +1,180 @@
+// The Z-machine adapter with Debian's real dfrotz, on a two-room game compiled
+// from tests/fixtures with Debian's inform6 and its Inform 6 library.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adapters/frotz.h"
+#include "adapters/game_recorder.h"
+#include "adapters/registry.h"
+#include "platform/process.h"
+#include "support/temp_dir.h"
+#include "util/errors.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using testing_support::GameRecord;
+using testing_support::GameRecorder;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+const fs::path INFORM6 = "/usr/bin/inform6";
+const fs::path INFORM6_LIBRARY = "/usr/share/inform6/library";
+// The build links the system's dfrotz into its own program folder.
+const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
+
+bool have_real_peers() {
+    std::error_code error;
+    return fs::exists(INFORM6, error) && fs::is_directory(INFORM6_LIBRARY, error) &&
+           fs::exists(PROGRAM_FOLDER / "engines" / "dfrotz", error);
+}
+
+// Compiles the fixture into `folder` and returns the story's path.
+fs::path compile_two_rooms(const fs::path& folder) {
+    fs::path story = folder / "two_rooms.z5";
+    std::string include_path = "+";
+    include_path += INFORM6_LIBRARY.string();
+    platform::RunResult result = platform::run(
+        {INFORM6.string(), include_path,
+         (fs::path(QUILL_FIXTURES_DIR) / "games" / "two_rooms.inf").string(), story.string()},
+        {}, std::chrono::seconds(60));
+    if (result.exit_code != 0 || !fs::exists(story)) {
+        std::string message = "inform6 failed: ";
+        message += result.std_out;
+        message += result.std_err;
+        throw std::runtime_error(message);
+    }
+    return story;
+}
+
+std::unique_ptr<GameAdapter> create(const AdapterRegistry& registry, const fs::path& story, GameRecorder& recorder) {
+    return registry.create_for(story, recorder.output(), recorder.exit(), recorder.status(), recorder.input_mode());
+}
+
+TEST(FrotzWithDfrotz, PlaysTheTwoRoomGameToItsEnd) {
+    if (!have_real_peers()) GTEST_SKIP() << "inform6, the Inform 6 library or dfrotz is not installed";
+    TempDir dir;
+    fs::path story = compile_two_rooms(dir.path());
+    AdapterRegistry registry(PROGRAM_FOLDER);
+    GameRecorder recorder;
+    auto adapter = create(registry, story, recorder);
+    ASSERT_NE(dynamic_cast<FrotzAdapter*>(adapter.get()), nullptr);
+    adapter->start(story, dir.path());
+
+    // This interpreter (Debian 12's dfrotz 2.54) leaves out everything the
+    // game prints in bold: the story's title "Two Rooms" and the room
+    // headings "Entrance Hall" and "Storeroom" never arrive.
+    ASSERT_TRUE(recorder.wait_for_prompts(1));
+    EXPECT_THAT(recorder.record().turn(0),
+                ElementsAre("Using normal formatting.", "Loading " + fs::weakly_canonical(story).string() + ".",
+                            "You have come to the old house at last.", "A small test of the player.",
+                            ::testing::StartsWith("Release 1 / Serial number "),
+                            "You stand in a draughty entrance hall.", "A narrow passage leads north.", ">"));
+
+    struct Turn {
+        std::string command;
+        std::vector<std::string> passages;
+    };
+    const std::vector<Turn> turns = {
+        {"look", {"You stand in a draughty entrance hall.", "A narrow passage leads north.", ">"}},
+        {"north",
+         {"Bare shelves line the walls of this cramped storeroom.", "The hall lies to the south.",
+          "You can see a brass lamp here.", ">"}},
+        {"take lamp", {"Taken.", ">"}},
+        {"inventory", {"You're carrying: a brass lamp", ">"}},
+    };
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        adapter->send(turns[i].command);
+        ASSERT_TRUE(recorder.wait_for_prompts(i + 2)) << turns[i].command;
+        EXPECT_EQ(recorder.record().turn(i + 1), turns[i].passages) << turns[i].command;
+    }
+
+    std::size_t before_quit = recorder.record().passages.size();
+    adapter->send("quit");
+    ASSERT_TRUE(recorder.wait_for([&](const GameRecord& r) { return r.passages.size() > before_quit; }));
+    EXPECT_EQ(recorder.record().passages.back(), "Are you sure you want to quit?");
+    adapter->send("y");
+    ASSERT_TRUE(recorder.wait_for_exit());
+    adapter.reset();
+
+    GameRecord record = recorder.record();
+    ASSERT_EQ(record.exits.size(), 1u);
+    EXPECT_EQ(record.exits[0].code, 0);
+    EXPECT_EQ(record.exits[0].error, "");
+    EXPECT_EQ(record.passages.size(), before_quit + 1);
+    EXPECT_TRUE(record.statuses.empty());
+    EXPECT_TRUE(record.modes.empty());
+}
+
+TEST(FrotzWithDfrotz, ExplainsAStoryFileThatIsNotZCode) {
+    if (!have_real_peers()) GTEST_SKIP() << "dfrotz is not installed";
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;  // "PATH" stands for the story's path
+    };
+    const std::vector<Case> cases = {
+        // Long enough for a header, but text: its first byte is "T".
+        {std::string(50 * 40, 'T'),
+         {"Fatal error: Unknown Z-code version",
+          "The story header's version byte is 84; Quillmere supports versions 1 through 8."}},
+        // Too short for a header.
+        {"This is not a story.",
+         {"Fatal error: Story file read error", "Story path: PATH", "Quillmere can read this file (20 bytes).",
+          "The first byte is 84, which is not a valid Z-machine version (expected 1 through 8).",
+          "Because Quillmere can open the file but Frotz cannot, this may be an interpreter/path compatibility "
+          "problem rather than a missing file."}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::path story = dir / "not_a_story.z5";
+        write_file(story, c.bytes);
+        GameRecorder recorder;
+        auto adapter = create(AdapterRegistry(PROGRAM_FOLDER), story, recorder);
+        adapter->start(story, dir.path());
+        ASSERT_TRUE(recorder.wait_for_exit());
+        std::string expected;
+        for (const std::string& line : c.lines) {
+            if (!expected.empty()) expected += "\n";
+            expected += line == "Story path: PATH" ? "Story path: " + fs::weakly_canonical(story).string() : line;
+        }
+        ASSERT_EQ(recorder.record().exits.size(), 1u);
+        EXPECT_EQ(recorder.record().exits[0].code, 1);
+        EXPECT_EQ(recorder.record().exits[0].error, expected);
+    }
+}
+
+TEST(FrotzWithDfrotz, RefusesToStartWithoutItsStoryOrItsEngine) {
+    if (!have_real_peers()) GTEST_SKIP() << "dfrotz is not installed";
+    TempDir dir;
+    GameRecorder recorder;
+    auto adapter = create(AdapterRegistry(PROGRAM_FOLDER), dir / "gone.z5", recorder);
+    try {
+        adapter->start(dir / "gone.z5", dir.path());
+        FAIL() << "started without a story";
+    } catch (const NotFoundError& e) {
+        EXPECT_EQ(std::string(e.what()), "The game was not found at " + fs::weakly_canonical(dir / "gone.z5").string());
+    }
+
+    // A program folder without engines: the registry falls back to the
+    // 32-bit name, which is not there either.
+    fs::path story = dir / "story.z5";
+    write_file(story, "\x05");
+    auto without_engine = create(AdapterRegistry(dir / "program"), story, recorder);
+    try {
+        without_engine->start(story, dir.path());
+        FAIL() << "started without an engine";
+    } catch (const NotFoundError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Frotz was not found at " + fs::weakly_canonical(dir / "program" / "engines" / "dfrotz32").string());
+    }
+    EXPECT_TRUE(recorder.record().exits.empty());
+}
+
+}  // namespace
+}  // namespace quill
