@@ -8,9 +8,9 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
-#include <wx/msgdlg.h>
 
 #include "crash_reporter/crash_reporter.h"
+#include "dialogs/message_box.h"
 #include "main/main_window.h"
 #include "main/startup.h"
 
@@ -47,11 +47,11 @@ int run(int argc, char** argv) {
 
     quill::StartupHooks hooks;
     hooks.show_error = [](const std::string& message, const std::string& caption) {
-        wxMessageBox(wxString::FromUTF8(message), wxString::FromUTF8(caption), wxOK | wxICON_ERROR);
+        quill::message_box(nullptr, message, caption, wxOK | wxICON_ERROR);
     };
     hooks.build_main_window = [](const std::filesystem::path& save_directory) {
-        auto* window = new quill::MainWindow(nullptr, std::string(quill::APP_NAME) + ", by Tolvane.", save_directory);
-        window->Show();
+        // The window shows itself with its home screen.
+        new quill::MainWindow(nullptr, std::string(quill::APP_NAME) + ", by Tolvane.", save_directory);
     };
     hooks.call_after = [](std::function<void()> fn) { wxTheApp->CallAfter(std::move(fn)); };
     hooks.run_event_loop = [] { return wxTheApp->OnRun(); };

@@ -1,15 +1,415 @@
 #include "main/main_window.h"
 
+#include <exception>
+#include <utility>
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include "creator_ui/creator_entry.h"
+#include "creator_ui/focus_utils.h"
+#include "dialogs/alias_dialog.h"
+#include "dialogs/settings_dialog.h"
+#include "dialogs/wx_text.h"
+#include "main/gui_services.h"
+#include "main/startup.h"
+#include "main/window_commands.h"
 #include "platform/accessibility.h"
+#include "services/speech.h"
+#include "updator/updator.h"
+#include "util/text.h"
 
 namespace quill {
+namespace fs = std::filesystem;
 
-MainWindow::MainWindow(wxWindow* parent, const std::string& title, const std::filesystem::path& save_directory)
-    : wxFrame(parent, wxID_ANY, wxString::FromUTF8(title)), save_directory(save_directory) {
-    platform::set_accessible_name(this, title);
+namespace {
+
+constexpr const char* WINDOW_NAME = "Quillmere, by Tolvane.";
+constexpr const char* NO_STATUS_TEXT = "No status information available.";
+
+MainWindowOptions with_defaults(MainWindowOptions options) {
+    if (!options.speech) options.speech = &SPEECH;
+    if (!options.shut_down_updates) options.shut_down_updates = [] { updator::shutdown(); };
+    return options;
+}
+
+wxButton* named_button(wxWindow* parent, const std::string& label) {
+    auto* button = new wxButton(parent, wxID_ANY, wx_text(label));
+    platform::set_accessible_name(button, label);
+    return button;
+}
+
+wxStaticText* named_label(wxWindow* parent, const std::string& label) {
+    auto* text = new wxStaticText(parent, wxID_ANY, wx_text(label));
+    platform::set_accessible_name(text, label);
+    return text;
+}
+
+}  // namespace
+
+MainWindowOptions::MainWindowOptions() : application_directory(APP_DIRECTORY) {}
+
+MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::path& save_directory_,
+                       MainWindowOptions options)
+    : wxFrame(parent, wxID_ANY, wx_text(title), wxDefaultPosition, wxSize(900, 900)),
+      _options(with_defaults(std::move(options))),
+      _prompter(_options.prompter ? _options.prompter : std::make_shared<WxPrompter>(this)),
+      save_directory(save_directory_),
+      settings_store(save_directory / "settings.json"),
+      settings(_load_settings()),
+      registry(_options.application_directory, _options.adapter_factories),
+      catalogs(_options.application_directory, save_directory / "catalogues"),
+      recent_store(save_directory / "recent_games.json") {
+    platform::set_accessible_name(this, WINDOW_NAME);
+    _gui = std::make_shared<WxGuiThread>(this);
+    _timers = std::make_unique<WxTimers>();
+    game_session = std::make_unique<GameSession>(SessionServices{
+        .save_directory = save_directory,
+        .settings = settings,
+        .registry = registry,
+        .recent_store = recent_store,
+        .speech = *_options.speech,
+        .gui = _gui,
+        .timers = *_timers,
+        .prompter = *_prompter,
+        .window = *this,
+    });
+    _build_menu();
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { closeme(event); });
+    firstscreen();
+}
+
+MainWindow::~MainWindow() {
+    // Interpreter reports still on their way find no window to run on.
+    _gui->detach();
+    game_session.reset();
+}
+
+AppSettings MainWindow::_load_settings() {
+    AppSettings loaded = settings_store.load();
+    _options.speech->enabled = loaded.application_speech;
+    return loaded;
+}
+
+void MainWindow::_guarded(const std::string& caption, const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        try {
+            _prompter->message(e.what(), caption, MessageKind::FAILURE);
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+void MainWindow::_posted(const std::string& caption, std::function<void()> command) {
+    CallAfter([this, caption, command = std::move(command)] { _guarded(caption, command); });
+}
+
+void MainWindow::_focus_first(wxWindow* control) {
+    if (!creator_ui::focus_now(control)) control->SetFocus();
+    // Once more after the pending events: showing or activating the window
+    // may move the focus.
+    creator_ui::safe_focus(control);
+}
+
+void MainWindow::_build_menu() {
+    auto* bar = new wxMenuBar();
+    auto bind = [this](wxMenuItem* item, const std::string& caption, std::function<void()> command) {
+        Bind(
+            wxEVT_MENU, [this, caption, command](wxCommandEvent&) { _guarded(caption, command); }, item->GetId());
+    };
+
+    auto* file = new wxMenu();
+    bind(file->Append(wxID_OPEN, "&Open game...\tCtrl+O"), "Open game", [this] { openfile(); });
+    bind(file->Append(wxID_ANY, "&Create a game..."), "Create a game", [this] { open_creator(); });
+    bind(file->Append(wxID_ANY, "&Recent games..."), "Recent games", [this] { recent_games(); });
+    bind(file->Append(wxID_ANY, "Save &transcript...\tCtrl+T"), "Save transcript",
+         [this] { game_session->save_transcript(); });
+    file->AppendSeparator();
+    wxMenuItem* exit = file->Append(wxID_EXIT, "E&xit");
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { closeme(event); }, exit->GetId());
+    bar->Append(file, "&File");
+
+    auto* game = new wxMenu();
+    bind(game->Append(wxID_ANY, "Command &palette...\tAlt+Enter"), "Command palette",
+         [this] { game_session->command_palette(); });
+    bind(game->Append(wxID_ANY, "Command &aliases..."), "Command aliases", [this] { aliases_dialog(); });
+    bind(game->Append(wxID_ANY, "View command &history..."), "View command history",
+         [this] { game_session->view_command_history(); });
+    bind(game->Append(wxID_FIND, "&Search transcript...\tCtrl+F"), "Search transcript",
+         [this] { game_session->search_transcript(); });
+    game->AppendSeparator();
+    bind(game->Append(wxID_ANY, "&Quit game\tCtrl+Q"), "Quit game", [this] { quit_game(true); });
+    bar->Append(game, "&Game");
+
+    auto* speech = new wxMenu();
+    bind(speech->Append(wxID_ANY, "&Interrupt speech\tEscape"), "Interrupt speech",
+         [this] { _options.speech->stop(); });
+    bind(speech->Append(wxID_ANY, "Repeat &current output\tCtrl+0"), "Repeat current output",
+         [this] { game_session->repeat_output("0"); });
+    bind(speech->Append(wxID_ANY, "Repeat &previous output\tCtrl+1"), "Repeat previous output",
+         [this] { game_session->repeat_output("1"); });
+    bind(speech->Append(wxID_PREFERENCES, "&Settings..."), "Settings", [this] { settings_dialog(); });
+    bar->Append(speech, "&Speech");
+
+    auto* help = new wxMenu();
+    bind(help->Append(wxID_ANY, "&Keystroke help\tShift+F1"), "Keystroke help", [this] { keystroke_help(); });
+    bind(help->Append(wxID_ABOUT, "&About Quillmere..."), "About Quillmere", [this] { about_dialog(); });
+    bar->Append(help, "&Help");
+
+    SetMenuBar(bar);
+}
+
+void MainWindow::closeme(wxEvent& event) {
+    if (game_session->game_running_on_screen()) {
+        bool leave = false;
+        try {
+            leave = _prompter->ask_yes_no("A game is still running. Close it and exit Quillmere?", "Exit Quillmere");
+        } catch (const std::exception&) {
+        }
+        if (!leave) {
+            if (auto* close = dynamic_cast<wxCloseEvent*>(&event); close && close->CanVeto()) close->Veto();
+            return;
+        }
+    }
+    // A settings file that cannot be written must not keep the window open
+    // for ever: the user hears why, and closing goes on.
+    save_settings_or_tell(settings_store, settings, *_prompter, "Save settings");
+    try {
+        game_session->shut_down();
+    } catch (const std::exception&) {
+    }
+    // Its hidden window would otherwise keep the event loop running.
+    try {
+        _options.shut_down_updates();
+    } catch (const std::exception&) {
+    }
+    Destroy();
+}
+
+void MainWindow::showpanel(wxWindow* new_panel) {
+    wxWindow* previous = panel;
+    if (previous && previous != new_panel) previous->Destroy();
+    panel = new_panel;
+    new_panel->Show();
+    new_panel->Layout();
+    new_panel->Update();
+    Layout();
+    Show();
+    Update();
+    Refresh();
+    if (!IsMaximized()) Centre();
+}
+
+void MainWindow::firstscreen() {
+    game_session->home_screen_shown();
+    auto* home = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    platform::set_accessible_name(home, "Choose game format");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(named_label(home, "Choose a game format."), 0, wxALL, 8);
+
+    wxButton* first = nullptr;
+    for (const HomeFormat& row : HOME_FORMATS) {
+        wxButton* button = named_button(home, row.label);
+        const std::string format = row.format;
+        button->Bind(wxEVT_BUTTON, [this, format, label = std::string(row.label)](wxCommandEvent&) {
+            _posted(label, [this, format] { format_screen(format); });
+        });
+        sizer->Add(button, 0, wxEXPAND | wxALL, 5);
+        if (!first) first = button;
+    }
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Search all game catalogues", [this] { search_catalogues(); }},
+        {"Create a game", [this] { open_creator(); }},
+        {"Recent games", [this] { recent_games(); }},
+        {"Settings", [this] { settings_dialog(); }},
+    };
+    for (const auto& [label, command] : commands) {
+        wxButton* button = named_button(home, label);
+        button->Bind(wxEVT_BUTTON, [this, label = std::string(label), command](wxCommandEvent&) {
+            _posted(label, command);
+        });
+        sizer->Add(button, 0, wxEXPAND | wxALL, 5);
+    }
+    wxButton* exit = named_button(home, "Exit!");
+    exit->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { closeme(event); });
+    sizer->Add(exit, 0, wxEXPAND | wxALL, 5);
+
+    home->SetSizer(sizer);
+    showpanel(home);
+    _focus_first(first);
+    if (!_shown_once) {
+        _shown_once = true;
+        creator_ui::focus_when_shown(this, first);
+    }
+}
+
+void MainWindow::format_screen(const std::string& game_format) {
+    game_session->selected_format = game_format;
+    auto* screen = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    platform::set_accessible_name(screen, format_friendly_name(game_format) + " games");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Open a game from this computer", [this, game_format] { openfile(game_format); }},
+        {"Choose a game from the catalogue", [this, game_format] { database(game_format); }},
+        {"Update the game catalogue", [this, game_format] { update_catalogue(game_format); }},
+        {"Back", [this] { firstscreen(); }},
+    };
+    wxButton* first = nullptr;
+    for (const auto& [label, command] : commands) {
+        wxButton* button = named_button(screen, label);
+        button->Bind(wxEVT_BUTTON, [this, label = std::string(label), command](wxCommandEvent&) {
+            _posted(label, command);
+        });
+        sizer->Add(button, 0, wxEXPAND | wxALL, 5);
+        if (!first) first = button;
+    }
+    screen->SetSizer(sizer);
+    showpanel(screen);
+    _focus_first(first);
+}
+
+void MainWindow::aliases_dialog() {
+    AliasDialog dialog(this, settings.custom_aliases);
+    if (dialog.ShowModal() != wxID_OK) return;
+    // Moved: the table's entries have constant keys and cannot be assigned one by one.
+    settings.custom_aliases = std::move(dialog.aliases);
+    save_settings_or_tell(settings_store, settings, *_prompter, "Command aliases");
+}
+
+void MainWindow::settings_dialog() {
+    SettingsDialog dialog(this, settings);
+    if (dialog.ShowModal() != wxID_OK) return;
+    dialog.apply();
+    _options.speech->enabled = settings.application_speech;
+    save_settings_or_tell(settings_store, settings, *_prompter, "Settings");
+}
+
+void MainWindow::keystroke_help() { _prompter->show_text("Keystroke help", KEYSTROKE_HELP_TEXT); }
+
+void MainWindow::about_dialog() {
+    _prompter->show_text("About Quillmere", about_text(registry.application_directory, save_directory));
+}
+
+void MainWindow::recent_games() {
+    if (std::optional<fs::path> chosen = choose_recent_game(recent_store, *_prompter)) launch_game(*chosen);
+}
+
+void MainWindow::open_creator() {
+    CreatorLoader load = _options.creator;
+    if (!load) {
+        load = [this] {
+            return CreatorComponent{
+                creator_ui::CREATOR_API_VERSION,
+                [this](creator_ui::PlayGameCallback play_game, creator_ui::RunTestCallback run_test) {
+                    creator_ui::open_creator(this, registry.application_directory, save_directory,
+                                             std::move(play_game), std::move(run_test));
+                }};
+        };
+    }
+    hand_off_to_creator(
+        load, *_prompter, [this](const fs::path& story) { launch_game(story); },
+        [this](const fs::path& story, const std::string& test_name, const std::vector<std::string>& commands,
+               creator_ui::TestRunCompleteCallback on_complete) {
+            run_test_script(story, test_name, commands, std::move(on_complete));
+        });
+}
+
+// The catalogues themselves are not offered yet; each command says so in
+// plain words rather than doing nothing.
+void MainWindow::database(const std::optional<std::string>&) {
+    _prompter->message("This command is not available yet.", "Choose a game from the catalogue",
+                       MessageKind::INFORMATION);
+}
+
+void MainWindow::update_catalogue(const std::optional<std::string>&) {
+    _prompter->message("This command is not available yet.", "Update the game catalogue", MessageKind::INFORMATION);
+}
+
+void MainWindow::search_catalogues() {
+    std::optional<std::string> words = _prompter->text_entry(
+        "Search title, author, description, filename, or packaged game filename", "Search all game catalogues");
+    if (!words) return;
+    if (text::strip(*words).empty()) {
+        _prompter->message("Enter something to search for.", "Search catalogues", MessageKind::INFORMATION);
+        return;
+    }
+    _prompter->message("This command is not available yet.", "Search catalogues", MessageKind::INFORMATION);
+}
+
+void MainWindow::show_game_screen(const std::string& status_text) {
+    auto* screen = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    platform::set_accessible_name(screen, "Game screen");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const int label_flags = wxLEFT | wxRIGHT | wxTOP;
+
+    sizer->Add(named_label(screen, "Input."), 0, label_flags, 5);
+    auto* input = new wxTextCtrl(screen, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_PROCESS_ENTER);
+    platform::set_accessible_name(input, "Input.");
+    input->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_SHIFT) {
+            _guarded("Keystroke help", [this] { keystroke_help(); });
+            return;
+        }
+        event.Skip();
+    });
+    sizer->Add(input, 0, wxEXPAND | wxALL, 5);
+
+    sizer->Add(named_label(screen, "Status."), 0, label_flags, 5);
+    auto* status = new wxTextCtrl(screen, wxID_ANY, wx_text(status_text.empty() ? NO_STATUS_TEXT : status_text),
+                                  wxDefaultPosition, wxDefaultSize, wxTE_READONLY | wxTE_DONTWRAP);
+    platform::set_accessible_name(status, "Status. Read only.");
+    sizer->Add(status, 0, wxEXPAND | wxALL, 5);
+
+    wxStaticText* choices_heading = named_label(screen, "Available choices.");
+    auto* choices = new wxListBox(screen, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    platform::set_accessible_name(choices, "Available hyperlink choices. Press Enter to activate the selected choice.");
+    sizer->Add(choices_heading, 0, label_flags, 5);
+    sizer->Add(choices, 0, wxEXPAND | wxALL, 5);
+    choices_heading->Hide();
+    choices->Hide();
+
+    sizer->Add(named_label(screen, "Output."), 0, label_flags, 5);
+    auto* output = new wxTextCtrl(screen, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP);
+    platform::set_accessible_name(output, "Output.");
+    sizer->Add(output, 1, wxEXPAND | wxALL, 5);
+
+    screen->SetSizer(sizer);
+    t1 = input;
+    status_box = status;
+    choices_label = choices_heading;
+    choices_list = choices;
+    t2 = output;
+    showpanel(screen);
+    _game_panel = screen;
+    Maximize();
+    _focus_first(input);
+}
+
+GameScreenView* MainWindow::game_screen() {
+    if (!_game_panel || _game_panel.get() != panel) return nullptr;
+    return this;
+}
+
+void MainWindow::append_output(const std::string& text) {
+    if (t2) t2->AppendText(wx_text(text));
+}
+
+void MainWindow::set_status(const std::string& text) {
+    if (status_box) status_box->ChangeValue(wx_text(text.empty() ? NO_STATUS_TEXT : text));
+}
+
+void MainWindow::focus_input() {
+    if (t1) _focus_first(t1.get());
 }
 
 }  // namespace quill

@@ -1,17 +1,145 @@
 #pragma once
-// The player's one top-level window.
+// The player's one top-level window: the menu bar, the home and format
+// screens, the window commands, the recent-games command and the way into
+// the creator. It owns the settings and stores and the game session, which
+// keeps the running game's state and decisions; the operations that the
+// menus, screens and creator call on the window are forwarded to it.
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include "adapters/registry.h"
+#include "services/catalogues.h"
+#include "main/creator_handoff.h"
+#include "main/game_session.h"
+#include "services/recent.h"
+#include "services/settings.h"
+
+class wxListBox;
+class wxStaticText;
+class wxTextCtrl;
 
 namespace quill {
 
-class MainWindow : public wxFrame {
-public:
-    MainWindow(wxWindow* parent, const std::string& title, const std::filesystem::path& save_directory);
+class SpeechService;
+class WxGuiThread;
 
+// What the window is built with besides its three arguments. The defaults
+// are the program's own; tests replace what reaches outside the window.
+struct MainWindowOptions {
+    // The program folder: interpreters, shipped catalogues, the creator's files.
+    std::filesystem::path application_directory;
+    AdapterFactories adapter_factories = default_adapter_factories();
+    // The speech output whose switch follows the settings; the program's
+    // one output when null.
+    SpeechService* speech = nullptr;
+    // Message boxes, choosers and viewers; the toolkit's own when null.
+    std::shared_ptr<Prompter> prompter;
+    // The creator component; the one built into the program when empty.
+    CreatorLoader creator;
+    // Stops what the update check left running; the update checker's own
+    // shutdown when empty.
+    std::function<void()> shut_down_updates;
+
+    MainWindowOptions();
+};
+
+class MainWindow : public wxFrame, private SessionWindow, private GameScreenView {
+public:
+    // Builds the window, its stores and session, the menu bar, and shows the
+    // home screen, which makes the window visible.
+    MainWindow(wxWindow* parent, const std::string& title, const std::filesystem::path& save_directory,
+               MainWindowOptions options = MainWindowOptions());
+    ~MainWindow() override;
+
+    // Closing, by the close box, "Exit" in the File menu or "Exit!" on the
+    // home screen. With a game on the game screen it asks first; No vetoes a
+    // close event and leaves everything as it was.
+    void closeme(wxEvent& event);
+    // Makes `new_panel`, a panel on this window, its only content; the
+    // previous panel is destroyed. Callers inside a handler of the panel on
+    // show must post their call (CallAfter) instead.
+    void showpanel(wxWindow* new_panel);
+
+    // The home screen, with the focus on "Z-machine games".
+    void firstscreen();
+    // The format screen of `game_format`, with the focus on its first button.
+    void format_screen(const std::string& game_format);
+
+    void aliases_dialog();
+    void settings_dialog();
+    void keystroke_help();
+    void about_dialog();
+    void recent_games();
+    void open_creator();
+
+    // The catalogue commands of the home and format screens.
+    void database(const std::optional<std::string>& game_format = std::nullopt);
+    void update_catalogue(const std::optional<std::string>& game_format = std::nullopt);
+    void search_catalogues();
+
+    // The game session's operations, as the window offers them.
+    void launch_game(const std::filesystem::path& path) { game_session->launch_game(path); }
+    void openfile(const std::optional<std::string>& game_format = std::nullopt) { game_session->openfile(game_format); }
+    void quit_game(bool confirm = true) { game_session->quit_game(confirm); }
+    void run_test_script(const std::filesystem::path& game_path, const std::string& test_name,
+                         const std::vector<std::string>& commands, creator_ui::TestRunCompleteCallback on_complete) {
+        game_session->run_test_script(game_path, test_name, commands, std::move(on_complete));
+    }
+
+private:
+    MainWindowOptions _options;
+    std::shared_ptr<Prompter> _prompter;
+
+public:
     std::filesystem::path save_directory;
+    SettingsStore settings_store;
+    AppSettings settings;
+    AdapterRegistry registry;
+    CatalogStore catalogs;
+    RecentGamesStore recent_store;
+    // The running game: every field from the runtime problems on.
+    std::unique_ptr<GameSession> game_session;
+
+    // The panel on show; null before the first one.
+    wxWindow* panel = nullptr;
+    // The game screen's controls; empty once their screen is gone.
+    wxWeakRef<wxTextCtrl> t1;
+    wxWeakRef<wxTextCtrl> status_box;
+    wxWeakRef<wxStaticText> choices_label;
+    wxWeakRef<wxListBox> choices_list;
+    wxWeakRef<wxTextCtrl> t2;
+
+    Prompter& prompter() { return *_prompter; }
+
+private:
+    AppSettings _load_settings();
+    void _build_menu();
+    // Runs a command from an event handler: whatever it throws is told in a
+    // box titled `caption`, and never leaves the handler.
+    void _guarded(const std::string& caption, const std::function<void()>& command);
+    // The same, posted: for buttons whose command replaces their own panel.
+    void _posted(const std::string& caption, std::function<void()> command);
+    void _focus_first(wxWindow* control);
+
+    // SessionWindow
+    void show_game_screen(const std::string& status_text) override;
+    void show_home_screen() override { firstscreen(); }
+    GameScreenView* game_screen() override;
+    // GameScreenView
+    void append_output(const std::string& text) override;
+    void set_status(const std::string& text) override;
+    void focus_input() override;
+
+    std::shared_ptr<WxGuiThread> _gui;
+    std::unique_ptr<Timers> _timers;
+    wxWeakRef<wxWindow> _game_panel;
+    bool _shown_once = false;
 };
 
 }  // namespace quill

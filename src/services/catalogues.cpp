@@ -8,6 +8,8 @@
 #include <set>
 #include <system_error>
 
+#include <simdjson.h>
+
 #include "util/json_file.h"
 #include "util/text.h"
 
@@ -112,12 +114,48 @@ std::optional<std::string> read_catalog_bytes(const fs::path& path, const std::s
     return bytes;
 }
 
+json from_simdjson(simdjson::dom::element element) {
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+        case Type::ARRAY: {
+            json array = json::array();
+            for (simdjson::dom::element item : element.get_array()) array.push_back(from_simdjson(item));
+            return array;
+        }
+        case Type::OBJECT: {
+            json object = json::object();
+            // A repeated key keeps its first place and its last value, as
+            // the general JSON reader does.
+            for (simdjson::dom::key_value_pair field : element.get_object())
+                object[std::string(field.key)] = from_simdjson(field.value);
+            return object;
+        }
+        case Type::INT64: return std::int64_t(element);
+        case Type::UINT64: return std::uint64_t(element);
+        case Type::DOUBLE: return double(element);
+        case Type::STRING: return std::string(std::string_view(element));
+        case Type::BOOL: return bool(element);
+        case Type::NULL_VALUE: return nullptr;
+    }
+    return nullptr;
+}
+
 // The document, or nothing for text that is not UTF-8 JSON. A byte-order mark
-// is refused (the files are read as plain UTF-8, and the parser would skip
-// one silently); ill-formed UTF-8 the parser refuses itself, inside strings
-// and out, so the text is not scanned twice.
+// is refused (the files are read as plain UTF-8, and a parser would skip one
+// silently). Catalogues run to many megabytes and are read at every listing,
+// so they go through the fast validating reader first; only numbers it cannot
+// hold send the text to the general reader, which takes them as it takes them
+// everywhere else.
 std::optional<json> parse_catalogue_text(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+    simdjson::dom::parser parser;
+    simdjson::padded_string padded(bytes);
+    simdjson::dom::element root;
+    const simdjson::error_code error = parser.parse(padded).get(root);
+    if (!error) return from_simdjson(root);
+    if (error != simdjson::NUMBER_OUT_OF_RANGE &&
+        error != simdjson::NUMBER_ERROR)
+        return std::nullopt;
     try {
         return json::parse(bytes.begin(), bytes.end());
     } catch (const nlohmann::json::exception&) {

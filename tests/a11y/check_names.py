@@ -5,9 +5,14 @@ Starts the player under the current display and D-Bus session (see
 scripts/gui-session), waits for its main frame, and walks the accessible tree
 of every window a scenario brings up: any object that is showing and can take
 the focus must have a name. Scenarios drive the program by keyboard
-(xdotool) the way a user would.
+(xdotool) the way a user would, and check where the focus lands.
+
+With --screenshots DIR, a picture of the screen is saved for every window
+checked, named after the check.
 """
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -18,6 +23,7 @@ import pyatspi
 
 TITLE = "Quillmere, by Tolvane."
 TIMEOUT = 30.0
+SCREENSHOTS = None
 
 
 def wait_for(predicate, timeout=TIMEOUT, interval=0.2):
@@ -81,6 +87,40 @@ def nameless_focusables(window):
     return problems
 
 
+def focused(window):
+    for obj, _ in walk(window):
+        try:
+            if obj.getState().contains(pyatspi.STATE_FOCUSED):
+                return obj
+        except Exception:
+            continue
+    return None
+
+
+def find(window, name, role=None):
+    for obj, _ in walk(window):
+        try:
+            if obj.name == name and (role is None or obj.getRoleName() == role):
+                return obj
+        except Exception:
+            continue
+    return None
+
+
+def screenshot(label):
+    if not SCREENSHOTS:
+        return
+    import gi
+
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+
+    root = Gdk.get_default_root_window()
+    picture = Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height())
+    os.makedirs(SCREENSHOTS, exist_ok=True)
+    picture.savev(os.path.join(SCREENSHOTS, re.sub(r"[^A-Za-z0-9]+", "-", label).strip("-") + ".png"), "png", [], [])
+
+
 def describe_tree(window):
     lines = []
     for obj, depth in walk(window):
@@ -92,8 +132,12 @@ def describe_tree(window):
 
 
 class Session:
-    def __init__(self, binary):
+    def __init__(self, binary, prepare=None):
         self.home = tempfile.mkdtemp(prefix="quill-a11y-")
+        # The save directory outside portable mode.
+        self.save_directory = os.path.join(self.home, "Documents", "Quillmere")
+        if prepare:
+            prepare(self)
         env = dict(os.environ)
         env["HOME"] = self.home
         env["GTK_MODULES"] = "gail:atk-bridge"
@@ -111,6 +155,13 @@ class Session:
             subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=False)
             time.sleep(0.3)
 
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "50", text], check=False)
+        time.sleep(0.3)
+
+    def gone(self, name, timeout=10.0):
+        return wait_for(lambda: all(f.name != name for f in frames(self.app)), timeout)
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.terminate()
@@ -124,31 +175,243 @@ class Session:
 
 def check_window(window, label, failures):
     problems = nameless_focusables(window)
+    screenshot(label)
     if problems:
         failures.append(f"{label}: focusable objects without a name: {', '.join(problems)}\n{describe_tree(window)}")
     else:
         print(f"ok: {label}")
 
 
-def scenario_main_frame(session, failures):
+def expect_focus(window, name, label, failures, roles=None):
+    """The focus lands on the object named `name` (of one of `roles`)."""
+
+    def landed():
+        obj = focused(window)
+        if obj is None or obj.name != name:
+            return None
+        return roles is None or obj.getRoleName() in roles
+
+    if wait_for(landed, 10.0):
+        print(f"ok: {label}: focus on {name!r}")
+        return True
+    obj = focused(window)
+    where = f"{obj.getRoleName()} {obj.name!r}" if obj is not None else "nothing"
+    failures.append(f"{label}: focus on {where}, expected {name!r}")
+    return False
+
+
+def main_frame(session, failures):
     frame = session.window(TITLE)
     if frame is None:
         failures.append(f"no frame named {TITLE!r}; frames: {[f.name for f in frames(session.app)]}")
+    return frame
+
+
+def expect_panel(frame, name, label, failures):
+    if wait_for(lambda: find(frame, name), 10.0) is None:
+        failures.append(f"{label}: no panel named {name!r}\n{describe_tree(frame)}")
+        return False
+    return True
+
+
+# The home screen's buttons, in their tab order from "Z-machine games".
+HOME_BUTTONS = [
+    "Z-machine games",
+    "Glulx games",
+    "TADS games",
+    "Search all game catalogues",
+    "Create a game",
+    "Recent games",
+    "Settings",
+    "Exit!",
+]
+
+
+def press_home_button(session, name):
+    session.keys(*(["Tab"] * HOME_BUTTONS.index(name)), "Return")
+
+
+def scenario_home_screen(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None:
         return
-    check_window(frame, "main frame", failures)
+    if not expect_panel(frame, "Choose game format", "home screen", failures):
+        return
+    for name in ["Choose a game format."] + HOME_BUTTONS:
+        if find(frame, name) is None:
+            failures.append(f"home screen: nothing named {name!r}")
+    expect_focus(frame, "Z-machine games", "home screen", failures, roles=("push button",))
+    check_window(frame, "home screen", failures)
+    session.keys("Tab")
+    expect_focus(frame, "Glulx games", "home screen after Tab", failures)
 
 
-SCENARIOS = [scenario_main_frame]
+def scenario_format_screens(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None:
+        return
+    for button, screen in (("Z-machine games", "Z-machine games"), ("Glulx games", "Glulx games"),
+                           ("TADS games", "TADS games")):
+        label = f"format screen {screen!r}"
+        if not expect_focus(frame, "Z-machine games", f"home before {label}", failures):
+            return
+        press_home_button(session, button)
+        if not expect_panel(frame, "Open a game from this computer", label, failures):
+            return
+        if find(frame, screen, "panel") is None and find(frame, screen) is None:
+            failures.append(f"{label}: the panel is not named {screen!r}\n{describe_tree(frame)}")
+        expect_focus(frame, "Open a game from this computer", label, failures, roles=("push button",))
+        for name in ("Choose a game from the catalogue", "Update the game catalogue", "Back"):
+            if find(frame, name) is None:
+                failures.append(f"{label}: no button {name!r}")
+        check_window(frame, label, failures)
+        session.keys("Tab", "Tab", "Tab", "Return")
+        if not expect_panel(frame, "Choose game format", f"Back from {label}", failures):
+            return
+        expect_focus(frame, "Z-machine games", f"Back from {label}", failures, roles=("push button",))
+
+
+def dialog(session, name, label, failures):
+    window = session.window(name, 10.0)
+    if window is None:
+        failures.append(f"{label}: no window named {name!r}; windows: {[f.name for f in frames(session.app)]}")
+    return window
+
+
+def close_with(session, keys, name, label, failures):
+    session.keys(*keys)
+    if not session.gone(name):
+        failures.append(f"{label}: {'+'.join(keys)} did not close {name!r}")
+
+
+def prepare_recent_games(session):
+    story = os.path.join(session.home, "Lantern.z5")
+    with open(story, "wb") as f:
+        f.write(b"\0" * 64)
+    os.makedirs(session.save_directory, exist_ok=True)
+    games = [{"path": story, "title": "Lantern", "format": "zcode", "last_opened": "2026-03-05T14:07:09+00:00"},
+             {"path": os.path.join(session.home, "gone.z5"), "title": "Gone", "format": "zcode", "last_opened": ""}]
+    with open(os.path.join(session.save_directory, "recent_games.json"), "w", encoding="utf-8") as f:
+        json.dump({"version": 1, "games": games}, f)
+
+
+def scenario_list_chooser(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Recent games")
+    chooser = dialog(session, "Recent games", "list chooser", failures)
+    if chooser is None:
+        return
+    row = "Lantern (zcode) \u2014 2026-03-05 14:07:09+00:00"
+    if wait_for(lambda: find(chooser, row), 5.0) is None:
+        failures.append(f"list chooser: no readable row {row!r}\n{describe_tree(chooser)}")
+    if find(chooser, "Gone (zcode) \u2014 ") is not None:
+        failures.append("list chooser: a game whose file is gone is listed")
+    for name in ("Selection instructions", "Open selected item", "Cancel selection"):
+        if find(chooser, name) is None:
+            failures.append(f"list chooser: nothing named {name!r}")
+    expect_focus(chooser, "Recent games", "list chooser", failures, roles=("table", "tree table"))
+    check_window(chooser, "list chooser", failures)
+    close_with(session, ["Escape"], "Recent games", "list chooser", failures)
+
+
+def scenario_no_recent_games(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Recent games")
+    box = dialog(session, "Recent games", "no recent games", failures)
+    if box is None:
+        return
+    if wait_for(lambda: find(box, "There are no recent games available."), 5.0) is None:
+        failures.append(f"no recent games: the box does not say so\n{describe_tree(box)}")
+    check_window(box, "no recent games box", failures)
+    close_with(session, ["Return"], "Recent games", "no recent games", failures)
+
+
+def scenario_text_entry(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Search all game catalogues")
+    title = "Search all game catalogues"
+    prompt = "Search title, author, description, filename, or packaged game filename"
+    entry = dialog(session, title, "text entry", failures)
+    if entry is None:
+        return
+    if find(entry, title + " panel") is None:
+        failures.append(f"text entry: no panel named {title + ' panel'!r}\n{describe_tree(entry)}")
+    expect_focus(entry, prompt, "text entry", failures, roles=("text",))
+    check_window(entry, "text entry", failures)
+    session.type("   ")
+    session.keys("Return")
+    if not session.gone(title):
+        failures.append("text entry: Enter did not accept the text")
+        return
+    box = dialog(session, "Search catalogues", "blank search", failures)
+    if box is not None:
+        if wait_for(lambda: find(box, "Enter something to search for."), 5.0) is None:
+            failures.append(f"blank search: the box does not say so\n{describe_tree(box)}")
+        close_with(session, ["Return"], "Search catalogues", "blank search", failures)
+
+
+def scenario_text_viewers(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    for keys, title in ((["shift+F1"], "Keystroke help"), (["alt+h", "a"], "About Quillmere")):
+        session.keys(*keys)
+        viewer = dialog(session, title, "text viewer", failures)
+        if viewer is None:
+            continue
+        expect_focus(viewer, title, f"text viewer {title!r}", failures, roles=("text",))
+        check_window(viewer, f"text viewer {title!r}", failures)
+        close_with(session, ["Escape"], title, f"text viewer {title!r}", failures)
+
+
+def scenario_settings_and_aliases(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Settings")
+    settings = dialog(session, "Settings", "settings dialog", failures)
+    if settings is not None:
+        expect_focus(settings, "Use application speech", "settings dialog", failures, roles=("check box",))
+        check_window(settings, "settings dialog", failures)
+        close_with(session, ["Escape"], "Settings", "settings dialog", failures)
+    session.keys("alt+g", "a")
+    aliases = dialog(session, "Command aliases", "alias dialog", failures)
+    if aliases is not None:
+        expect_focus(aliases, "Command aliases", "alias dialog", failures, roles=("table", "tree table"))
+        check_window(aliases, "alias dialog", failures)
+        close_with(session, ["Escape"], "Command aliases", "alias dialog", failures)
+
+
+SCENARIOS = [
+    (scenario_home_screen, None),
+    (scenario_format_screens, None),
+    (scenario_list_chooser, prepare_recent_games),
+    (scenario_no_recent_games, None),
+    (scenario_text_entry, None),
+    (scenario_text_viewers, None),
+    (scenario_settings_and_aliases, None),
+]
 
 
 def main():
-    if len(sys.argv) < 2:
-        print("usage: check_names.py PATH-TO-PROGRAM", file=sys.stderr)
+    global SCREENSHOTS
+    arguments = sys.argv[1:]
+    if len(arguments) >= 2 and arguments[0] == "--screenshots":
+        SCREENSHOTS = os.path.abspath(arguments[1])
+        arguments = arguments[2:]
+    if len(arguments) != 1:
+        print("usage: check_names.py [--screenshots DIR] PATH-TO-PROGRAM", file=sys.stderr)
         return 2
-    binary = os.path.abspath(sys.argv[1])
+    binary = os.path.abspath(arguments[0])
     failures = []
-    for scenario in SCENARIOS:
-        session = Session(binary)
+    for scenario, prepare in SCENARIOS:
+        session = Session(binary, prepare)
         try:
             scenario(session, failures)
         except Exception as e:  # a scenario that breaks is a failure, not a crash of the check

@@ -2,21 +2,459 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "creator_ui/main_window.h"
+#include "dialogs/alias_dialog.h"
+#include "dialogs/expect_dialog.h"
+#include "dialogs/settings_dialog.h"
+#include "main/session_fakes.h"
+#include "main/window_commands.h"
+#include "services/speech.h"
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 
 namespace quill {
 namespace {
 
-TEST(MainWindow, CarriesItsTitleAsItsName) {
-    testing_support::TempDir save;
-    auto* window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path());
-    EXPECT_EQ(window->GetTitle().utf8_string(), "Quillmere, by Tolvane.");
-    EXPECT_EQ(window->GetName().utf8_string(), "Quillmere, by Tolvane.");
-    EXPECT_EQ(window->save_directory, save.path());
-    window->Destroy();
-    wxTheApp->ProcessIdle();
+namespace fs = std::filesystem;
+using testing_support::ExpectDialog;
+using testing_support::FakeEngines;
+using testing_support::pump_once;
+using testing_support::pump_until;
+using testing_support::read_file;
+using testing_support::RecordingSpeech;
+using testing_support::ScriptedPrompter;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+std::vector<std::string> labels_of(wxWindow* panel) {
+    std::vector<std::string> labels;
+    for (wxWindow* child : panel->GetChildren()) labels.push_back(child->GetLabel().utf8_string());
+    return labels;
+}
+
+wxButton* button_in(wxWindow* panel, const std::string& label) {
+    for (wxWindow* child : panel->GetChildren())
+        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel().utf8_string() == label)
+            return button;
+    return nullptr;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (window) window->Destroy();
+        for (wxWindow* w : wxTopLevelWindows)
+            if (dynamic_cast<creator_ui::CreatorWindow*>(w)) w->Destroy();
+        pump_once();
+    }
+
+    MainWindow& open() {
+        MainWindowOptions options;
+        options.application_directory = program.path();
+        options.adapter_factories = engines.factories();
+        options.speech = &speech;
+        options.prompter = prompter;
+        options.shut_down_updates = [this] {
+            ++updates_shut_down;
+            if (fail_update_shutdown) throw std::runtime_error("The update window is gone.");
+        };
+        options.creator = creator;
+        window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
+        EXPECT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
+        return *window;
+    }
+
+    void click(const std::string& label) {
+        wxButton* button = button_in(window->panel, label);
+        ASSERT_NE(button, nullptr) << label;
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+        pump_once();
+    }
+
+    void menu(const std::string& label) {
+        wxMenuBar* bar = window->GetMenuBar();
+        for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+            for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
+                if (item->GetItemLabelText().utf8_string() == label) {
+                    wxCommandEvent event(wxEVT_MENU, item->GetId());
+                    event.SetEventObject(window);
+                    window->ProcessWindowEvent(event);
+                    return;
+                }
+        ADD_FAILURE() << "no menu item " << label;
+    }
+
+    bool focus_is(const std::string& label) {
+        return pump_until([&] {
+            wxWindow* focused = wxWindow::FindFocus();
+            return focused && focused->GetLabel().utf8_string() == label;
+        });
+    }
+
+    fs::path story(const std::string& name = "Lantern.z5") {
+        fs::path path = save / name;
+        write_file(path, "story");
+        return path;
+    }
+
+    TempDir program;
+    TempDir save;
+    FakeEngines engines;
+    std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();
+    SpeechService speech{[o = spoken] { return o; }};
+    std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
+    CreatorLoader creator;
+    int updates_shut_down = 0;
+    bool fail_update_shutdown = false;
+    wxWeakRef<MainWindow> window;
+};
+
+TEST_F(Window, OpensOnItsHomeScreenWithTheFocusOnTheFirstFormat) {
+    MainWindow& w = open();
+    EXPECT_EQ(w.GetTitle(), "Quillmere, by Tolvane.");
+    EXPECT_EQ(w.GetName(), "Quillmere, by Tolvane.");
+    EXPECT_TRUE(speech.enabled);
+    EXPECT_TRUE(fs::is_directory(save / "catalogues"));
+    EXPECT_EQ(w.catalogs.data_directory, save / "catalogues");
+    EXPECT_EQ(w.game_session->_game_generation, 0);
+    EXPECT_EQ(w.recent_store.path, save / "recent_games.json");
+
+    ASSERT_NE(w.panel, nullptr);
+    EXPECT_EQ(w.panel->GetName(), "Choose game format");
+    EXPECT_EQ(labels_of(w.panel),
+              (std::vector<std::string>{"Choose a game format.", "Z-machine games", "Glulx games", "TADS games",
+                                        "Search all game catalogues", "Create a game", "Recent games", "Settings",
+                                        "Exit!"}));
+    for (wxWindow* child : w.panel->GetChildren()) EXPECT_EQ(child->GetName(), child->GetLabel());
+    EXPECT_TRUE(focus_is("Z-machine games")) << "not on the instruction text";
+}
+
+TEST_F(Window, SpeechFollowsTheStoredSetting) {
+    write_file(save / "settings.json", R"({"application_speech": false})");
+    open();
+    EXPECT_FALSE(speech.enabled);
+    EXPECT_FALSE(window->settings.application_speech);
+}
+
+TEST_F(Window, EachFormatButtonLeadsToItsScreenAndBackReturnsHome) {
+    MainWindow& w = open();
+    for (const HomeFormat& row : HOME_FORMATS) {
+        SCOPED_TRACE(row.label);
+        click(row.label);
+        ASSERT_TRUE(pump_until([&] { return w.panel->GetName() == row.label; }));
+        EXPECT_EQ(w.game_session->selected_format, row.format);
+        EXPECT_EQ(labels_of(w.panel),
+                  (std::vector<std::string>{"Open a game from this computer", "Choose a game from the catalogue",
+                                            "Update the game catalogue", "Back"}));
+        for (wxWindow* child : w.panel->GetChildren()) EXPECT_EQ(child->GetName(), child->GetLabel());
+        EXPECT_TRUE(focus_is("Open a game from this computer"));
+
+        // The screen's own format goes to its commands.
+        click("Open a game from this computer");
+        ASSERT_TRUE(pump_until([&] { return !prompter->wildcards.empty(); }));
+        EXPECT_EQ(prompter->wildcards.back().find(row.format == std::string("zcode") ? "|Z-code games|"
+                                                  : row.format == std::string("glulx") ? "|Glulx games|"
+                                                                                       : "|TADS games|"),
+                  std::string("Please choose the game to open.").size());
+        prompter->wildcards.clear();
+
+        click("Back");
+        ASSERT_TRUE(pump_until([&] { return w.panel->GetName() == "Choose game format"; }));
+        EXPECT_FALSE(w.game_session->selected_format);
+        EXPECT_TRUE(focus_is("Z-machine games"));
+    }
+    w.format_screen("adrift");
+    EXPECT_EQ(w.panel->GetName(), "adrift games");
+    EXPECT_EQ(w.game_session->selected_format, "adrift");
+}
+
+TEST_F(Window, TheMenusHoldEveryCommandWithItsShortcut) {
+    MainWindow& w = open();
+    struct Item {
+        const char* menu;
+        const char* label;  // empty: a separator
+        int id;             // wxID_ANY: any identifier of the window's own
+    };
+    const Item items[] = {
+        {"&File", "&Open game...\tCtrl+O", wxID_OPEN},
+        {"&File", "&Create a game...", wxID_ANY},
+        {"&File", "&Recent games...", wxID_ANY},
+        {"&File", "Save &transcript...\tCtrl+T", wxID_ANY},
+        {"&File", "", wxID_SEPARATOR},
+        {"&File", "E&xit", wxID_EXIT},
+        {"&Game", "Command &palette...\tAlt+Enter", wxID_ANY},
+        {"&Game", "Command &aliases...", wxID_ANY},
+        {"&Game", "View command &history...", wxID_ANY},
+        {"&Game", "&Search transcript...\tCtrl+F", wxID_FIND},
+        {"&Game", "", wxID_SEPARATOR},
+        {"&Game", "&Quit game\tCtrl+Q", wxID_ANY},
+        {"&Speech", "&Interrupt speech\tEscape", wxID_ANY},
+        {"&Speech", "Repeat &current output\tCtrl+0", wxID_ANY},
+        {"&Speech", "Repeat &previous output\tCtrl+1", wxID_ANY},
+        {"&Speech", "&Settings...", wxID_PREFERENCES},
+        {"&Help", "&Keystroke help\tShift+F1", wxID_ANY},
+        {"&Help", "&About Quillmere...", wxID_ABOUT},
+    };
+    wxMenuBar* bar = w.GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> menus;
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m) menus.push_back(bar->GetMenuLabel(m).utf8_string());
+    EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Game", "&Speech", "&Help"}));
+
+    std::vector<std::string> expected;
+    std::vector<std::string> actual;
+    for (const Item& item : items) expected.push_back(std::string(item.menu) + " " + item.label);
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+        for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+            actual.push_back(menus[m] + " " + (item->IsSeparator() ? "" : item->GetItemLabel().utf8_string()));
+            EXPECT_FALSE(item->IsCheckable()) << actual.back();
+            EXPECT_TRUE(item->IsEnabled()) << actual.back();
+        }
+    EXPECT_EQ(actual, expected);
+    size_t i = 0;
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+        for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+            if (items[i].id != wxID_ANY && items[i].id != wxID_SEPARATOR) {
+                EXPECT_EQ(item->GetId(), items[i].id) << items[i].label;
+            }
+            ++i;
+        }
+}
+
+TEST_F(Window, ClosingWithoutAGameSavesTheSettingsAndAsksNothing) {
+    open();
+    window->settings.maximum_repeat = 7;
+    EXPECT_TRUE(window->Close());
+    pump_once();
+    EXPECT_FALSE(window) << "destroyed";
+    EXPECT_TRUE(prompter->questions.empty());
+    EXPECT_NE(read_file(save / "settings.json").find("\"maximum_repeat\": 7"), std::string::npos);
+    EXPECT_EQ(updates_shut_down, 1);
+}
+
+TEST_F(Window, ClosingWhileAGamePlaysAsksAndNoKeepsEverything) {
+    open();
+    window->launch_game(story());
+    ASSERT_EQ(engines.made.size(), 1u);
+    auto& game = engines.last();
+
+    EXPECT_FALSE(window->Close()) << "No vetoes the close";
+    ASSERT_EQ(prompter->questions.size(), 1u);
+    EXPECT_EQ(prompter->questions[0], std::make_pair(std::string("A game is still running. Close it and exit Quillmere?"),
+                                                     std::string("Exit Quillmere")));
+    menu("Exit");
+    pump_once();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(prompter->questions.size(), 2u);
+    EXPECT_EQ(game.stops, 0);
+    EXPECT_FALSE(fs::exists(save / "settings.json")) << "nothing is saved";
+    EXPECT_EQ(updates_shut_down, 0);
+
+    // Yes: closing goes on through a failing stop and a failing update shutdown.
+    game.fail_stop = true;
+    fail_update_shutdown = true;
+    prompter->answers = {true};
+    EXPECT_TRUE(window->Close());
+    pump_once();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(game.stops, 1);
+    EXPECT_TRUE(fs::exists(save / "settings.json"));
+    EXPECT_EQ(updates_shut_down, 1);
+    EXPECT_TRUE(prompter->messages.empty());
+}
+
+TEST_F(Window, ASettingsFileThatCannotBeWrittenDoesNotKeepTheWindowOpen) {
+    fs::create_directories(save / "settings.json");  // cannot be replaced by a file
+    open();
+    window->launch_game(story());
+    prompter->answers = {true};
+    window->Close();
+    pump_once();
+    EXPECT_FALSE(window);
+    ASSERT_EQ(prompter->messages.size(), 1u);
+    EXPECT_EQ(prompter->messages[0].caption, "Save settings");
+    EXPECT_EQ(prompter->messages[0].text.rfind("The settings could not be saved.\n\n", 0), 0u);
+    EXPECT_EQ(engines.last().stops, 1) << "the interpreter is still stopped";
+    EXPECT_EQ(updates_shut_down, 1);
+}
+
+TEST_F(Window, ShortcutsWorkFromTheKeyboard) {
+    open();
+    ASSERT_TRUE(focus_is("Z-machine games"));
+    ASSERT_TRUE(pump_until([&] { return window->IsActive(); })) << "keys reach the active window only";
+    wxUIActionSimulator keys;
+    keys.Char(WXK_ESCAPE);
+    ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); })) << "Escape interrupts speech";
+    EXPECT_EQ(spoken->calls.back(), std::make_pair(std::string(), true));
+
+    keys.Char('0', wxMOD_CONTROL);
+    keys.Char('1', wxMOD_CONTROL);
+    ASSERT_TRUE(pump_until([&] { return spoken->calls.size() == 3; }));
+    EXPECT_EQ(spoken->calls[1], std::make_pair(std::string("There is no output stored for that position."), true));
+
+    keys.Char(WXK_F1, wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return !prompter->texts.empty(); }));
+    EXPECT_EQ(prompter->texts.back(), std::make_pair(std::string("Keystroke help"), std::string(KEYSTROKE_HELP_TEXT)));
+}
+
+TEST_F(Window, TheAboutBoxListsTheInstalledInterpreters) {
+    write_file(program / "engines" / "t3run", "");
+    open();
+    menu("About Quillmere...");
+    ASSERT_EQ(prompter->texts.size(), 1u);
+    EXPECT_EQ(prompter->texts[0].first, "About Quillmere");
+    EXPECT_EQ(prompter->texts[0].second, about_text(program.path(), save.path()));
+    EXPECT_NE(prompter->texts[0].second.find("\nTADS 3: available\nTADS 2: not installed\n"), std::string::npos);
+}
+
+TEST_F(Window, SettingsAndAliasesAreStoredOnlyAfterOK) {
+    open();
+    auto change_and_cancel = [](SettingsDialog& d) {
+        d.application_speech->SetValue(false);
+        return wxID_CANCEL;
+    };
+    wxTEST_DIALOG(window->settings_dialog(), ExpectDialog<SettingsDialog>(change_and_cancel));
+    EXPECT_TRUE(speech.enabled);
+    EXPECT_TRUE(window->settings.application_speech);
+    EXPECT_FALSE(fs::exists(save / "settings.json"));
+
+    auto change_and_accept = [](SettingsDialog& d) {
+        d.application_speech->SetValue(false);
+        return wxID_OK;
+    };
+    wxTEST_DIALOG(window->settings_dialog(), ExpectDialog<SettingsDialog>(change_and_accept));
+    EXPECT_FALSE(speech.enabled) << "at once";
+    EXPECT_NE(read_file(save / "settings.json").find("\"application_speech\": false"), std::string::npos);
+
+    auto add_and_cancel = [](AliasDialog& d) {
+        d.aliases["xyzzy"] = "say xyzzy";
+        return wxID_CANCEL;
+    };
+    const std::string before = read_file(save / "settings.json");
+    wxTEST_DIALOG(window->aliases_dialog(), ExpectDialog<AliasDialog>(add_and_cancel));
+    EXPECT_TRUE(window->settings.custom_aliases.empty());
+    EXPECT_EQ(read_file(save / "settings.json"), before);
+
+    auto add_and_accept = [](AliasDialog& d) {
+        d.aliases["xyzzy"] = "say xyzzy";
+        return wxID_OK;
+    };
+    wxTEST_DIALOG(window->aliases_dialog(), ExpectDialog<AliasDialog>(add_and_accept));
+    EXPECT_EQ(window->settings.custom_aliases.at("xyzzy"), "say xyzzy");
+    EXPECT_NE(read_file(save / "settings.json").find("\"xyzzy\": \"say xyzzy\""), std::string::npos);
+}
+
+TEST_F(Window, TheGameScreenNamesItsControlsAndShowsWhatTheGameSends) {
+    open();
+    const fs::path path = story();
+    write_file(save / "recent_games.json",
+               R"({"version": 1, "games": [{"path": ")" + path.string() + R"(", "title": "Lantern"}]})");
+    prompter->picks = {0};
+    menu("Recent games...");
+    ASSERT_EQ(engines.made.size(), 1u) << "the chosen recent game is launched";
+    EXPECT_EQ(engines.last().story, path);
+
+    MainWindow& w = *window;
+    EXPECT_EQ(w.panel->GetName(), "Game screen");
+    struct Row {
+        wxWindow* control;
+        const char* name;
+    };
+    ASSERT_TRUE(w.t1 && w.status_box && w.choices_label && w.choices_list && w.t2);
+    const Row rows[] = {
+        {w.t1.get(), "Input."},
+        {w.status_box.get(), "Status. Read only."},
+        {w.choices_label.get(), "Available choices."},
+        {w.choices_list.get(), "Available hyperlink choices. Press Enter to activate the selected choice."},
+        {w.t2.get(), "Output."},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.control->GetName(), row.name);
+    EXPECT_EQ(labels_of(w.panel).front(), "Input.");
+    EXPECT_EQ(w.status_box->GetValue(), "No status information available.");
+    EXPECT_FALSE(w.status_box->IsEditable());
+    EXPECT_FALSE(w.t2->IsEditable());
+    EXPECT_FALSE(w.choices_label->IsShown());
+    EXPECT_FALSE(w.choices_list->IsShown());
+    EXPECT_TRUE(pump_until([&] { return w.IsMaximized(); }));
+    EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w.t1.get(); }));
+
+    // The interpreter's thread hands its passage over; the GUI thread shows it.
+    std::thread reader([&] { engines.last().callbacks.on_output("West of House"); });
+    reader.join();
+    EXPECT_TRUE(pump_until([&] { return w.t2 && w.t2->GetValue() == "West of House\n"; }));
+
+    ASSERT_TRUE(pump_until([&] { return w.IsActive(); }));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1, wxMOD_SHIFT);
+    EXPECT_TRUE(pump_until([&] { return !prompter->texts.empty(); })) << "Shift+F1 in the command input";
+
+    // The game ends: the home screen comes back and the controls are gone.
+    std::thread ending([&] { engines.last().callbacks.on_exit(0, ""); });
+    ending.join();
+    ASSERT_TRUE(pump_until([&] { return w.panel->GetName() == "Choose game format"; }));
+    EXPECT_FALSE(w.t1);
+    EXPECT_FALSE(w.t2);
+}
+
+TEST_F(Window, TheCreatorOpensOverThePlayerAndPlaysThroughIt) {
+    open();
+    menu("Create a game...");
+    creator_ui::CreatorWindow* opened = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* c = dynamic_cast<creator_ui::CreatorWindow*>(w)) opened = c;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetParent(), window.get());
+    EXPECT_EQ(opened->application_directory, program.path());
+    EXPECT_EQ(opened->data_directory, save.path());
+    EXPECT_TRUE(prompter->messages.empty());
+
+    opened->play_game(story("Built.ulx"));
+    ASSERT_EQ(engines.made.size(), 1u);
+    EXPECT_EQ(window->panel->GetName(), "Game screen");
+}
+
+TEST_F(Window, ACreatorOfAnotherVersionIsRefusedAndThePlayerGoesOn) {
+    bool opened = false;
+    creator = [&] {
+        return CreatorComponent{2, [&](creator_ui::PlayGameCallback, creator_ui::RunTestCallback) { opened = true; }};
+    };
+    open();
+    click("Create a game");
+    ASSERT_TRUE(pump_until([&] { return !prompter->messages.empty(); }));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompter->messages[0].caption, "Creator version mismatch");
+    EXPECT_EQ(prompter->messages[0].text,
+              "The installed game creator is not compatible with this version of the player.\n\n"
+              "Player creator API: 1\nInstalled creator API: 2");
+    EXPECT_EQ(window->panel->GetName(), "Choose game format");
+}
+
+TEST_F(Window, ShowingThePanelAlreadyOnShowKeepsIt) {
+    MainWindow& w = open();
+    wxWeakRef<wxWindow> home = w.panel;
+    w.showpanel(home.get());
+    pump_once();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(w.panel, home.get());
+    EXPECT_TRUE(home->IsShown());
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "dialogs/alias_dialog.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <wx/dataview.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "creator_ui/focus_utils.h"
+#include "dialogs/wx_text.h"
+#include "platform/accessibility.h"
+#include "util/text.h"
+
+namespace quill {
+
+AliasDialog::AliasDialog(wxWindow* parent, const AliasMap& aliases_)
+    : wxDialog(parent, wxID_ANY, "Command aliases", wxDefaultPosition, wxSize(650, 450)), aliases(aliases_) {
+    platform::set_accessible_name(this, "Command aliases");
+    auto* panel = new wxPanel(this);
+    platform::set_accessible_name(panel, "Command aliases panel");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* hint = new wxStaticText(
+        panel, wxID_ANY,
+        "Aliases may include * fields. Use %1, %2 and so on in the replacement. Example: p * in * becomes put %1 in %2.");
+    // Spoken without the symbols, which a screen reader reads poorly.
+    platform::set_accessible_name(
+        hint, "Aliases may include star fields. Use percent 1, percent 2 and so on in the replacement.");
+    sizer->Add(hint, 0, wxEXPAND | wxALL, 5);
+    list = new wxDataViewListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE);
+    list->AppendTextColumn("Alias", wxDATAVIEW_CELL_INERT, 150);
+    list->AppendTextColumn("Commands", wxDATAVIEW_CELL_INERT, 420);
+    platform::set_accessible_name(list, "Command aliases");
+    sizer->Add(list, 1, wxEXPAND | wxALL, 5);
+    panel->SetSizer(sizer);
+
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    if (wxSizer* buttons = CreateSeparatedButtonSizer(wxOK | wxCANCEL)) outer->Add(buttons, 0, wxEXPAND | wxALL, 5);
+    SetSizer(outer);
+    refresh();
+
+    list->SetFocus();
+    creator_ui::safe_focus(list);
+}
+
+void AliasDialog::refresh() {
+    list->DeleteAllItems();
+    std::vector<std::string> keys;
+    for (const auto& [key, replacement] : aliases) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys) {
+        wxVector<wxVariant> row;
+        row.push_back(wxVariant(wx_text(key)));
+        row.push_back(wxVariant(wx_text(text::replace_all(aliases.at(key), "\n", "; "))));
+        list->AppendItem(row);
+    }
+}
+
+}  // namespace quill

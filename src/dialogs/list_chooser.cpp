@@ -1,0 +1,109 @@
+#include "dialogs/list_chooser.h"
+
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "creator_ui/focus_utils.h"
+#include "dialogs/message_box.h"
+#include "dialogs/wx_text.h"
+#include "platform/accessibility.h"
+
+namespace quill {
+
+ListDialog::ListDialog(wxWindow* parent, const std::string& title, const std::vector<std::string>& items,
+                       const std::optional<std::string>& value)
+    : wxDialog(parent, wxID_ANY, wx_text(title)) {
+    platform::set_accessible_name(this, title);
+    auto* panel = new wxPanel(this);
+    platform::set_accessible_name(panel, title + " panel");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* instructions = new wxStaticText(panel, wxID_ANY, "Select an item, then choose Open selected.");
+    platform::set_accessible_name(instructions, "Selection instructions");
+    sizer->Add(instructions, 0, wxEXPAND | wxALL, 8);
+
+    idlist = new wxDataViewListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE);
+    idlist->AppendTextColumn(wx_text(title));
+    platform::set_accessible_name(idlist, title);
+    std::optional<int> preselected;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        wxVector<wxVariant> row;
+        row.push_back(wxVariant(wx_text(items[i])));
+        idlist->AppendItem(row);
+        // Not stopping at the first match: the last equal item wins.
+        if (value && items[i] == *value) preselected = static_cast<int>(i);
+    }
+    if (!items.empty()) {
+        _focused_row = preselected.value_or(0);
+        const wxDataViewItem item = idlist->RowToItem(*_focused_row);
+        idlist->SetCurrentItem(item);
+        idlist->Select(item);
+    }
+    idlist->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        event.Skip();
+        const wxDataViewItem current = idlist->GetCurrentItem();
+        const int row = idlist->ItemToRow(current.IsOk() ? current : idlist->GetSelection());
+        if (row != wxNOT_FOUND) _focused_row = row;
+    });
+    idlist->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { _accept(); });
+    sizer->Add(idlist, 1, wxEXPAND | wxALL, 8);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    open_button = new wxButton(panel, wxID_OK, "Open selected");
+    platform::set_accessible_name(open_button, "Open selected item");
+    // Handled here alone, so the stock OK handling never ends the dialog
+    // without a choice.
+    open_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _accept(); });
+    buttons->Add(open_button, 0, wxALL, 5);
+    auto* cancel = new wxButton(panel, wxID_CANCEL, "Cancel");
+    platform::set_accessible_name(cancel, "Cancel selection");
+    cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); });
+    buttons->Add(cancel, 0, wxALL, 5);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 3);
+
+    panel->SetSizer(sizer);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    SetSizerAndFit(outer);
+    const wxSize minimum(600, 340);
+    SetMinSize(minimum);
+    wxSize size = GetSize();
+    size.IncTo(minimum);
+    SetSize(size);
+    open_button->SetDefault();
+
+    idlist->SetFocus();
+    // Once more when the modal loop runs: showing the dialog moves the focus.
+    creator_ui::safe_focus(idlist);
+}
+
+std::optional<int> ListDialog::get_value() const {
+    int row = idlist->GetSelectedRow();
+    if (row != wxNOT_FOUND) return row;
+    const wxDataViewItem current = idlist->GetCurrentItem();
+    if (current.IsOk()) {
+        row = idlist->ItemToRow(current);
+        if (row != wxNOT_FOUND) return row;
+    }
+    return _focused_row;
+}
+
+void ListDialog::_accept() {
+    if (!get_value()) {
+        message_box(this, "Select an item first.", "Nothing selected", wxOK | wxICON_INFORMATION);
+        return;
+    }
+    EndModal(wxID_OK);
+}
+
+std::optional<int> menu(wxWindow* parent, const std::string& title, const std::vector<std::string>& items,
+                        const std::optional<std::string>& value) {
+    ListDialog dialog(parent, title, items, value);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.get_value();
+}
+
+}  // namespace quill

@@ -1,0 +1,34 @@
+#include "dialogs/message_box.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/weakref.h>
+
+#include "dialogs/wx_text.h"
+#include "platform/accessibility.h"
+
+namespace quill {
+
+int message_box(wxWindow* parent, const std::string& text, const std::string& caption, long style) {
+    wxMessageDialog dialog(parent, wx_text(text), wx_text(caption), style);
+    // The native box exists only once its modal loop runs, which is where
+    // this queued call runs too.
+    wxWeakRef<wxMessageDialog> box(&dialog);
+    if (wxTheApp) {
+        wxTheApp->CallAfter([box, caption] {
+            if (box) platform::set_accessible_name(box.get(), caption);
+        });
+    }
+    switch (dialog.ShowModal()) {
+        case wxID_YES:
+            return wxYES;
+        case wxID_NO:
+            return wxNO;
+        case wxID_CANCEL:
+            return wxCANCEL;
+        default:
+            return wxOK;
+    }
+}
+
+}  // namespace quill

@@ -1,0 +1,292 @@
+#pragma once
+// The life of a running game, kept free of the GUI toolkit so that every
+// decision can be tested headlessly: launching and replacing a game, the
+// hand-over of interpreter events to the GUI thread with stale events
+// dropped, the end of a game, quitting, automated test runs for the creator
+// and the runtime problems list.
+//
+// The session owns the state of the running game; the main window owns the
+// session, gives it the small interfaces below and forwards to it the
+// operations that its menus, screens and the creator call on the window.
+//
+// Threads. Everything here runs on the GUI thread, except the adapter
+// callbacks that launch_game makes: those run on the adapter's threads and do
+// nothing but post their handler, tagged with the generation of their launch,
+// through GuiThread::post.
+//
+// Panels. The session replaces the window's content (show_game_screen,
+// show_home_screen) from inside its operations. A caller that runs inside an
+// event handler of the panel being replaced (a button of a screen, a key
+// handler of the game screen) must post its call instead of making it
+// directly, so that the panel is not destroyed under its own handler.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapters/base.h"
+#include "creator_ui/creator_entry.h"
+#include "services/history.h"
+#include "util/time.h"
+
+namespace quill {
+
+class AdapterRegistry;
+class RecentGamesStore;
+class SpeechService;
+struct AppSettings;
+
+// ------------------------------------------------------------------
+// What the session needs of the GUI
+
+// Runs work on the GUI thread, in the order it was posted. post() may be
+// called on any thread, also while or after the window that serves it goes
+// away; work that can no longer run is dropped without a word.
+class GuiThread {
+public:
+    virtual ~GuiThread() = default;
+    virtual void post(std::function<void()> work) = 0;
+};
+
+// A pending one-shot timer. stop() keeps it from firing and may be called
+// any number of times, also after it fired; destroying it stops it as well.
+class OneShotTimer {
+public:
+    virtual ~OneShotTimer() = default;
+    virtual void stop() = 0;
+};
+
+// One-shot timers that fire on the GUI thread.
+class Timers {
+public:
+    virtual ~Timers() = default;
+    // Calls fire once, after the given time, unless the timer is stopped first.
+    virtual std::unique_ptr<OneShotTimer> start_once(int milliseconds, std::function<void()> fire) = 0;
+};
+
+enum class MessageKind { INFORMATION, WARNING, FAILURE };
+
+// The modal questions and boxes of the player, each returning a plain value;
+// every one has the main window as parent and is gone when the call returns.
+// Tests give a scripted one, so that no real box waits for an answer.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Yes and No buttons with the question icon; true only for Yes.
+    virtual bool ask_yes_no(const std::string& text, const std::string& caption) = 0;
+    // An OK box with the kind's icon.
+    virtual void message(const std::string& text, const std::string& caption, MessageKind kind) = 0;
+    // A file-open dialog for an existing file; `message` is also its name.
+    // Nothing when the user cancels.
+    virtual std::optional<std::filesystem::path> choose_file_to_open(const std::string& message,
+                                                                     const std::string& wildcard) = 0;
+    // The list chooser: the 0-based index of the chosen item, or nothing.
+    // `value` is the item to start on (the first when it matches none).
+    virtual std::optional<int> choose(const std::string& title, const std::vector<std::string>& items,
+                                      const std::optional<std::string>& value) = 0;
+    // The named text entry: the text as typed (possibly empty) after OK,
+    // nothing after Cancel.
+    virtual std::optional<std::string> text_entry(const std::string& message, const std::string& title,
+                                                  const std::string& value = "", bool multiline = false) = 0;
+    // The read-only text viewer, shown modally.
+    virtual void show_text(const std::string& title, const std::string& text) = 0;
+};
+
+// The controls of the game screen on show. Each call does nothing once the
+// screen has been replaced; the session asks SessionWindow::game_screen()
+// again rather than keeping the pointer.
+class GameScreenView {
+public:
+    virtual ~GameScreenView() = default;
+    // Adds text at the end of the output control.
+    virtual void append_output(const std::string& text) = 0;
+    // Shows the status line's text.
+    virtual void set_status(const std::string& text) = 0;
+    // Puts the keyboard focus on the command input.
+    virtual void focus_input() = 0;
+};
+
+// The main window's content, as far as the session changes it.
+class SessionWindow {
+public:
+    virtual ~SessionWindow() = default;
+    // Builds a fresh game screen whose status line shows `status_text` (the
+    // no-status sentence when it is empty), makes it the window's only
+    // content, maximises the window and focuses the command input.
+    virtual void show_game_screen(const std::string& status_text) = 0;
+    // Shows the home screen; the window calls home_screen_shown() on the
+    // session while doing so.
+    virtual void show_home_screen() = 0;
+    // The game screen on show, or null when the window shows another panel.
+    virtual GameScreenView* game_screen() = 0;
+};
+
+// ------------------------------------------------------------------
+// Automated test runs
+
+// What a test run will send: the cleaned test name and commands, and how far
+// the run has got.
+struct TestRunPlan {
+    std::string name;
+    std::vector<std::string> commands;
+    int next_index = 0;
+    bool waiting_for_response = false;
+    bool finished = false;
+
+    // The name and commands stripped of white space at both ends, empty
+    // commands left out; a blank name becomes "Unnamed test".
+    static TestRunPlan create(const std::string& name, const std::vector<std::string>& commands);
+};
+
+// The test run a launch serves: its plan and whom to tell the outcome.
+struct TestRunRecord {
+    TestRunPlan plan;
+    creator_ui::TestRunCompleteCallback callback;  // may be empty
+};
+
+inline constexpr int TEST_PROMPT_TIMEOUT_MS = 30000;
+
+// ------------------------------------------------------------------
+
+// Everything the session uses and does not own. All must outlive it; the
+// settings are read when they are used.
+struct SessionServices {
+    const std::filesystem::path& save_directory;
+    const AppSettings& settings;
+    const AdapterRegistry& registry;
+    const RecentGamesStore& recent_store;
+    SpeechService& speech;
+    std::shared_ptr<GuiThread> gui;
+    Timers& timers;
+    Prompter& prompter;
+    SessionWindow& window;
+    // The clock of the runtime problems' time stamps.
+    std::function<time::Clock::time_point()> now = [] { return time::Clock::now(); };
+};
+
+class GameSession {
+public:
+    explicit GameSession(SessionServices services);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // ---- Operations the window forwards
+
+    // Opens the story file in the game screen and starts its interpreter.
+    // While a game runs on the game screen, asks first and does nothing
+    // unless the user answers Yes. A failure to start is recorded, shown in
+    // the "Launch error" box and followed by the home screen; nothing is
+    // thrown for it. The creator's play-game callback.
+    void launch_game(const std::filesystem::path& path, std::optional<TestRunRecord> test_run = std::nullopt);
+
+    // The Open game command: a file chooser for the format (else the format
+    // screen shown last), then launch_game with the chosen file.
+    void openfile(const std::optional<std::string>& game_format = std::nullopt);
+
+    // Builds the game screen and marks it active.
+    void mainscreen();
+
+    // The end of the interpreter, on the GUI thread. A report of an older
+    // generation than the current one is dropped.
+    void game_exited(std::optional<int> return_code, const std::string& error_text,
+                     std::optional<std::int64_t> generation = std::nullopt);
+
+    // The Quit game command. Nothing without a game on the game screen.
+    void quit_game(bool confirm = true);
+
+    // The creator's run-test callback: launches the game for the test run
+    // and returns; on_complete is called later, on the GUI thread.
+    void run_test_script(const std::filesystem::path& game_path, const std::string& test_name,
+                         const std::vector<std::string>& commands, creator_ui::TestRunCompleteCallback on_complete);
+
+    // The Save transcript command.
+    void save_transcript();
+    // The Command palette command.
+    void command_palette();
+    // The View command history command.
+    void view_command_history();
+    // The Search transcript command.
+    void search_transcript();
+    // Speaks an earlier response: "0" and "1" the most recent, "2" the one
+    // before it, and so on; anything but one digit is ignored.
+    void repeat_output(const std::string& character);
+
+    // ---- What the window's own operations need
+
+    // Called by the window whenever it shows the home screen: no game screen
+    // is on show any more, and a pending opening speech is dropped.
+    void home_screen_shown();
+
+    // Whether closing the window must ask first: a game runs on the game screen.
+    bool game_running_on_screen() const { return adapter != nullptr && _game_screen_active; }
+
+    // The window is closing: writes the automatic transcript and stops the
+    // interpreter; errors of the stop are ignored.
+    void shut_down();
+
+    // ---- Helpers the session's own operations share
+
+    // Appends "<local time>: <message>" to runtime_errors, unless the last
+    // entry is that very text.
+    void _record_error(const std::string& message);
+    // Writes the automatic transcript of the running game, if it has one;
+    // records its own failures and never throws for them.
+    void _flush_automatic_transcript();
+    // "zcode", "glulx", "tads" or "unknown", for the recent-games list.
+    static std::string _format_for_path(const std::filesystem::path& path);
+
+    // ---- The state of the running game
+
+    std::vector<std::string> runtime_errors;
+    std::optional<std::filesystem::path> _automatic_transcript_path;
+    std::optional<std::string> selected_format;
+    std::unique_ptr<GameAdapter> adapter;
+    std::optional<std::filesystem::path> game_path;
+    SessionHistory session;
+    std::vector<std::string> command_history;
+    int history_position = 0;
+    std::vector<std::string> command_queue;
+    bool _game_screen_active = false;
+    std::int64_t _game_generation = 0;
+    std::vector<std::string> _startup_output;
+    bool _at_prompt = false;
+    std::string _input_mode = INPUT_MODE_LINE;
+    std::string _status_text;
+    std::vector<HyperlinkChoice> _hyperlink_items;
+    bool _opening_speech_pending = false;
+    std::vector<std::string> _opening_speech_parts;
+    std::unique_ptr<OneShotTimer> _opening_speech_timer;
+    std::optional<TestRunRecord> _test_run;
+    bool _test_send_scheduled = false;
+    std::unique_ptr<OneShotTimer> _test_timeout_timer;
+    bool _suppress_next_exit = false;
+    double _test_last_mode_prompt = 0.0;
+
+private:
+    // The GUI-thread handlers of the posted adapter events.
+    void receive_output(const std::string& passage, std::optional<std::int64_t> generation);
+    void receive_status(const std::string& status, std::optional<std::int64_t> generation);
+    void set_input_mode(const std::string& mode, std::optional<std::int64_t> generation);
+    void receive_hyperlinks(const std::vector<HyperlinkChoice>& links, std::optional<std::int64_t> generation);
+
+    void _reset_opening_speech_delay();
+    void _arm_test_timeout(const std::string& message, int milliseconds = TEST_PROMPT_TIMEOUT_MS);
+    void _cancel_test_timeout();
+    void _test_failed(const std::string& message);
+    void _finish_test_run(bool success, const std::string& message);
+    // A command whose turn has not come yet.
+    void _not_available_yet(const std::string& caption);
+
+    static bool stale(std::optional<std::int64_t> generation, std::int64_t current) {
+        return generation && *generation != current;
+    }
+
+    SessionServices _services;
+};
+
+}  // namespace quill

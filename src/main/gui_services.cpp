@@ -1,0 +1,129 @@
+#include "main/gui_services.h"
+
+#include <utility>
+
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/filedlg.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include "dialogs/list_chooser.h"
+#include "dialogs/message_box.h"
+#include "dialogs/text_dialogs.h"
+#include "dialogs/wx_text.h"
+#include "platform/accessibility.h"
+
+namespace quill {
+namespace {
+
+// Fires once, then hands itself to the application for deletion: a timer
+// cannot be deleted from inside its own notification. Stopping it drops the
+// work, so a stopped timer that was already due does nothing either.
+class FiringTimer final : public wxTimer {
+public:
+    explicit FiringTimer(std::function<void()> fire) : _fire(std::move(fire)) {}
+
+    void cancel() {
+        Stop();
+        _fire = nullptr;
+        if (wxTheApp) wxTheApp->ScheduleForDestruction(this);
+    }
+
+    void Notify() override {
+        std::function<void()> fire = std::move(_fire);
+        _fire = nullptr;
+        if (wxTheApp) wxTheApp->ScheduleForDestruction(this);
+        if (!fire) return;
+        // An exception must not leave the toolkit's timer callback.
+        try {
+            fire();
+        } catch (const std::exception& e) {
+            wxLogError("%s", wx_text(e.what()));
+        }
+    }
+
+private:
+    std::function<void()> _fire;
+};
+
+class WxOneShot final : public OneShotTimer {
+public:
+    explicit WxOneShot(FiringTimer* timer) : _timer(timer) {}
+    ~WxOneShot() override { stop(); }
+    void stop() override {
+        if (FiringTimer* timer = _timer.get()) timer->cancel();
+        _timer = nullptr;
+    }
+
+private:
+    wxWeakRef<FiringTimer> _timer;
+};
+
+long icon_style(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::INFORMATION:
+            return wxICON_INFORMATION;
+        case MessageKind::WARNING:
+            return wxICON_WARNING;
+        case MessageKind::FAILURE:
+            return wxICON_ERROR;
+    }
+    return wxICON_INFORMATION;
+}
+
+}  // namespace
+
+WxGuiThread::WxGuiThread(wxEvtHandler* target) : _target(target) {}
+
+void WxGuiThread::post(std::function<void()> work) {
+    std::lock_guard<std::mutex> hold(_lock);
+    if (!_target) return;
+    // Queueing an event is safe from any thread.
+    _target->CallAfter(std::move(work));
+}
+
+void WxGuiThread::detach() {
+    std::lock_guard<std::mutex> hold(_lock);
+    _target = nullptr;
+}
+
+std::unique_ptr<OneShotTimer> WxTimers::start_once(int milliseconds, std::function<void()> fire) {
+    auto* timer = new FiringTimer(std::move(fire));
+    timer->StartOnce(milliseconds > 0 ? milliseconds : 1);
+    return std::make_unique<WxOneShot>(timer);
+}
+
+bool WxPrompter::ask_yes_no(const std::string& text, const std::string& caption) {
+    return message_box(_parent, text, caption, wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
+void WxPrompter::message(const std::string& text, const std::string& caption, MessageKind kind) {
+    message_box(_parent, text, caption, wxOK | icon_style(kind));
+}
+
+std::optional<std::filesystem::path> WxPrompter::choose_file_to_open(const std::string& message,
+                                                                     const std::string& wildcard) {
+    wxFileDialog dialog(_parent, wx_text(message), wxEmptyString, wxEmptyString, wx_text(wildcard),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    platform::set_accessible_name(&dialog, message);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return std::filesystem::path(utf8_text(dialog.GetPath()));
+}
+
+std::optional<int> WxPrompter::choose(const std::string& title, const std::vector<std::string>& items,
+                                      const std::optional<std::string>& value) {
+    return menu(_parent, title, items, value);
+}
+
+std::optional<std::string> WxPrompter::text_entry(const std::string& message, const std::string& title,
+                                                  const std::string& value, bool multiline) {
+    return quill::text_entry(_parent, message, title, value, multiline);
+}
+
+void WxPrompter::show_text(const std::string& title, const std::string& text) {
+    TextViewerDialog dialog(_parent, title, text);
+    dialog.ShowModal();
+}
+
+}  // namespace quill

@@ -1,0 +1,85 @@
+#include "main/window_commands.h"
+
+#include <exception>
+#include <system_error>
+#include <vector>
+
+#include "adapters/registry.h"
+#include "main/game_session.h"
+#include "main/startup.h"
+#include "services/recent.h"
+#include "services/settings.h"
+
+namespace quill {
+namespace fs = std::filesystem;
+
+const char* const KEYSTROKE_HELP_TEXT =
+    "Enter: Send command\n"
+    "Up and Down: Move through command history\n"
+    "F6 and Shift+F6: Move between input, status, choices and output\n"
+    "Alt+Enter: Open command palette\n"
+    "Escape: Interrupt speech\n"
+    "Control+0: Repeat current output\n"
+    "Control+1 through Control+9: Repeat earlier output\n"
+    "Control+S: Save game\n"
+    "Control+R: Restore game\n"
+    "Control+Z: Undo\n"
+    "Control+T: Save transcript\n"
+    "Control+F: Search transcript\n"
+    "Control+Q: Quit the current game and return home\n"
+    "\n"
+    "Command multipliers: type north *5, again *5 or wait *10.\n"
+    "Built-in shorthand includes n, s, e, w, ne, nw, se, sw, u, d, i, l, g and z.";
+
+std::string format_friendly_name(const std::string& game_format) {
+    if (game_format == "zcode") return "Z-machine";
+    if (game_format == "glulx") return "Glulx";
+    if (game_format == "tads") return "TADS";
+    return game_format;
+}
+
+std::string about_text(const fs::path& application_directory, const fs::path& save_directory) {
+    const fs::path engines = engines_directory(application_directory);
+    std::string lines;
+    for (const EngineFile& engine : ENGINE_FILES) {
+        if (!engine.in_about_box) continue;
+        std::error_code ec;
+        const bool present = fs::is_regular_file(engines / engine.file_name, ec);
+        if (!lines.empty()) lines += "\n";
+        lines += std::string(engine.label) + ": " + (present ? "available" : "not installed");
+    }
+    return std::string(APP_NAME) + " " + APP_VERSION +
+           "\nAn accessibility-first player for Z-machine, Glulx and TADS games.\n\nEngine status\n" + lines +
+           "\n\nGames and saves folder\n" + save_directory.string();
+}
+
+std::optional<fs::path> choose_recent_game(const RecentGamesStore& store, Prompter& prompter) {
+    std::vector<RecentGame> present;
+    for (RecentGame& game : store.load()) {
+        std::error_code ec;
+        if (fs::is_regular_file(fs::path(game.path), ec)) present.push_back(std::move(game));
+    }
+    if (present.empty()) {
+        prompter.message("There are no recent games available.", "Recent games", MessageKind::INFORMATION);
+        return std::nullopt;
+    }
+    std::vector<std::string> labels;
+    for (const RecentGame& game : present) labels.push_back(recent_game_label(game));
+    std::optional<int> chosen = prompter.choose("Recent games", labels, labels.front());
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(present.size())) return std::nullopt;
+    return fs::path(present[*chosen].path);
+}
+
+bool save_settings_or_tell(const SettingsStore& store, const AppSettings& settings, Prompter& prompter,
+                           const std::string& caption) {
+    try {
+        store.save(settings);
+        return true;
+    } catch (const std::exception& e) {
+        prompter.message(std::string("The settings could not be saved.\n\n") + e.what(), caption,
+                         MessageKind::FAILURE);
+        return false;
+    }
+}
+
+}  // namespace quill

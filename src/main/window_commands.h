@@ -1,0 +1,48 @@
+#pragma once
+// What the main window's own commands decide and say, kept free of the GUI
+// toolkit: the home and format screens' tables, the keystroke help, the
+// about text, the recent-games choice and saving the settings with a report.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quill {
+
+class Prompter;
+class RecentGamesStore;
+class SettingsStore;
+struct AppSettings;
+
+// The home screen's format buttons, in order.
+struct HomeFormat {
+    const char* label;
+    const char* format;
+};
+inline constexpr HomeFormat HOME_FORMATS[] = {
+    {"Z-machine games", "zcode"},
+    {"Glulx games", "glulx"},
+    {"TADS games", "tads"},
+};
+
+// "Z-machine", "Glulx" or "TADS"; any other key is its own friendly name.
+std::string format_friendly_name(const std::string& game_format);
+
+extern const char* const KEYSTROKE_HELP_TEXT;
+
+// The about box: product and version, each interpreter's state ("available"
+// when its file is a regular file in the engines folder, looked up now), and
+// the save directory.
+std::string about_text(const std::filesystem::path& application_directory,
+                       const std::filesystem::path& save_directory);
+
+// The recent-games command up to the launch: lists the stored games whose
+// files exist, most recent first, and returns the one the user chose.
+// Tells the user when there is none; nothing when cancelled.
+std::optional<std::filesystem::path> choose_recent_game(const RecentGamesStore& store, Prompter& prompter);
+
+// Saves the settings; a failure is told in a box titled `caption` and
+// reported as false, never thrown.
+bool save_settings_or_tell(const SettingsStore& store, const AppSettings& settings, Prompter& prompter,
+                           const std::string& caption);
+
+}  // namespace quill

@@ -1,0 +1,7 @@
+#include "services/history.h"
+
+namespace quill {
+
+SessionHistory::SessionHistory() : turns{Turn{}} {}
+
+}  // namespace quill

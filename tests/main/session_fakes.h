@@ -1,0 +1,201 @@
+#pragma once
+// Stand-ins for what the game session and the main window reach outside
+// themselves: a scripted prompter, a GUI-thread queue run by hand, timers
+// fired by hand, and interpreter adapters that record what is done to them.
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapters/registry.h"
+#include "main/game_session.h"
+#include "platform/speech_output.h"
+#include "util/errors.h"
+
+namespace quill::testing_support {
+
+// Answers questions from scripts (No, Cancel and nothing when a script runs
+// dry) and records everything it is asked to show.
+struct ScriptedPrompter : Prompter {
+    struct Message {
+        std::string text;
+        std::string caption;
+        MessageKind kind;
+    };
+    struct Choice {
+        std::string title;
+        std::vector<std::string> items;
+        std::optional<std::string> value;
+    };
+
+    std::vector<std::pair<std::string, std::string>> questions;
+    std::deque<bool> answers;
+    std::vector<Message> messages;
+    std::vector<std::string> wildcards;
+    std::deque<std::optional<std::filesystem::path>> files;
+    std::vector<Choice> choices;
+    std::deque<std::optional<int>> picks;
+    std::vector<std::pair<std::string, std::string>> entries;  // message, title
+    std::deque<std::optional<std::string>> typed;
+    std::vector<std::pair<std::string, std::string>> texts;  // title, text
+    // Called while a message is shown, as a real box would block.
+    std::function<void(const Message&)> on_message;
+
+    bool ask_yes_no(const std::string& text, const std::string& caption) override {
+        questions.emplace_back(text, caption);
+        if (answers.empty()) return false;
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void message(const std::string& text, const std::string& caption, MessageKind kind) override {
+        messages.push_back({text, caption, kind});
+        if (on_message) on_message(messages.back());
+    }
+    std::optional<std::filesystem::path> choose_file_to_open(const std::string& message,
+                                                             const std::string& wildcard) override {
+        wildcards.push_back(message + "|" + wildcard);
+        return next(files);
+    }
+    std::optional<int> choose(const std::string& title, const std::vector<std::string>& items,
+                              const std::optional<std::string>& value) override {
+        choices.push_back({title, items, value});
+        return next(picks);
+    }
+    std::optional<std::string> text_entry(const std::string& message, const std::string& title, const std::string&,
+                                          bool) override {
+        entries.emplace_back(message, title);
+        return next(typed);
+    }
+    void show_text(const std::string& title, const std::string& text) override { texts.emplace_back(title, text); }
+
+private:
+    template <typename T>
+    static std::optional<T> next(std::deque<std::optional<T>>& script) {
+        if (script.empty()) return std::nullopt;
+        std::optional<T> value = script.front();
+        script.pop_front();
+        return value;
+    }
+};
+
+// The GUI thread's queue, run when the test says so.
+struct QueuedGui : GuiThread {
+    std::mutex lock;
+    std::vector<std::function<void()>> queue;
+
+    void post(std::function<void()> work) override {
+        std::lock_guard<std::mutex> hold(lock);
+        queue.push_back(std::move(work));
+    }
+    void run_pending() {
+        std::vector<std::function<void()>> now;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            now.swap(queue);
+        }
+        for (auto& work : now) work();
+    }
+};
+
+struct ManualTimers : Timers {
+    struct Record {
+        int milliseconds;
+        std::function<void()> fire;
+        bool stopped = false;
+    };
+    struct Handle : OneShotTimer {
+        std::shared_ptr<Record> record;
+        explicit Handle(std::shared_ptr<Record> r) : record(std::move(r)) {}
+        ~Handle() override { stop(); }
+        void stop() override { record->stopped = true; }
+    };
+
+    std::vector<std::shared_ptr<Record>> started;
+
+    std::unique_ptr<OneShotTimer> start_once(int milliseconds, std::function<void()> fire) override {
+        started.push_back(std::make_shared<Record>(Record{milliseconds, std::move(fire)}));
+        return std::make_unique<Handle>(started.back());
+    }
+    // Fires every timer that is still pending.
+    void fire_pending() {
+        for (std::size_t i = 0; i < started.size(); ++i) {
+            auto record = started[i];
+            if (record->stopped) continue;
+            record->stopped = true;
+            record->fire();
+        }
+    }
+    std::size_t pending() const {
+        std::size_t n = 0;
+        for (const auto& record : started) n += !record->stopped;
+        return n;
+    }
+};
+
+struct RecordingSpeech : platform::SpeechOutput {
+    std::vector<std::pair<std::string, bool>> calls;
+    void speak(const std::string& text, bool interrupt) override { calls.emplace_back(text, interrupt); }
+};
+
+// What a test sees of one adapter, which the session owns and may destroy.
+struct FakeAdapterState {
+    std::filesystem::path story;
+    std::filesystem::path working_directory;
+    int starts = 0;
+    int stops = 0;
+    bool fail_start = false;
+    bool fail_stop = false;
+    bool destroyed = false;
+    AdapterCallbacks callbacks;
+};
+
+class FakeAdapter : public GameAdapter {
+public:
+    FakeAdapter(std::shared_ptr<FakeAdapterState> state, const AdapterCallbacks& callbacks)
+        : GameAdapter(callbacks.on_output, callbacks.on_exit), _state(std::move(state)) {
+        _state->callbacks = callbacks;
+    }
+    ~FakeAdapter() override { _state->destroyed = true; }
+
+    void start(const std::filesystem::path& game_path, const std::filesystem::path& working_directory) override {
+        ++_state->starts;
+        _state->story = game_path;
+        _state->working_directory = working_directory;
+        if (_state->fail_start) throw NotFoundError("The interpreter could not be found.");
+    }
+    void send(const std::string&) override {}
+    std::optional<int> poll() override { return std::nullopt; }
+    void stop() override {
+        ++_state->stops;
+        if (_state->fail_stop) throw StateError("The interpreter would not stop.");
+    }
+
+private:
+    std::shared_ptr<FakeAdapterState> _state;
+};
+
+// Factories for every adapter kind that make fake adapters and keep their states.
+struct FakeEngines {
+    std::vector<std::shared_ptr<FakeAdapterState>> made;
+    bool fail_start = false;
+    bool fail_stop = false;
+
+    AdapterFactories factories() {
+        AdapterFactory make = [this](const std::filesystem::path&, const AdapterCallbacks& callbacks) {
+            auto state = std::make_shared<FakeAdapterState>();
+            state->fail_start = fail_start;
+            state->fail_stop = fail_stop;
+            made.push_back(state);
+            return std::make_unique<FakeAdapter>(state, callbacks);
+        };
+        return AdapterFactories{make, make, make};
+    }
+    FakeAdapterState& last() { return *made.back(); }
+};
+
+}  // namespace quill::testing_support
