@@ -5,6 +5,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "dialogs/message_box.h"
+#include "dialogs/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill {
@@ -20,7 +22,7 @@ class FocusableGauge : public wxGauge {
 public:
     FocusableGauge(wxWindow* parent, int range)
         : wxGauge(parent, wxID_ANY, range, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL, wxDefaultValidator,
-                  wxString::FromUTF8(GAUGE_NAME)) {
+                  wx_text(GAUGE_NAME)) {
         SetCanFocus(true);
     }
     bool AcceptsFocus() const override { return true; }
@@ -30,7 +32,7 @@ public:
 }  // namespace
 
 DownloadDialog::DownloadDialog(wxWindow* parent, const std::filesystem::path& destination_, const std::string& uri_)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(TITLE), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+    : wxDialog(parent, wxID_ANY, wx_text(TITLE), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       destination(destination_),
       uri(uri_),
       timer(this),
@@ -83,7 +85,7 @@ void DownloadDialog::_check() {
         timer.Stop();
         std::string message = "The download failed.";
         if (!_transfer->error().empty()) message += "\n\n" + _transfer->error();
-        wxMessageBox(wxString::FromUTF8(message), "Download failed", wxOK | wxICON_ERROR, this);
+        message_box(this, message, "Download failed", wxOK | wxICON_ERROR);
         returncode = -1;
         _end(wxID_CANCEL);
         return;

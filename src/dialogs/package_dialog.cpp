@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "dialogs/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill {
@@ -14,19 +15,17 @@ const char* const TITLE = "ZIP package contents";
 constexpr int BORDER = 8;
 constexpr int WRAP_WIDTH = 700;
 
-wxString ui(const std::string& text) { return wxString::FromUTF8(text); }
-
 }  // namespace
 
 ZipContentsDialog::ZipContentsDialog(wxWindow* parent, const std::string& selected_game,
                                      const std::vector<PackageMember>& members)
-    : wxDialog(parent, wxID_ANY, ui(TITLE), wxDefaultPosition, wxSize(760, 620), wxDEFAULT_DIALOG_STYLE) {
+    : wxDialog(parent, wxID_ANY, wx_text(TITLE), wxDefaultPosition, wxSize(760, 620), wxDEFAULT_DIALOG_STYLE) {
     platform::set_accessible_name(this, TITLE);
     auto* panel = new wxPanel(this);
     platform::set_accessible_name(panel, std::string(TITLE) + " panel");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
-    auto* explanation = new wxStaticText(panel, wxID_ANY, ui(package_explanation(selected_game)));
+    auto* explanation = new wxStaticText(panel, wxID_ANY, wx_text(package_explanation(selected_game)));
     explanation->Wrap(WRAP_WIDTH);
     platform::set_accessible_name(explanation, "ZIP package explanation");
     sizer->Add(explanation, 0, wxEXPAND | wxALL, BORDER);
@@ -35,7 +34,7 @@ ZipContentsDialog::ZipContentsDialog(wxWindow* parent, const std::string& select
     platform::set_accessible_name(list_label, "Files in this package");
     sizer->Add(list_label, 0, wxLEFT | wxRIGHT | wxTOP, BORDER);
 
-    contents = new wxTextCtrl(panel, wxID_ANY, ui(package_contents_text(members)), wxDefaultPosition, wxDefaultSize,
+    contents = new wxTextCtrl(panel, wxID_ANY, wx_text(package_contents_text(members)), wxDefaultPosition, wxDefaultSize,
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
     platform::set_accessible_name(contents, "Files in ZIP package, read only");
     sizer->Add(contents, 1, wxEXPAND | wxALL, BORDER);

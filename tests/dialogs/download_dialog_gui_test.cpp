@@ -12,6 +12,7 @@
 #include <atk/atk.h>
 #include <gtk/gtk.h>
 
+#include "dialogs/expect_dialog.h"
 #include "dialogs/modal_script.h"
 #include "support/event_loop.h"
 #include "support/http_server.h"
@@ -27,9 +28,9 @@ using ::testing::StartsWith;
 using testing_support::LocalServer;
 using testing_support::MessageBoxCatcher;
 using testing_support::read_file;
-using testing_support::Repeater;
 using testing_support::shown_window;
 using testing_support::TempDir;
+using testing_support::when_ready;
 
 std::set<std::string> folder_listing(const fs::path& folder) {
     std::set<std::string> names;
@@ -78,22 +79,23 @@ TEST(DownloadDialog, NamesItselfAndItsGaugeAndPutsTheFocusOnTheGauge) {
         Accessible dialog, gauge;
         bool gauge_focused = false, keyboard = false;
     } seen;
-    int polls = 0;
-    Repeater script([&] {
-        auto* dialog = shown_window<DownloadDialog>();
-        if (!dialog) return false;
-        // Give the queued focus call its turn, as a user would find it.
-        if (++polls < 10 && wxWindow::FindFocus() != dialog->progress) return false;
-        seen.title = dialog->GetTitle().utf8_string();
-        seen.name = dialog->GetName().utf8_string();
-        seen.gauge_name = dialog->progress->GetName().utf8_string();
-        seen.dialog = accessible(dialog);
-        seen.gauge = accessible(dialog->progress);
-        seen.gauge_focused = wxWindow::FindFocus() == dialog->progress;
-        seen.keyboard = dialog->progress->AcceptsFocusFromKeyboard();
-        dialog->Close();
-        return true;
-    });
+    when_ready(
+        [] {
+            auto* dialog = shown_window<DownloadDialog>();
+            return dialog && wxWindow::FindFocus() == dialog->progress;
+        },
+        [&] {
+            auto* dialog = shown_window<DownloadDialog>();
+            ASSERT_NE(dialog, nullptr);
+            seen.title = dialog->GetTitle().utf8_string();
+            seen.name = dialog->GetName().utf8_string();
+            seen.gauge_name = dialog->progress->GetName().utf8_string();
+            seen.dialog = accessible(dialog);
+            seen.gauge = accessible(dialog->progress);
+            seen.gauge_focused = wxWindow::FindFocus() == dialog->progress;
+            seen.keyboard = dialog->progress->AcceptsFocusFromKeyboard();
+            dialog->Close();
+        });
     EXPECT_EQ(download(nullptr, dir / "story.z5", halfway.server.url("/story.z5")), 0);
     EXPECT_EQ(seen.title, "Downloading game");
     EXPECT_EQ(seen.name, "Downloading game");
@@ -109,16 +111,13 @@ TEST(DownloadDialog, TheGaugeMovesAndACompleteFileGivesOne) {
     TempDir dir;
     HalfwayServer halfway;
     std::vector<int> values;
-    Repeater script([&] {
-        auto* dialog = shown_window<DownloadDialog>();
-        if (!dialog) return false;
-        values.push_back(dialog->progress->GetValue());
-        if (values.back() == 50) {
-            halfway.server.release();
-            return true;
-        }
-        return false;
-    });
+    when_ready(
+        [&] {
+            auto* dialog = shown_window<DownloadDialog>();
+            if (dialog) values.push_back(dialog->progress->GetValue());
+            return !values.empty() && values.back() == 50;
+        },
+        [&] { halfway.server.release(); });
     const fs::path destination = dir / "games" / "story.z5";
     EXPECT_EQ(download(nullptr, destination, halfway.server.url("/story.z5")), 1);
     ASSERT_FALSE(values.empty());
@@ -162,13 +161,17 @@ TEST(DownloadDialog, ClosingGivesZeroAndStopsTheTransferWithoutATrace) {
     TempDir dir;
     HalfwayServer halfway;
     std::shared_ptr<DownloadTransfer> transfer;
-    Repeater script([&] {
-        auto* dialog = shown_window<DownloadDialog>();
-        if (!dialog || dialog->progress->GetValue() != 50) return false;
-        transfer = dialog->transfer();
-        dialog->Close();
-        return true;
-    });
+    when_ready(
+        [] {
+            auto* dialog = shown_window<DownloadDialog>();
+            return dialog && dialog->progress->GetValue() == 50;
+        },
+        [&] {
+            auto* dialog = shown_window<DownloadDialog>();
+            ASSERT_NE(dialog, nullptr);
+            transfer = dialog->transfer();
+            dialog->Close();
+        });
     EXPECT_EQ(download(nullptr, dir / "story.z5", halfway.server.url("/story.z5")), 0);
     ASSERT_TRUE(transfer);
     EXPECT_TRUE(testing_support::pump_until([&] { return transfer->ended(); }));

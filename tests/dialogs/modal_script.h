@@ -1,15 +1,13 @@
 #pragma once
-// Driving modal windows in GUI tests without a person: message boxes are
-// answered at once and remembered, other modal dialogs run for real while a
-// timer acts on them from inside their own event loop.
-#include <functional>
+// Message boxes answered at once and remembered, while every other modal
+// dialog runs for real (wxTEST_DIALOG would take those over as well); with
+// when_ready (expect_dialog.h) a test acts on them from inside their loop.
 #include <string>
 #include <vector>
 
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 namespace quill::testing_support {
@@ -40,19 +38,6 @@ protected:
 
 private:
     int _answer;
-};
-
-// Calls `step` every few milliseconds from the event loop (a modal
-// dialog's included) until it returns true.
-class Repeater : public wxTimer {
-public:
-    explicit Repeater(std::function<bool()> step, int interval = 10) : _step(std::move(step)) { Start(interval); }
-    void Notify() override {
-        if (_step()) Stop();
-    }
-
-private:
-    std::function<bool()> _step;
 };
 
 // The shown top-level window of that type, or null.

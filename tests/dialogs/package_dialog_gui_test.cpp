@@ -11,14 +11,13 @@
 #include <atk/atk.h>
 #include <gtk/gtk.h>
 
-#include "dialogs/modal_script.h"
+#include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
 
 namespace quill {
 namespace {
 
-using testing_support::Repeater;
-using testing_support::shown_window;
+using testing_support::when_ready;
 
 const std::vector<PackageMember> MEMBERS = {
     {"pls/dinner time.z5", "zcode", "game", 1234567},
@@ -101,15 +100,13 @@ TEST(ZipContentsDialog, ShowsTheMembersAndNamesEveryControlInTabOrder) {
 TEST(ZipContentsDialog, OpensWithTheFocusOnKeepAllAndShiftTabReachesTheList) {
     bool focus_on_keep_all = false, list_reached = false;
     ZipContentsDialog dialog(nullptr, "game.z5", MEMBERS);
-    Repeater script([&] {
-        if (!dialog.IsShown()) return false;
-        testing_support::pump_once();
-        focus_on_keep_all = wxWindow::FindFocus() == dialog.keep_all_button;
-        dialog.keep_all_button->Navigate(wxNavigationKeyEvent::IsBackward);
-        list_reached = wxWindow::FindFocus() == dialog.contents;
-        dialog.Close();
-        return true;
-    });
+    when_ready([&] { return dialog.IsShown() && wxWindow::FindFocus() == dialog.keep_all_button; },
+               [&] {
+                   focus_on_keep_all = wxWindow::FindFocus() == dialog.keep_all_button;
+                   dialog.keep_all_button->Navigate(wxNavigationKeyEvent::IsBackward);
+                   list_reached = wxWindow::FindFocus() == dialog.contents;
+                   dialog.Close();
+               });
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     EXPECT_TRUE(focus_on_keep_all);
     EXPECT_TRUE(list_reached);
@@ -148,11 +145,7 @@ TEST(ZipContentsDialog, EachWayOfEndingGivesItsResult) {
     for (const Case& c : cases) {
         // A package without resources still offers every choice.
         ZipContentsDialog dialog(nullptr, "game.z5", {{"game.z5", "zcode", "game", 10}, {"notes.txt", "", "file", 5}});
-        Repeater script([&] {
-            if (!dialog.IsShown()) return false;
-            c.act(dialog);
-            return true;
-        });
+        when_ready([&] { return dialog.IsShown(); }, [&] { c.act(dialog); });
         EXPECT_EQ(dialog.ShowModal(), c.result) << c.label;
         EXPECT_EQ(dialog.retention_mode(), c.retention) << c.label;
     }
