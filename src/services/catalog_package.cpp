@@ -16,6 +16,8 @@ namespace quill {
 
 namespace fs = std::filesystem;
 
+namespace catalog_package {
+
 const std::set<std::string> ZCODE_EXTENSIONS = {".z1", ".z2", ".z3", ".z4", ".z5",     ".z6",
                                                 ".z7", ".z8", ".zblorb", ".zlb"};
 const std::set<std::string> GLULX_EXTENSIONS = {".ulx", ".gblorb", ".glb"};
@@ -24,6 +26,10 @@ const std::set<std::string> GENERIC_BLORB_EXTENSIONS = {".blb", ".blorb"};
 const std::set<std::string> RESOURCE_EXTENSIONS = {
     ".blb", ".blorb", ".zblorb", ".zlb",  ".gblorb", ".glb", ".jpg", ".jpeg", ".png", ".gif", ".webp", ".aif",
     ".aiff", ".aifc", ".mid",    ".midi", ".mod",    ".mp3", ".ogg", ".oga",  ".s3m", ".wav", ".xm",   ".it"};
+
+}  // namespace catalog_package
+
+using namespace catalog_package;
 
 namespace {
 

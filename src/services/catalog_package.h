@@ -39,12 +39,16 @@ struct PackageMember {
 };
 
 // Extension sets, lower case with their dot; extensions are case-folded
-// before they are looked up.
+// before they are looked up. In a namespace of their own because the
+// adapters' suffix tables of the same names list what each interpreter
+// runs, which is not what a package member is taken for.
+namespace catalog_package {
 extern const std::set<std::string> ZCODE_EXTENSIONS;
 extern const std::set<std::string> GLULX_EXTENSIONS;
 extern const std::set<std::string> TADS_EXTENSIONS;
 extern const std::set<std::string> GENERIC_BLORB_EXTENSIONS;
 extern const std::set<std::string> RESOURCE_EXTENSIONS;
+}  // namespace catalog_package
 
 // How much of a generic Blorb member inspection reads to tell its format.
 inline constexpr std::uint64_t BLORB_SNIFF_LIMIT = 8 * 1024 * 1024;

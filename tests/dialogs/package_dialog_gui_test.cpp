@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <atk/atk.h>
 #include <gtk/gtk.h>
@@ -100,12 +101,17 @@ TEST(ZipContentsDialog, ShowsTheMembersAndNamesEveryControlInTabOrder) {
 TEST(ZipContentsDialog, OpensWithTheFocusOnKeepAllAndShiftTabReachesTheList) {
     bool focus_on_keep_all = false, list_reached = false;
     ZipContentsDialog dialog(nullptr, "game.z5", MEMBERS);
-    when_ready([&] { return dialog.IsShown() && wxWindow::FindFocus() == dialog.keep_all_button; },
+    wxUIActionSimulator keys;
+    // Keys reach the active window only.
+    when_ready([&] { return dialog.IsActive() && wxWindow::FindFocus() == dialog.keep_all_button; },
                [&] {
                    focus_on_keep_all = wxWindow::FindFocus() == dialog.keep_all_button;
-                   dialog.keep_all_button->Navigate(wxNavigationKeyEvent::IsBackward);
-                   list_reached = wxWindow::FindFocus() == dialog.contents;
-                   dialog.Close();
+                   keys.Char(WXK_TAB, wxMOD_SHIFT);
+                   when_ready([&] { return wxWindow::FindFocus() == dialog.contents; },
+                              [&] {
+                                  list_reached = wxWindow::FindFocus() == dialog.contents;
+                                  dialog.Close();
+                              });
                });
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     EXPECT_TRUE(focus_on_keep_all);
