@@ -226,7 +226,8 @@ struct LineRow {
 const std::vector<LineRow>& line_table() {
     static const std::vector<LineRow> table = [] {
         const auto flags = Regex::IGNORECASE;
-        // Rows 8 to 12 differ only in their kind words.
+        // The declarations of rooms, regions, scenes, people and things differ
+        // only in their kind words.
         auto declared_as = [&](const std::string& kinds) {
             return Regex("(?:The" WS "+)?(.+?)" WS "+is" WS "+(?:an?" WS "+)?" + kinds + "\\b", flags);
         };
@@ -267,7 +268,8 @@ bool ascii_ws(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' |
 // What a lower-case ASCII line offers the rows: the texts that follow each
 // "is" standing between white space, with the white space after it skipped
 // (`after_is`), and the same with one "a" or "an" and its white space
-// skipped too (`kinds`, where rows 8 to 12 need their kind word to begin).
+// skipped too (`kinds`, where a declaration of a room, region, scene,
+// person or thing needs its kind word to begin).
 class LineWords {
 public:
     explicit LineWords(std::string_view lowered) : _lowered(lowered) {}
@@ -295,7 +297,8 @@ public:
 private:
     static constexpr std::size_t MAX = 8;  // beyond that, every row is tried
 
-    bool any_starts_with(const std::size_t* at, std::size_t count, std::initializer_list<std::string_view> words) const {
+    bool any_starts_with(const std::size_t* at, std::size_t count,
+                         std::initializer_list<std::string_view> words) const {
         if (_overflow) return true;
         for (std::size_t k = 0; k < count; ++k) {
             const std::string_view rest = _lowered.substr(at[k]);
@@ -429,7 +432,6 @@ enum Category : std::size_t {
 // The items found so far, with what finding duplicates and sorting need.
 class ItemList {
 public:
-
     // Adds the item unless its normalised name is empty or an item with the
     // same category, name and detail (without regard to case) came first.
     void append_unique(Category category, std::string_view name, std::size_t line, std::string detail = {}) {
@@ -684,26 +686,33 @@ std::vector<ProjectStructureItem> extract_project_structure(std::string_view sou
         }
     }
 
-    // Blocks give byte offsets into the text as passed; repairing broken
-    // bytes moves those, though never the line breaks.
-    const std::optional<Lines> original_lines =
-        text.data() == source.data() ? std::nullopt : std::optional<Lines>(std::in_place, source);
-    const Lines& source_lines = original_lines ? *original_lines : lines;
     for (const StoryVariable& variable : extract_variables(variable_sentences)) {
         std::string detail = variable.kind + "; starts as " +
                              (variable.initial_value.empty() ? std::string("default") : variable.initial_value);
         items.append_unique(VARIABLES, variable.name, variable_lines[variable.line - 1], std::move(detail));
     }
+
     // A block cannot be without its start marker, written exactly so; most
     // stories have none, and looking for blocks costs a pass over the text.
     const bool has_events = source.find(BLOCK_START) != std::string_view::npos;
     const bool has_quests = source.find(QUEST_START) != std::string_view::npos;
-    for (const LogicBlockLocation& block : has_events ? extract_logic_blocks(source) : std::vector<LogicBlockLocation>{}) {
-        items.append_unique(EVENTS, block.rule.name, source_lines.number_at(block.start), block.rule.event_type);
-    }
-    for (const QuestBlockLocation& block : has_quests ? extract_quest_blocks(source) : std::vector<QuestBlockLocation>{}) {
-        items.append_unique(QUESTS, block.quest.name, source_lines.number_at(block.start),
-                            block.quest.description.empty() ? std::string("Managed quest") : block.quest.description);
+    if (has_events || has_quests) {
+        // Blocks give byte offsets into the text as passed; repairing broken
+        // bytes moves those, though never the line breaks.
+        std::optional<Lines> original_lines;
+        if (text.data() != source.data()) original_lines.emplace(source);
+        const Lines& source_lines = original_lines ? *original_lines : lines;
+        if (has_events) {
+            for (const LogicBlockLocation& block : extract_logic_blocks(source))
+                items.append_unique(EVENTS, block.rule.name, source_lines.number_at(block.start),
+                                    block.rule.event_type);
+        }
+        if (has_quests) {
+            for (const QuestBlockLocation& block : extract_quest_blocks(source))
+                items.append_unique(QUESTS, block.quest.name, source_lines.number_at(block.start),
+                                    block.quest.description.empty() ? std::string("Managed quest")
+                                                                    : block.quest.description);
+        }
     }
     return std::move(items).sorted();
 }
