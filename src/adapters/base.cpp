@@ -53,4 +53,18 @@ std::vector<std::string> input_lines(std::string_view text) {
     return lines;
 }
 
+void join_or_release(std::initializer_list<std::thread*> threads) {
+    const std::thread::id self = std::this_thread::get_id();
+    bool on_own_thread = false;
+    for (std::thread* thread : threads) on_own_thread = on_own_thread || thread->get_id() == self;
+    for (std::thread* thread : threads) {
+        if (!thread->joinable()) continue;
+        if (on_own_thread) {
+            thread->detach();
+        } else {
+            thread->join();
+        }
+    }
+}
+
 }  // namespace quill

@@ -23,6 +23,8 @@
 // thread while the adapter's threads run.
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <thread>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -139,5 +141,11 @@ std::string folded_story_suffix(const std::filesystem::path& game_path);
 // path; a path that itself holds a line break would reach the game as further
 // commands, so such a request is refused with a ValueError.
 std::vector<std::string> input_lines(std::string_view text);
+
+// Ends an adapter's threads at its destruction: joins them, or, when the
+// adapter is being destroyed on one of them (from its own exit report), lets
+// them go, since waiting for oneself would wait for ever; such threads own
+// the state they still need.
+void join_or_release(std::initializer_list<std::thread*> threads);
 
 }  // namespace quill

@@ -1,4 +1,5 @@
 #include "adapters/frotz.h"
+#include "util/files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -158,11 +159,6 @@ bool is_blorb_resource_suffix(const std::string& folded_suffix) {
     return false;
 }
 
-bool is_existing_file(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 std::string name_without_suffix(const fs::path& path) {
     std::string name = path.filename().string();
     return name.substr(0, name.size() - story_suffix(path).size());
@@ -176,7 +172,7 @@ std::optional<fs::path> find_resource_blorb(const fs::path& game_path) {
     std::string stem = name_without_suffix(game_path);
     for (const char* suffix : BLORB_RESOURCE_SUFFIXES) {
         fs::path candidate = game_path.parent_path() / (stem + suffix);
-        if (is_existing_file(candidate)) return candidate;
+        if (is_file(candidate)) return candidate;
     }
     std::string folded_stem = text::casefold(stem);
     std::vector<fs::path> found;
@@ -541,18 +537,7 @@ FrotzAdapter::~FrotzAdapter() {
     } catch (...) {
         // The interpreter is ended by its process object in any case.
     }
-    // Waiting for our own threads from one of them could wait for ever: they
-    // own the state they need and are let go instead.
-    std::thread::id self = std::this_thread::get_id();
-    bool on_own_thread = _reader.get_id() == self || _error_reader.get_id() == self;
-    for (std::thread* thread : {&_reader, &_error_reader}) {
-        if (!thread->joinable()) continue;
-        if (on_own_thread) {
-            thread->detach();
-        } else {
-            thread->join();
-        }
-    }
+    join_or_release({&_reader, &_error_reader});
 }
 
 bool FrotzAdapter::supports(const fs::path& game_path) { return adapter_supports(AdapterKind::FROTZ, game_path); }
@@ -565,8 +550,8 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
 
     state.diagnostics = inspect_story_file(game_path);
     if (debug_enabled()) debug("story diagnostics:", dump(state.diagnostics));
-    if (!is_existing_file(executable)) throw NotFoundError("Frotz was not found at " + executable.string());
-    if (!is_existing_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+    if (!is_file(executable)) throw NotFoundError("Frotz was not found at " + executable.string());
+    if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
 
     std::optional<fs::path> resource = find_resource_blorb(game_path);
     std::vector<std::string> argv = {executable.string()};

@@ -1,4 +1,5 @@
 #include "adapters/registry.h"
+#include "util/files.h"
 
 #include <algorithm>
 #include <array>
@@ -24,11 +25,6 @@ template <std::size_t N>
 bool in_table(const char* const (&table)[N], std::string_view folded_suffix) {
     return std::any_of(std::begin(table), std::end(table),
                        [&](const char* member) { return folded_suffix == member; });
-}
-
-bool is_existing_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
 }
 
 std::string kind_description(AdapterKind kind) {
@@ -90,15 +86,15 @@ fs::path AdapterRegistry::_engine(const std::string& filename) const {
 fs::path AdapterRegistry::_frotz_engine() const {
     fs::path modern = _engine(FROTZ_ENGINE);
     fs::path fallback = _engine(FROTZ_32BIT_ENGINE);
-    if (is_32bit_windows()) return is_existing_file(fallback) ? fallback : modern;
-    return is_existing_file(modern) ? modern : fallback;
+    if (is_32bit_windows()) return is_file(fallback) ? fallback : modern;
+    return is_file(modern) ? modern : fallback;
 }
 
 fs::path AdapterRegistry::_tads_engine(const std::string& folded_suffix) const {
     if (folded_suffix == ".gam") {
         for (const char* name : {TADS2_ENGINE, TADS2_OLDER_ENGINE}) {
             fs::path candidate = _engine(name);
-            if (is_existing_file(candidate)) return candidate;
+            if (is_file(candidate)) return candidate;
         }
         return _engine(TADS2_ENGINE);
     }

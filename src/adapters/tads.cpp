@@ -1,4 +1,5 @@
 #include "adapters/tads.h"
+#include "util/files.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,11 +33,6 @@ struct KeyBytes {
 constexpr KeyBytes TADS_KEYS[] = {
     {"enter", "\n"}, {"return", "\n"}, {"backspace", "\x08"}, {"delete", "\x7f"}, {"escape", "\x1b"}, {"tab", "\t"},
 };
-
-bool is_existing_file(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
 
 fs::path made_absolute(const fs::path& path) {
     std::error_code error;
@@ -143,16 +139,7 @@ TadsAdapter::~TadsAdapter() {
     } catch (...) {
         // The runner is ended by its process object in any case.
     }
-    std::thread::id self = std::this_thread::get_id();
-    bool on_own_thread = _reader.get_id() == self || _error_reader.get_id() == self;
-    for (std::thread* thread : {&_reader, &_error_reader}) {
-        if (!thread->joinable()) continue;
-        if (on_own_thread) {
-            thread->detach();
-        } else {
-            thread->join();
-        }
-    }
+    join_or_release({&_reader, &_error_reader});
 }
 
 bool TadsAdapter::supports(const fs::path& game_path) { return adapter_supports(AdapterKind::TADS, game_path); }
@@ -160,12 +147,12 @@ bool TadsAdapter::supports(const fs::path& game_path) { return adapter_supports(
 void TadsAdapter::start(const fs::path& game_path, const fs::path& working_directory) {
     State& state = *_state;
     if (state.process) throw StateError("This game has already been started.");
-    if (!is_existing_file(executable)) {
+    if (!is_file(executable)) {
         throw NotFoundError("The TADS engine was not found at " + executable.string() + ". Use " + TADS3_ENGINE +
                             " for .t3 games, or " + TADS2_ENGINE + "/" + TADS2_OLDER_ENGINE +
                             " for .gam games, in the engines folder.");
     }
-    if (!is_existing_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+    if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
 
     platform::ProcessOptions options;
     options.working_folder = made_absolute(working_directory);

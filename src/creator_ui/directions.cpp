@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "util/regex.h"
 #include "util/text.h"
@@ -44,9 +45,12 @@ std::string folded_name(std::string_view group) { return text::casefold(text::st
 }  // namespace
 
 std::vector<CustomDirectionPair> extract_custom_directions(std::string_view source) {
-    nlohmann::ordered_map<std::string, int> declarations;
-    nlohmann::ordered_map<std::string, std::string> opposites;
-    nlohmann::ordered_map<std::string, std::vector<std::string>> aliases;
+    // Hashed look-ups, and the declarations' order kept beside them: a story
+    // with thousands of directions must not take quadratic time.
+    std::vector<std::pair<std::string, int>> declarations;
+    std::unordered_map<std::string, std::size_t> declared;
+    std::unordered_map<std::string, std::string> opposites;
+    std::unordered_map<std::string, std::vector<std::string>> aliases;
 
     // Matching needs valid UTF-8; repaired bytes cannot form any of the sentence words.
     const std::string subject = text::sanitize_utf8(source);
@@ -56,7 +60,8 @@ std::vector<CustomDirectionPair> extract_custom_directions(std::string_view sour
         const std::string line = text::strip(raw);
         if (auto m = declaration_sentence().match(line)) {
             std::string name = folded_name(m->group(1));
-            if (!is_standard(name) && declarations.find(name) == declarations.end()) declarations[name] = number;
+            if (!is_standard(name) && declared.emplace(name, declarations.size()).second)
+                declarations.emplace_back(std::move(name), number);
         } else if (auto m = opposite_sentence().match(line)) {
             opposites[folded_name(m->group(1))] = folded_name(m->group(2));
         } else if (auto m = understand_sentence().match(line)) {
@@ -78,7 +83,7 @@ std::vector<CustomDirectionPair> extract_custom_directions(std::string_view sour
         auto it = opposites.find(name);
         if (it == opposites.end() || it->second.empty()) continue;
         const std::string& opposite = it->second;
-        if (declarations.find(opposite) == declarations.end()) continue;
+        if (!declared.count(opposite)) continue;
         auto key = std::minmax(name, opposite);
         if (!reported.emplace(key.first, key.second).second) continue;
         pairs.push_back({name, opposite, joined_aliases(name), joined_aliases(opposite), line});

@@ -1,4 +1,5 @@
 #include "creator_ui/inform_backend.h"
+#include "util/files.h"
 
 #include <cstdio>
 #include <system_error>
@@ -13,21 +14,6 @@ namespace quill::creator_ui {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-bool is_folder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
-bool path_exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
 
 // The text a manifest value stands for where text is expected: strings as
 // they are, null as nothing, anything else as its compact JSON.

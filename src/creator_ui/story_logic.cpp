@@ -1,5 +1,6 @@
 #include "creator_ui/story_logic.h"
 
+#include <cstring>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -94,7 +95,10 @@ namespace story_logic {
 std::string _clean_name(std::string_view value, std::string_view label) {
     const std::string cleaned = collapse_spaces(value);
     const std::string label_text(label);
-    if (cleaned.empty()) throw ValueError("Enter a " + label_text + ".");
+    if (cleaned.empty()) {
+        const bool vowel = !label.empty() && std::strchr("aeiouAEIOU", label.front()) != nullptr;
+        throw ValueError((vowel ? "Enter an " : "Enter a ") + label_text + ".");
+    }
     if (cleaned.find_first_of("\"[]:") != std::string::npos)
         throw ValueError("The " + label_text + " contains punctuation that would make the generated source ambiguous.");
     return cleaned;
@@ -107,6 +111,128 @@ std::string _normal_boolean(std::string_view value) {
     if (word == "yes" || word == "true" || word == "1" || word == "on") return "true";
     if (word.empty() || word == "off" || word == "no" || word == "0" || word == "false") return "false";
     throw ValueError("A yes-or-no variable must start as Yes or No.");
+}
+
+// ---------------------------------------------------------------- single-form rules
+
+const std::vector<std::string> EVENT_TYPES = {
+    "Player enters a room",     "Player examines something", "Player takes something",
+    "Player attacks something", "Every turn",                "Custom Inform event",
+};
+const std::vector<std::string> CHANGE_TYPES = {"No variable change", "Set", "Increase", "Decrease", "Toggle"};
+const std::vector<std::string> COMPARISON_TYPES = {
+    "No condition",    "equals",      "does not equal", "is less than", "is at most",
+    "is greater than", "is at least", "is true",        "is false",
+};
+const std::vector<std::string> FOLLOW_UP_TYPES = {
+    "Do nothing else", "Say another message", "Move the player to a room", "End the story", "End the story finally",
+};
+
+namespace {
+
+constexpr std::string_view ENTERS = "Player enters a room";
+constexpr std::string_view NOTHING_ELSE = "Do nothing else";
+
+}  // namespace
+
+std::string event_header(const LogicRule& rule) {
+    const std::string type = text::strip(rule.event_type);
+    const std::string subject = text::strip(rule.subject);
+    if (type == ENTERS) return "After going to " + _clean_name(subject, "room");
+    if (type == "Player examines something") return "After examining the " + _clean_name(subject, "object");
+    if (type == "Player takes something") return "After taking the " + _clean_name(subject, "object");
+    if (type == "Player attacks something")
+        return "Instead of attacking the " + _clean_name(subject, "object or character");
+    if (type == "Every turn") return "Every turn";
+    if (type == "Custom Inform event") {
+        std::string heading = text::strip(rule.custom_event);
+        while (!heading.empty() && heading.back() == ':') heading.pop_back();
+        // Colons alone would leave a rule with no heading at all.
+        if (text::strip(heading).empty()) throw ValueError("Enter the custom Inform event heading.");
+        return heading;
+    }
+    throw ValueError("Choose a recognised story event.");
+}
+
+std::string condition_text(std::string_view variable, std::string_view comparison, std::string_view value) {
+    if (comparison == "No condition" || text::strip(variable).empty()) return "";
+    const std::string name = _clean_name(variable, "condition variable");
+    const std::string op = text::casefold(text::strip(comparison));
+    if (op == "is true" || op == "is false") return name + " " + op;
+    const std::string compared = text::strip(value);
+    if (compared.empty()) throw ValueError("Enter a value for the condition.");
+    if (op == "equals") return name + " is " + compared;
+    if (op == "does not equal") return name + " is not " + compared;
+    return name + " " + op + " " + compared;
+}
+
+std::vector<std::string> _change_lines(const LogicRule& rule) {
+    const std::string type = text::strip(rule.change_type);
+    if (type == "No variable change") return {};
+    const std::string variable = _clean_name(rule.variable, "variable to change");
+    if (type == "Toggle")
+        return {"if " + variable + " is true:", "\tnow " + variable + " is false;", "otherwise:",
+                "\tnow " + variable + " is true;"};
+    const std::string value = text::strip(rule.change_value);
+    if (value.empty()) throw ValueError("Enter the value used by the variable change.");
+    if (type == "Set") return {"now " + variable + " is " + value + ";"};
+    if (type == "Increase") return {"increase " + variable + " by " + value + ";"};
+    if (type == "Decrease") return {"decrease " + variable + " by " + value + ";"};
+    throw ValueError("Choose a recognised variable change.");
+}
+
+std::vector<std::string> _follow_up_lines(const LogicRule& rule) {
+    const std::string type = text::strip(rule.follow_up);
+    const std::string value = text::strip(rule.follow_up_value);
+    if (type == NOTHING_ELSE) return {};
+    if (type == "Say another message") {
+        if (value.empty()) throw ValueError("Enter the follow-up message.");
+        return {"say \"" + _quote(value) + "\";"};
+    }
+    if (type == "Move the player to a room")
+        return {"move the player to " + _clean_name(value, "destination room") + ";"};
+    if (type == "End the story" || type == "End the story finally") {
+        const std::string ending = _quote(value.empty() ? std::string_view("The story has ended.") : value);
+        return {std::string(type == "End the story" ? "end the story saying \"" : "end the story finally saying \"") +
+                ending + "\";"};
+    }
+    throw ValueError("Choose a recognised follow-up action.");
+}
+
+std::string logic_rule_source(const LogicRule& rule) {
+    std::string heading = event_header(rule);
+    const std::string precondition = condition_text(rule.condition_variable, rule.comparison, rule.comparison_value);
+    if (!precondition.empty()) heading += " when " + precondition;
+
+    std::vector<std::string> body;
+    if (!text::strip(rule.message).empty()) body.push_back("say \"" + _quote(rule.message) + "\";");
+    for (std::string& line : _change_lines(rule)) body.push_back(std::move(line));
+
+    const bool follows = text::strip(rule.follow_up) != NOTHING_ELSE;
+    const std::string postcondition = !rule.variable.empty() && follows
+                                          ? condition_text(rule.variable, rule.comparison, rule.comparison_value)
+                                          : std::string();
+    const std::vector<std::string> follow_up = _follow_up_lines(rule);
+    if (!follow_up.empty()) {
+        if (!postcondition.empty()) body.push_back("if " + postcondition + ":");
+        for (const std::string& line : follow_up) body.push_back((postcondition.empty() ? "" : "\t") + line);
+    }
+    if (body.empty()) throw ValueError("Add a message, variable change, or follow-up action.");
+    // An After rule stops the action, and with it the new room's description.
+    if (text::strip(rule.event_type) == ENTERS) body.push_back("continue the action;");
+
+    for (std::size_t i = body.size(); i-- > 0;) {
+        const std::string trimmed = text::strip(body[i]);
+        if (trimmed.empty() || trimmed.ends_with(':')) continue;
+        std::string& last = body[i];
+        while (!last.empty() && last.back() == ';') last.pop_back();
+        last += '.';
+        break;
+    }
+
+    std::string out = heading + ":\n";
+    for (const std::string& line : body) out += "\t" + line + "\n";
+    return out;
 }
 
 }  // namespace story_logic

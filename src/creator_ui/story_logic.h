@@ -11,9 +11,16 @@
 // ValueError whose message is a sentence for the user. Line numbers are
 // 1-based, counted at line feeds, CR LF pairs and lone carriage returns.
 //
+// The module also writes a single-form story rule: one event, an optional
+// condition, message, change of one variable and follow-up action, turned
+// into one plain Inform rule that carries no record of itself (unlike a
+// managed event, it cannot be read back into its form).
+//
 // The helpers in namespace story_logic belong to this module alone: the room
 // and object generators and the managed-event writer have helpers of the
-// same names that refuse and quote differently.
+// same names that refuse and quote differently. The single-form rule's
+// record, tables and writers live there too, since the managed events have
+// tables and writers of the same names with other rows and other output.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -71,8 +78,8 @@ std::vector<UnknownVariableReference> unknown_variable_references(std::string_vi
 namespace story_logic {
 
 // The name trimmed, every run of white space made one space. Throws
-// ValueError "Enter a {label}." when nothing is left, and refuses double
-// quotation marks, square brackets and colons.
+// ValueError "Enter a {label}." ("an" before a vowel) when nothing is left,
+// and refuses double quotation marks, square brackets and colons.
 std::string _clean_name(std::string_view value, std::string_view label);
 
 // Text for inside an Inform quoted text: each double quotation mark becomes
@@ -82,6 +89,60 @@ std::string _quote(std::string_view value);
 // "true" for yes, true, 1 and on; "false" for no, false, 0, off and blank, in
 // any letter case and with spaces around. Throws ValueError for anything else.
 std::string _normal_boolean(std::string_view value);
+
+// ---------------------------------------------------------------- single-form rules
+
+// The choices of the single-form story-logic dialog, in the order it offers
+// them. Event, change and follow-up labels are compared trimmed, with letter
+// case as written; comparison labels trimmed and case-folded.
+extern const std::vector<std::string> EVENT_TYPES;       // six
+extern const std::vector<std::string> CHANGE_TYPES;      // five
+extern const std::vector<std::string> COMPARISON_TYPES;  // nine
+extern const std::vector<std::string> FOLLOW_UP_TYPES;   // five
+
+// One single-form rule. Every field holds the answer as given: a field left
+// out takes the default below, while one given empty stays empty (an empty
+// change, comparison or follow-up is not a choice of the tables).
+struct LogicRule {
+    std::string event_type{};  // an EVENT_TYPES label
+    std::string subject{};     // the room, thing or person the event is about
+    std::string message{};     // said first when the rule runs
+    std::string variable{};    // the variable changed, and tested before the follow-up
+    std::string change_type = "No variable change";
+    std::string change_value{};
+    std::string condition_variable{};  // the variable of the rule's own condition
+    std::string comparison = "No condition";
+    std::string comparison_value{};
+    std::string follow_up = "Do nothing else";
+    std::string follow_up_value{};  // the follow-up's message or destination room
+    std::string custom_event{};     // the rule heading for "Custom Inform event"
+
+    bool operator==(const LogicRule&) const = default;
+};
+
+// The whole rule: the heading with its condition and ":", then the body, one
+// tab per level of nesting (Inform refuses nested blocks indented with
+// spaces), whose last statement ends with a full stop; lines joined by line
+// feeds, with a final one. The comparison serves twice: as the rule's
+// condition on condition_variable, and as the test of variable after the
+// change that decides whether the follow-up runs. A rule on entering a room
+// ends with "continue the action", or the room would go undescribed. Throws
+// ValueError, the first failing step deciding: heading, condition, change,
+// test, follow-up, then an empty body.
+std::string logic_rule_source(const LogicRule& rule);
+
+// The heading without its ":", such as "After taking the coin". Attacks are
+// Instead rules, as Inform's own rule refuses an attack before any After
+// rule runs.
+std::string event_header(const LogicRule& rule);
+
+// The Inform condition, such as "Health is at least 3"; empty when the
+// comparison is exactly "No condition" or the variable is blank.
+std::string condition_text(std::string_view variable, std::string_view comparison, std::string_view value = "");
+
+// The unindented statements of the variable change and of the follow-up.
+std::vector<std::string> _change_lines(const LogicRule& rule);
+std::vector<std::string> _follow_up_lines(const LogicRule& rule);
 
 }  // namespace story_logic
 }  // namespace quill::creator_ui

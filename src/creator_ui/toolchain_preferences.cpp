@@ -1,4 +1,5 @@
 #include "creator_ui/toolchain_preferences.h"
+#include "util/files.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,16 +13,6 @@ namespace quill::creator_ui {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-bool is_folder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
 
 fs::path resolved(const fs::path& path) {
     std::error_code ec;

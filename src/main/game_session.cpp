@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "adapters/registry.h"
+#include "main/catalog_opening.h"
 #include "main/startup.h"
 #include "services/commands.h"
 #include "services/recent.h"
@@ -690,13 +691,6 @@ void GameSession::_flush_automatic_transcript() {
         _record_error("Automatic transcript could not be written to " + target.string() + ": " + e.what());
         _automatic_transcript_path.reset();
     }
-}
-
-std::string GameSession::safe_filename(const std::string& name) {
-    std::string cleaned = INVALID_FILENAME.replace(text::sanitize_utf8(name), "_");
-    cleaned = text::strip(cleaned);
-    while (!cleaned.empty() && cleaned.back() == '.') cleaned.pop_back();
-    return cleaned.empty() ? "downloaded-game" : cleaned;
 }
 
 std::string GameSession::_format_for_path(const fs::path& path) {

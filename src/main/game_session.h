@@ -316,9 +316,6 @@ public:
     static bool _looks_like_frotz_status(const std::string& text);
     // "zcode", "glulx", "tads" or "unknown", for the recent-games list.
     static std::string _format_for_path(const std::filesystem::path& path);
-    // A file name made of `name`: the characters file names cannot hold
-    // become "_", blanks at the ends and trailing full stops go; never empty.
-    static std::string safe_filename(const std::string& name);
 
     // ---- The state of the running game
 

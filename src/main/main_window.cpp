@@ -14,6 +14,8 @@
 #include "creator_ui/creator_entry.h"
 #include "creator_ui/focus_utils.h"
 #include "dialogs/alias_dialog.h"
+#include "dialogs/download_dialog.h"
+#include "dialogs/package_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/wx_text.h"
 #include "main/game_screen.h"
@@ -343,6 +345,29 @@ void MainWindow::search_catalogues() {
     }
     _prompter->message("This command is not available yet.", "Search catalogues", MessageKind::INFORMATION);
 }
+
+CatalogGameOpener MainWindow::_catalog_opener() {
+    CatalogOpeningDialogs dialogs;
+    dialogs.prompter = _prompter.get();
+    dialogs.download = [this](const fs::path& destination, const std::string& uri) {
+        return download(this, destination, uri);
+    };
+    dialogs.zip_contents = [this](const std::string& selected_game,
+                                  const std::vector<PackageMember>& members) -> std::optional<std::string> {
+        ZipContentsDialog dialog(this, selected_game, members);
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return dialog.retention_mode();
+    };
+    dialogs.launch_game = [this](const fs::path& game_path) { launch_game(game_path); };
+    return CatalogGameOpener(
+        save_directory,
+        [this] { return choose_catalogue_games_directory(save_directory, _options.application_directory); },
+        std::move(dialogs));
+}
+
+void MainWindow::open_catalog_game(const CatalogGame& game) { _catalog_opener().open_catalog_game(game); }
+
+void MainWindow::_open_catalog_zip(const CatalogGame& game) { _catalog_opener()._open_catalog_zip(game); }
 
 void MainWindow::show_game_screen(const std::string& status_text) {
     auto* screen = new GameScreen(this, status_text,

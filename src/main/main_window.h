@@ -15,6 +15,7 @@
 
 #include "adapters/registry.h"
 #include "services/catalogues.h"
+#include "main/catalog_opening.h"
 #include "main/creator_handoff.h"
 #include "main/game_session.h"
 #include "services/recent.h"
@@ -83,6 +84,19 @@ public:
     void update_catalogue(const std::optional<std::string>& game_format = std::nullopt);
     void search_catalogues();
 
+    // Opening a chosen catalogue game: a story file downloaded into the save
+    // directory, or a ZIP package downloaded, inspected, chosen from, kept as
+    // the user says and extracted; then the game is started. Everything the
+    // user must know is told in a box; a folder that cannot be created is
+    // thrown.
+    void open_catalog_game(const CatalogGame& game);
+    void _open_catalog_zip(const CatalogGame& game);
+    static std::string _member_format_label(const std::string& game_format) {
+        return CatalogGameOpener::_member_format_label(game_format);
+    }
+    // A file name that every system accepts, made from any text.
+    static std::string safe_filename(const std::string& value) { return quill::safe_filename(value); }
+
     // The game session's operations, as the window offers them.
     void launch_game(const std::filesystem::path& path) { game_session->launch_game(path); }
     void openfile(const std::optional<std::string>& game_format = std::nullopt) { game_session->openfile(game_format); }
@@ -131,6 +145,7 @@ private:
     // The same, posted: for buttons whose command replaces their own panel.
     void _posted(const std::string& caption, std::function<void()> command);
     void _focus_first(wxWindow* control);
+    CatalogGameOpener _catalog_opener();
 
     // SessionWindow
     void show_game_screen(const std::string& status_text) override;

@@ -1,4 +1,5 @@
 #include "main/startup.h"
+#include "util/files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,21 +33,11 @@ fs::path home_directory() {
 
 namespace {
 
-bool regular_file_exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-
-bool folder_exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_directory(p, ec);
-}
-
 // Creates the folder with its parents; an existing file in its place is an
 // error, as it would be for any other program asked to make it.
 fs::path create_resolved(const fs::path& folder) {
     fs::create_directories(folder);
-    if (!folder_exists(folder))
+    if (!is_folder(folder))
         throw fs::filesystem_error("cannot create the folder", folder, std::make_error_code(std::errc::not_a_directory));
     return fs::canonical(folder);
 }
@@ -54,13 +45,13 @@ fs::path create_resolved(const fs::path& folder) {
 }  // namespace
 
 bool portable_mode(const fs::path& app_directory) {
-    return regular_file_exists(app_directory / "portable.ini") || folder_exists(app_directory / "games");
+    return is_file(app_directory / "portable.ini") || is_folder(app_directory / "games");
 }
 
 fs::path choose_save_directory(const fs::path& app_directory, const fs::path& home) {
     fs::path chosen;
-    if (regular_file_exists(app_directory / "portable.ini")) chosen = app_directory / "data";
-    else if (folder_exists(app_directory / "games")) chosen = app_directory / "games";
+    if (is_file(app_directory / "portable.ini")) chosen = app_directory / "data";
+    else if (is_folder(app_directory / "games")) chosen = app_directory / "games";
     else chosen = home / "Documents" / APP_NAME;
     return create_resolved(fs::absolute(chosen));
 }

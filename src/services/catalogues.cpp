@@ -119,21 +119,31 @@ json from_simdjson(simdjson::dom::element element) {
     switch (element.type()) {
         case Type::ARRAY: {
             json array = json::array();
-            for (simdjson::dom::element item : element.get_array()) array.push_back(from_simdjson(item));
+            simdjson::dom::array items = element.get_array().value_unsafe();
+            auto& values = array.get_ref<json::array_t&>();
+            values.reserve(items.size());
+            for (simdjson::dom::element item : items) values.push_back(from_simdjson(item));
             return array;
         }
         case Type::OBJECT: {
             json object = json::object();
-            // A repeated key keeps its first place and its last value, as
-            // the general JSON reader does.
-            for (simdjson::dom::key_value_pair field : element.get_object())
-                object[std::string(field.key)] = from_simdjson(field.value);
+            simdjson::dom::object fields = element.get_object().value_unsafe();
+            auto& members = object.get_ref<json::object_t&>();
+            members.reserve(fields.size());
+            for (simdjson::dom::key_value_pair field : fields) {
+                // A repeated key keeps its first place and its last value, as
+                // the general JSON reader does.
+                auto same = std::find_if(members.begin(), members.end(),
+                                         [&](const auto& m) { return m.first == field.key; });
+                if (same != members.end()) same->second = from_simdjson(field.value);
+                else members.emplace_back(std::string(field.key), from_simdjson(field.value));
+            }
             return object;
         }
         case Type::INT64: return std::int64_t(element);
         case Type::UINT64: return std::uint64_t(element);
         case Type::DOUBLE: return double(element);
-        case Type::STRING: return std::string(std::string_view(element));
+        case Type::STRING: return json(std::string(std::string_view(element)));
         case Type::BOOL: return bool(element);
         case Type::NULL_VALUE: return nullptr;
     }
@@ -161,6 +171,47 @@ std::optional<json> parse_catalogue_text(std::string_view bytes) {
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+}
+
+enum class EntriesRead { DONE, NOT_JSON, NO_GAMES_LIST };
+
+// Hands each entry of a catalogue document to `visit`, one at a time, so
+// that a catalogue of many thousand games is never held twice in memory:
+// the fast reader's document stays, and each entry becomes general JSON only
+// while it is being read. The layout rules are those of entries_of.
+template <typename Visit>
+EntriesRead for_each_catalogue_entry(std::string_view bytes, Visit visit) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return EntriesRead::NOT_JSON;
+    simdjson::dom::parser parser;
+    simdjson::padded_string padded(bytes);
+    simdjson::dom::element root;
+    const simdjson::error_code error = parser.parse(padded).get(root);
+    if (error) {
+        if (error != simdjson::NUMBER_OUT_OF_RANGE && error != simdjson::NUMBER_ERROR) return EntriesRead::NOT_JSON;
+        std::optional<json> document = parse_catalogue_text(bytes);
+        if (!document) return EntriesRead::NOT_JSON;
+        const json* entries = entries_of(*document);
+        if (!entries) return EntriesRead::NO_GAMES_LIST;
+        for (const json& item : *entries) visit(item);
+        return EntriesRead::DONE;
+    }
+    simdjson::dom::array entries;
+    if (root.is_array()) {
+        entries = root.get_array().value_unsafe();
+    } else if (root.is_object()) {
+        // A repeated key counts with its last value, as everywhere else.
+        std::optional<simdjson::dom::element> games;
+        simdjson::dom::object fields = root.get_object().value_unsafe();
+        for (simdjson::dom::key_value_pair field : fields)
+            if (field.key == "games") games = field.value;
+        if (!games) return EntriesRead::DONE;
+        if (!games->is_array()) return EntriesRead::NO_GAMES_LIST;
+        entries = games->get_array().value_unsafe();
+    } else {
+        return EntriesRead::NO_GAMES_LIST;
+    }
+    for (simdjson::dom::element item : entries) visit(from_simdjson(item));
+    return EntriesRead::DONE;
 }
 
 // Code-point order of UTF-8 is byte order, so plain string comparison is the
@@ -355,10 +406,11 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
     if (!read) return known;
     std::string bytes = std::move(*read);
 
-    std::optional<json> document = parse_catalogue_text(bytes);
-    if (!document) throw CatalogFormatError("The catalogue file " + path.string() + " is not valid UTF-8 JSON text.");
+    const std::string not_json = "The catalogue file " + path.string() + " is not valid UTF-8 JSON text.";
     std::vector<CatalogGame> games;
     if (legacy) {
+        std::optional<json> document = parse_catalogue_text(bytes);
+        if (!document) throw CatalogFormatError(not_json);
         if (!document->is_object())
             throw CatalogFormatError("The older catalogue file " + path.string() + " does not hold an object of games.");
         for (const auto& [title, value] : document->items()) {
@@ -375,17 +427,15 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
             games.push_back(std::move(g));
         }
     } else {
-        const json* entries = entries_of(*document);
-        if (!entries) throw CatalogFormatError(NO_GAMES_LIST);
-        games.reserve(entries->size());
-        for (const json& item : *entries) {
-            if (!item.is_object()) continue;
+        const EntriesRead read = for_each_catalogue_entry(bytes, [&](const json& item) {
+            if (!item.is_object()) return;
             CatalogGame g = CatalogGame::from_mapping(item, game_format);
-            if (g.compatibility == "hidden" || g.compatibility == "unsupported") continue;
+            if (g.compatibility == "hidden" || g.compatibility == "unsupported") return;
             games.push_back(std::move(g));
-        }
+        });
+        if (read == EntriesRead::NOT_JSON) throw CatalogFormatError(not_json);
+        if (read == EntriesRead::NO_GAMES_LIST) throw CatalogFormatError(NO_GAMES_LIST);
     }
-    document.reset();
     std::shared_ptr<const Parsed> parsed = Parsed::of(std::move(games), legacy, std::move(bytes));
 
     std::lock_guard lock(_parsed_mutex);

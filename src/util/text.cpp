@@ -185,13 +185,28 @@ std::size_t space_prefix_end(std::string_view s) {
     return end;
 }
 
+// Length of the white-space character that ends s, or 0. Scanning from the
+// end keeps stripping proportional to the white space, not to the text. A
+// lead byte always starts a character, so a space's exact bytes at the end
+// are that character whatever stands before them.
+std::size_t trailing_space_length(std::string_view s) {
+    const std::size_t n = s.size();
+    if (n == 0) return 0;
+    const auto byte = [&](std::size_t from_end) { return static_cast<unsigned char>(s[n - from_end]); };
+    const unsigned char last = byte(1);
+    if (last < 0x80) return is_space(last) ? 1 : 0;
+    if (n >= 2 && byte(2) == 0xC2 && (last == 0x85 || last == 0xA0)) return 2;
+    if (n >= 3) {
+        const char32_t c = (char32_t(byte(3) & 0x0F) << 12) | (char32_t(byte(2) & 0x3F) << 6) | (last & 0x3F);
+        if ((byte(3) & 0xF0) == 0xE0 && (byte(2) & 0xC0) == 0x80 && (last & 0xC0) == 0x80 && is_space(c)) return 3;
+    }
+    return 0;
+}
+
 // Byte offset just past the last character of s that is not white space.
 std::size_t content_end(std::string_view s) {
-    std::size_t end = 0;
-    for_each_char(s, [&](char32_t c, std::size_t at, std::size_t len) {
-        if (!is_space(c)) end = at + len;
-        return true;
-    });
+    std::size_t end = s.size();
+    while (std::size_t len = trailing_space_length(s.substr(0, end))) end -= len;
     return end;
 }
 

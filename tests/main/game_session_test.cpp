@@ -968,20 +968,5 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenStopsForThatGameOnly) {
     EXPECT_EQ(session.runtime_errors[1].substr(21).rfind("Automatic transcript folder could not be prepared: The folder ", 0), 0u);
 }
 
-TEST(SessionFileNames, KeepOnlyWhatAFileNameCanHold) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"castle", "castle"},
-        {"a<b>c:d\"e/f\\g|h?i*j", "a_b_c_d_e_f_g_h_i_j"},
-        {"tab\there\x01", "tab_here_"},
-        {"  padded  ", "padded"},
-        {"dots... ", "dots"},
-        {"blank then dots .. ", "blank then dots "},
-        {"", "downloaded-game"},
-        {"   ", "downloaded-game"},
-        {"...", "downloaded-game"},
-    };
-    for (const auto& [name, cleaned] : cases) EXPECT_EQ(GameSession::safe_filename(name), cleaned) << name;
-}
-
 }  // namespace
 }  // namespace quill

@@ -45,6 +45,23 @@ TEST(TextSpace, StripFamily) {
     }
 }
 
+TEST(TextSpace, RightStripRemovesEverySpaceCharacterAndNothingElse) {
+    // rstrip works from the end of the text: each white-space character must
+    // be recognised there from its bytes alone, and characters whose bytes
+    // merely end alike must stay.
+    for (char32_t c = 0; c <= 0x3000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string ch = encode(c);
+        const std::string expected = is_space(c) ? "x" : "x" + ch;
+        ASSERT_EQ(rstrip("x" + ch), expected) << "U+" << std::hex << static_cast<unsigned>(c);
+        ASSERT_EQ(rstrip("x" + ch + " \u2003"), expected) << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+    // Broken sequences are not white space, even where their bytes end like one.
+    EXPECT_EQ(rstrip("x\x80\x85"), "x\x80\x85");
+    EXPECT_EQ(rstrip("x\x80\x80 "), "x\x80\x80");
+    EXPECT_EQ(rstrip("x\xE2\x80"), "x\xE2\x80");
+}
+
 TEST(TextSpace, SplitWhitespace) {
     const std::vector<std::pair<std::string, Strings>> cases = {
         {"a\u2028b\x1d" "c  d", {"a", "b", "c", "d"}},

@@ -1,0 +1,178 @@
+#include "main/catalog_opening.h"
+
+#include <system_error>
+
+#include "dialogs/package_contents.h"
+#include "main/game_session.h"
+#include "main/startup.h"
+#include "util/json_file.h"
+#include "util/text.h"
+
+namespace quill {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const ZIP_TITLE = "Catalogue ZIP";
+const char* const SOURCE_SUFFIX = ".source.json";
+const char* const SOURCE_KEY = "download_url";
+
+std::vector<std::string> names_to_keep(const std::vector<PackageMember>& members, const std::string& selected_game,
+                                       std::string_view retention) {
+    std::vector<std::string> names;
+    if (retention == KEEP_ALL) {
+        for (const PackageMember& m : members) names.push_back(m.name);
+    } else if (retention == KEEP_RESOURCES) {
+        for (const PackageMember& m : members)
+            if (m.name == selected_game || likely_resource(m)) names.push_back(m.name);
+    } else {
+        names.push_back(selected_game);
+    }
+    return names;
+}
+
+// The extension as the operating system's path rules give it, case-folded.
+std::string file_extension(const fs::path& name) { return text::casefold(name.extension().string()); }
+
+}  // namespace
+
+std::string safe_filename(std::string_view value) {
+    const std::string replaced = INVALID_FILENAME.replace(text::sanitize_utf8(value), "_");
+    std::string name = text::strip(replaced);
+    while (!name.empty() && name.back() == '.') name.pop_back();
+    return name.empty() ? "downloaded-game" : name;
+}
+
+fs::path download_source_file(const fs::path& download) {
+    fs::path record = download;
+    record += SOURCE_SUFFIX;
+    return record;
+}
+
+bool needs_download(const fs::path& download, const std::string& uri) {
+    std::error_code ec;
+    if (!fs::exists(download, ec)) return true;
+    const std::optional<ordered_json> record = read_json(download_source_file(download));
+    if (!record || !record->is_object()) return true;
+    const auto found = record->find(SOURCE_KEY);
+    return found == record->end() || !found->is_string() || found->get<std::string>() != uri;
+}
+
+void remember_download_source(const fs::path& download, const std::string& uri) {
+    ordered_json record = ordered_json::object();
+    record[SOURCE_KEY] = uri;
+    write_json(download_source_file(download), record);
+}
+
+CatalogGameOpener::CatalogGameOpener(fs::path save_directory, std::function<fs::path()> games_directory,
+                                     CatalogOpeningDialogs dialogs)
+    : _save_directory(std::move(save_directory)),
+      _games_directory(std::move(games_directory)),
+      _dialogs(std::move(dialogs)) {}
+
+std::string CatalogGameOpener::_member_format_label(std::string_view game_format) {
+    if (game_format == "zcode") return "Z-machine game";
+    if (game_format == "glulx") return "Glulx game";
+    if (game_format == "tads") return "TADS game";
+    return "playable game";
+}
+
+void CatalogGameOpener::_error(const std::string& message, const std::string& title) {
+    _dialogs.prompter->message(message, title, MessageKind::FAILURE);
+}
+
+bool CatalogGameOpener::_fetch(const fs::path& destination, const std::string& uri) {
+    if (!needs_download(destination, uri)) return true;
+    if (_dialogs.download(destination, uri) != 1) return false;
+    try {
+        remember_download_source(destination, uri);
+    } catch (const Error&) {
+        // Without the record the file is fetched once more next time;
+        // nothing is lost meanwhile.
+    }
+    return true;
+}
+
+void CatalogGameOpener::open_catalog_game(const CatalogGame& game) {
+    if (game.package_type == "zip" || file_extension(fs::path(game.filename)) == ".zip") {
+        _open_catalog_zip(game);
+        return;
+    }
+    const fs::path destination = _save_directory / safe_filename(game.filename);
+    if (destination.extension().empty()) {
+        _error("This catalogue entry has no game-file extension.", "Catalogue error");
+        return;
+    }
+    if (!_fetch(destination, game.download_url)) return;
+    _dialogs.launch_game(destination);
+}
+
+void CatalogGameOpener::_open_catalog_zip(const CatalogGame& game) {
+    const fs::path packages = _save_directory / "packages";
+    std::error_code ec;
+    fs::create_directories(packages, ec);
+    if (ec) throw IoError("The folder " + packages.string() + " could not be created (" + ec.message() + ").");
+    std::string archive_name = safe_filename(game.filename);
+    if (!text::casefold(archive_name).ends_with(".zip")) archive_name += ".zip";
+    const fs::path archive = packages / archive_name;
+    if (!_fetch(archive, game.download_url)) return;
+
+    std::vector<PackageMember> members;
+    try {
+        members = inspect_zip(archive);
+    } catch (const std::exception& e) {
+        _error(std::string("The downloaded ZIP could not be inspected.\n\n") + e.what(), ZIP_TITLE);
+        return;
+    }
+    std::vector<const PackageMember*> playable;
+    for (const PackageMember& m : members)
+        if (m.playable()) playable.push_back(&m);
+    if (playable.empty()) {
+        _error("This ZIP no longer appears to contain a playable Z-machine, Glulx, or TADS game. The catalogue may be "
+               "out of date.",
+               "No playable game in ZIP");
+        return;
+    }
+
+    const PackageMember* selected = playable.front();
+    if (playable.size() > 1) {
+        std::vector<std::string> labels;
+        for (const PackageMember* m : playable) labels.push_back(m->name + " \u2014 " + _member_format_label(m->format));
+        const std::optional<int> chosen = _dialogs.prompter->choose(
+            "This ZIP contains more than one playable game. Which one would you like to open?", labels, labels.front());
+        if (!chosen || *chosen < 0 || static_cast<std::size_t>(*chosen) >= playable.size()) return;
+        selected = playable[static_cast<std::size_t>(*chosen)];
+    }
+
+    std::string retention = KEEP_GAME_ONLY;
+    if (members.size() > 1) {
+        const std::optional<std::string> answer = _dialogs.zip_contents(selected->name, members);
+        if (!answer) return;
+        retention = *answer;
+    }
+    const std::vector<std::string> names = names_to_keep(members, selected->name, retention);
+
+    const fs::path folder = _games_directory();
+    std::map<std::string, fs::path> extracted;
+    try {
+        extracted = extract_members(archive, folder, names);
+    } catch (const std::exception& e) {
+        _error(std::string("The selected files could not be extracted.\n\n") + e.what(), ZIP_TITLE);
+        return;
+    }
+    const auto found = extracted.find(selected->name);
+    if (found == extracted.end()) {
+        _error("The selected game file could not be extracted safely.", ZIP_TITLE);
+        return;
+    }
+    fs::path game_path = found->second;
+    if (fs::path resolved = fs::canonical(fs::absolute(game_path, ec), ec); !ec) game_path = resolved;
+    if (!fs::is_regular_file(game_path, ec)) {
+        _error("The selected game file could not be opened after extraction.\n\n" + game_path.string(), ZIP_TITLE);
+        return;
+    }
+    _dialogs.launch_game(game_path);
+}
+
+}  // namespace quill

@@ -1,0 +1,79 @@
+#pragma once
+// Opening a catalogue game: a single story file downloaded into the save
+// directory, or a ZIP package downloaded into its "packages" folder,
+// inspected, its game chosen, the chosen part of it extracted flat into the
+// catalogue games folder, and the game started. The decisions live here,
+// free of the GUI toolkit; the main window gives it its dialogs.
+//
+// Downloads are reused only while they are known to come from the same
+// address: each keeps its address in a small file beside it.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/catalog_package.h"
+#include "services/catalogues.h"
+
+namespace quill {
+
+class Prompter;
+
+// Any text as a file name every system accepts: the characters that
+// INVALID_FILENAME matches become "_", white space goes from both ends and
+// full stops from the end; "downloaded-game" when nothing is left.
+std::string safe_filename(std::string_view value);
+
+// The file beside a download that remembers where it came from.
+std::filesystem::path download_source_file(const std::filesystem::path& download);
+// Whether the file has to be fetched from uri: it is missing, came from
+// another address, or from one that was never remembered.
+bool needs_download(const std::filesystem::path& download, const std::string& uri);
+// Remembers beside the file that it came from uri. Throws IoError.
+void remember_download_source(const std::filesystem::path& download, const std::string& uri);
+
+// What opening a catalogue game needs of the window around it.
+struct CatalogOpeningDialogs {
+    // Message boxes and the list chooser.
+    Prompter* prompter = nullptr;
+    // The download dialog: 1 finished, -1 failed (the user has been told), 0 closed.
+    std::function<int(const std::filesystem::path& destination, const std::string& uri)> download;
+    // The package contents dialog: its retention value when it ends with
+    // OK, nothing otherwise.
+    std::function<std::optional<std::string>(const std::string& selected_game,
+                                             const std::vector<PackageMember>& members)>
+        zip_contents;
+    // Starts the story file in the game screen.
+    std::function<void(const std::filesystem::path& game_path)> launch_game;
+};
+
+class CatalogGameOpener {
+public:
+    // save_directory: where direct downloads go and whose "packages" folder
+    // holds packages; games_directory gives the folder for extracted games.
+    CatalogGameOpener(std::filesystem::path save_directory, std::function<std::filesystem::path()> games_directory,
+                      CatalogOpeningDialogs dialogs);
+
+    // Downloads (unless already present from the same address) and starts
+    // the game, or hands a package to _open_catalog_zip. Failures are told
+    // to the user; only a folder that cannot be created is thrown (IoError).
+    void open_catalog_game(const CatalogGame& game);
+    void _open_catalog_zip(const CatalogGame& game);
+
+    // "Z-machine game", "Glulx game", "TADS game" or "playable game".
+    static std::string _member_format_label(std::string_view game_format);
+
+private:
+    // Fetches the file unless it is present from the same address; false
+    // when there is nothing to open (the dialog has said why, if anything).
+    bool _fetch(const std::filesystem::path& destination, const std::string& uri);
+    void _error(const std::string& message, const std::string& title);
+
+    std::filesystem::path _save_directory;
+    std::function<std::filesystem::path()> _games_directory;
+    CatalogOpeningDialogs _dialogs;
+};
+
+}  // namespace quill

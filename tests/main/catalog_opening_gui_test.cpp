@@ -1,0 +1,159 @@
+// Opening catalogue games through the real main window: real downloads from
+// a local server, the real download and package contents dialogs, a
+// scripted chooser and fake interpreters that show what was launched.
+#include "main/main_window.h"
+
+#include <atomic>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+
+#include "dialogs/expect_dialog.h"
+#include "dialogs/modal_script.h"
+#include "dialogs/package_dialog.h"
+#include "main/session_fakes.h"
+#include "services/zip_fixtures.h"
+#include "support/event_loop.h"
+#include "support/http_server.h"
+#include "support/temp_dir.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FakeEngines;
+using testing_support::LocalServer;
+using testing_support::pump_once;
+using testing_support::pump_until;
+using testing_support::read_file;
+using testing_support::ScriptedPrompter;
+using testing_support::shown_window;
+using testing_support::TempDir;
+using testing_support::when_ready;
+
+std::set<std::string> folder_listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+CatalogGame entry(const std::string& filename, const std::string& url, const std::string& package_type) {
+    CatalogGame game;
+    game.id = filename;
+    game.title = filename;
+    game.download_url = url;
+    game.filename = filename;
+    game.format = "zcode";
+    game.package_type = package_type;
+    return game;
+}
+
+class CatalogWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.server().Get("/lantern.z5", [this](const httplib::Request&, httplib::Response& res) {
+            ++story_requests;
+            res.set_content("a story file", "application/octet-stream");
+        });
+        package = testing_support::zip_bytes({{"pkg/game.z5", "the game"},
+                                              {"pkg/cover.png", "png"},
+                                              {"pkg/music.ogg", "ogg"},
+                                              {"pkg/manual.pdf", "pdf"},
+                                              {"pkg/other.ulx", "another game"}});
+        server.server().Get("/five.zip", [this](const httplib::Request&, httplib::Response& res) {
+            ++package_requests;
+            res.set_content(package, "application/zip");
+        });
+        server.start();
+        MainWindowOptions options;
+        options.application_directory = program.path();
+        options.adapter_factories = engines.factories();
+        options.prompter = prompter;
+        options.shut_down_updates = [] {};
+        window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
+        ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        if (window) window->Destroy();
+        pump_once();
+    }
+
+    // Clicks the keep button of the package contents dialog once it shows.
+    void keep_when_asked(wxButton* ZipContentsDialog::*button) {
+        when_ready([] { return shown_window<ZipContentsDialog>() != nullptr; },
+                   [this, button] {
+                       auto* dialog = shown_window<ZipContentsDialog>();
+                       ASSERT_NE(dialog, nullptr) << "no package contents dialog";
+                       ++contents_dialogs;
+                       wxButton* keep = dialog->*button;
+                       wxCommandEvent click(wxEVT_BUTTON, keep->GetId());
+                       click.SetEventObject(keep);
+                       keep->ProcessWindowEvent(click);
+                   });
+    }
+
+    fs::path launched() { return engines.made.empty() ? fs::path() : engines.last().story; }
+
+    TempDir program;
+    TempDir save;
+    LocalServer server;
+    std::string package;
+    std::atomic<int> story_requests{0};
+    std::atomic<int> package_requests{0};
+    FakeEngines engines;
+    std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
+    wxWeakRef<MainWindow> window;
+    int contents_dialogs = 0;
+};
+
+TEST_F(CatalogWindow, ADirectDownloadIsLaunched) {
+    window->open_catalog_game(entry("Lantern.z5", server.url("/lantern.z5"), "direct"));
+    ASSERT_EQ(engines.made.size(), 1u);
+    EXPECT_EQ(launched(), fs::canonical(save / "Lantern.z5"));
+    EXPECT_EQ(engines.last().starts, 1);
+    EXPECT_EQ(read_file(save / "Lantern.z5"), "a story file");
+    EXPECT_EQ(story_requests, 1);
+    EXPECT_TRUE(prompter->messages.empty());
+}
+
+TEST_F(CatalogWindow, APackageExtractsWhatIsKeptAndOpeningItAgainNeedsNoDownload) {
+    const std::set<std::string> before = folder_listing(save.path());
+    const CatalogGame game = entry("five.zip", server.url("/five.zip"), "zip");
+
+    prompter->picks = {0};
+    keep_when_asked(&ZipContentsDialog::keep_resources_button);
+    window->open_catalog_game(game);
+
+    EXPECT_EQ(contents_dialogs, 1);
+    ASSERT_EQ(prompter->choices.size(), 1u);
+    EXPECT_EQ(prompter->choices[0].items,
+              (std::vector<std::string>{"pkg/game.z5 \u2014 Z-machine game", "pkg/other.ulx \u2014 Glulx game"}));
+    ASSERT_EQ(engines.made.size(), 1u);
+    EXPECT_EQ(launched(), fs::canonical(save / "game.z5"));
+    std::set<std::string> added;
+    // The launch itself adds the recent-games list and the automatic transcript's folder.
+    for (const std::string& name : folder_listing(save.path()))
+        if (!before.count(name) && name != "recent_games.json" && name != "transcripts") added.insert(name);
+    EXPECT_EQ(added, (std::set<std::string>{"packages", "game.z5", "cover.png", "music.ogg"}));
+    EXPECT_EQ(read_file(save / "game.z5"), "the game");
+
+    // Again, with the first game still on the game screen.
+    prompter->picks = {0};
+    prompter->answers = {true};
+    keep_when_asked(&ZipContentsDialog::keep_game_button);
+    window->open_catalog_game(game);
+
+    EXPECT_EQ(package_requests, 1);
+    EXPECT_EQ(contents_dialogs, 2);
+    ASSERT_EQ(prompter->questions.size(), 1u);
+    EXPECT_EQ(prompter->questions[0].first, "Close the current game and open another one?");
+    ASSERT_EQ(engines.made.size(), 2u);
+    EXPECT_EQ(launched(), fs::canonical(save / "game (2).z5"));
+    EXPECT_FALSE(fs::exists(save / "cover (2).png"));
+    EXPECT_TRUE(prompter->messages.empty());
+}
+
+}  // namespace
+}  // namespace quill

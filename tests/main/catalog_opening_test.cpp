@@ -1,0 +1,282 @@
+#include "main/catalog_opening.h"
+
+#include <memory>
+
+#include <map>
+#include <set>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "dialogs/package_contents.h"
+#include "main/session_fakes.h"
+#include "services/zip_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing_support::blorb_with;
+using testing_support::read_file;
+using testing_support::ScriptedPrompter;
+using testing_support::TempDir;
+using testing_support::write_file;
+using testing_support::ZipEntry;
+
+std::set<std::string> folder_listing(const fs::path& folder) {
+    std::set<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+const std::vector<ZipEntry> FIVE_FILES = {
+    {"pkg/game.z5", "the game"}, {"pkg/cover.png", "png"},     {"pkg/music.ogg", "ogg"},
+    {"pkg/manual.pdf", "pdf"},   {"pkg/other.ulx", "another"},
+};
+
+CatalogGame entry(const std::string& filename, const std::string& url, const std::string& package_type = "direct") {
+    CatalogGame game;
+    game.id = filename;
+    game.title = filename;
+    game.download_url = url;
+    game.filename = filename;
+    game.format = "zcode";
+    game.package_type = package_type;
+    return game;
+}
+
+// The opener over a save folder, with downloads served from a table of
+// addresses and the package contents dialog answered from a script.
+class Opening : public ::testing::Test {
+protected:
+    CatalogGameOpener opener() {
+        CatalogOpeningDialogs dialogs;
+        dialogs.prompter = &prompter;
+        dialogs.download = [this](const fs::path& destination, const std::string& uri) {
+            downloads.emplace_back(destination, uri);
+            const auto found = served.find(uri);
+            if (found == served.end()) return -1;
+            write_file(destination, found->second);
+            return 1;
+        };
+        dialogs.zip_contents = [this](const std::string& selected, const std::vector<PackageMember>& members) {
+            contents_shown.emplace_back(selected, members.size());
+            return retention;
+        };
+        dialogs.launch_game = [this](const fs::path& path) { launched.push_back(path); };
+        return CatalogGameOpener(save->path(), [this] { return games(); }, std::move(dialogs));
+    }
+    fs::path games() const { return *save / "games"; }
+    void serve_zip(const std::string& uri, const std::vector<ZipEntry>& entries) {
+        served[uri] = testing_support::zip_bytes(entries);
+    }
+
+    std::unique_ptr<TempDir> save = std::make_unique<TempDir>();
+    ScriptedPrompter prompter;
+    std::map<std::string, std::string> served;
+    std::vector<std::pair<fs::path, std::string>> downloads;
+    std::vector<std::pair<std::string, std::size_t>> contents_shown;
+    std::optional<std::string> retention = KEEP_ALL;
+    std::vector<fs::path> launched;
+};
+
+// ---------------------------------------------------------------- direct files
+
+TEST_F(Opening, ADirectFileIsDownloadedOnceIntoTheSaveFolderAndLaunched) {
+    served["https://games.example/lantern.z5"] = "zcode";
+    const CatalogGame game = entry("Lantern: Part 1?.z5", "https://games.example/lantern.z5");
+    opener().open_catalog_game(game);
+    opener().open_catalog_game(game);
+    const fs::path expected = *save / "Lantern_ Part 1_.z5";
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].first, expected);
+    EXPECT_THAT(launched, ElementsAre(expected, expected));
+    EXPECT_EQ(read_file(expected), "zcode");
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(Opening, AFileOfTheSameNameFromAnotherAddressIsFetchedAgain) {
+    served["https://one.example/game.z5"] = "first game";
+    served["https://two.example/game.z5"] = "second game";
+    opener().open_catalog_game(entry("game.z5", "https://one.example/game.z5"));
+    opener().open_catalog_game(entry("game.z5", "https://two.example/game.z5"));
+    opener().open_catalog_game(entry("game.z5", "https://two.example/game.z5"));
+    EXPECT_EQ(downloads.size(), 2u);
+    EXPECT_EQ(read_file(*save / "game.z5"), "second game");
+
+    // A file whose origin nobody remembers is not trusted to be this entry's.
+    write_file(*save / "found.z5", "put there by hand");
+    served["https://three.example/found.z5"] = "the catalogue's";
+    opener().open_catalog_game(entry("found.z5", "https://three.example/found.z5"));
+    EXPECT_EQ(read_file(*save / "found.z5"), "the catalogue's");
+    EXPECT_EQ(downloads.size(), 3u);
+}
+
+TEST_F(Opening, AFailedOrClosedDownloadEndsSilentlyAndANameWithoutExtensionIsRefused) {
+    opener().open_catalog_game(entry("lost.z5", "https://games.example/missing.z5"));
+    opener().open_catalog_game(entry("lost.z5", ""));
+    EXPECT_EQ(downloads.size(), 2u);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(prompter.messages.empty());
+
+    opener().open_catalog_game(entry("readme", "https://games.example/readme"));
+    opener().open_catalog_game(entry("notes.", "https://games.example/notes."));
+    EXPECT_EQ(downloads.size(), 2u);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    for (const auto& message : prompter.messages) {
+        EXPECT_EQ(message.text, "This catalogue entry has no game-file extension.");
+        EXPECT_EQ(message.caption, "Catalogue error");
+        EXPECT_EQ(message.kind, MessageKind::FAILURE);
+    }
+}
+
+// ---------------------------------------------------------------- packages
+
+TEST_F(Opening, WhatIsExtractedFollowsTheChosenGameAndRetention) {
+    struct Case {
+        const char* label;
+        std::optional<int> pick;
+        std::optional<std::string> retention;
+        std::set<std::string> extracted;
+        const char* launched;  // nullptr: nothing launched
+    } cases[] = {
+        {"resources", 0, KEEP_RESOURCES, {"game.z5", "cover.png", "music.ogg"}, "game.z5"},
+        {"all", 0, KEEP_ALL, {"game.z5", "cover.png", "music.ogg", "manual.pdf", "other.ulx"}, "game.z5"},
+        {"game only", 0, KEEP_GAME_ONLY, {"game.z5"}, "game.z5"},
+        {"the other game", 1, KEEP_GAME_ONLY, {"other.ulx"}, "other.ulx"},
+        {"chooser cancelled", std::nullopt, KEEP_ALL, {}, nullptr},
+        {"contents cancelled", 0, std::nullopt, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        save = std::make_unique<TempDir>();
+        downloads.clear();
+        launched.clear();
+        contents_shown.clear();
+        prompter.choices.clear();
+        serve_zip("https://games.example/five.zip", FIVE_FILES);
+        prompter.picks = {c.pick};
+        retention = c.retention;
+
+        opener().open_catalog_game(entry("five.zip", "https://games.example/five.zip", "zip"));
+
+        ASSERT_EQ(prompter.choices.size(), 1u) << c.label;
+        EXPECT_EQ(prompter.choices[0].title,
+                  "This ZIP contains more than one playable game. Which one would you like to open?");
+        EXPECT_THAT(prompter.choices[0].items,
+                    ElementsAre("pkg/game.z5 \u2014 Z-machine game", "pkg/other.ulx \u2014 Glulx game"));
+        EXPECT_EQ(prompter.choices[0].value, "pkg/game.z5 \u2014 Z-machine game");
+        EXPECT_EQ(contents_shown.size(), c.pick ? 1u : 0u) << c.label;
+        if (c.pick) {
+            EXPECT_EQ(contents_shown[0].second, 5u);
+        }
+        EXPECT_EQ(folder_listing(games()), c.extracted) << c.label;
+        if (c.launched) {
+            EXPECT_THAT(launched, ElementsAre(fs::canonical(games() / c.launched))) << c.label;
+        } else {
+            EXPECT_TRUE(launched.empty()) << c.label;
+        }
+        EXPECT_TRUE(fs::exists(*save / "packages" / "five.zip")) << c.label;
+        EXPECT_TRUE(prompter.messages.empty()) << c.label;
+    }
+}
+
+TEST_F(Opening, OpeningAPackageGameAgainReusesTheArchiveAndStartsAFreshCopy) {
+    serve_zip("https://games.example/five", FIVE_FILES);
+    retention = KEEP_RESOURCES;
+    const CatalogGame game = entry("five", "https://games.example/five", "zip");
+    prompter.picks = {0, 0};
+    opener().open_catalog_game(game);
+    opener().open_catalog_game(game);
+    EXPECT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].first, *save / "packages" / "five.zip");
+    EXPECT_THAT(launched, ElementsAre(fs::canonical(games() / "game.z5"), fs::canonical(games() / "game (2).z5")));
+    EXPECT_EQ(folder_listing(games()), (std::set<std::string>{"game.z5", "cover.png", "music.ogg", "game (2).z5",
+                                                              "cover (2).png", "music (2).ogg"}));
+}
+
+TEST_F(Opening, APackageOfOneGameAsksNothingAndOneWithAReadmeAsksOnlyWhatToKeep) {
+    serve_zip("https://games.example/one.zip", {{"only/game.z5", "the game"}});
+    opener().open_catalog_game(entry("One.ZIP", "https://games.example/one.zip"));
+    EXPECT_EQ(downloads.at(0).first, *save / "packages" / "One.ZIP");
+    EXPECT_TRUE(prompter.choices.empty());
+    EXPECT_TRUE(contents_shown.empty());
+    EXPECT_EQ(folder_listing(games()), (std::set<std::string>{"game.z5"}));
+
+    serve_zip("https://games.example/two.zip", {{"tale.gblorb", "glulx"}, {"README.txt", "read me"}});
+    retention = KEEP_RESOURCES;
+    opener().open_catalog_game(entry("two.zip", "https://games.example/two.zip", "zip"));
+    EXPECT_TRUE(prompter.choices.empty());
+    ASSERT_EQ(contents_shown.size(), 1u);
+    EXPECT_EQ(contents_shown[0].first, "tale.gblorb");
+    EXPECT_EQ(folder_listing(games()), (std::set<std::string>{"game.z5", "tale.gblorb"}));
+    EXPECT_EQ(launched.back(), fs::canonical(games() / "tale.gblorb"));
+}
+
+TEST_F(Opening, AnotherGamePackedAsABlorbCountsAsAResource) {
+    serve_zip("https://games.example/pair.zip", {{"game.z5", "z"}, {"extra.zblorb", "zb"}, {"notes.txt", "n"}});
+    prompter.picks = {0};
+    retention = KEEP_RESOURCES;
+    opener().open_catalog_game(entry("pair.zip", "https://games.example/pair.zip", "zip"));
+    EXPECT_EQ(folder_listing(games()), (std::set<std::string>{"game.z5", "extra.zblorb"}));
+}
+
+TEST_F(Opening, APackageThatCannotBeUsedIsToldAndKept) {
+    struct Case {
+        const char* label;
+        std::string archive;
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {"not a zip", "plain text", "The downloaded ZIP could not be inspected.\n\n", "Catalogue ZIP"},
+        {"no playable game",
+         testing_support::zip_bytes({{"pictures.blorb", blorb_with("Pict")}, {"readme.txt", "r"}}),
+         "This ZIP no longer appears to contain a playable Z-machine, Glulx, or TADS game. The catalogue may be out "
+         "of date.",
+         "No playable game in ZIP"},
+        {"member too large",
+         testing_support::zip_bytes({{"game.z5", "small", std::uint64_t(1) << 60}}),
+         "The selected files could not be extracted.\n\n",
+         "Catalogue ZIP"},
+    };
+    for (const Case& c : cases) {
+        prompter.messages.clear();
+        const std::string uri = std::string("https://games.example/") + c.label;
+        served[uri] = c.archive;
+        opener().open_catalog_game(entry(std::string(c.label) + ".zip", uri));
+        ASSERT_EQ(prompter.messages.size(), 1u) << c.label;
+        EXPECT_THAT(prompter.messages[0].text, ::testing::StartsWith(c.text)) << c.label;
+        EXPECT_EQ(prompter.messages[0].caption, c.caption) << c.label;
+        EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE) << c.label;
+        EXPECT_TRUE(launched.empty()) << c.label;
+        EXPECT_TRUE(fs::exists(*save / "packages" / (std::string(c.label) + ".zip"))) << c.label;
+    }
+    EXPECT_THAT(prompter.messages[0].text, HasSubstr("more than the free space"));
+}
+
+TEST(CatalogOpeningNames, SafeFileNamesAndFormatLabels) {
+    struct Case {
+        const char* value;
+        const char* name;
+    } cases[] = {
+        {"Lantern.z5", "Lantern.z5"},
+        {"a<b>c:d\"e/f\\g|h?i*j.z5", "a_b_c_d_e_f_g_h_i_j.z5"},
+        {"tab\there.z5", "tab_here.z5"},
+        {"  spaced.z5  ", "spaced.z5"},
+        {"trailing...", "trailing"},
+        {" ... ", "downloaded-game"},
+        {"", "downloaded-game"},
+        {"Straße.z5", "Straße.z5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(safe_filename(c.value), c.name) << c.value;
+    EXPECT_EQ(CatalogGameOpener::_member_format_label("zcode"), "Z-machine game");
+    EXPECT_EQ(CatalogGameOpener::_member_format_label("glulx"), "Glulx game");
+    EXPECT_EQ(CatalogGameOpener::_member_format_label("tads"), "TADS game");
+    EXPECT_EQ(CatalogGameOpener::_member_format_label("hugo"), "playable game");
+}
+
+}  // namespace
+}  // namespace quill
