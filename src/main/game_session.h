@@ -193,7 +193,7 @@ struct SessionServices {
     Timers& timers;
     Prompter& prompter;
     SessionWindow& window;
-    // The clock of the runtime problems' time stamps.
+    // The clock of the runtime problems' time stamps and of the transcripts.
     std::function<time::Clock::time_point()> now = [] { return time::Clock::now(); };
 };
 
