@@ -37,16 +37,16 @@ AliasDialog::AliasDialog(wxWindow* parent, const AliasMap& aliases_)
     platform::set_accessible_name(list, "Command aliases");
     sizer->Add(list, 1, wxEXPAND | wxALL, 5);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* editing = new wxBoxSizer(wxHORIZONTAL);
     auto* add = new wxButton(panel, wxID_ANY, "Add or edit");
     platform::set_accessible_name(add, "Add or edit alias");
     add->Bind(wxEVT_BUTTON, &AliasDialog::on_add, this);
-    buttons->Add(add, 0, wxALL, 5);
+    editing->Add(add, 0, wxALL, 5);
     auto* remove = new wxButton(panel, wxID_ANY, "Remove");
     platform::set_accessible_name(remove, "Remove alias");
     remove->Bind(wxEVT_BUTTON, &AliasDialog::on_remove, this);
-    buttons->Add(remove, 0, wxALL, 5);
-    sizer->Add(buttons, 0, wxALIGN_LEFT);
+    editing->Add(remove, 0, wxALL, 5);
+    sizer->Add(editing, 0, wxALIGN_LEFT);
     panel->SetSizer(sizer);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -61,13 +61,14 @@ AliasDialog::AliasDialog(wxWindow* parent, const AliasMap& aliases_)
 
 void AliasDialog::refresh() {
     list->DeleteAllItems();
-    std::vector<std::string> keys;
-    for (const auto& [key, replacement] : aliases) keys.push_back(key);
-    std::sort(keys.begin(), keys.end());
-    for (const std::string& key : keys) {
+    // Byte order of UTF-8 keys is the order of their code points.
+    std::vector<const AliasMap::value_type*> entries;
+    for (const auto& entry : aliases) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* entry : entries) {
         wxVector<wxVariant> row;
-        row.push_back(wxVariant(wx_text(key)));
-        row.push_back(wxVariant(wx_text(text::replace_all(aliases.at(key), "\n", "; "))));
+        row.push_back(wxVariant(wx_text(entry->first)));
+        row.push_back(wxVariant(wx_text(text::replace_all(entry->second, "\n", "; "))));
         list->AppendItem(row);
     }
 }
