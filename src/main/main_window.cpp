@@ -19,6 +19,7 @@
 #include "dialogs/settings_dialog.h"
 #include "dialogs/wx_text.h"
 #include "main/game_screen.h"
+#include "main/catalog_commands.h"
 #include "main/gui_services.h"
 #include "main/startup.h"
 #include "main/window_commands.h"
@@ -324,26 +325,17 @@ void MainWindow::open_creator() {
         });
 }
 
-// The catalogues themselves are not offered yet; each command says so in
-// plain words rather than doing nothing.
-void MainWindow::database(const std::optional<std::string>&) {
-    _prompter->message("This command is not available yet.", "Choose a game from the catalogue",
-                       MessageKind::INFORMATION);
+void MainWindow::database(const std::optional<std::string>& game_format) {
+    const std::string format = catalog_command_format(game_format, game_session->selected_format);
+    if (std::optional<CatalogGame> game = choose_catalog_game(catalogs, format, *_prompter)) open_catalog_game(*game);
 }
 
-void MainWindow::update_catalogue(const std::optional<std::string>&) {
-    _prompter->message("This command is not available yet.", "Update the game catalogue", MessageKind::INFORMATION);
+void MainWindow::update_catalogue(const std::optional<std::string>& game_format) {
+    update_catalog(catalogs, catalog_command_format(game_format, game_session->selected_format), *_prompter);
 }
 
 void MainWindow::search_catalogues() {
-    std::optional<std::string> words = _prompter->text_entry(
-        "Search title, author, description, filename, or packaged game filename", "Search all game catalogues");
-    if (!words) return;
-    if (text::strip(*words).empty()) {
-        _prompter->message("Enter something to search for.", "Search catalogues", MessageKind::INFORMATION);
-        return;
-    }
-    _prompter->message("This command is not available yet.", "Search catalogues", MessageKind::INFORMATION);
+    if (std::optional<CatalogGame> game = search_catalog_games(catalogs, *_prompter)) open_catalog_game(*game);
 }
 
 CatalogGameOpener MainWindow::_catalog_opener() {

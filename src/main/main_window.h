@@ -15,6 +15,7 @@
 
 #include "adapters/registry.h"
 #include "services/catalogues.h"
+#include "main/catalog_commands.h"
 #include "main/catalog_opening.h"
 #include "main/creator_handoff.h"
 #include "main/game_session.h"
@@ -83,6 +84,8 @@ public:
     void database(const std::optional<std::string>& game_format = std::nullopt);
     void update_catalogue(const std::optional<std::string>& game_format = std::nullopt);
     void search_catalogues();
+    // The story formats of a search result, as its row names them.
+    static std::string _catalog_format_label(const CatalogGame& game) { return catalog_format_label(game); }
 
     // Opening a chosen catalogue game: a story file downloaded into the save
     // directory, or a ZIP package downloaded, inspected, chosen from, kept as

@@ -561,6 +561,151 @@ def scenario_input_modes(session, failures):
     quit_to_home(session, frame, lambda: session.keys("ctrl+q"), label, failures)
 
 
+def scenario_catalogue_list(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    session.keys("Return")
+    if not expect_focus(frame, "Open a game from this computer", "Z-machine screen", failures):
+        return
+    session.keys("Tab", "Return")
+    title = "Please choose a game you wish to play."
+    chooser = dialog(session, title, "catalogue list", failures)
+    if chooser is None:
+        return
+    # The shipped Z-machine catalogue, sorted by title.
+    row = "9:05, by Adam Cadre: An ordinary morning and a ringing telephone. Very short; a good first game."
+    if wait_for(lambda: find(chooser, row), 5.0) is None:
+        failures.append(f"catalogue list: no readable row {row!r}\n{describe_tree(chooser)}")
+    expect_focus(chooser, title, "catalogue list", failures, roles=("table", "tree table"))
+    check_window(chooser, "catalogue list", failures)
+    close_with(session, ["Escape"], title, "catalogue list", failures)
+    expect_focus(frame, "Choose a game from the catalogue", "after the catalogue list", failures)
+
+
+def prepare_hand_edited_settings(session):
+    os.makedirs(session.save_directory, exist_ok=True)
+    with open(os.path.join(session.save_directory, "settings.json"), "w", encoding="utf-8") as f:
+        json.dump({"status_speech_mode": "sometimes", "maximum_repeat": 9000,
+                   "custom_aliases": {"Look": "look around\nexamine me"}}, f)
+
+
+def read_settings(session):
+    with open(os.path.join(session.save_directory, "settings.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+# The settings dialog's controls in their tab order.
+SETTINGS_CONTROLS = [
+    ("Use application speech", ("check box",)),
+    ("Speak prompts", ("check box",)),
+    # The toolkit's combo box keeps its focusable inner button out of the
+    # accessible tree, so no object reports the focus while it has it.
+    ("Status speech", None),
+    ("Automatically save transcripts while playing", ("check box",)),
+    ("Maximum command multiplier", ("spin button", "text")),
+]
+
+
+def scenario_settings_walk(session, failures):
+    """A hand-edited file with an unknown status mode and a repeat count out of range."""
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Settings")
+    settings = dialog(session, "Settings", "hand-edited settings", failures)
+    if settings is None:
+        return
+    for i, (name, roles) in enumerate(SETTINGS_CONTROLS):
+        if i:
+            session.keys("Tab")
+        if roles is not None:
+            expect_focus(settings, name, "hand-edited settings", failures, roles=roles)
+            continue
+        combo = find(settings, name, "combo box")
+        if combo is None:
+            failures.append(f"hand-edited settings: no combo box named {name!r}")
+        elif focused(settings) is not None:
+            failures.append(f"hand-edited settings: Tab went to {focused(settings).name!r}, not {name!r}")
+        elif find(combo, "Speak status when it changes", "menu item") is None:
+            failures.append(f"hand-edited settings: the status choice lists no entry for changes")
+        else:
+            print(f"ok: hand-edited settings: focus in {name!r}")
+    spin = find(settings, "Maximum command multiplier", "spin button")
+    if spin is not None and spin.queryValue().currentValue != 500:
+        failures.append(f"hand-edited settings: the multiplier shows {spin.queryValue().currentValue}, expected 500")
+    check_window(settings, "hand-edited settings", failures)
+    # Space on the first check box, then Enter for OK: the file is written at once.
+    session.keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space", "Return")
+    if not session.gone("Settings"):
+        failures.append("hand-edited settings: Enter did not end the dialog")
+        return
+    stored = wait_for(lambda: (lambda s: s if s.get("application_speech") is False else None)(read_settings(session)),
+                      5.0)
+    if stored is None:
+        failures.append(f"hand-edited settings: OK did not store the change: {read_settings(session)}")
+    elif (stored.get("status_speech_mode"), stored.get("maximum_repeat")) != ("changes", 500):
+        failures.append(f"hand-edited settings: stored {stored}")
+    elif stored.get("custom_aliases") != {"Look": "look around\nexamine me"}:
+        failures.append(f"hand-edited settings: the aliases changed: {stored}")
+    else:
+        print("ok: hand-edited settings: stored as shown")
+
+
+def scenario_alias_editing(session, failures):
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    session.keys("alt+g", "a")
+    aliases = dialog(session, "Command aliases", "alias editing", failures)
+    if aliases is None:
+        return
+    if wait_for(lambda: find(aliases, "look around; examine me"), 5.0) is None:
+        failures.append(f"alias editing: the stored alias is not readable\n{describe_tree(aliases)}")
+    for name in ("Aliases may include star fields. Use percent 1, percent 2 and so on in the replacement.",
+                 "Add or edit alias", "Remove alias"):
+        if find(aliases, name) is None:
+            failures.append(f"alias editing: nothing named {name!r}")
+    session.keys("Tab")
+    if not expect_focus(aliases, "Add or edit alias", "alias editing", failures, roles=("push button",)):
+        return
+    session.keys("Return")
+    key = dialog(session, "Alias", "alias key prompt", failures)
+    if key is None:
+        return
+    expect_focus(key, "Enter the alias or pattern. Use * for variable text.", "alias key prompt", failures,
+                 roles=("text",))
+    check_window(key, "alias key prompt", failures)
+    session.type("  Go North ")
+    session.keys("Return")
+    commands = dialog(session, "Commands for alias", "alias commands prompt", failures)
+    if commands is None:
+        return
+    prompt = ("Enter the replacement command or commands. Use %1, %2 and so on for captured * fields. "
+              "Put separate commands on separate lines.")
+    expect_focus(commands, prompt, "alias commands prompt", failures, roles=("text",))
+    check_window(commands, "alias commands prompt", failures)
+    session.type("n")
+    session.keys("Return")
+    session.type("e")
+    # The toolkit puts Cancel before OK.
+    session.keys("Tab", "Tab")
+    if not expect_focus(commands, "OK", "alias commands prompt", failures, roles=("push button",)):
+        return
+    session.keys("Return")
+    if not session.gone("Commands for alias"):
+        failures.append("alias commands prompt: Tab and Enter did not accept it")
+        return
+    if wait_for(lambda: find(aliases, "go north") and find(aliases, "n; e"), 5.0) is None:
+        failures.append(f"alias editing: the new alias is not listed\n{describe_tree(aliases)}")
+    else:
+        print("ok: alias editing: the new alias is listed")
+    check_window(aliases, "alias dialog after editing", failures)
+    close_with(session, ["Escape"], "Command aliases", "alias editing", failures)
+    if read_settings(session).get("custom_aliases") != {"Look": "look around\nexamine me"}:
+        failures.append(f"alias editing: Escape stored the changes: {read_settings(session)}")
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -571,6 +716,9 @@ SCENARIOS = [
     (scenario_settings_and_aliases, None),
     (scenario_game_screen, prepare_two_rooms),
     (scenario_input_modes, prepare_input_modes),
+    (scenario_catalogue_list, None),
+    (scenario_settings_walk, prepare_hand_edited_settings),
+    (scenario_alias_editing, prepare_hand_edited_settings),
 ]
 
 
