@@ -450,9 +450,11 @@ TEST(RemGlkAdapter, HyperlinkChoicesComeOncePerUpdateBeforeTheInputMode) {
 }
 
 TEST(RemGlkAdapter, LineInputIsAnsweredOnceWithTheTextUnchanged) {
-    Game game("expect-init\n" +
+    // The pauses give the test time to send while no input is requested,
+    // however busy the machine is.
+    Game game("expect-init\nsleep 500\n" +
               stanza(R"({"gen": 3, "input": [{"id": 1, "type": "line"}]})") +
-              "expect {\"type\": \"line\", \"gen\": 3, \"window\": 1, \"value\": \"look\"}\n" +
+              "expect {\"type\": \"line\", \"gen\": 3, \"window\": 1, \"value\": \"look\"}\nsleep 500\n" +
               stanza(R"({"gen": 4, "input": [{"id": 6, "type": "line"}]})") +
               "expect {\"type\": \"line\", \"gen\": 4, \"window\": 6, \"value\": \"save\\n/home/é/\\\"q\\\"\\tx\"}\n"
               "exit 0\n");
