@@ -23,12 +23,11 @@ namespace {
 // name groups are lazy: each takes the shortest text that lets the rest of the
 // line match, so a locked target ends at the line's first " is ".
 struct Patterns {
-    Regex room_connection{"^" WS "*(?P<first>.+?)" WS "+is" WS "+" DIRECTION_WORDS WS "+of" WS
-                          "+(?P<second>.+?)\\." WS "*$",
+    Regex room_connection{"^" WS "*(?P<first>.+?)" WS "+is" WS "+" DIRECTION_WORDS WS "+of" WS "+(?P<second>.+?)\\." WS
+                          "*$",
                           Regex::IGNORECASE};
-    Regex door_connection{"^" WS "*(?:The" WS "+)?(?P<door>.+?)" WS "+is" WS "+(?:a" WS
-                          "+)?door\\b.*?\\bof" WS "+(?P<first>.+?)" WS "+and" WS "+.*?\\bof" WS
-                          "+(?P<second>.+?)\\." WS "*$",
+    Regex door_connection{"^" WS "*(?:The" WS "+)?(?P<door>.+?)" WS "+is" WS "+(?:a" WS "+)?door\\b.*?\\bof" WS
+                          "+(?P<first>.+?)" WS "+and" WS "+.*?\\bof" WS "+(?P<second>.+?)\\." WS "*$",
                           Regex::IGNORECASE};
     Regex location_declaration{"^" WS "*(?:The" WS "+)?(?P<object>.+?)" WS "+is" WS "+(?:an?" WS
                                "+)?(?:thing|container|supporter|device|wearable thing|edible "
@@ -131,7 +130,8 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     const std::vector<std::string> lines = text::split_lines(text);
 
     std::map<std::string, Items> by_category;
-    for (ProjectStructureItem& item : extract_project_structure(text)) by_category[item.category].push_back(std::move(item));
+    for (ProjectStructureItem& item : extract_project_structure(text))
+        by_category[item.category].push_back(std::move(item));
     const Items& rooms = group(by_category, "Rooms");
     const Items& objects = group(by_category, "Objects");
     const Items& doors = group(by_category, "Doors");
@@ -151,8 +151,9 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     if (rooms.size() > 1) {
         for (const ProjectStructureItem& room : rooms) {
             if (found.connections.contains(_normal(room.name))) continue;
-            issues.push_back({"warning", "World", "The room " + room.name + " has no discovered connection to another room.",
-                              room.line, room.name, "Connect it to another room, or leave it isolated intentionally."});
+            issues.push_back({"warning", "World",
+                              "The room " + room.name + " has no discovered connection to another room.", room.line,
+                              room.name, "Connect it to another room, or leave it isolated intentionally."});
         }
     }
 
@@ -162,7 +163,8 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
         if (text::casefold(declaring).find("backdrop") != std::string::npos) continue;
         if (found.placed.contains(_normal(object.name))) continue;
         issues.push_back({"warning", "Things", "The object " + object.name + " has no discovered starting location.",
-                          object.line, object.name, "Place it in a room, container, supporter, or the player's inventory."});
+                          object.line, object.name,
+                          "Place it in a room, container, supporter, or the player's inventory."});
     }
 
     for (const std::string& target : found.locked_targets) {
@@ -180,13 +182,15 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
             }
             if (matched) break;
         }
-        issues.push_back({"warning", "Puzzles", display + " appears to start locked, but no matching key rule was discovered.",
-                          _line_for_name(lines, display), display, "Add a key or confirm that another rule unlocks it."});
+        issues.push_back(
+            {"warning", "Puzzles", display + " appears to start locked, but no matching key rule was discovered.",
+             _line_for_name(lines, display), display, "Add a key or confirm that another rule unlocks it."});
     }
 
     for (const std::string& target : found.unlock_targets) {
         if (known_targets.contains(target)) continue;
-        issues.push_back({"warning", "Puzzles", "A key unlocks " + target + ", but that door or container was not discovered.",
+        issues.push_back({"warning", "Puzzles",
+                          "A key unlocks " + target + ", but that door or container was not discovered.",
                           _line_for_name(lines, target), target, "Check the spelling or create the missing target."});
     }
 
@@ -220,9 +224,8 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     }
     for (const LogicBlockLocation& block : extract_logic_blocks(joined)) {
         if (!block.rule.actions.empty()) continue;
-        issues.push_back({"warning", "Events", "The event " + block.rule.name + " has no consequences.",
-                          block.line, block.rule.name,
-                          "Open Story Events and add at least one consequence."});
+        issues.push_back({"warning", "Events", "The event " + block.rule.name + " has no consequences.", block.line,
+                          block.rule.name, "Open Story Events and add at least one consequence."});
     }
 
     if (group(by_category, "Testing").empty()) {
@@ -248,9 +251,12 @@ std::string health_summary(const std::vector<HealthIssue>& issues) {
     if (issues.empty()) return "Story Health found no obvious structural problems.";
     std::size_t errors = 0, warnings = 0, notices = 0;
     for (const HealthIssue& issue : issues) {
-        if (issue.severity == "error") ++errors;
-        else if (issue.severity == "warning") ++warnings;
-        else if (issue.severity == "notice") ++notices;
+        if (issue.severity == "error")
+            ++errors;
+        else if (issue.severity == "warning")
+            ++warnings;
+        else if (issue.severity == "notice")
+            ++notices;
     }
     return "Story Health found " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings, and " +
            std::to_string(notices) + " notices.";

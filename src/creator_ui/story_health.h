@@ -21,11 +21,11 @@ namespace quill::creator_ui {
 
 // One finding.
 struct HealthIssue {
-    std::string severity;  // "error", "warning" or "notice"
-    std::string category;  // "World", "Things", "Puzzles", "People", "Scenes", "Logic", "Quests", "Events", "Testing"
-    std::string message;   // a complete sentence
-    std::size_t line = 1;  // 1 for findings about the story as a whole
-    std::string subject{};     // the name the finding is about; empty for the story as a whole
+    std::string severity;   // "error", "warning" or "notice"
+    std::string category;   // "World", "Things", "Puzzles", "People", "Scenes", "Logic", "Quests", "Events", "Testing"
+    std::string message;    // a complete sentence
+    std::size_t line = 1;   // 1 for findings about the story as a whole
+    std::string subject{};  // the name the finding is about; empty for the story as a whole
     std::string suggestion{};  // one sentence saying how to resolve it
 
     bool operator==(const HealthIssue&) const = default;

@@ -76,15 +76,16 @@ void write_zip(const fs::path& archive, const std::vector<ZipMember>& members) {
         if (ec || !fs::is_regular_file(status))
             throw IoError(failure(archive, "the file " + member.file.string() + " is missing or not a regular file"));
         const fs::file_time_type modified = fs::last_write_time(member.file, ec);
-        if (ec) throw IoError(failure(archive, "the file " + member.file.string() + " could not be read: " + ec.message()));
+        if (ec)
+            throw IoError(failure(archive, "the file " + member.file.string() + " could not be read: " + ec.message()));
 
         zip_source_t* source = zip_source_file(za.get(), member.file.c_str(), 0, -1);
         if (!source) throw IoError(failure(archive, zip_strerror(za.get())));
         const zip_int64_t index = zip_file_add(za.get(), member.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
-            throw IoError(failure(archive, "the member " + member.name + " could not be added (" +
-                                               zip_strerror(za.get()) + ")"));
+            throw IoError(
+                failure(archive, "the member " + member.name + " could not be added (" + zip_strerror(za.get()) + ")"));
         }
         const auto at = static_cast<zip_uint64_t>(index);
         const auto [time, date] = dos_time_and_date(modified);

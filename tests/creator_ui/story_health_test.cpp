@@ -77,7 +77,8 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
     const std::string test_me = "Test me with \"look\".\n";
     const std::vector<Case> cases = {
         {"an empty text: the one error alone, not even the testing notice", "", {"error 1: No rooms were discovered."}},
-        {"no room that discovery recognises", "The lamp is a thing.\nThe Hall is dark.\n",
+        {"no room that discovery recognises",
+         "The lamp is a thing.\nThe Hall is dark.\n",
          {"error 1: No rooms were discovered."}},
         {"a single room is never isolated", "The Hall is a room.\n", {no_test}},
         {"two unconnected rooms are both isolated",
@@ -90,10 +91,12 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
              test_me,
          {}},
         {"names with the, capitals and full stops still match",
-         "The Hall is a room.\nThe Garden is a room.\nthe GARDEN is north of THE hall..\n" + test_me, {}},
+         "The Hall is a room.\nThe Garden is a room.\nthe GARDEN is north of THE hall..\n" + test_me,
+         {}},
         {"from and unknown direction words connect nothing",
          "The Hall is a room.\nThe Garden is a room.\nThe Garden is up from the Hall.\n"
-         "The Hall is above of the Garden.\n" + test_me,
+         "The Hall is above of the Garden.\n" +
+             test_me,
          {"warning 1: The room Hall has no discovered connection to another room.",
           "warning 2: The room Garden has no discovered connection to another room."}},
         {"discovery drops a leading an that the connection keeps",
@@ -101,11 +104,13 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
          {"warning 1: The room Old Mill has no discovered connection to another room."}},
         {"placed only with a kind word; backdrop anywhere on the line exempts",
          "The Hall is a room.\nThe lamp is a thing.\nThe lamp is in the Hall.\nThe rug is a thing in the Hall.\n"
-         "The sky is a thing. It is a BACKDROP.\nThe backdropper is a device.\n" + test_me,
+         "The sky is a thing. It is a BACKDROP.\nThe backdropper is a device.\n" +
+             test_me,
          {"warning 2: The object lamp has no discovered starting location."}},
         {"a key in any capitalisation, with or without the, unlocks",
          "The Hall is a room.\nThe oak door is a door in the Hall.\nThe oak door is lockable and locked.\n"
-         "BRASS KEY UNLOCKS THE OAK DOOR.\nThe chest is a container in the Hall.\nThe chest is unlocked.\n" + test_me,
+         "BRASS KEY UNLOCKS THE OAK DOOR.\nThe chest is a container in the Hall.\nThe chest is unlocked.\n" +
+             test_me,
          {}},
         {"a locked door without a key is named as discovered",
          "The Hall is a room.\nThe Oak Door is a door.\nThe oak door is locked.\n" + test_me,
@@ -119,11 +124,13 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
         {"telling counts as a topic; two spaces between the fixed words do not",
          "The Hall is a room.\nBob is a man in the Hall.\nAnn is a woman in the Hall.\n"
          "Instead of telling Bob about \"rain\": say \"Hm.\"\n"
-         "Instead of  asking Ann about \"rain\": say \"Hm.\"\n" + test_me,
+         "Instead of  asking Ann about \"rain\": say \"Hm.\"\n" +
+             test_me,
          {"notice 3: Ann has no discovered ask or tell topics."}},
         {"a scene begins by its own sentence",
          "The Hall is a room.\nStorm is a scene.\nStorm begins when the player is in the Hall.\n"
-         "Calm is a scene.\nCalm begins whenever.\n" + test_me,
+         "Calm is a scene.\nCalm begins whenever.\n" +
+             test_me,
          {"warning 4: The scene Calm has no discovered beginning condition."}},
     };
     for (const Case& c : cases) EXPECT_EQ(brief(analyse_story(c.story)), c.expected) << c.what;
@@ -141,7 +148,9 @@ TEST(StoryHealth, NormalisesNamesAndFindsTheirFirstLine) {
     EXPECT_EQ(_normal("  The Old Mill.. "), "old mill");
     EXPECT_EQ(_normal("THE  Mill"), " mill") << "only the first space goes with the article";
     EXPECT_EQ(_normal("Theatre"), "theatre");
-    EXPECT_EQ(_normal("Stra\xC3\x9F" "e"), "strasse");
+    EXPECT_EQ(_normal("Stra\xC3\x9F"
+                      "e"),
+              "strasse");
     const std::vector<std::string> lines = {"Intro.", "the CHEST is here", "The chest."};
     EXPECT_EQ(_line_for_name(lines, "The Chest."), 2u);
     EXPECT_EQ(_line_for_name(lines, "safe"), 1u);

@@ -72,8 +72,7 @@ inline std::vector<ZipInfoRow> zipinfo_rows(const std::filesystem::path& archive
 }
 
 // A file time given as local time, as the tools show stored times.
-inline std::filesystem::file_time_type local_file_time(int year, int month, int day, int hour, int minute,
-                                                       int second) {
+inline std::filesystem::file_time_type local_file_time(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;

@@ -46,10 +46,8 @@ TEST_F(ZipWriter, WritesMembersInOrderDeflatedWithTheirTimesAndModes) {
     fs::create_directories(archive.parent_path());
 
     // Order as given, not sorted; a member's name need not be its file's.
-    write_zip(archive, {{"r/story.ulx", story},
-                        {"r/notes/old.txt", old},
-                        {"r/far.txt", far},
-                        {"r/Caf\xC3\xA9.txt", named}});
+    write_zip(archive,
+              {{"r/story.ulx", story}, {"r/notes/old.txt", old}, {"r/far.txt", far}, {"r/Caf\xC3\xA9.txt", named}});
 
     EXPECT_EQ(testing_support::unzip_listing(archive),
               (std::vector<std::string>{"r/story.ulx", "r/notes/old.txt", "r/far.txt", "r/Caf\xC3\xA9.txt"}));
@@ -62,8 +60,8 @@ TEST_F(ZipWriter, WritesMembersInOrderDeflatedWithTheirTimesAndModes) {
                                        {"-rw-r--r--", "defX", "19800101.000000", "r/Caf\xC3\xA9.txt"}}));
 
     const fs::path back = dir / "back";
-    const auto unzipped = testing_support::run_tool({testing_support::UNZIP.string(), "-q", archive.string(), "-d",
-                                                     back.string()});
+    const auto unzipped =
+        testing_support::run_tool({testing_support::UNZIP.string(), "-q", archive.string(), "-d", back.string()});
     ASSERT_EQ(unzipped.exit_code, 0) << unzipped.std_err;
     EXPECT_EQ(read_file(back / "r" / "story.ulx"), std::string(5000, 'z'));
     EXPECT_EQ(read_file(back / "r" / "Caf\xC3\xA9.txt"), "caf\xC3\xA9\n");
@@ -103,7 +101,8 @@ TEST_F(ZipWriter, FailsWithoutTouchingAnEarlierArchive) {
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const IoError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
-            EXPECT_TRUE(std::string(e.what()).starts_with("The archive " + archive.string() + " could not be written: "))
+            EXPECT_TRUE(
+                std::string(e.what()).starts_with("The archive " + archive.string() + " could not be written: "))
                 << e.what();
         }
         EXPECT_EQ(read_file(archive), before) << c.what;
