@@ -145,6 +145,8 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
     const fs::path resolved = normalise_game_path(path);
     _test_run = std::move(test_run);
     _test_send_scheduled = false;
+    // A command still waiting from an earlier run must never reach this game.
+    _test_send_timer.reset();
     _suppress_next_exit = false;
     _cancel_test_timeout();
     session = SessionHistory();
@@ -631,6 +633,7 @@ void GameSession::_finish_test_run(bool success, const std::string& message) {
     if (!record) return;
     _cancel_test_timeout();
     _test_send_scheduled = false;
+    _test_send_timer.reset();
     const std::string transcript =
         session.transcript(game_path ? game_path->stem().string() : std::string("Game"), _services.now());
     creator_ui::TestRunCompleteCallback callback = std::move(record->callback);

@@ -1449,5 +1449,31 @@ TEST_F(TestRuns, OneInputRequestReportedTwiceReleasesOneCommand) {
     EXPECT_TRUE(outcomes[0].success);
 }
 
+TEST_F(TestRuns, ACommandLeftWaitingByAnEndedRunNeverReachesTheNextGame) {
+    // The creator starts its next test from the outcome of the last one.
+    bool next_started = false;
+    creator_ui::TestRunCompleteCallback start_next = [&](const TestRunOutcome& outcome) {
+        report(outcome);
+        if (next_started) return;
+        next_started = true;
+        session.run_test_script(story("Second.z5"), "next", {"inventory"}, report);
+    };
+    session.run_test_script(story(), "first", {"look"}, start_next);
+    auto& first = engines.last();
+    mode_prompt();
+    interpreter_ends(first, 1, "Crashed.");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].commands_sent, 1);
+    auto& second = engines.last();
+    ASSERT_NE(&first, &second);
+    fire(75);
+    EXPECT_TRUE(second.sent.empty());
+    EXPECT_TRUE(first.sent.empty());
+    EXPECT_EQ(session._test_run->plan.next_index, 0);
+    mode_prompt();
+    fire(75);
+    EXPECT_EQ(second.sent, std::vector<std::string>{"inventory"});
+}
+
 }  // namespace
 }  // namespace quill
