@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "services/test_run.h"
+
 class wxWindow;
 
 namespace quill::creator_ui {
@@ -18,13 +20,7 @@ class CreatorWindow;
 inline constexpr int CREATOR_API_VERSION = 1;
 
 // How an automated test run in the player ended.
-struct TestRunOutcome {
-    bool success = false;
-    std::string message;
-    std::string transcript;
-    int commands_sent = 0;
-    int commands_total = 0;
-};
+using quill::TestRunOutcome;
 
 // Called once, on the GUI thread, when a test run has ended.
 using TestRunCompleteCallback = std::function<void(const TestRunOutcome& outcome)>;

@@ -78,6 +78,17 @@ std::string transcript_stamp(time::Clock::time_point when) {
     return buf;
 }
 
+// ".sav" in any capitals; the bytes of other characters never match.
+bool ends_with_save_suffix(const std::string& name) {
+    constexpr std::string_view SUFFIX = ".sav";
+    if (name.size() < SUFFIX.size()) return false;
+    for (std::size_t i = 0; i < SUFFIX.size(); ++i) {
+        const char c = name[name.size() - SUFFIX.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != SUFFIX[i]) return false;
+    }
+    return true;
+}
+
 bool contains(const auto& table, const std::string& value) {
     for (const char* entry : table)
         if (value == entry) return true;
@@ -85,17 +96,6 @@ bool contains(const auto& table, const std::string& value) {
 }
 
 }  // namespace
-
-TestRunPlan TestRunPlan::create(const std::string& name, const std::vector<std::string>& commands) {
-    TestRunPlan plan;
-    plan.name = text::strip(name);
-    if (plan.name.empty()) plan.name = "Unnamed test";
-    for (const std::string& command : commands) {
-        std::string cleaned = text::strip(command);
-        if (!cleaned.empty()) plan.commands.push_back(std::move(cleaned));
-    }
-    return plan;
-}
 
 InputPresentation input_presentation(const std::string& mode) {
     if (mode == INPUT_MODE_CHAR)
@@ -145,6 +145,8 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
     const fs::path resolved = normalise_game_path(path);
     _test_run = std::move(test_run);
     _test_send_scheduled = false;
+    // A command still waiting from an earlier run must never reach this game.
+    _test_send_timer.reset();
     _suppress_next_exit = false;
     _cancel_test_timeout();
     session = SessionHistory();
@@ -219,6 +221,11 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
             }
         }
         _services.prompter.message("The game could not be started.\n\n" + reason, "Launch error", MessageKind::FAILURE);
+        // The creator waits for this run's outcome: it must not wait for ever.
+        if (_test_run) {
+            _finish_test_run(false, "The game could not be started: " + reason);
+            return;
+        }
         _services.window.show_home_screen();
         return;
     }
@@ -553,9 +560,54 @@ void GameSession::run_test_script(const fs::path& game_path_, const std::string&
     launch_game(game_path_, std::move(record));
 }
 
-// The test run's commands are not sent yet: a run ends by its time-out,
-// the interpreter's end or a quit.
-void GameSession::_test_prompt_ready(const std::string&, const std::string&) {}
+void GameSession::_test_prompt_ready(const std::string& mode, const std::string& source) {
+    if (!_test_run || _test_send_scheduled) return;
+    const double now = _services.monotonic();
+    // Interpreters report one input request twice, as an input-mode change
+    // and as a bare prompt in the output, in either order and on different
+    // threads: the second report within the interval is the same request.
+    if (source == "text" && now - _test_last_mode_prompt < TEST_DUPLICATE_PROMPT_SECONDS) return;
+    if (source == "mode" && now - _test_last_text_prompt < TEST_DUPLICATE_PROMPT_SECONDS) return;
+    (source == "mode" ? _test_last_mode_prompt : _test_last_text_prompt) = now;
+    _cancel_test_timeout();
+    const TestPromptDecision decision = _test_run->plan.prompt_action(mode);
+    switch (decision.action) {
+        case TestPromptAction::WAIT:
+            return;
+        case TestPromptAction::FAIL:
+            _test_failed(decision.value && !decision.value->empty() ? *decision.value
+                                                                     : "The automated test could not continue.");
+            return;
+        case TestPromptAction::COMPLETE:
+            _finish_test_run(true, "Test completed at the next input prompt.");
+            return;
+        case TestPromptAction::SEND:
+            break;
+    }
+    const std::string command = decision.value.value_or("");
+    _test_send_scheduled = true;
+    try {
+        _test_send_timer =
+            _services.timers.start_once(TEST_SEND_DELAY_MS, [this, command] { _send_test_command(command); });
+    } catch (const std::exception& e) {
+        // Nothing would ever write the command or time the wait.
+        _test_failed(std::string("The command could not be sent: ") + e.what());
+    }
+}
+
+void GameSession::_send_test_command(const std::string& command) {
+    _test_send_scheduled = false;
+    // The run may have ended while the command waited.
+    if (!_test_run || !adapter) return;
+    try {
+        session.begin_turn(command);
+        if (GameScreenView* view = _view()) view->append_output("> " + command + "\n");
+        adapter->send(command);
+        _arm_test_timeout("The game did not return to an input prompt after: " + command);
+    } catch (const std::exception& e) {
+        _test_failed(std::string("The command could not be sent: ") + e.what());
+    }
+}
 
 void GameSession::_arm_test_timeout(const std::string& message, int milliseconds) {
     _cancel_test_timeout();
@@ -581,6 +633,7 @@ void GameSession::_finish_test_run(bool success, const std::string& message) {
     if (!record) return;
     _cancel_test_timeout();
     _test_send_scheduled = false;
+    _test_send_timer.reset();
     const std::string transcript =
         session.transcript(game_path ? game_path->stem().string() : std::string("Game"), _services.now());
     creator_ui::TestRunCompleteCallback callback = std::move(record->callback);
@@ -595,15 +648,97 @@ void GameSession::_finish_test_run(bool success, const std::string& message) {
     }
     _services.window.show_home_screen();
     if (callback)
-        callback(creator_ui::TestRunOutcome{success, message, transcript, record->plan.next_index,
-                                            static_cast<int>(record->plan.commands.size())});
+        callback(TestRunOutcome{success, message, transcript, record->plan.next_index,
+                                static_cast<int>(record->plan.commands.size())});
 }
 
-// ------------------------------------------------------------------ the commands still to come
+// ------------------------------------------------------------------ save and restore, transcripts, search
 
-void GameSession::savedialog() { _not_available_yet("Save game"); }
+std::string SaveRestoreInput::text() const {
+    const std::string where = path.string();
+    for (const char c : where)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            throw ValueError(
+                "The save file's path holds a control character, such as a line break, that cannot be handed to "
+                "the game.");
+    return word + "\n" + where;
+}
 
-void GameSession::restoredialog() { _not_available_yet("Restore game"); }
+std::optional<std::string> GameSession::ask(const std::string& message, const std::string& default_value) {
+    return _services.prompter.text_entry(message, "Text entry", default_value);
+}
+
+void GameSession::savedialog() {
+    const std::optional<std::string> answer = ask("What would you like to name your game?");
+    if (!answer) return;
+    std::string name = text::strip(*answer);
+    if (name.empty()) return;
+    // Once only, and the name is not trimmed again: "a.sav.sav" keeps one.
+    if (ends_with_save_suffix(name)) name.erase(name.size() - 4);
+    if (name == "." || name == ".." || INVALID_FILENAME.matches(text::sanitize_utf8(name))) {
+        _services.prompter.message("That save name contains characters Windows cannot use in a filename.",
+                                   "Invalid save name", MessageKind::FAILURE);
+        return;
+    }
+    const fs::path destination = _services.save_directory / (name + ".sav");
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(destination, ec)) &&
+        !_services.prompter.ask_yes_no(destination.filename().string() + " already exists. Overwrite it?",
+                                       "Confirm overwrite"))
+        return;
+    if (!adapter) return;
+    _send_save_restore("save", destination);
+}
+
+void GameSession::restoredialog() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator entry(_services.save_directory, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::string name = entry->path().filename().string();
+        if (!name.ends_with(".sav")) continue;
+        std::error_code kind;
+        if (!entry->is_regular_file(kind)) continue;
+        // Such a name could never have been given by the save dialog, and a
+        // line break in it would split what the game is told.
+        if (INVALID_FILENAME.matches(text::sanitize_utf8(name))) continue;
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    if (names.empty()) {
+        _services.prompter.message("There are no save files.", "Uh oh!", MessageKind::INFORMATION);
+        return;
+    }
+    std::vector<std::string> items;
+    for (const std::string& name : names) items.push_back(text::sanitize_utf8(name));
+    const std::optional<int> chosen = _services.prompter.choose("Please choose a save file.", items, items.front());
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(names.size())) return;
+    if (!adapter) return;
+    _send_save_restore("restore", _services.save_directory / names[static_cast<std::size_t>(*chosen)]);
+}
+
+void GameSession::_send_save_restore(const std::string& word, const fs::path& file) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    if (ec) absolute = file;
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec) resolved = absolute.lexically_normal();
+    std::string input;
+    try {
+        input = SaveRestoreInput{word, resolved}.text();
+    } catch (const ValueError& e) {
+        _services.prompter.message(e.what(), word == "save" ? "Save game" : "Restore game", MessageKind::FAILURE);
+        return;
+    }
+    session.begin_turn(word);
+    // As a command the queue sends: the interpreter may have gone.
+    try {
+        adapter->send(input);
+    } catch (const std::exception& e) {
+        command_queue.clear();
+        _record_error(std::string("Game input failed: ") + e.what());
+        _services.prompter.message(e.what(), "Game error", MessageKind::FAILURE);
+    }
+}
 
 void GameSession::save_transcript() {
     if (!game_path) {
@@ -611,7 +746,16 @@ void GameSession::save_transcript() {
                                    MessageKind::INFORMATION);
         return;
     }
-    _not_available_yet("Save transcript");
+    const std::optional<fs::path> chosen = _services.prompter.choose_file_to_save(
+        "Save transcript", _services.save_directory, game_path->stem().string() + " transcript.txt",
+        "Text files|*.txt");
+    if (!chosen) return;
+    try {
+        session.save_transcript(*chosen, game_path->filename().string());
+    } catch (const IoError& e) {
+        _services.prompter.message(std::string("The transcript could not be saved.\n\n") + e.what(),
+                                   "Save transcript", MessageKind::FAILURE);
+    }
 }
 
 void GameSession::view_command_history() {
@@ -624,7 +768,22 @@ void GameSession::view_command_history() {
     _services.prompter.show_text("Command history", listing);
 }
 
-void GameSession::search_transcript() { _not_available_yet("Search transcript"); }
+void GameSession::search_transcript() {
+    const std::optional<SearchOptions> options = _services.prompter.search_options();
+    if (!options || options->query.empty()) return;
+    const std::vector<std::pair<int, std::string>> results = session.search(options->query, options->flags());
+    if (results.empty()) {
+        _services.prompter.message("Nothing matched that search.", "Search transcript", MessageKind::INFORMATION);
+        return;
+    }
+    std::vector<std::string> rows;
+    for (const auto& [index, preview] : results) rows.push_back("Turn " + std::to_string(index + 1) + ": " + preview);
+    const std::optional<int> chosen =
+        _services.prompter.choose("Search results for " + options->query, rows, rows.front());
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(results.size())) return;
+    _services.prompter.show_text("Transcript search result",
+                                 session.turn_text(results[static_cast<std::size_t>(*chosen)].first));
+}
 
 void GameSession::_not_available_yet(const std::string& caption) {
     _services.prompter.message("This command is not available yet.", caption, MessageKind::INFORMATION);
@@ -667,6 +826,8 @@ void GameSession::_record_error(const std::string& message) {
 
 void GameSession::_prepare_automatic_transcript(const fs::path& path) {
     _automatic_transcript_path.reset();
+    // A new game writes its file whole first, also over one of the same name.
+    _automatic_transcript_file.reset();
     // Read once per launch: a change of the setting waits for the next game.
     if (!_services.settings.automatic_transcripts) return;
     const fs::path folder = _services.save_directory / "transcripts";
@@ -680,16 +841,18 @@ void GameSession::_prepare_automatic_transcript(const fs::path& path) {
 void GameSession::_flush_automatic_transcript() {
     if (!_automatic_transcript_path || !game_path) return;
     const fs::path target = *_automatic_transcript_path;
+    if (!_automatic_transcript_file || _automatic_transcript_file->path() != target)
+        _automatic_transcript_file.emplace(target);
     try {
-        // Written whole through a sibling that then replaces it, so a reader
-        // always finds a complete transcript.
-        write_file_atomic(target, session.transcript(game_path->filename().string(), _services.now()), ".tmp");
+        _automatic_transcript_file->write(session, game_path->filename().string(), _services.now());
     } catch (const IoError& e) {
         _record_error("Automatic transcript could not be written to " + target.string() + ": " + e.what());
         _automatic_transcript_path.reset();
+        _automatic_transcript_file.reset();
     } catch (const fs::filesystem_error& e) {
         _record_error("Automatic transcript could not be written to " + target.string() + ": " + e.what());
         _automatic_transcript_path.reset();
+        _automatic_transcript_file.reset();
     }
 }
 

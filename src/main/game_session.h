@@ -35,6 +35,7 @@
 #include "adapters/base.h"
 #include "creator_ui/creator_entry.h"
 #include "services/history.h"
+#include "services/test_run.h"
 #include "util/time.h"
 
 namespace quill {
@@ -98,6 +99,19 @@ public:
                                                   const std::string& value = "", bool multiline = false) = 0;
     // The read-only text viewer, shown modally.
     virtual void show_text(const std::string& title, const std::string& text) = 0;
+
+    // ---- Saving a file and searching the transcript
+
+    // A file-save dialog named `message`, starting in `folder` with the file
+    // name `name`, that asks before an existing file is replaced. Nothing
+    // when the user cancels.
+    virtual std::optional<std::filesystem::path> choose_file_to_save(const std::string& message,
+                                                                     const std::filesystem::path& folder,
+                                                                     const std::string& name,
+                                                                     const std::string& wildcard) = 0;
+    // The transcript search dialog: what it was asked after OK, nothing
+    // after Cancel.
+    virtual std::optional<SearchOptions> search_options() = 0;
 };
 
 // How the input line presents one input mode to a screen-reader user.
@@ -157,27 +171,11 @@ public:
 // ------------------------------------------------------------------
 // Automated test runs
 
-// What a test run will send: the cleaned test name and commands, and how far
-// the run has got.
-struct TestRunPlan {
-    std::string name;
-    std::vector<std::string> commands;
-    int next_index = 0;
-    bool waiting_for_response = false;
-    bool finished = false;
-
-    // The name and commands stripped of white space at both ends, empty
-    // commands left out; a blank name becomes "Unnamed test".
-    static TestRunPlan create(const std::string& name, const std::vector<std::string>& commands);
-};
-
 // The test run a launch serves: its plan and whom to tell the outcome.
 struct TestRunRecord {
     TestRunPlan plan;
     creator_ui::TestRunCompleteCallback callback;  // may be empty
 };
-
-inline constexpr int TEST_PROMPT_TIMEOUT_MS = 30000;
 
 // ------------------------------------------------------------------
 
@@ -195,6 +193,26 @@ struct SessionServices {
     SessionWindow& window;
     // The clock of the runtime problems' time stamps and of the transcripts.
     std::function<time::Clock::time_point()> now = [] { return time::Clock::now(); };
+    // Seconds that only ever grow, whatever the wall clock does: how far
+    // apart two prompts of a test run came.
+    std::function<double()> monotonic = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+};
+
+// ------------------------------------------------------------------
+// Save and restore
+
+// The one text that the player's save and restore hand to the interpreter:
+// the word, a line feed and the save file's absolute path. The adapter ends
+// the input itself.
+struct SaveRestoreInput {
+    std::string word;  // "save" or "restore"
+    std::filesystem::path path;
+
+    // Throws ValueError when the path holds a control character: a line
+    // break in it would reach the game as commands of their own.
+    std::string text() const;
 };
 
 class GameSession {
@@ -317,6 +335,15 @@ public:
     // "zcode", "glulx", "tads" or "unknown", for the recent-games list.
     static std::string _format_for_path(const std::filesystem::path& path);
 
+    // ---- Save and restore, and the test runs' commands
+
+    // The small text question of the save dialog: the text as typed after
+    // OK, nothing after Cancel.
+    std::optional<std::string> ask(const std::string& message, const std::string& default_value = "");
+    // The send timer's work: opens the command's turn, echoes it, writes it
+    // to the interpreter and waits for the next prompt; a failure ends the run.
+    void _send_test_command(const std::string& command);
+
     // ---- The state of the running game
 
     std::vector<std::string> runtime_errors;
@@ -343,6 +370,14 @@ public:
     std::unique_ptr<OneShotTimer> _test_timeout_timer;
     bool _suppress_next_exit = false;
     double _test_last_mode_prompt = 0.0;
+    // When the last prompt announced by a bare prompt in the output was
+    // accepted, on the same clock: a mode change just after it is the same
+    // input request seen twice.
+    double _test_last_text_prompt = 0.0;
+    // The command waiting for its 75 ms before it is written.
+    std::unique_ptr<OneShotTimer> _test_send_timer;
+    // Keeps the automatic transcript file in step with the game.
+    std::optional<TranscriptFile> _automatic_transcript_file;
 
 private:
     void _reset_opening_speech_delay();
@@ -354,6 +389,9 @@ private:
     void _finish_test_run(bool success, const std::string& message);
     // A command whose turn has not come yet.
     void _not_available_yet(const std::string& caption);
+    // Opens the turn of `word` and hands the interpreter the save or restore
+    // of `file`; refusals and failures are told in a box.
+    void _send_save_restore(const std::string& word, const std::filesystem::path& file);
     GameScreenView* _view() { return _game_screen_active ? _services.window.game_screen() : nullptr; }
 
     static bool stale(std::optional<std::int64_t> generation, std::int64_t current) {

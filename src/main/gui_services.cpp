@@ -10,6 +10,7 @@
 
 #include "dialogs/list_chooser.h"
 #include "dialogs/message_box.h"
+#include "dialogs/search_dialog.h"
 #include "dialogs/text_dialogs.h"
 #include "dialogs/wx_text.h"
 #include "platform/accessibility.h"
@@ -124,6 +125,23 @@ std::optional<std::string> WxPrompter::text_entry(const std::string& message, co
 void WxPrompter::show_text(const std::string& title, const std::string& text) {
     TextViewerDialog dialog(_parent, title, text);
     dialog.ShowModal();
+}
+
+std::optional<std::filesystem::path> WxPrompter::choose_file_to_save(const std::string& message,
+                                                                     const std::filesystem::path& folder,
+                                                                     const std::string& name,
+                                                                     const std::string& wildcard) {
+    wxFileDialog dialog(_parent, wx_text(message), wx_text(folder.string()), wx_text(name), wx_text(wildcard),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    platform::set_accessible_name(&dialog, message);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return std::filesystem::path(utf8_text(dialog.GetPath()));
+}
+
+std::optional<SearchOptions> WxPrompter::search_options() {
+    SearchDialog dialog(_parent);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.get_options();
 }
 
 }  // namespace quill

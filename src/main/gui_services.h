@@ -45,6 +45,12 @@ public:
                                           const std::string& value, bool multiline) override;
     void show_text(const std::string& title, const std::string& text) override;
 
+    std::optional<std::filesystem::path> choose_file_to_save(const std::string& message,
+                                                             const std::filesystem::path& folder,
+                                                             const std::string& name,
+                                                             const std::string& wildcard) override;
+    std::optional<SearchOptions> search_options() override;
+
 private:
     wxWindow* _parent;
 };

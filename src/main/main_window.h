@@ -113,6 +113,14 @@ public:
                          const std::vector<std::string>& commands, creator_ui::TestRunCompleteCallback on_complete) {
         game_session->run_test_script(game_path, test_name, commands, std::move(on_complete));
     }
+    void savedialog() { game_session->savedialog(); }
+    void restoredialog() { game_session->restoredialog(); }
+    std::optional<std::string> ask(const std::string& message, const std::string& default_value = "") {
+        return game_session->ask(message, default_value);
+    }
+    void save_transcript() { game_session->save_transcript(); }
+    void view_command_history() { game_session->view_command_history(); }
+    void search_transcript() { game_session->search_transcript(); }
 
 private:
     MainWindowOptions _options;

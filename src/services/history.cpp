@@ -6,8 +6,11 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <ostream>
+#include <system_error>
 
 #include "util/errors.h"
+#include "util/json_file.h"
 #include "util/text.h"
 
 namespace quill {
@@ -28,6 +31,15 @@ std::string created_line(time::Clock::time_point when) {
     std::snprintf(buf, sizeof buf, "Transcript created %02d %s %04d at %02d:%02d", tm.tm_mday, MONTHS[tm.tm_mon],
                   tm.tm_year + 1900, tm.tm_hour, tm.tm_min);
     return buf;
+}
+
+// One turn as transcript() lays it out: each line followed by a line feed.
+std::string rendered(const Turn& turn) {
+    std::string block;
+    if (!turn.command.empty()) block += "> " + turn.command + "\n\n";
+    const std::string response = turn.response();
+    if (!response.empty()) block += response + "\n\n" + SEPARATOR + "\n\n";
+    return block;
 }
 
 // Every run of white space one blank, none at the ends.
@@ -151,6 +163,106 @@ std::string SessionHistory::turn_text(int index) const {
     const Turn& turn = turns[static_cast<std::size_t>(index)];
     std::string body = turn.command.empty() ? turn.response() : "> " + turn.command + "\n\n" + turn.response();
     return text::strip(body);
+}
+
+SearchFlags SearchOptions::flags() const {
+    return SearchFlags{.match_all_words = match_all_words,
+                       .case_sensitive = case_sensitive,
+                       .include_commands = include_commands,
+                       .include_output = include_output};
+}
+
+std::ostream& operator<<(std::ostream& out, const SearchOptions& options) {
+    auto flag = [](bool value) { return value ? "true" : "false"; };
+    return out << "SearchOptions(query=\"" << options.query << "\", match_all_words=" << flag(options.match_all_words)
+               << ", case_sensitive=" << flag(options.case_sensitive)
+               << ", include_commands=" << flag(options.include_commands)
+               << ", include_output=" << flag(options.include_output) << ")";
+}
+
+TranscriptFile::TranscriptFile(std::filesystem::path path) : _path(std::move(path)) {}
+
+// transcript() joins its lines with line feeds and then drops the white
+// space at the end; the same text is the heading and every turn with a line
+// feed after each line, the trailing white space dropped, and one line feed.
+std::size_t TranscriptFile::write(const SessionHistory& history, const std::string& game_name,
+                                  time::Clock::time_point when) {
+    namespace fs = std::filesystem;
+    const std::vector<Turn>& turns = history.turns;
+    if (turns.size() < _frozen_turns + 1) {
+        // Another history: nothing rendered so far belongs to it.
+        _frozen_turns = 0;
+        _body.clear();
+        _body_content_end = 0;
+        _on_disk = false;
+    }
+    for (; _frozen_turns + 1 < turns.size(); ++_frozen_turns) {
+        const std::string block = rendered(turns[_frozen_turns]);
+        const std::string content = text::rstrip(block);
+        if (!content.empty()) _body_content_end = _body.size() + content.size();
+        _body += block;
+    }
+
+    std::string head = game_name + "\n" + created_line(when) + "\n\n";
+    const std::string current = text::rstrip(rendered(turns.back()));
+    std::size_t body_end = _body.size();
+    std::string tail = current + "\n";
+    if (current.empty()) {
+        tail = "\n";
+        body_end = _body_content_end;
+        if (body_end == 0) {
+            head = text::rstrip(head);
+            // The heading then ends the text with its own line feed.
+            tail = "\n";
+        }
+    }
+    const std::uintmax_t size = head.size() + body_end + tail.size();
+
+    std::size_t written = 0;
+    if (!_on_disk || head.size() != _head.size() || !_unchanged_on_disk()) {
+        _on_disk = false;
+        write_file_atomic(_path, head + _body.substr(0, body_end) + tail, ".tmp");
+        written = static_cast<std::size_t>(size);
+    } else {
+        const std::size_t keep = std::min(_disk_body, body_end);
+        _on_disk = false;  // until this write is known to have reached the file
+        std::fstream out(_path, std::ios::in | std::ios::out | std::ios::binary);
+        if (!out) throw IoError("The file " + _path.string() + " could not be written: " + std::strerror(errno) + ".");
+        if (head != _head) {
+            out.write(head.data(), static_cast<std::streamsize>(head.size()));
+            written += head.size();
+        }
+        out.seekp(static_cast<std::streamoff>(head.size() + keep));
+        out.write(_body.data() + keep, static_cast<std::streamsize>(body_end - keep));
+        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+        written += body_end - keep + tail.size();
+        out.flush();
+        if (!out) throw IoError("The file " + _path.string() + " could not be written: " + std::strerror(errno) + ".");
+        out.close();
+        if (_disk_size > size) {
+            std::error_code ec;
+            fs::resize_file(_path, size, ec);
+            if (ec) throw IoError("The file " + _path.string() + " could not be written: " + ec.message() + ".");
+        }
+    }
+    std::error_code ec;
+    _disk_time = fs::last_write_time(_path, ec);
+    _on_disk = !ec;
+    _head = std::move(head);
+    _disk_body = body_end;
+    _disk_size = size;
+    return written;
+}
+
+bool TranscriptFile::_unchanged_on_disk() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A link put in its place is replaced, never written through.
+    if (!fs::is_regular_file(fs::symlink_status(_path, ec))) return false;
+    const std::uintmax_t size = fs::file_size(_path, ec);
+    if (ec || size != _disk_size) return false;
+    const fs::file_time_type modified = fs::last_write_time(_path, ec);
+    return !ec && modified == _disk_time;
 }
 
 }  // namespace quill

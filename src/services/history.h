@@ -4,7 +4,9 @@
 // from them. Plain data: it knows nothing of the interpreter, the screen or
 // speech, and no text it is given makes it fail.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,23 @@ struct SearchFlags {
     bool include_commands = true;
     bool include_output = true;
 };
+
+// What the transcript search dialog asks for. Every field is to be given.
+struct SearchOptions {
+    // Trimmed of white space at both ends; may be empty.
+    std::string query;
+    bool match_all_words;
+    bool case_sensitive;
+    bool include_commands;
+    bool include_output;
+
+    bool operator==(const SearchOptions&) const = default;
+    // The same choices as SessionHistory::search takes them.
+    SearchFlags flags() const;
+};
+
+// SearchOptions(query="lamp", match_all_words=false, ...), for messages and test output.
+std::ostream& operator<<(std::ostream& out, const SearchOptions& options);
 
 class SessionHistory {
 public:
@@ -75,6 +94,42 @@ public:
     std::string turn_text(int index) const;
 
     std::vector<Turn> turns;
+};
+
+// A file kept equal to one history's transcript while the game goes on.
+// Every write leaves exactly SessionHistory::transcript's text on disk, yet
+// writes only what changed since the last write, in place: the turns before
+// the current one never change, so a long game costs no more per write than
+// a short one. The whole file goes through the sibling `path` + ".tmp",
+// which then replaces it, on the first write, when the heading changes
+// length, and whenever the file is not as the last write left it (removed,
+// replaced or changed by someone else).
+class TranscriptFile {
+public:
+    explicit TranscriptFile(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return _path; }
+
+    // Makes missing folders. Returns how many bytes went to disk. Throws
+    // IoError; the next write after a failure rewrites the whole file.
+    std::size_t write(const SessionHistory& history, const std::string& game_name, time::Clock::time_point when);
+
+private:
+    bool _unchanged_on_disk() const;
+
+    std::filesystem::path _path;
+    // The rendered turns before the current one, and its length without the
+    // white space at its end.
+    std::size_t _frozen_turns = 0;
+    std::string _body;
+    std::size_t _body_content_end = 0;
+    // What the last write left: the heading, then _body up to _disk_body,
+    // then the current turn.
+    bool _on_disk = false;
+    std::string _head;
+    std::size_t _disk_body = 0;
+    std::uintmax_t _disk_size = 0;
+    std::filesystem::file_time_type _disk_time{};
 };
 
 }  // namespace quill

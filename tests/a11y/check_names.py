@@ -706,6 +706,74 @@ def scenario_alias_editing(session, failures):
         failures.append(f"alias editing: Escape stored the changes: {read_settings(session)}")
 
 
+def scenario_search_and_history(session, failures):
+    label = "search and history"
+    frame = main_frame(session, failures)
+    if frame is None or not open_first_recent_game(session, frame, label, failures):
+        return
+    output = wait_for(lambda: find(frame, "Output.", "text"), 10.0)
+    if output is None or wait_for(lambda: "You have come to the old house at last." in text_of(output), 20.0) is None:
+        failures.append(f"{label}: the game did not start")
+        return
+    session.type("look")
+    session.keys("Return")
+    if wait_for(lambda: "> look\n" in text_of(output), 20.0) is None:
+        failures.append(f"{label}: 'look' was not answered: {text_of(output)!r}")
+        return
+
+    session.keys("alt+g", "h")
+    viewer = dialog(session, "Command history", f"{label}: history viewer", failures)
+    if viewer is not None:
+        expect_focus(viewer, "Command history", f"{label}: history viewer", failures, roles=("text",))
+        shown = find(viewer, "Command history", "text")
+        if shown is None or text_of(shown) != "1. look":
+            failures.append(f"{label}: the history viewer reads {text_of(shown) if shown else None!r}")
+        check_window(viewer, f"{label}: history viewer", failures)
+        close_with(session, ["Escape"], "Command history", f"{label}: history viewer", failures)
+
+    session.keys("ctrl+f")
+    search = dialog(session, "Search transcript", f"{label}: search dialog", failures)
+    if search is None:
+        return
+    if find(search, "Search transcript panel") is None:
+        failures.append(f"{label}: no panel named 'Search transcript panel'\n{describe_tree(search)}")
+    for name in ("Match all words in any order", "Match capital letters exactly", "Search commands",
+                 "Search game output"):
+        if find(search, name, "check box") is None:
+            failures.append(f"{label}: no check box named {name!r}\n{describe_tree(search)}")
+    expect_focus(search, "Words or phrase to find", f"{label}: search dialog", failures, roles=("text",))
+    check_window(search, f"{label}: search dialog", failures)
+    session.type("draughty")
+    session.keys("Return")
+    if not session.gone("Search transcript"):
+        failures.append(f"{label}: Enter did not start the search")
+        return
+    results = dialog(session, "Search results for draughty", f"{label}: results", failures)
+    if results is None:
+        return
+    def rows():
+        names = [obj.name for obj, _ in walk(results) if obj.getRoleName() == "table cell"]
+        return names if len(names) == 2 else None
+
+    names = wait_for(rows, 5.0)
+    if names is None or not names[0].startswith("Turn 1: ") or \
+            names[1] != "Turn 2: > look You stand in a draughty entrance hall. A narrow passage leads north.":
+        failures.append(f"{label}: the results do not list turns 1 and 2\n{describe_tree(results)}")
+    expect_focus(results, "Search results for draughty", f"{label}: results", failures, roles=("table", "tree table"))
+    check_window(results, f"{label}: results", failures)
+    session.keys("Down", "Return")
+    turn = dialog(session, "Transcript search result", f"{label}: chosen turn", failures)
+    if turn is None:
+        return
+    expect_focus(turn, "Transcript search result", f"{label}: chosen turn", failures, roles=("text",))
+    shown = find(turn, "Transcript search result", "text")
+    if shown is None or not text_of(shown).startswith("> look\n\nYou stand in a draughty entrance hall."):
+        failures.append(f"{label}: the chosen turn reads {text_of(shown) if shown else None!r}")
+    check_window(turn, f"{label}: chosen turn", failures)
+    close_with(session, ["Escape"], "Transcript search result", f"{label}: chosen turn", failures)
+    expect_focus(frame, "Input.", f"{label}: back in the game", failures, roles=("text",))
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -719,6 +787,7 @@ SCENARIOS = [
     (scenario_catalogue_list, None),
     (scenario_settings_walk, prepare_hand_edited_settings),
     (scenario_alias_editing, prepare_hand_edited_settings),
+    (scenario_search_and_history, prepare_two_rooms),
 ]
 
 

@@ -94,6 +94,7 @@ protected:
               .prompter = prompter,
               .window = window,
               .now = [this] { return clock; },
+              .monotonic = [this] { return seconds; },
           }) {
         window.session = &session;
     }
@@ -146,6 +147,8 @@ protected:
     ScriptedPrompter prompter;
     RecordingWindow window;
     time::Clock::time_point clock = time::Clock::now();
+    // The monotonic clock, far from its start.
+    double seconds = 1000.0;
     GameSession session;
 };
 
@@ -823,13 +826,14 @@ TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
     EXPECT_TRUE(session.command_queue.empty()) << "save empties the queue";
     EXPECT_EQ(session.session.current().command, "save");
     EXPECT_EQ(window.view->output, "> look\n> save\n");
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].caption, "Save game");
+    ASSERT_EQ(prompter.entries.size(), 1u) << "the save dialog asks for a name";
+    EXPECT_EQ(prompter.entries[0].first, "What would you like to name your game?");
 
     for (const char* line : {"SAVE", "Restore", "save game", "q"}) enter(line);
     EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "save game", "q"}));
-    EXPECT_EQ(prompter.messages.size(), 3u);
-    EXPECT_EQ(prompter.messages[2].caption, "Restore game");
+    EXPECT_EQ(prompter.entries.size(), 2u);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].caption, "Uh oh!") << "the restore dialog finds no save files";
 
     // quit asks, as the Quit game command does; No keeps the game.
     enter("QUIT");
@@ -966,6 +970,509 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenStopsForThatGameOnly) {
     EXPECT_FALSE(session._automatic_transcript_path);
     ASSERT_EQ(session.runtime_errors.size(), 2u);
     EXPECT_EQ(session.runtime_errors[1].substr(21).rfind("Automatic transcript folder could not be prepared: The folder ", 0), 0u);
+}
+
+// ---------------------------------------------------------------- save and restore
+
+TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
+    start_playing();
+    auto& game = engines.last();
+    const fs::path folder = fs::canonical(save.path());
+    const std::string refused = "That save name contains characters Windows cannot use in a filename.";
+    struct Case {
+        std::optional<std::string> typed;
+        std::optional<std::string> file;  // the save file told to the game
+        bool refused;
+    };
+    const Case cases[] = {
+        {"My Castle.SAV", "My Castle.sav", false},
+        {"  castle  ", "castle.sav", false},
+        {"a.sav.sav", "a.sav.sav", false},
+        {"Tour de l’Étang", "Tour de l’Étang.sav", false},
+        {std::nullopt, std::nullopt, false},
+        {" \t ", std::nullopt, false},
+        {"what?", std::nullopt, true},
+        {"a/b", std::nullopt, true},
+        {"c:d", std::nullopt, true},
+        {"tab\there", std::nullopt, true},
+        {"line\nfeed", std::nullopt, true},
+        {".", std::nullopt, true},
+        {"..", std::nullopt, true},
+        {"..sav", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.value_or("(cancelled)"));
+        game.sent.clear();
+        prompter.messages.clear();
+        const std::size_t turns = session.session.turns.size();
+        prompter.typed = {c.typed};
+        session.savedialog();
+        ASSERT_EQ(prompter.entries.back(), std::make_pair(std::string("What would you like to name your game?"),
+                                                          std::string("Text entry")));
+        EXPECT_EQ(prompter.entry_values.back(), "");
+        if (c.file) {
+            EXPECT_EQ(game.sent, std::vector<std::string>{"save\n" + (folder / *c.file).string()});
+            EXPECT_EQ(session.session.turns.size(), turns + 1);
+            EXPECT_EQ(session.session.current().command, "save");
+        } else {
+            EXPECT_TRUE(game.sent.empty());
+            EXPECT_EQ(session.session.turns.size(), turns) << "no turn is opened";
+        }
+        if (c.refused) {
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_EQ(prompter.messages[0].text, refused);
+            EXPECT_EQ(prompter.messages[0].caption, "Invalid save name");
+            EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+        } else {
+            EXPECT_TRUE(prompter.messages.empty());
+        }
+    }
+
+    // An existing save is replaced only after Yes.
+    write_file(save / "castle.sav", "saved");
+    game.sent.clear();
+    prompter.typed = {"castle", "Castle.sav "};
+    prompter.answers = {false};
+    session.savedialog();
+    ASSERT_EQ(prompter.questions.back(),
+              std::make_pair(std::string("castle.sav already exists. Overwrite it?"), std::string("Confirm overwrite")));
+    EXPECT_TRUE(game.sent.empty());
+    EXPECT_EQ(session.session.current().command, "save") << "still the earlier save's turn";
+    const std::size_t asked = prompter.questions.size();
+    session.savedialog();
+    EXPECT_EQ(prompter.questions.size(), asked) << "Castle.sav is another file here";
+    EXPECT_EQ(game.sent, std::vector<std::string>{"save\n" + (folder / "Castle.sav").string()});
+
+    // Without a game the name is still asked for and confirmed; nothing is sent.
+    prompter.answers = {true};
+    session.quit_game();
+    const std::size_t turns = session.session.turns.size();
+    prompter.typed = {"castle"};
+    prompter.answers = {true};
+    session.savedialog();
+    EXPECT_EQ(prompter.questions.back().second, "Confirm overwrite");
+    EXPECT_EQ(session.session.turns.size(), turns);
+}
+
+TEST_F(Playing, TheRestoreListShowsTheSaveFilesInCharacterCodeOrder) {
+    start_playing();
+    auto& game = engines.last();
+    for (const char* name : {"alpha.sav", "Beta.sav", "notes.txt", "upper.SAV", "kept/deep.sav", "sub/inner.sav",
+                             "line\nfeed.sav", "what?.sav", "tab\tbed.sav"})
+        write_file(save / name, "saved");
+    fs::create_directories(save / "folder.sav");
+    fs::create_symlink(save / "kept" / "deep.sav", save / "link.sav");
+
+    prompter.picks = {std::nullopt, 2, 0};
+    session.restoredialog();
+    ASSERT_EQ(prompter.choices.size(), 1u);
+    EXPECT_EQ(prompter.choices[0].title, "Please choose a save file.");
+    EXPECT_EQ(prompter.choices[0].items, (std::vector<std::string>{"Beta.sav", "alpha.sav", "link.sav"}));
+    EXPECT_EQ(prompter.choices[0].value, "Beta.sav");
+    EXPECT_TRUE(game.sent.empty()) << "cancelled";
+
+    // The path goes to the game in one text, links resolved.
+    session.restoredialog();
+    const fs::path folder = fs::canonical(save.path());
+    ASSERT_EQ(game.sent.size(), 1u);
+    EXPECT_EQ(game.sent[0], "restore\n" + (folder / "kept" / "deep.sav").string());
+    EXPECT_EQ(session.session.current().command, "restore");
+
+    // Nothing follows the path, and a path with a control character in it
+    // is never told to the game at all.
+    EXPECT_EQ((SaveRestoreInput{"save", "/home/ann/Quillmere/é castle.sav"}.text()),
+              std::string("save\x0a/home/ann/Quillmere/\xc3\xa9 castle.sav"));
+    for (const char* bad : {"/home/ann/line\nfeed/x.sav", "/home/ann/\r/x.sav", "/home/ann/\x7f/x.sav"})
+        EXPECT_THROW((SaveRestoreInput{"restore", bad}.text()), ValueError) << bad;
+    fs::create_directories(save / "odd\nplace");
+    write_file(save / "odd\nplace" / "x.sav", "saved");
+    fs::create_symlink(save / "odd\nplace" / "x.sav", save / "zeta.sav");
+    prompter.picks = {3};
+    session.restoredialog();
+    EXPECT_EQ(prompter.choices.back().items.back(), "zeta.sav");
+    EXPECT_EQ(game.sent.size(), 1u) << "nothing more was sent";
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].caption, "Restore game");
+    EXPECT_EQ(prompter.messages[0].text,
+              "The save file's path holds a control character, such as a line break, that cannot be handed to the "
+              "game.");
+
+    // No save files: said so, with or without a game.
+    prompter.answers = {true};
+    session.quit_game();
+    fs::remove_all(save / "kept");
+    for (const char* name : {"alpha.sav", "Beta.sav", "link.sav", "zeta.sav"}) fs::remove(save / name);
+    prompter.messages.clear();
+    session.restoredialog();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "There are no save files.");
+    EXPECT_EQ(prompter.messages[0].caption, "Uh oh!");
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::INFORMATION);
+}
+
+TEST_F(Playing, AGameThatCannotBeToldToSaveOrRestoreIsReportedAsAnyFailedInput) {
+    start_playing();
+    auto& game = engines.last();
+    write_file(save / "castle.sav", "saved");
+    game.send_failure = "The game has already stopped.";
+    prompter.typed = {"fort"};
+    prompter.picks = {0};
+    enter("save");
+    clock += std::chrono::seconds(1);
+    session.restoredialog();
+    ASSERT_EQ(session.runtime_errors.size(), 2u);
+    EXPECT_EQ(session.runtime_errors[0].substr(21), "Game input failed: The game has already stopped.");
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    for (const auto& message : prompter.messages) {
+        EXPECT_EQ(message.text, "The game has already stopped.");
+        EXPECT_EQ(message.caption, "Game error");
+        EXPECT_EQ(message.kind, MessageKind::FAILURE);
+    }
+    EXPECT_EQ(session.session.current().command, "restore");
+}
+
+// ---------------------------------------------------------------- saved transcript, history viewer and search
+
+TEST_F(Playing, TheTranscriptIsSavedWhereTheUserChooses) {
+    start_playing();
+    enter("north");
+    game_prints({"Kitchen.\n>"});
+    prompter.save_paths = {std::nullopt, save / "mine.txt", save / "missing" / "mine.txt"};
+    session.save_transcript();
+    ASSERT_EQ(prompter.saves.size(), 1u);
+    EXPECT_EQ(prompter.saves[0].message, "Save transcript");
+    EXPECT_EQ(prompter.saves[0].folder, save.path());
+    EXPECT_EQ(prompter.saves[0].name, "Lantern transcript.txt");
+    EXPECT_EQ(prompter.saves[0].wildcard, "Text files|*.txt");
+    EXPECT_FALSE(fs::exists(save / "mine.txt")) << "cancelled";
+
+    // After the game has ended, its transcript can still be saved.
+    interpreter_ends(engines.last(), 0);
+    session.save_transcript();
+    const std::string saved = read_file(save / "mine.txt");
+    EXPECT_EQ(saved.substr(0, saved.find('\n')), "Lantern.z5") << "named by the story's full name";
+    EXPECT_NE(saved.find("\n\nOpening.\n\n-----------------------------------\n\n> north\n\nKitchen.\n"),
+              std::string::npos);
+
+    session.save_transcript();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text.rfind("The transcript could not be saved.\n\nThe file " +
+                                                  (save / "missing" / "mine.txt").string() + " could not be written",
+                                              0),
+              0u)
+        << prompter.messages[0].text;
+    EXPECT_EQ(prompter.messages[0].caption, "Save transcript");
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+}
+
+TEST_F(Playing, TheTranscriptSearchListsTheMatchingTurnsAndShowsTheChosenOne) {
+    start_playing();
+    enter("look");
+    game_prints({"Hall. An open door.\n>"});
+    enter("north");
+    game_prints({"Kitchen. The door is open.\n>"});
+    session.view_command_history();
+    EXPECT_EQ(prompter.texts.back(), std::make_pair(std::string("Command history"), std::string("1. look\n2. north")));
+    prompter.texts.clear();
+
+    auto options = [](std::string query, bool all = false, bool exact = false, bool commands = true,
+                      bool output = true) {
+        return SearchOptions{.query = std::move(query),
+                             .match_all_words = all,
+                             .case_sensitive = exact,
+                             .include_commands = commands,
+                             .include_output = output};
+    };
+    struct Case {
+        const char* name;
+        std::optional<SearchOptions> asked;
+        std::vector<std::string> rows;  // empty: "Nothing matched that search." unless nothing is searched
+        bool searched;
+        std::optional<int> pick;
+        std::string shown;  // the viewer's text, when a row is picked
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", std::nullopt, {}, false, std::nullopt, ""},
+        {"a blank query", options(""), {}, false, std::nullopt, ""},
+        {"a phrase", options("open door"), {"Turn 2: > look Hall. An open door."}, true, 0, "> look\n\nHall. An open door."},
+        {"all words, any order", options("open door", true),
+         {"Turn 2: > look Hall. An open door.", "Turn 3: > north Kitchen. The door is open."}, true, 1,
+         "> north\n\nKitchen. The door is open."},
+        {"text before the first command is turn 1", options("OPENING"), {"Turn 1: Opening."}, true, 0, "Opening."},
+        {"capitals exactly", options("OPENING", false, true), {}, true, std::nullopt, ""},
+        {"commands only", options("north", false, false, true, false), {"Turn 3: > north"}, true, std::nullopt, ""},
+        {"output only", options("north", false, false, false, true), {}, true, std::nullopt, ""},
+        {"nothing searched", options("o", false, false, false, false), {}, true, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.messages.clear();
+        prompter.choices.clear();
+        prompter.texts.clear();
+        prompter.search_answers = {c.asked};
+        prompter.picks = {c.pick};
+        session.search_transcript();
+        if (!c.searched) {
+            EXPECT_TRUE(prompter.messages.empty() && prompter.choices.empty() && prompter.texts.empty());
+            continue;
+        }
+        if (c.rows.empty()) {
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_EQ(prompter.messages[0].text, "Nothing matched that search.");
+            EXPECT_EQ(prompter.messages[0].caption, "Search transcript");
+            EXPECT_EQ(prompter.messages[0].kind, MessageKind::INFORMATION);
+            EXPECT_TRUE(prompter.choices.empty());
+            continue;
+        }
+        ASSERT_EQ(prompter.choices.size(), 1u);
+        EXPECT_EQ(prompter.choices[0].title, "Search results for " + c.asked->query);
+        EXPECT_EQ(prompter.choices[0].items, c.rows);
+        EXPECT_EQ(prompter.choices[0].value, c.rows.front());
+        if (c.pick) {
+            ASSERT_EQ(prompter.texts.size(), 1u);
+            EXPECT_EQ(prompter.texts[0], std::make_pair(std::string("Transcript search result"), c.shown));
+        } else {
+            EXPECT_TRUE(prompter.texts.empty()) << "the list was cancelled";
+        }
+    }
+    EXPECT_EQ(engines.last().sent, (std::vector<std::string>{"look", "north"})) << "searching sends nothing";
+}
+
+// ---------------------------------------------------------------- automated test runs
+
+class TestRuns : public Playing {
+protected:
+    void SetUp() override {
+        report = [this](const TestRunOutcome& outcome) {
+            EXPECT_EQ(window.shown.back(), "home") << "the home screen is back before the outcome";
+            EXPECT_FALSE(session._test_run);
+            outcomes.push_back(outcome);
+        };
+    }
+    // The interpreter reports a prompt, a little later than before.
+    void mode_prompt(const std::string& mode = "line", double after = 2.0) {
+        seconds += after;
+        auto& game = engines.last();
+        on_reader_thread([&] { game.callbacks.on_input_mode(mode); });
+    }
+    void text_prompt(double after = 2.0) {
+        seconds += after;
+        game_prints({">"});
+    }
+    // The pending timers of that length.
+    std::size_t pending(int milliseconds) const {
+        std::size_t n = 0;
+        for (const auto& timer : timers.started) n += !timer->stopped && timer->milliseconds == milliseconds;
+        return n;
+    }
+    // Fires the pending timers of that length.
+    void fire(int milliseconds) {
+        for (std::size_t i = 0; i < timers.started.size(); ++i) {
+            auto timer = timers.started[i];
+            if (timer->stopped || timer->milliseconds != milliseconds) continue;
+            timer->stopped = true;
+            timer->fire();
+        }
+    }
+    // The run's next command goes out after its pause.
+    void prompt_and_send() {
+        mode_prompt();
+        ASSERT_EQ(pending(75), 1u);
+        fire(75);
+    }
+
+    std::vector<TestRunOutcome> outcomes;
+    creator_ui::TestRunCompleteCallback report;
+};
+
+TEST_F(TestRuns, EveryWayARunEndsGivesOneOutcomeWithItsMessage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> commands;
+        std::function<void()> play;
+        bool success;
+        std::string message;
+        int sent;
+        std::vector<std::string> written;
+        const char* story = "Lantern.z5";
+    };
+    const std::vector<Case> cases = {
+        {"a line prompt after the last command",
+         {"look", "north", "take lamp"},
+         [&] {
+             for (int i = 0; i < 3; ++i) {
+                 prompt_and_send();
+                 game_prints({"Answer " + std::to_string(i + 1) + "."});
+             }
+             mode_prompt();
+         },
+         true, "Test completed at the next input prompt.", 3, {"look", "north", "take lamp"}},
+        {"no commands at all", {}, [&] { text_prompt(); }, true, "Test completed at the next input prompt.", 0, {}},
+        {"a single key", {"look", "north"},
+         [&] {
+             prompt_and_send();
+             mode_prompt("char");
+         },
+         false, SINGLE_KEY_REFUSED, 1, {"look"}},
+        {"no first prompt", {"look"}, [&] { fire(30000); }, false,
+         "The game did not request its first command in time.", 0, {}},
+        {"no prompt after a command", {"look", "north"},
+         [&] {
+             prompt_and_send();
+             fire(30000);
+         },
+         false, "The game did not return to an input prompt after: look", 1, {"look"}},
+        {"a command that cannot be written", {"look"},
+         [&] {
+             engines.last().send_failure = "The pipe is closed.";
+             prompt_and_send();
+         },
+         false, "The command could not be sent: The pipe is closed.", 1, {}},
+        {"the user quits", {"look"}, [&] { session.quit_game(); }, false,
+         "The automated test was stopped because the game was quit.", 0, {}},
+        {"a quit while a command waits for its pause", {"look"},
+         [&] {
+             mode_prompt();
+             session.quit_game();
+             fire(75);
+         },
+         false, "The automated test was stopped because the game was quit.", 1, {}},
+        {"the interpreter ends with a message", {"look"},
+         [&] {
+             prompt_and_send();
+             interpreter_ends(engines.last(), 3, "Fatal error: stack overflow.");
+         },
+         false, "Fatal error: stack overflow.", 1, {"look"}},
+        {"the interpreter ends after the last command", {"quit"},
+         [&] {
+             prompt_and_send();
+             interpreter_ends(engines.last(), 0);
+         },
+         false, "The interpreter stopped with exit code 0.", 1, {"quit"}},
+        {"the game cannot be started", {"look"}, [] {}, false,
+         "The game could not be started: The interpreter could not be found.", 0, {}},
+        {"no interpreter for the file", {"look"}, [] {}, false,
+         "The game could not be started: No installed engine supports .xyz.", 0, {}, "notes.xyz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcomes.clear();
+        prompter.messages.clear();
+        engines.fail_start = c.message.find("interpreter could not be found") != std::string::npos;
+        const std::size_t made = engines.made.size();
+        session.run_test_script(story(c.story), "t", c.commands, report);
+        c.play();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].success, c.success);
+        EXPECT_EQ(outcomes[0].message, c.message);
+        EXPECT_EQ(outcomes[0].commands_sent, c.sent);
+        EXPECT_EQ(outcomes[0].commands_total, static_cast<int>(c.commands.size()));
+        if (engines.made.size() > made) {
+            EXPECT_EQ(engines.last().sent, c.written);
+            EXPECT_EQ(engines.last().stops, engines.fail_start ? 0 : 1) << "a started interpreter is stopped";
+        }
+        const bool launched = c.message.find("could not be started") == std::string::npos;
+        if (launched)
+            EXPECT_TRUE(prompter.messages.empty()) << "the outcome is the only report";
+        else
+            EXPECT_EQ(prompter.messages.at(0).caption, "Launch error");
+
+        // Nothing that still arrives for the ended run reports again.
+        if (!engines.made.empty() && engines.made.size() > made) {
+            mode_prompt();
+            text_prompt();
+            timers.fire_pending();
+            interpreter_ends(engines.last(), 0);
+        }
+        EXPECT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(timers.pending(), 0u);
+        EXPECT_EQ(window.shown.back(), "home");
+    }
+    engines.fail_start = false;
+}
+
+TEST_F(TestRuns, TheTranscriptOfAnOutcomeNamesTheGameByItsStem) {
+    clock = march_seventh();
+    session.run_test_script(story(), "smoke", {"look"}, report);
+    game_prints({"Opening."});
+    prompt_and_send();
+    game_prints({"Hall."});
+    text_prompt();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].transcript,
+              "Lantern\nTranscript created 07 March 2025 at 21:05\n\nOpening.\n\n-----------------------------------\n\n"
+              "> look\n\nHall.\n\n-----------------------------------\n");
+    EXPECT_TRUE(spoken->calls.empty()) << "a test run is not spoken";
+    // The automatic transcript of the same session uses the full name.
+    EXPECT_EQ(read_file(*session._automatic_transcript_path).substr(0, 11), "Lantern.z5\n");
+}
+
+TEST_F(TestRuns, OneInputRequestReportedTwiceReleasesOneCommand) {
+    session.run_test_script(story(), "t", {"look", "north", "east", "west"}, report);
+    auto& game = engines.last();
+
+    // The input-mode change first, the bare prompt half a second later.
+    mode_prompt("line");
+    text_prompt(0.5);
+    EXPECT_EQ(pending(75), 1u);
+    fire(75);
+    EXPECT_EQ(game.sent, std::vector<std::string>{"look"});
+    EXPECT_EQ(window.view->output, "> look\n");
+    EXPECT_EQ(session.session.current().command, "look");
+    EXPECT_EQ(pending(30000), 1u) << "waiting for the answer";
+
+    // The bare prompt first, its input-mode change after the command went.
+    text_prompt(1.0);
+    fire(75);
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "north"}));
+    mode_prompt("line", 0.3);
+    EXPECT_EQ(pending(75), 0u) << "the same request, seen late";
+    EXPECT_EQ(pending(30000), 1u) << "the wait goes on";
+
+    // The game answers quickly; of its two reports one counts.
+    mode_prompt("line", 0.3);
+    text_prompt(0.1);
+    EXPECT_EQ(pending(75), 1u);
+    // Prompts during the pause before a command is written are ignored.
+    mode_prompt("line", 0.01);
+    text_prompt(0.01);
+    fire(75);
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "north", "east"}));
+
+    // A bare prompt a whole second after an input-mode change is a new one.
+    text_prompt(1.0);
+    fire(75);
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "north", "east", "west"}));
+    EXPECT_TRUE(outcomes.empty());
+    mode_prompt("line");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].success);
+}
+
+TEST_F(TestRuns, ACommandLeftWaitingByAnEndedRunNeverReachesTheNextGame) {
+    // The creator starts its next test from the outcome of the last one.
+    bool next_started = false;
+    creator_ui::TestRunCompleteCallback start_next = [&](const TestRunOutcome& outcome) {
+        report(outcome);
+        if (next_started) return;
+        next_started = true;
+        session.run_test_script(story("Second.z5"), "next", {"inventory"}, report);
+    };
+    session.run_test_script(story(), "first", {"look"}, start_next);
+    auto& first = engines.last();
+    mode_prompt();
+    interpreter_ends(first, 1, "Crashed.");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].commands_sent, 1);
+    auto& second = engines.last();
+    ASSERT_NE(&first, &second);
+    fire(75);
+    EXPECT_TRUE(second.sent.empty());
+    EXPECT_TRUE(first.sent.empty());
+    EXPECT_EQ(session._test_run->plan.next_index, 0);
+    mode_prompt();
+    fire(75);
+    EXPECT_EQ(second.sent, std::vector<std::string>{"inventory"});
 }
 
 }  // namespace

@@ -10,7 +10,11 @@
 #include <wx/frame.h>
 #include <wx/thread.h>
 
+#include <wx/filedlg.h>
+
+#include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/temp_dir.h"
 
 namespace quill {
 namespace {
@@ -50,6 +54,42 @@ TEST(GuiServices, WorkPostedFromAnotherThreadRunsOnTheGuiThreadUntilDetached) {
     late.join();
     pump_until([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(ran, 1) << "dropped once the window has gone";
+    frame->Destroy();
+    testing_support::pump_once();
+}
+
+TEST(GuiServices, TheSaveChooserStartsWhereItIsToldAndAsksBeforeReplacing) {
+    testing_support::TempDir folder;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner");
+    WxPrompter prompter(frame);
+    struct Seen {
+        std::string message, name, accessible, wildcard, directory;
+        long style = 0;
+    } seen;
+    auto answer = [&](int result) {
+        return [&seen, result](wxFileDialog& dialog) {
+            seen = {dialog.GetMessage().utf8_string(), dialog.GetFilename().utf8_string(),
+                    dialog.GetName().utf8_string(), dialog.GetWildcard().utf8_string(),
+                    dialog.GetDirectory().utf8_string(), dialog.GetWindowStyle()};
+            return result;
+        };
+    };
+    std::optional<std::filesystem::path> chosen;
+    wxTEST_DIALOG(chosen = prompter.choose_file_to_save("Save transcript", folder.path(), "Lantern transcript.txt",
+                                                        "Text files|*.txt"),
+                  testing_support::ExpectDialog<wxFileDialog>(answer(wxID_OK)));
+    // The toolkit's chooser gives back no path while it is not on screen.
+    EXPECT_TRUE(chosen.has_value());
+    EXPECT_EQ(seen.message, "Save transcript");
+    EXPECT_EQ(seen.accessible, "Save transcript");
+    EXPECT_EQ(seen.name, "Lantern transcript.txt");
+    EXPECT_EQ(seen.wildcard, "Text files|*.txt");
+    EXPECT_EQ(seen.directory, folder.path().string());
+    EXPECT_EQ(seen.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+
+    wxTEST_DIALOG(chosen = prompter.choose_file_to_save("Save transcript", folder.path(), "x.txt", "Text files|*.txt"),
+                  testing_support::ExpectDialog<wxFileDialog>(answer(wxID_CANCEL)));
+    EXPECT_EQ(chosen, std::nullopt);
     frame->Destroy();
     testing_support::pump_once();
 }

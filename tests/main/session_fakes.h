@@ -40,8 +40,19 @@ struct ScriptedPrompter : Prompter {
     std::vector<Choice> choices;
     std::deque<std::optional<int>> picks;
     std::vector<std::pair<std::string, std::string>> entries;  // message, title
+    std::vector<std::string> entry_values;                     // each entry's starting text
     std::deque<std::optional<std::string>> typed;
     std::vector<std::pair<std::string, std::string>> texts;  // title, text
+    struct Save {
+        std::string message;
+        std::filesystem::path folder;
+        std::string name;
+        std::string wildcard;
+    };
+    std::vector<Save> saves;
+    std::deque<std::optional<std::filesystem::path>> save_paths;
+    int searches = 0;
+    std::deque<std::optional<SearchOptions>> search_answers;
     // Called while a message is shown, as a real box would block.
     std::function<void(const Message&)> on_message;
 
@@ -66,12 +77,24 @@ struct ScriptedPrompter : Prompter {
         choices.push_back({title, items, value});
         return next(picks);
     }
-    std::optional<std::string> text_entry(const std::string& message, const std::string& title, const std::string&,
-                                          bool) override {
+    std::optional<std::string> text_entry(const std::string& message, const std::string& title,
+                                          const std::string& value, bool) override {
         entries.emplace_back(message, title);
+        entry_values.push_back(value);
         return next(typed);
     }
     void show_text(const std::string& title, const std::string& text) override { texts.emplace_back(title, text); }
+    std::optional<std::filesystem::path> choose_file_to_save(const std::string& message,
+                                                             const std::filesystem::path& folder,
+                                                             const std::string& name,
+                                                             const std::string& wildcard) override {
+        saves.push_back({message, folder, name, wildcard});
+        return next(save_paths);
+    }
+    std::optional<SearchOptions> search_options() override {
+        ++searches;
+        return next(search_answers);
+    }
 
 private:
     template <typename T>

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,6 +182,146 @@ TEST(SessionHistory, SavesItsTranscriptAsUtf8AndRefusesUnknownTurns) {
     EXPECT_THROW(history.save_transcript(dir / "missing" / "t.txt", "Game"), IoError) << "no folders are made";
     EXPECT_THROW(history.turn_text(1), ValueError);
     EXPECT_THROW(history.turn_text(-1), ValueError);
+}
+
+TEST(SearchOptions, ComparesFieldByFieldAndGivesSearchItsFlags) {
+    const SearchOptions options{.query = "open door",
+                                .match_all_words = true,
+                                .case_sensitive = false,
+                                .include_commands = false,
+                                .include_output = true};
+    SearchOptions same = options;
+    EXPECT_EQ(same, options);
+    same.include_commands = true;
+    EXPECT_NE(same, options);
+    const SearchFlags flags = options.flags();
+    EXPECT_TRUE(flags.match_all_words);
+    EXPECT_FALSE(flags.case_sensitive);
+    EXPECT_FALSE(flags.include_commands);
+    EXPECT_TRUE(flags.include_output);
+    std::ostringstream text;
+    text << options;
+    EXPECT_EQ(text.str(),
+              "SearchOptions(query=\"open door\", match_all_words=true, case_sensitive=false, "
+              "include_commands=false, include_output=true)");
+}
+
+// ---------------------------------------------------------------- the transcript kept on disk
+
+// Local time on the given day.
+time::Clock::time_point local(int year, int month, int day, int hour, int minute) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    return time::Clock::from_time_t(std::mktime(&tm));
+}
+
+TEST(TranscriptFile, HoldsExactlyTheTranscriptAfterEveryWrite) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "transcripts" / "Lantern 2026-03-05 14-07-09.txt";
+    TranscriptFile file(path);
+    SessionHistory history;
+    time::Clock::time_point when = local(2026, 3, 5, 14, 7);
+    auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        file.write(history, "Lantern.z5", when);
+        ASSERT_EQ(read_file(path), history.transcript("Lantern.z5", when));
+    };
+    check("the heading alone");
+    // Commands with white space at their end, an empty command, a command
+    // without output, passages with white space of every kind, and the
+    // time moving on: the layout's trailing white space is dropped only at
+    // the very end of the text.
+    const std::vector<std::pair<bool, std::string>> steps = {
+        {false, "You have come to the old house at last."},
+        {false, "  \n\t "},
+        {false, "A small test.\u2028Release 1"},
+        {true, "look  "},
+        {true, ""},
+        {false, "Hall.\u0085"},
+        {true, "north"},
+        {true, "wait \u00a0"},
+        {true, ""},
+        {true, ""},
+        {false, "Storeroom."},
+        {false, "Bare shelves."},
+        {true, "x lamp"},
+        {false, "A battered brass lamp."},
+    };
+    int minute = 7;
+    for (const auto& [is_command, text] : steps) {
+        if (is_command)
+            history.begin_turn(text);
+        else
+            history.add_passage(text);
+        when = local(2026, 3, 5, 14, ++minute);
+        check((is_command ? "command " : "passage ") + text);
+    }
+    // A month of another length changes the heading's length.
+    when = local(2026, 5, 5, 9, 0);
+    check("in May");
+    history.add_passage("Still here.");
+    check("in May, one more passage");
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+
+    // A new history in the same file starts it again.
+    history = SessionHistory();
+    check("a new game");
+}
+
+TEST(TranscriptFile, WritesOnlyWhatChangedUnlessTheFileWasTouched) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "transcripts" / "long.txt";
+    TranscriptFile file(path);
+    SessionHistory history;
+    const time::Clock::time_point when = march_fifth();
+    for (int turn = 0; turn < 2000; ++turn) {
+        history.begin_turn("look");
+        history.add_passage("You stand in a draughty entrance hall. A narrow passage leads north.");
+    }
+    const std::size_t whole = file.write(history, "Long.z5", when);
+    EXPECT_GT(whole, 200000u);
+    history.add_passage("A draught.");
+    EXPECT_LT(file.write(history, "Long.z5", when), 200u) << "a long game costs no more than a short one";
+    history.begin_turn("north");
+    EXPECT_LT(file.write(history, "Long.z5", when), 200u);
+    EXPECT_EQ(read_file(path), history.transcript("Long.z5", when));
+
+    struct Touch {
+        const char* name;
+        std::function<void()> touch;
+    };
+    const Touch touches[] = {
+        {"removed with its folder", [&] { std::filesystem::remove_all(dir / "transcripts"); }},
+        {"cut short", [&] { std::filesystem::resize_file(path, 10); }},
+        {"replaced by a link", [&] {
+             testing_support::write_file(dir / "elsewhere.txt", "kept");
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink(dir / "elsewhere.txt", path);
+         }},
+    };
+    for (const Touch& t : touches) {
+        SCOPED_TRACE(t.name);
+        t.touch();
+        history.add_passage(t.name);
+        const std::string expected = history.transcript("Long.z5", when);
+        EXPECT_EQ(file.write(history, "Long.z5", when), expected.size()) << "written whole";
+        EXPECT_EQ(read_file(path), expected);
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+    }
+    EXPECT_EQ(read_file(dir / "elsewhere.txt"), "kept") << "a link is replaced, never written through";
+
+    // A failed write is thrown, and the next one starts afresh.
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    history.add_passage("Lost.");
+    EXPECT_THROW(file.write(history, "Long.z5", when), IoError);
+    std::filesystem::remove(path);
+    EXPECT_EQ(file.write(history, "Long.z5", when), history.transcript("Long.z5", when).size());
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// Saving, restoring, the automatic transcript and an automated test run in
+// the real main window, with Debian's dfrotz playing the two-room test game
+// compiled by Debian's inform6.
+#include "main/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/textctrl.h>
+#include <wx/thread.h>
+#include <wx/weakref.h>
+
+#include "main/session_fakes.h"
+#include "platform/process.h"
+#include "services/speech.h"
+#include "support/event_loop.h"
+#include "support/temp_dir.h"
+#include "util/regex.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::pump_once;
+using testing_support::pump_until;
+using testing_support::read_file;
+using testing_support::RecordingSpeech;
+using testing_support::ScriptedPrompter;
+using testing_support::TempDir;
+
+const fs::path INFORM6 = "/usr/bin/inform6";
+const fs::path INFORM6_LIBRARY = "/usr/share/inform6/library";
+// The build links the system's dfrotz into its own program folder.
+const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
+
+const std::string HALL = "You stand in a draughty entrance hall.\nA narrow passage leads north.";
+const std::string STOREROOM = "Bare shelves line the walls of this cramped storeroom.\nThe hall lies to the south.";
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+class WithDfrotz : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::error_code error;
+        if (!fs::exists(INFORM6, error) || !fs::is_directory(INFORM6_LIBRARY, error) ||
+            !fs::exists(PROGRAM_FOLDER / "engines" / "dfrotz", error))
+            GTEST_SKIP() << "inform6, the Inform 6 library or dfrotz is not installed";
+        story = games.path() / "two_rooms.z5";
+        platform::RunResult compiled = platform::run(
+            {INFORM6.string(), "+" + INFORM6_LIBRARY.string(),
+             (fs::path(QUILL_FIXTURES_DIR) / "games" / "two_rooms.inf").string(), story.string()},
+            {}, std::chrono::seconds(60));
+        ASSERT_EQ(compiled.exit_code, 0) << compiled.std_out << compiled.std_err;
+
+        MainWindowOptions options;
+        options.application_directory = PROGRAM_FOLDER;
+        options.speech = &speech;
+        options.prompter = prompter;
+        options.shut_down_updates = [] {};
+        window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
+        ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        if (window) window->Destroy();
+        pump_once();
+    }
+
+    std::string output() { return window && window->t2 ? window->t2->GetValue().utf8_string() : std::string(); }
+    // Waits until the output holds `part` `times` times.
+    bool shows(const std::string& part, std::size_t times = 1) {
+        return pump_until([&] { return count_of(output(), part) >= times; }, std::chrono::seconds(20));
+    }
+    // Waits for the game's first prompt.
+    bool started() {
+        return shows(HALL) && pump_until([&] { return window->game_session->_at_prompt; }, std::chrono::seconds(20));
+    }
+    // Sends one command as the player would and waits until its answer
+    // (which begins with `answer`) and the next prompt have come.
+    bool play(const std::string& command, const std::string& answer) {
+        const std::size_t before = count_of(output(), "> " + command + "\n" + answer);
+        window->queue_command(command);
+        return shows("> " + command + "\n" + answer, before + 1) &&
+               pump_until([&] { return window->game_session->_at_prompt; }, std::chrono::seconds(20));
+    }
+
+    TempDir games;
+    TempDir save;
+    fs::path story;
+    std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();
+    SpeechService speech{[o = spoken] { return o; }};
+    std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
+    wxWeakRef<MainWindow> window;
+};
+
+TEST_F(WithDfrotz, ASavedGameIsRestoredWhereItWas) {
+    MainWindow& w = *window;
+    w.launch_game(story);
+    ASSERT_TRUE(started()) << output();
+    ASSERT_TRUE(play("north", STOREROOM + "\nYou can see a brass lamp here.")) << output();
+    ASSERT_TRUE(play("take lamp", "Taken.")) << output();
+
+    prompter->typed = {"In the storeroom"};
+    w.queue_command("save");
+    const fs::path file = save / "In the storeroom.sav";
+    ASSERT_TRUE(shows("Ok.")) << output();
+    EXPECT_TRUE(fs::exists(file) && fs::file_size(file) > 0);
+    const SessionHistory& history = w.game_session->session;
+    EXPECT_EQ(history.current().command, "save") << "the dialog's own turn holds the game's answer";
+    EXPECT_NE(history.current().response().find("Ok."), std::string::npos);
+    ASSERT_TRUE(pump_until([&] { return w.game_session->_at_prompt; }, std::chrono::seconds(20)));
+
+    // Play on: back south, and the lamp left there.
+    ASSERT_TRUE(play("south", HALL)) << output();
+    ASSERT_TRUE(play("drop lamp", "Dropped.")) << output();
+
+    prompter->picks = {0};
+    w.queue_command("restore");
+    ASSERT_TRUE(shows("Ok.", 2)) << output();
+    ASSERT_EQ(prompter->choices.size(), 1u);
+    EXPECT_EQ(prompter->choices[0].items, std::vector<std::string>{"In the storeroom.sav"});
+    ASSERT_TRUE(pump_until([&] { return w.game_session->_at_prompt; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(play("look", STOREROOM + "\n")) << output();
+    ASSERT_TRUE(play("inventory", "You")) << output();
+    EXPECT_NE(history.current().response().find("brass lamp"), std::string::npos) << history.current().response();
+    EXPECT_TRUE(prompter->messages.empty());
+    EXPECT_TRUE(w.game_session->runtime_errors.empty());
+}
+
+TEST_F(WithDfrotz, TheAutomaticTranscriptFollowsThreeCommands) {
+    MainWindow& w = *window;
+    w.launch_game(story);
+    ASSERT_TRUE(started()) << output();
+    ASSERT_TRUE(play("north", STOREROOM)) << output();
+    ASSERT_TRUE(play("take lamp", "Taken.")) << output();
+    ASSERT_TRUE(play("south", HALL)) << output();
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(save / "transcripts")) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], w.game_session->_automatic_transcript_path);
+    const std::string name = files[0].filename().string();
+    EXPECT_TRUE(Regex(R"(two_rooms \d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}\.txt)").fullmatch(name)) << name;
+
+    const std::string text = read_file(files[0]);
+    EXPECT_TRUE(Regex(R"(^two_rooms\.z5\nTranscript created \d\d \w+ \d{4} at \d\d:\d\d\n\n)").search(text)) << text;
+    for (const std::string& turn : {"> north\n\n" + STOREROOM + "\nYou can see a brass lamp here.",
+                                    std::string("> take lamp\n\nTaken."), "> south\n\n" + HALL})
+        EXPECT_EQ(count_of(text, "\n" + turn + "\n\n-----------------------------------\n"), 1u) << turn << "\n" << text;
+    EXPECT_TRUE(text.ends_with(HALL + "\n\n-----------------------------------\n"));
+}
+
+TEST_F(WithDfrotz, AThreeCommandTestRunReportsOnceOnTheGuiThreadFromTheHomeScreen) {
+    MainWindow& w = *window;
+    struct Report {
+        TestRunOutcome outcome;
+        bool gui_thread;
+        std::string panel;
+    };
+    std::vector<Report> reports;
+    w.run_test_script(story, "smoke", {"north", " take lamp ", "south"}, [&](const TestRunOutcome& outcome) {
+        reports.push_back({outcome, wxThread::IsMain(), window->panel->GetName().utf8_string()});
+    });
+    ASSERT_TRUE(pump_until([&] { return !reports.empty(); }, std::chrono::seconds(30))) << output();
+    // Anything the stopped interpreter still reports comes to nothing.
+    pump_until([] { return false; }, std::chrono::milliseconds(1500));
+    ASSERT_EQ(reports.size(), 1u);
+    const TestRunOutcome& outcome = reports[0].outcome;
+    EXPECT_TRUE(outcome.success) << outcome.message << "\n" << outcome.transcript;
+    EXPECT_EQ(outcome.message, "Test completed at the next input prompt.");
+    EXPECT_EQ(outcome.commands_sent, 3);
+    EXPECT_EQ(outcome.commands_total, 3);
+    EXPECT_TRUE(reports[0].gui_thread);
+    EXPECT_EQ(reports[0].panel, "Choose game format");
+    EXPECT_EQ(outcome.transcript.substr(0, outcome.transcript.find('\n')), "two_rooms");
+    for (const std::string& turn : {"> north\n\n" + STOREROOM + "\nYou can see a brass lamp here.",
+                                    std::string("> take lamp\n\nTaken."), "> south\n\n" + HALL})
+        EXPECT_EQ(count_of(outcome.transcript, "\n" + turn + "\n\n-----------------------------------\n"), 1u)
+            << turn << "\n" << outcome.transcript;
+    EXPECT_EQ(w.game_session->adapter, nullptr);
+    EXPECT_TRUE(prompter->messages.empty());
+    EXPECT_TRUE(w.game_session->runtime_errors.empty());
+    EXPECT_TRUE(spoken->calls.empty()) << "a test run is not spoken";
+}
+
+}  // namespace
+}  // namespace quill
