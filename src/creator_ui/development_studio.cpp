@@ -48,14 +48,23 @@ ordered_json read_json_object(const fs::path& path) {
 }
 
 // A byte copy that also carries over the modification time, which orders snapshots.
+// Through a temporary sibling: a copy that fails half-way (a full disk) must
+// not leave the author's story cut short where it replaces one.
 void copy_with_time(const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    fs::path partial = to;
+    partial += ".tmp";
+    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, ec);
     if (!ec) {
         auto when = fs::last_write_time(from, ec);
-        if (!ec) fs::last_write_time(to, when, ec);
+        if (!ec) fs::last_write_time(partial, when, ec);
     }
-    if (ec) throw IoError("The file " + from.string() + " could not be copied to " + to.string() + ": " + ec.message() + ".");
+    if (!ec) fs::rename(partial, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        throw IoError("The file " + from.string() + " could not be copied to " + to.string() + ": " + ec.message() + ".");
+    }
 }
 
 // Absolute, symbolic links followed as far as the path exists.
