@@ -66,7 +66,7 @@ struct TadsAdapter::State {
 
     std::mutex errors_mutex;
     std::condition_variable errors_ended;
-    std::string error_bytes;
+    BoundedErrorText error_bytes;
     bool errors_done = false;
 
     void deliver(const std::vector<std::string>& passages) {
@@ -101,7 +101,7 @@ struct TadsAdapter::State {
         {
             std::unique_lock lock(errors_mutex);
             errors_ended.wait_for(lock, ERROR_STREAM_GRACE, [this] { return errors_done; });
-            error_text = text::strip(text::sanitize_utf8(error_bytes));
+            error_text = text::strip(text::sanitize_utf8(error_bytes.text()));
         }
         if (!exit_reported.exchange(true) && on_exit) on_exit(return_code, error_text);
         if (failure) std::rethrow_exception(failure);
@@ -120,7 +120,7 @@ struct TadsAdapter::State {
         } done{this};
         while (std::optional<std::string> piece = process->read_stderr()) {
             std::lock_guard lock(errors_mutex);
-            error_bytes += *piece;
+            error_bytes.append(*piece);
         }
     }
 };
