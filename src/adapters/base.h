@@ -21,6 +21,7 @@
 // adapter's other callbacks: whatever it captures must be safe for that.
 // start, send, send_key, activate_hyperlink and stop are called from the GUI
 // thread while the adapter's threads run.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -141,6 +142,12 @@ std::string folded_story_suffix(const std::filesystem::path& game_path);
 // path; a path that itself holds a line break would reach the game as further
 // commands, so such a request is refused with a ValueError.
 std::vector<std::string> input_lines(std::string_view text);
+
+// How long a write to an interpreter waits while its input pipe is full and
+// it takes nothing. A pipe holds far more than anyone types between two
+// reads, so this only ends the wait on a game that has stopped reading: the
+// caller (the GUI thread, most often) gets the error instead of hanging.
+inline constexpr std::chrono::milliseconds INPUT_WRITE_PATIENCE{10000};
 
 // The most error output an exit report carries. An interpreter may write to
 // its error stream without end (a game stuck in a loop of warnings); past

@@ -344,7 +344,7 @@ struct Channel {
         if (!process) throw StateError("No game is running.");
         if (process->poll()) throw StateError("The game has already stopped.");
         std::lock_guard lock(write_lock);
-        process->write_stdin(payload);
+        process->write_stdin(payload, INPUT_WRITE_PATIENCE);
     }
 };
 

@@ -283,7 +283,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         if (input_closed) throw StateError(NOT_RUNNING);
         debug({"RAW ->", line});
         line += '\n';
-        process->write_stdin(line);
+        process->write_stdin(line, INPUT_WRITE_PATIENCE);
     }
 
     // Closes the child's input and terminates it. A writer blocked on a full
@@ -348,7 +348,10 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             try {
                 write_json(tick);
             } catch (const std::exception&) {
-                return;  // the interpreter has gone; its end reaches on_exit through the reader
+                // The interpreter has gone (its end reaches on_exit through
+                // the reader); or it has read nothing for so long that this
+                // tick is dropped, and the chain goes on.
+                if (!process || process->poll()) return;
             }
             lock.lock();
             if (stopped || timer_chain != chain) return;

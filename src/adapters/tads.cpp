@@ -197,7 +197,7 @@ void TadsAdapter::send_key(const std::string& key) {
 void TadsAdapter::_write(const std::string& payload) {
     const auto& process = _state->process;
     if (!process || process->poll()) throw StateError("The TADS interpreter is not running.");
-    process->write_stdin(payload);
+    process->write_stdin(payload, INPUT_WRITE_PATIENCE);
 }
 
 std::optional<int> TadsAdapter::poll() {

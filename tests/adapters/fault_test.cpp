@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -402,7 +403,8 @@ TEST(InterpreterFaults, WritesToAGameThatNeverReadsAreReleasedByStop) {
             ASSERT_TRUE(run.recorder.wait_for_prompts(1));
             // The player types on (one long line for Glulx, which takes one
             // line per request), and the sound manager reports finished
-            // sounds, until the pipe is full and both writers wait.
+            // sounds, until the pipe is full and both writers wait; stop
+            // releases them long before they would give up by themselves.
             std::atomic<int> writes{0};
             std::atomic<int> refused{0};
             std::thread typist([&] {
@@ -447,6 +449,45 @@ TEST(InterpreterFaults, WritesToAGameThatNeverReadsAreReleasedByStop) {
             EXPECT_EQ(run.recorder.record().exits.size(), 1u);
         });
     }
+}
+
+TEST(InterpreterFaults, AWriteToAGameThatNeverReadsGivesUpOnItsOwn) {
+    // More than a pipe holds, written from the caller's thread (the GUI's,
+    // in the program), which nothing else could release: the write gives up
+    // and says why, and the game is still there to be stopped. The kinds run
+    // side by side, each waiting out the same patience.
+    struct Case {
+        Kind kind;
+        std::vector<std::string> script;
+    };
+    const std::vector<Case> cases = {
+        {Kind::FROTZ, {"out Type anything.", "raw >", "sleep 600000"}},
+        {Kind::TADS, {"out Type anything.", "raw >", "sleep 600000"}},
+        {Kind::GLULX, {"expect-init-sound", LINE_REQUEST, "hang"}},
+    };
+    std::vector<std::future<void>> runs;
+    for (const Case& c : cases) {
+        runs.push_back(std::async(std::launch::async, [c] {
+            std::string name = kind_name(c.kind) + " never reading, left alone";
+            finish_within(CASE_LIMIT, name, [&] {
+                FakeRun run(c.kind, c.script);
+                run.start();
+                ASSERT_TRUE(run.recorder.wait_for_prompts(1)) << name;
+                try {
+                    run.adapter->send(std::string(400000, 'x'));
+                    ADD_FAILURE() << name << ": the write went through";
+                } catch (const IoError& error) {
+                    EXPECT_THAT(error.what(), ::testing::EndsWith(" has not read its input for 10 seconds.")) << name;
+                }
+                EXPECT_EQ(run.adapter->poll(), std::nullopt) << name;
+                run.adapter->stop();
+                ASSERT_TRUE(run.recorder.wait_for_exit()) << name;
+                run.adapter.reset();
+                EXPECT_EQ(run.recorder.record().exits.size(), 1u) << name;
+            });
+        }));
+    }
+    for (auto& done : runs) done.get();
 }
 
 // ---------------------------------------------------------------- many launches
