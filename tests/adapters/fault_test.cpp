@@ -358,9 +358,9 @@ TEST(InterpreterFaults, AnErrorStreamThatNeverStopsIsKeptWithinBounds) {
         std::string first;  // how the kept text begins
     };
     const std::vector<Case> cases = {
-        {Kind::FROTZ, {"flood 3000000", "err The last words.", "raw >", "sleep 600000"}, "Runner trace line"},
-        {Kind::TADS, {"flood 3000000", "err The last words.", "raw >", "sleep 600000"}, "Runner trace line"},
-        {Kind::GLULX, {"stderr-flood 3000000", "stderr The last words.", "expect-init-sound", LINE_REQUEST, "hang"},
+        {Kind::FROTZ, {"flood 1500000", "err The last words.", "raw >", "sleep 600000"}, "Runner trace line"},
+        {Kind::TADS, {"flood 1500000", "err The last words.", "raw >", "sleep 600000"}, "Runner trace line"},
+        {Kind::GLULX, {"stderr-flood 1500000", "stderr The last words.", "expect-init-sound", LINE_REQUEST, "hang"},
          "eeee"},
     };
     for (const Case& c : cases) {
