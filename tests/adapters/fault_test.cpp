@@ -21,6 +21,7 @@
 #include "adapters/frotz.h"
 #include "adapters/game_recorder.h"
 #include "adapters/glulx.h"
+#include "adapters/output_parser.h"
 #include "adapters/sound_log.h"
 #include "adapters/tads.h"
 #include "support/faults.h"
@@ -344,6 +345,28 @@ TEST(InterpreterFaults, AGameThatTalksForEverWithoutPromptingIsEndedByStop) {
             EXPECT_EQ(record.exits.size(), 1u);
             EXPECT_EQ(record.prompt_count(), 0u);
             for (const InputMode& mode : record.modes) EXPECT_EQ(mode, INPUT_MODE_UNAVAILABLE);
+        });
+    }
+}
+
+TEST(InterpreterFaults, TextThatNeverEndsASentenceStillArrivesInBoundedPassages) {
+    // Wrapped lines without a full stop from a game that then waits for
+    // ever: the player hears it while the game runs, a piece at a time.
+    std::vector<std::string> script(3000, "out and on and on and on without a stop");
+    script.push_back("sleep 600000");
+    for (Kind kind : {Kind::FROTZ, Kind::TADS}) {
+        std::string name = kind_name(kind) + " talking without a full stop";
+        SCOPED_TRACE(name);
+        finish_within(CASE_LIMIT, name, [&] {
+            FakeRun run(kind, script);
+            run.start();
+            ASSERT_TRUE(run.recorder.wait_for([](const GameRecord& r) { return r.passages.size() >= 5; }));
+            EXPECT_EQ(run.adapter->poll(), std::nullopt);
+            for (const std::string& passage : run.recorder.record().passages) {
+                EXPECT_LE(passage.size(), TerminalOutputParser::LONGEST_PASSAGE + 100);
+            }
+            run.adapter->stop();
+            ASSERT_TRUE(run.recorder.wait_for_exit());
         });
     }
 }
