@@ -170,5 +170,38 @@ TEST(SessionFaults, AKilledInterpreterLeavesThePlayerOnTheHomeScreenWithOneMessa
     }
 }
 
+TEST(SessionFaults, AGameThatTalksForEverIsQuitToTheHomeScreenWithoutAMessage) {
+    struct Case {
+        const char* name;
+        const char* story;
+        std::vector<std::string> script;
+    };
+    const std::vector<Case> cases = {
+        {"Z-machine", "story.z5", {"chatter"}},
+        {"TADS", "story.t3", {"chatter"}},
+        {"Glulx", "story.ulx", {"expect-init", "chatter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finish_within(60s, std::string(c.name) + " quit while talking", [&] {
+            PlayerSession player;
+            fs::path story = player.save / "games" / c.story;
+            write_script(story, c.script);
+            player.session.launch_game(story);
+            ASSERT_TRUE(player.pump_until([&] { return player.window.view && player.window.view->output.size() > 2000; }));
+            player.session.quit_game(false);
+            EXPECT_TRUE(player.on_home_screen());
+            EXPECT_EQ(player.session.adapter, nullptr);
+            // What the stopped game had still queued, and its end, change nothing.
+            std::this_thread::sleep_for(200ms);
+            player.gui->run_pending();
+            EXPECT_EQ(player.window.shown, (std::vector<std::string>{"game", "home"}));
+            EXPECT_TRUE(player.prompter.messages.empty());
+            EXPECT_TRUE(player.session.runtime_errors.empty());
+            EXPECT_TRUE(testing_support::child_pids().empty()) << "the interpreter outlived the quit";
+        });
+    }
+}
+
 }  // namespace
 }  // namespace quill
