@@ -196,11 +196,11 @@ json parse_update(const std::string& stanza) {
 
 // How long a timer tick may wait at most: an absurd interval must not
 // overflow the clock.
+constexpr long long LONGEST_TIMER_WAIT_MS = 30LL * 24 * 60 * 60 * 1000;
+
 // How often the reader, while it waits for a file prompt's answer, looks
 // whether the interpreter is still there.
 constexpr auto PROMPT_WATCH_INTERVAL = std::chrono::milliseconds(50);
-
-constexpr long long LONGEST_TIMER_WAIT_MS = 30LL * 24 * 60 * 60 * 1000;
 
 std::string message_of(std::exception_ptr error) {
     try {

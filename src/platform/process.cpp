@@ -192,8 +192,8 @@ Process::Process(const std::vector<std::string>& argv, const ProcessOptions& opt
     // as well; the child's ends stay blocking.
     if (stdout_read.get() >= 0) set_nonblocking(stdout_read.get());
     if (stderr_read.get() >= 0) set_nonblocking(stderr_read.get());
-    // Nor does our write end, so that a write can give up on a child that
-    // takes nothing.
+    // Our write end does not block either, so that a write can give up on a
+    // child that takes nothing.
     if (stdin_write.get() >= 0) set_nonblocking(stdin_write.get());
 
     posix_spawn_file_actions_t actions;
