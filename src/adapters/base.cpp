@@ -1,5 +1,6 @@
 #include "adapters/base.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "util/errors.h"
@@ -9,6 +10,38 @@ namespace quill {
 
 GameAdapter::GameAdapter(OutputCallback on_output, ExitCallback on_exit)
     : on_output(std::move(on_output)), on_exit(std::move(on_exit)) {}
+
+namespace {
+constexpr std::size_t KEPT_HALF = ERROR_TEXT_LIMIT / 2;
+}
+
+void BoundedErrorText::append(std::string_view bytes) {
+    std::size_t to_head = std::min(bytes.size(), KEPT_HALF - _head.size());
+    _head.append(bytes.substr(0, to_head));
+    bytes.remove_prefix(to_head);
+    if (bytes.empty()) return;
+    _tail.append(bytes);
+    // Trimmed in large steps, so that a stream of small pieces costs
+    // constant work per byte.
+    if (_tail.size() > 2 * KEPT_HALF) {
+        std::size_t drop = _tail.size() - KEPT_HALF;
+        _tail.erase(0, drop);
+        _left_out += drop;
+    }
+}
+
+void BoundedErrorText::clear() {
+    _head.clear();
+    _tail.clear();
+    _left_out = 0;
+}
+
+std::string BoundedErrorText::text() const {
+    std::size_t extra = _tail.size() > KEPT_HALF ? _tail.size() - KEPT_HALF : 0;
+    if (_left_out + extra == 0) return _head + _tail;
+    return text::sanitize_utf8(_head) + "\n[" + std::to_string(_left_out + extra) +
+           " bytes of error output left out]\n" + text::sanitize_utf8(std::string_view(_tail).substr(extra));
+}
 
 InputMode GameAdapter::input_mode() const { return INPUT_MODE_LINE; }
 

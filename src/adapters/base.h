@@ -21,6 +21,7 @@
 // adapter's other callbacks: whatever it captures must be safe for that.
 // start, send, send_key, activate_hyperlink and stop are called from the GUI
 // thread while the adapter's threads run.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -141,6 +142,35 @@ std::string folded_story_suffix(const std::filesystem::path& game_path);
 // path; a path that itself holds a line break would reach the game as further
 // commands, so such a request is refused with a ValueError.
 std::vector<std::string> input_lines(std::string_view text);
+
+// How long a write to an interpreter waits while its input pipe is full and
+// it takes nothing. A pipe holds far more than anyone types between two
+// reads, so this only ends the wait on a game that has stopped reading: the
+// caller (the GUI thread, most often) gets the error instead of hanging.
+inline constexpr std::chrono::milliseconds INPUT_WRITE_PATIENCE{10000};
+
+// The most error output an exit report carries. An interpreter may write to
+// its error stream without end (a game stuck in a loop of warnings); past
+// this the middle is left out, so that memory and the report stay bounded.
+inline constexpr std::size_t ERROR_TEXT_LIMIT = std::size_t(1) << 20;
+
+// An interpreter's error output, gathered for its exit report: the first
+// half of ERROR_TEXT_LIMIT and the latest half are kept, and the bytes left
+// out between them are counted. Not thread-safe: the caller locks.
+class BoundedErrorText {
+public:
+    void append(std::string_view bytes);
+    void clear();
+    // The kept bytes, unchanged while nothing was left out; otherwise both
+    // parts as valid UTF-8 with a line "[N bytes of error output left out]"
+    // between them.
+    std::string text() const;
+
+private:
+    std::string _head;
+    std::string _tail;
+    std::size_t _left_out = 0;
+};
 
 // Ends an adapter's threads at its destruction: joins them, or, when the
 // adapter is being destroyed on one of them (from its own exit report), lets

@@ -323,18 +323,28 @@ struct Channel {
     std::shared_ptr<platform::Process> process;  // set once by start, before any thread runs
     std::recursive_mutex write_lock;
     std::mutex errors_mutex;
-    std::vector<std::string> errors;
+    // One line per error, each ended by a line feed.
+    BoundedErrorText errors;
 
-    void add_error(std::string text) {
+    // The first finished-sound reply that could not be written. A game that
+    // dies of a signal fails every reply after its death, which says nothing
+    // the signal does not: it is told only for a game that ended by itself.
+    std::optional<std::string> sound_reply_failure;
+
+    void add_error(const std::string& text) {
         std::lock_guard lock(errors_mutex);
-        errors.push_back(std::move(text));
+        errors.append(text + "\n");
+    }
+    void add_sound_reply_failure(std::string text) {
+        std::lock_guard lock(errors_mutex);
+        if (!sound_reply_failure) sound_reply_failure = std::move(text);
     }
 
     void write_bytes(std::string_view payload) {
         if (!process) throw StateError("No game is running.");
         if (process->poll()) throw StateError("The game has already stopped.");
         std::lock_guard lock(write_lock);
-        process->write_stdin(payload);
+        process->write_stdin(payload, INPUT_WRITE_PATIENCE);
     }
 };
 
@@ -417,7 +427,8 @@ void FrotzAdapter::State::finish_run() {
     std::string raw_error;
     {
         std::lock_guard lock(channel->errors_mutex);
-        raw_error = text::strip(text::join(channel->errors, "\n"));
+        if (channel->sound_reply_failure && return_code >= 0) channel->errors.append(*channel->sound_reply_failure);
+        raw_error = text::strip(channel->errors.text());
     }
     std::string error_text = raw_error.empty() ? std::string() : enhance_frotz_error(raw_error, diagnostics);
     if (debug_enabled()) {
@@ -562,6 +573,7 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
     {
         std::lock_guard lock(state.channel->errors_mutex);
         state.channel->errors.clear();
+        state.channel->sound_reply_failure.reset();
     }
     if (debug_enabled()) {
         debug("launch command:", dump(json(argv)));
@@ -594,7 +606,7 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
             try {
                 channel->write_bytes(SOUND_FINISHED_LINE);
             } catch (const std::exception& error) {
-                channel->add_error(SOUND_REPLY_FAILED + failure_text(error));
+                channel->add_sound_reply_failure(SOUND_REPLY_FAILED + failure_text(error));
             }
         };
         options.on_error = [weak_channel](const std::string& message) {

@@ -198,6 +198,10 @@ json parse_update(const std::string& stanza) {
 // overflow the clock.
 constexpr long long LONGEST_TIMER_WAIT_MS = 30LL * 24 * 60 * 60 * 1000;
 
+// How often the reader, while it waits for a file prompt's answer, looks
+// whether the interpreter is still there.
+constexpr auto PROMPT_WATCH_INTERVAL = std::chrono::milliseconds(50);
+
 std::string message_of(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -279,7 +283,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         if (input_closed) throw StateError(NOT_RUNNING);
         debug({"RAW ->", line});
         line += '\n';
-        process->write_stdin(line);
+        process->write_stdin(line, INPUT_WRITE_PATIENCE);
     }
 
     // Closes the child's input and terminates it. A writer blocked on a full
@@ -344,7 +348,10 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             try {
                 write_json(tick);
             } catch (const std::exception&) {
-                return;  // the interpreter has gone; its end reaches on_exit through the reader
+                // The interpreter has gone (its end reaches on_exit through
+                // the reader); or it has read nothing for so long that this
+                // tick is dropped, and the chain goes on.
+                if (!process || process->poll()) return;
             }
             lock.lock();
             if (stopped || timer_chain != chain) return;
@@ -391,7 +398,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     }
 
     void read_until_end() {
-        std::string errors;
+        BoundedErrorText errors;
         std::exception_ptr errors_failure;
         std::thread drain;
         std::optional<int> exit_code;
@@ -399,7 +406,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         try {
             drain = std::thread([this, &errors, &errors_failure] {
                 try {
-                    while (auto piece = process->read_stderr()) errors += *piece;
+                    while (auto piece = process->read_stderr()) errors.append(*piece);
                 } catch (...) {
                     errors_failure = std::current_exception();
                 }
@@ -415,7 +422,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
 
         if (exit_code) {
             silence();
-            on_exit(*exit_code, text::strip(text::sanitize_utf8(errors)));
+            on_exit(*exit_code, text::strip(text::sanitize_utf8(errors.text())));
             return;
         }
         silence();
@@ -468,7 +475,15 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             }
         }
         if (!line.empty()) end_line(false);
-        if (!stanza.empty()) handle_update(stanza);
+        if (!stanza.empty()) finish_last_update(stanza);
+    }
+
+    // The output ended inside an update. A whole one is handled; one cut off
+    // by the interpreter's death (a crash, a kill) is dropped, so that the
+    // end is reported as what it was and not as a malformed update.
+    void finish_last_update(const std::string& stanza) {
+        if (!json::accept(stanza) && process->wait() != 0) return;
+        handle_update(stanza);
     }
 
     // ------------------------------------------------------------ updates
@@ -685,8 +700,13 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             slot->changed.notify_all();
         }).detach();
 
+        // An interpreter that dies while the player chooses a file ends the
+        // wait as stop does: its end is reported, not left until an answer
+        // that can no longer be written.
         std::unique_lock lock(slot->mutex);
-        slot->changed.wait(lock, [&] { return slot->answered || slot->abandoned; });
+        while (!slot->changed.wait_for(lock, PROMPT_WATCH_INTERVAL, [&] { return slot->answered || slot->abandoned; })) {
+            if (process->poll()) return;
+        }
         if (!slot->answered) return;
         if (slot->error) std::rethrow_exception(slot->error);
         std::string chosen = slot->answer.value_or("");

@@ -14,9 +14,9 @@
 //     never block on a full pipe while we wait for its output;
 //   - one short-lived thread per armed Glk timer tick;
 //   - one thread per file prompt, on which on_file_prompt runs while the
-//     reader waits for its answer; stop (and destruction) release that wait,
-//     so a prompt nobody answers cannot hold the reader, and the answer that
-//     comes later is dropped;
+//     reader waits for its answer; stop, destruction and the interpreter's
+//     death release that wait, so a prompt nobody answers cannot hold the
+//     reader, and the answer that comes later is dropped;
 //   - the sound manager's own threads, which write sound and volume notices
 //     and report sound problems.
 // Writes of events are serialised: lines of different threads never mix.

@@ -133,7 +133,7 @@ std::vector<std::string> TerminalOutputParser::flush() { return one_passage(_tak
 
 std::vector<std::string> TerminalOutputParser::_handle_line_break() {
     ++_line_breaks;
-    if (_sentence_pending || _line_breaks >= 2) return one_passage(_take_buffer());
+    if (_sentence_pending || _line_breaks >= 2 || _length >= LONGEST_PASSAGE) return one_passage(_take_buffer());
     if (!_buffer.empty() && !is_white(_last)) {
         _buffer.push_back(' ');
         ++_length;

@@ -16,6 +16,11 @@ namespace quill {
 
 class TerminalOutputParser {
 public:
+    // A passage that has grown this long (in characters) without a boundary
+    // ends at its next line break: a game that prints without end and
+    // without a full stop is still heard, and held in bounded memory.
+    static constexpr std::size_t LONGEST_PASSAGE = 16384;
+
     // The passages completed by this character, in order: none, one passage,
     // the prompt passage ">", or one passage followed by ">".
     std::vector<std::string> feed(char32_t character) {

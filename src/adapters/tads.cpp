@@ -66,7 +66,7 @@ struct TadsAdapter::State {
 
     std::mutex errors_mutex;
     std::condition_variable errors_ended;
-    std::string error_bytes;
+    BoundedErrorText error_bytes;
     bool errors_done = false;
 
     void deliver(const std::vector<std::string>& passages) {
@@ -101,7 +101,7 @@ struct TadsAdapter::State {
         {
             std::unique_lock lock(errors_mutex);
             errors_ended.wait_for(lock, ERROR_STREAM_GRACE, [this] { return errors_done; });
-            error_text = text::strip(text::sanitize_utf8(error_bytes));
+            error_text = text::strip(text::sanitize_utf8(error_bytes.text()));
         }
         if (!exit_reported.exchange(true) && on_exit) on_exit(return_code, error_text);
         if (failure) std::rethrow_exception(failure);
@@ -120,7 +120,7 @@ struct TadsAdapter::State {
         } done{this};
         while (std::optional<std::string> piece = process->read_stderr()) {
             std::lock_guard lock(errors_mutex);
-            error_bytes += *piece;
+            error_bytes.append(*piece);
         }
     }
 };
@@ -197,7 +197,7 @@ void TadsAdapter::send_key(const std::string& key) {
 void TadsAdapter::_write(const std::string& payload) {
     const auto& process = _state->process;
     if (!process || process->poll()) throw StateError("The TADS interpreter is not running.");
-    process->write_stdin(payload);
+    process->write_stdin(payload, INPUT_WRITE_PATIENCE);
 }
 
 std::optional<int> TadsAdapter::poll() {

@@ -192,6 +192,9 @@ Process::Process(const std::vector<std::string>& argv, const ProcessOptions& opt
     // as well; the child's ends stay blocking.
     if (stdout_read.get() >= 0) set_nonblocking(stdout_read.get());
     if (stderr_read.get() >= 0) set_nonblocking(stderr_read.get());
+    // Our write end does not block either, so that a write can give up on a
+    // child that takes nothing.
+    if (stdin_write.get() >= 0) set_nonblocking(stdin_write.get());
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -286,7 +289,7 @@ void Process::_close_fds() {
     }
 }
 
-void Process::write_stdin(std::string_view data) {
+void Process::write_stdin(std::string_view data, std::optional<std::chrono::milliseconds> patience) {
     std::lock_guard lock(_stdin_mutex);
     if (_stdin_fd < 0) throw IoError("The input of the program " + _program + " is closed.");
     while (!data.empty()) {
@@ -296,6 +299,23 @@ void Process::write_stdin(std::string_view data) {
             continue;
         }
         if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // The pipe is full: wait for the child to take some. A child that
+            // has ended wakes the wait too, and the next write says so.
+            int timeout = -1;
+            if (patience) timeout = static_cast<int>(std::clamp<long long>(patience->count(), 0, INT_MAX));
+            pollfd watched{_stdin_fd, POLLOUT, 0};
+            int ready = ::poll(&watched, 1, timeout);
+            if (ready < 0 && errno != EINTR) {
+                throw IoError("Writing to the program " + _program + " failed: " + error_text(errno) + ".");
+            }
+            if (ready == 0) {
+                long long seconds = std::max<long long>(1, (patience->count() + 500) / 1000);
+                throw IoError("The program " + _program + " has not read its input for " + std::to_string(seconds) +
+                              (seconds == 1 ? " second." : " seconds."));
+            }
+            continue;
+        }
         if (errno == EPIPE) throw IoError("The program " + _program + " is no longer running.");
         throw IoError("Writing to the program " + _program + " failed: " + error_text(errno) + ".");
     }

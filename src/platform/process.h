@@ -60,8 +60,12 @@ public:
 
     // Writes every byte, blocking while the pipe is full. Raises IoError when
     // the child has ended or stopped reading ("The program … is no longer
-    // running.") or the input was closed.
-    void write_stdin(std::string_view data);
+    // running.") or the input was closed. With `patience`, a pipe that stays
+    // full that long, the child taking nothing, is an IoError too ("The
+    // program … has not read its input for N seconds."); what had gone out
+    // by then stays written.
+    void write_stdin(std::string_view data,
+                     std::optional<std::chrono::milliseconds> patience = std::nullopt);
     // The child sees the end of its input. Closing twice is harmless.
     void close_stdin();
 

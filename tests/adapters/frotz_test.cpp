@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "adapters/game_recorder.h"
+#include "adapters/sound_log.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -28,66 +29,13 @@ using json = nlohmann::ordered_json;
 using testing_support::GameRecord;
 using testing_support::GameRecorder;
 using testing_support::read_file;
+using testing_support::recording_sound;
+using testing_support::SoundLog;
 using testing_support::TempDir;
 using testing_support::write_file;
 using testing_support::write_script;
 
 const fs::path FAKE_FROTZ = fs::path(QUILL_TOOLS_DIR) / "fake_frotz";
-
-// Everything the adapter asked of its sound manager, in order.
-struct SoundLog {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> calls;
-    SoundManagerOptions options;
-
-    void add(std::string call) {
-        {
-            std::lock_guard lock(mutex);
-            calls.push_back(std::move(call));
-        }
-        changed.notify_all();
-    }
-    bool wait_for_calls(std::size_t n) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return calls.size() >= n; });
-    }
-    std::vector<std::string> snapshot() {
-        std::lock_guard lock(mutex);
-        return calls;
-    }
-};
-
-class RecordingSoundManager : public SoundManager {
-public:
-    explicit RecordingSoundManager(std::shared_ptr<SoundLog> log) : _log(std::move(log)) {}
-    bool available() const override { return true; }
-    void handle_operations(const SoundOperation& operations, long long generation) override {
-        _log->add("ops " + operations.dump() + " gen " + std::to_string(generation));
-        // Resource 99 stands for a sound whose play fails at once: its
-        // notification comes straight back on the calling thread.
-        for (const auto& op : operations) {
-            if (op.value("op", "") == "play" && op.value("resource", 0) == 99) {
-                _log->options.send_event(json{{"type", "sound"}, {"gen", generation}, {"resource", 99},
-                                              {"notify", op.value("notify", 0)}});
-            }
-        }
-    }
-    void set_volume(const SoundOperation& operation, long long generation) override {
-        _log->add("volume " + operation.dump() + " gen " + std::to_string(generation));
-    }
-    void close() override { _log->add("close"); }
-
-private:
-    std::shared_ptr<SoundLog> _log;
-};
-
-SoundManagerFactory recording_sound(std::shared_ptr<SoundLog> log) {
-    return [log](SoundManagerOptions options) -> std::unique_ptr<SoundManager> {
-        log->options = std::move(options);
-        return std::make_unique<RecordingSoundManager>(log);
-    };
-}
 
 // One game in a temporary folder: the story, its script and a save folder.
 struct FakeGame {

@@ -100,6 +100,29 @@ TEST(TerminalOutputParser, HandsOverEachPassageWithTheCharacterThatCompletesIt) 
     EXPECT_EQ(parser.flush(), Passages());
 }
 
+TEST(TerminalOutputParser, TextWithoutBoundariesIsCutAtALineBreakOnceItIsLong) {
+    // Wrapped lines that never end a sentence, as a game stuck in a loop prints them.
+    const std::string line = "and on and on and on without a stop";
+    TerminalOutputParser parser;
+    Passages passages;
+    std::size_t words = 0;
+    for (int n = 0; n < 3000; ++n) {
+        for (char c : line + "\n") {
+            for (std::string& p : parser.feed(static_cast<char32_t>(c))) passages.push_back(std::move(p));
+        }
+        words += 9;
+    }
+    ASSERT_GE(passages.size(), 5u);
+    for (const std::string& p : passages) {
+        EXPECT_GE(p.size(), TerminalOutputParser::LONGEST_PASSAGE - 1);
+        EXPECT_LE(p.size(), TerminalOutputParser::LONGEST_PASSAGE + line.size());
+    }
+    for (std::string& p : parser.flush()) passages.push_back(std::move(p));
+    std::size_t seen = 0;
+    for (const std::string& p : passages) seen += text::split_whitespace(p).size();
+    EXPECT_EQ(seen, words);  // nothing lost at the cuts
+}
+
 TEST(TerminalOutputParser, FlushEndsAPendingSentence) {
     TerminalOutputParser parser;
     for (char32_t c : std::u32string_view(U"It is a long sentence.")) EXPECT_EQ(parser.feed(c), Passages());

@@ -221,6 +221,53 @@ private:
     std::shared_ptr<FakeAdapterState> _state;
 };
 
+// The game screen's controls as far as the session can change them.
+struct RecordingView : GameScreenView {
+    std::string output;
+    std::string status;
+    std::string input;
+    bool shown = true;
+    int focused = 0;
+    std::vector<InputPresentation> presentations;
+    std::vector<std::vector<std::string>> choices;
+    std::vector<std::string> statuses;  // every text the status line was given
+
+    void append_output(const std::string& text) override { output += text; }
+    void set_status(const std::string& text) override {
+        status = text;
+        statuses.push_back(text);
+    }
+    std::string input_text() override { return input; }
+    void set_input_text(const std::string& text) override { input = text; }
+    bool input_shown() override { return shown; }
+    void present_input(const InputPresentation& presentation) override {
+        if (presentation.clear) input.clear();
+        presentations.push_back(presentation);
+        if (presentation.focus) ++focused;
+    }
+    void focus_input() override { ++focused; }
+    void show_choices(const std::vector<std::string>& rows) override { choices.push_back(rows); }
+};
+
+// The window's content as the session changes it: which screen is on show.
+struct RecordingWindow : SessionWindow {
+    GameSession* session = nullptr;
+    std::vector<std::string> shown;
+    std::unique_ptr<RecordingView> view;
+
+    void show_game_screen(const std::string& status_text) override {
+        shown.push_back("game");
+        view = std::make_unique<RecordingView>();
+        view->status = status_text;
+    }
+    void show_home_screen() override {
+        shown.push_back("home");
+        view.reset();
+        session->home_screen_shown();
+    }
+    GameScreenView* game_screen() override { return view.get(); }
+};
+
 // Factories for every adapter kind that make fake adapters and keep their states.
 struct FakeEngines {
     std::vector<std::shared_ptr<FakeAdapterState>> made;

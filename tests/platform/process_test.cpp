@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/faults.h"
 #include "util/errors.h"
 
 namespace quill::platform {
@@ -411,6 +412,26 @@ TEST(ProcessIo, WritingToAnEndedChildIsAnIoError) {
     Process closed({"cat"});
     closed.close_stdin();
     EXPECT_THROW(closed.write_stdin("late\n"), IoError);
+}
+
+TEST(ProcessIo, AWriteWithPatienceGivesUpOnAChildThatTakesNothing) {
+    testing_support::finish_within(60s, "a patient write", [] {
+        Process process({PROBE, "ignore-term"});
+        EXPECT_EQ(process.read_stdout(), std::optional<std::string>("ready\n"));
+        try {
+            process.write_stdin(std::string(4 * MEBIBYTE, 'x'), 1000ms);
+            ADD_FAILURE() << "the write went through";
+        } catch (const IoError& error) {
+            EXPECT_EQ(std::string(error.what()), "The program " + PROBE + " has not read its input for 1 second.");
+        }
+        EXPECT_EQ(process.poll(), std::nullopt);
+        EXPECT_EQ(process.kill(), -9);
+        // Without patience a full pipe is waited out, until the child's end.
+        Process reader({"sh", "-c", "sleep 1; exec cat >/dev/null"});
+        reader.write_stdin(std::string(4 * MEBIBYTE, 'x'));
+        reader.close_stdin();
+        EXPECT_EQ(reader.wait(), 0);
+    });
 }
 
 TEST(ProcessIo, MergedErrorNullInputAndDiscardedOutput) {

@@ -26,6 +26,8 @@
 //   hang                 waits, reading nothing, until it is terminated
 //   drain                reads events until its input ends, then exits 0
 //   serve N              N turns of a busy game (see serve below)
+//   chatter              update after update of text, status and sound for
+//                        ever, never asking for input nor reading any
 // A step that fails writes "fake_remglk: " and the reason to standard
 // error and exits with 3. Every event received is appended, as it came, to
 // "fake_remglk.log" in the working folder.
@@ -241,6 +243,22 @@ void serve(long long turns) {
     }
 }
 
+// chatter: a game that talks without end and never waits for the player.
+[[noreturn]] void chatter() {
+    for (long long turn = 1;; ++turn) {
+        json update = {
+            {"type", "update"},
+            {"gen", turn},
+            {"windows", {{{"id", 1}, {"type", "buffer"}}, {{"id", 2}, {"type", "grid"}}}},
+            {"content",
+             {{{"id", 1}, {"text", {{{"content", {{{"text", "Passage " + std::to_string(turn) + " of the chatter."}}}}}}}},
+              {{"id", 2}, {"lines", {{{"line", 0}, {"content", {{{"text", "Turn " + std::to_string(turn)}}}}}}}}}},
+            {"sound", {{{"op", "play"}, {"channel", 1}, {"resource", turn}, {"repeats", 1}, {"notify", 1}}}},
+        };
+        write_all(1, update.dump() + "\n\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,6 +348,8 @@ int main(int argc, char** argv) {
             }
         } else if (verb == "serve") {
             serve(number(rest));
+        } else if (verb == "chatter") {
+            chatter();
         } else {
             fail("the script has an unknown step: " + step);
         }
