@@ -138,6 +138,16 @@ std::optional<std::filesystem::path> WxPrompter::choose_file_to_save(const std::
     return std::filesystem::path(utf8_text(dialog.GetPath()));
 }
 
+std::optional<std::filesystem::path> WxPrompter::choose_game_file(const std::string& message,
+                                                                  const std::filesystem::path& folder,
+                                                                  const std::string& wildcard, bool existing) {
+    const long style = existing ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    wxFileDialog dialog(_parent, wx_text(message), wx_text(folder.string()), wxEmptyString, wx_text(wildcard), style);
+    platform::set_accessible_name(&dialog, message);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return std::filesystem::path(utf8_text(dialog.GetPath()));
+}
+
 std::optional<SearchOptions> WxPrompter::search_options() {
     SearchDialog dialog(_parent);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;

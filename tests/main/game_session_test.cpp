@@ -55,7 +55,12 @@ struct RecordingView : GameScreenView {
         if (presentation.focus) ++focused;
     }
     void focus_input() override { ++focused; }
-    void show_choices(const std::vector<std::string>& rows) override { choices.push_back(rows); }
+    void show_choices(const std::vector<std::string>& rows) override {
+        choices.push_back(rows);
+        selection = rows.empty() ? std::nullopt : std::optional<int>(0);
+    }
+    std::optional<int> selection;
+    std::optional<int> selected_choice() override { return selection; }
 };
 
 // The window's content as the session changes it: which screen is on show.
