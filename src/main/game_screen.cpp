@@ -1,5 +1,6 @@
 #include "main/game_screen.h"
 
+#include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "main/game_keys.h"
 #include "main/startup.h"
 #include "platform/accessibility.h"
+#include "util/text.h"
 
 namespace quill {
 namespace {
@@ -95,6 +97,25 @@ KeyPress key_press_of(const wxKeyEvent& event) {
     // would type (Ctrl+Q as 17): the shortcut is still the letter.
     if (key.ctrl && key.character >= 1 && key.character <= 26) key.character = U'a' + (key.character - 1);
     return key;
+}
+
+// The character a key-down event types. The toolkit names a letter key by
+// its capital whatever the case typed; on GTK the raw key value is the
+// typed character itself (Latin-1 values as they are, others marked by a
+// high bit), so it is taken from there when it is printable.
+std::string typed_character(const wxKeyEvent& event, const std::string& reported) {
+#ifdef __WXGTK__
+    const std::uint32_t raw = event.GetRawKeyCode();
+    char32_t character = 0;
+    if (raw >= 0x20 && raw <= 0xFF)
+        character = raw;
+    else if ((raw & 0xFF000000u) == 0x01000000u)
+        character = raw & 0x00FFFFFFu;
+    if (character != 0 && text::is_printable(character)) return text::encode(character);
+#else
+    (void)event;
+#endif
+    return reported;
 }
 
 }  // namespace
@@ -309,15 +330,23 @@ void GameScreen::keypress_output(wxKeyEvent& event) {
             });
             return;
         case KeyAction::TYPE_INTO_INPUT:
-            if (!live(input)) return;
-            input->SetFocus();
-            input->WriteText(wx_text(decision.argument));
+            type_into_input(typed_character(event, decision.argument));
             return;
         default:
             // Reading, selecting and the caret.
             event.Skip();
             return;
     }
+}
+
+void GameScreen::type_into_input(const std::string& character) {
+    if (!live(input)) return;
+    // Focusing a text field may select all of it: the character goes where
+    // the caret was, replacing nothing.
+    const long at = input->GetInsertionPoint();
+    input->SetFocus();
+    input->SetInsertionPoint(at);
+    input->WriteText(wx_text(character));
 }
 
 void GameScreen::keypress_hyperlinks(wxKeyEvent& event) {

@@ -87,6 +87,8 @@ private:
     void keypress_input(wxKeyEvent& event);
     void keypress_focusable_readonly(wxKeyEvent& event);
     void keypress_output(wxKeyEvent& event);
+    // Moves the focus to the input line and types `character` at its caret.
+    void type_into_input(const std::string& character);
     void keypress_hyperlinks(wxKeyEvent& event);
     void click_hyperlink_choice(wxMouseEvent& event);
 

@@ -204,6 +204,8 @@ struct FakeAdapterState {
     // The message of a failing send or send_key; empty: they succeed.
     std::string send_failure;
     std::string key_failure;
+    // The message of a send_key that fails for another reason than the key.
+    std::string key_broken;
     // Hyperlinks sent (Glulx stories only), window and value; a failing one's message.
     std::vector<std::pair<int, int>> links;
     std::string link_failure;
@@ -230,6 +232,7 @@ public:
     InputMode input_mode() const override { return _state->input_mode; }
     void send_key(const std::string& key) override {
         if (!_state->key_failure.empty()) throw ValueError(_state->key_failure);
+        if (!_state->key_broken.empty()) throw StateError(_state->key_broken);
         _state->keys.push_back(key);
     }
     std::optional<int> poll() override { return std::nullopt; }
