@@ -59,8 +59,12 @@ std::optional<std::string> key_for_game(const KeyPress& key) {
 }
 
 std::string shortcut_character(const KeyPress& key) {
-    if (key.character == 0) return "";
-    return text::lower(text::encode(key.character));
+    char32_t character = key.character;
+    if (character == 0) return "";
+    // Some toolkits report Ctrl with a letter as the control character it
+    // would type (Ctrl+Q as 17): the shortcut is still the letter.
+    if (key.ctrl && key.code == KeyCode::OTHER && character <= 26) character = U'a' + (character - 1);
+    return text::lower(text::encode(character));
 }
 
 bool is_shortcut(const std::string& character) {

@@ -93,9 +93,6 @@ KeyPress key_press_of(const wxKeyEvent& event) {
     key.shift = event.ShiftDown();
     key.ctrl = event.ControlDown();
     key.alt = event.AltDown();
-    // Some toolkits report Ctrl with a letter as the control character it
-    // would type (Ctrl+Q as 17): the shortcut is still the letter.
-    if (key.ctrl && key.character >= 1 && key.character <= 26) key.character = U'a' + (key.character - 1);
     return key;
 }
 
