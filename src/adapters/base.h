@@ -82,6 +82,15 @@ using FilePromptCallback = std::function<std::optional<std::string>(const FilePr
 // The choices now on offer; an empty list withdraws them all.
 using HyperlinksCallback = std::function<void(const std::vector<HyperlinkChoice>& choices)>;
 
+// The kinds whose interpreter offers hyperlink choices can send one back; the
+// session asks an adapter for this face and does nothing without it.
+class HyperlinkSender {
+public:
+    virtual ~HyperlinkSender() = default;
+    // Sends the chosen link of `window`; a readable error when it cannot.
+    virtual void activate_hyperlink(int window, int value) = 0;
+};
+
 // Common interface for command-line interactive-fiction engines.
 //
 // An adapter serves one run of one story file: constructed (nothing started),

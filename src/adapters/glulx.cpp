@@ -897,6 +897,8 @@ void RemGlkAdapter::activate_hyperlink(const json& window, const json& value) {
     core.write_json(event);
 }
 
+void RemGlkAdapter::activate_hyperlink(int window, int value) { activate_hyperlink(json(window), json(value)); }
+
 std::optional<int> RemGlkAdapter::poll() {
     if (!_core->process) return std::nullopt;
     return _core->process->poll();

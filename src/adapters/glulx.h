@@ -59,7 +59,7 @@ inline constexpr int REMGLK_CHAR_HEIGHT = 18;
 // The folder inside the working folder where the sound manager extracts sounds.
 inline constexpr const char* RESOURCE_CACHE_FOLDER = "resource-cache";
 
-class RemGlkAdapter : public GameAdapter {
+class RemGlkAdapter : public GameAdapter, public HyperlinkSender {
 public:
     // Starts nothing. Absent optional callbacks become ones that do nothing
     // (on_file_prompt: one that chooses no file). The sound manager is made
@@ -103,6 +103,7 @@ public:
     // before anything changes. Written whether or not a link was asked for;
     // withdraws the pending request and the choices on offer first.
     void activate_hyperlink(const nlohmann::ordered_json& window, const nlohmann::ordered_json& value);
+    void activate_hyperlink(int window, int value) override;
 
     // Nothing before start and while the interpreter runs; then its exit
     // code (minus the signal number when a signal ended it). Never blocks.

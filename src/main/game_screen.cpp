@@ -1,7 +1,9 @@
 #include "main/game_screen.h"
 
+#include <cstdint>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/listbox.h>
@@ -12,7 +14,10 @@
 
 #include "creator_ui/focus_utils.h"
 #include "dialogs/wx_text.h"
+#include "main/game_keys.h"
+#include "main/startup.h"
 #include "platform/accessibility.h"
+#include "util/text.h"
 
 namespace quill {
 namespace {
@@ -33,6 +38,83 @@ void run(const std::function<void()>& work) {
     }
 }
 
+bool ask(const std::function<bool()>& question) {
+    if (!question) return false;
+    try {
+        return question();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+KeyCode key_code_of(int code) {
+    if (code >= WXK_F1 && code <= WXK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + code - WXK_F1);
+    switch (code) {
+        case WXK_TAB:
+            return KeyCode::TAB;
+        case WXK_SPACE:
+            return KeyCode::SPACE;
+        case WXK_RETURN:
+            return KeyCode::RETURN;
+        case WXK_NUMPAD_ENTER:
+            return KeyCode::NUMPAD_ENTER;
+        case WXK_ESCAPE:
+            return KeyCode::ESCAPE;
+        case WXK_BACK:
+            return KeyCode::BACK;
+        case WXK_DELETE:
+            return KeyCode::DELETE;
+        case WXK_LEFT:
+            return KeyCode::LEFT;
+        case WXK_RIGHT:
+            return KeyCode::RIGHT;
+        case WXK_UP:
+            return KeyCode::UP;
+        case WXK_DOWN:
+            return KeyCode::DOWN;
+        case WXK_PAGEUP:
+            return KeyCode::PAGEUP;
+        case WXK_PAGEDOWN:
+            return KeyCode::PAGEDOWN;
+        case WXK_HOME:
+            return KeyCode::HOME;
+        case WXK_END:
+            return KeyCode::END;
+        default:
+            return KeyCode::OTHER;
+    }
+}
+
+KeyPress key_press_of(const wxKeyEvent& event) {
+    KeyPress key;
+    key.code = key_code_of(event.GetKeyCode());
+    const wxChar unicode = event.GetUnicodeKey();
+    key.character = unicode == WXK_NONE ? 0 : static_cast<char32_t>(unicode);
+    key.shift = event.ShiftDown();
+    key.ctrl = event.ControlDown();
+    key.alt = event.AltDown();
+    return key;
+}
+
+// The character a key-down event types. The toolkit names a letter key by
+// its capital whatever the case typed; on GTK the raw key value is the
+// typed character itself (Latin-1 values as they are, others marked by a
+// high bit), so it is taken from there when it is printable.
+std::string typed_character(const wxKeyEvent& event, const std::string& reported) {
+#ifdef __WXGTK__
+    const std::uint32_t raw = event.GetRawKeyCode();
+    char32_t character = 0;
+    if (raw >= 0x20 && raw <= 0xFF)
+        character = raw;
+    else if ((raw & 0xFF000000u) == 0x01000000u)
+        character = raw & 0x00FFFFFFu;
+    if (character != 0 && text::is_printable(character)) return text::encode(character);
+#else
+    (void)event;
+#endif
+    return reported;
+}
+
 }  // namespace
 
 GameScreen::GameScreen(wxWindow* parent, const std::string& status_text, GameScreenHandlers handlers)
@@ -45,27 +127,23 @@ GameScreen::GameScreen(wxWindow* parent, const std::string& status_text, GameScr
     input = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     platform::set_accessible_name(input, "Input.");
     input->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { run(_handlers.enter); });
-    input->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        const int key = event.GetKeyCode();
-        if (key == WXK_F1 && event.ShiftDown()) {
-            run(_handlers.keystroke_help);
-        } else if ((key == WXK_UP || key == WXK_DOWN) && _handlers.history) {
-            run([&] { _handlers.history(key == WXK_UP ? -1 : 1); });
-        } else {
-            event.Skip();
-        }
-    });
+    input->Bind(wxEVT_KEY_DOWN, &GameScreen::keypress_input, this);
     sizer->Add(input, 0, wxEXPAND | wxALL, 5);
 
     sizer->Add(named_label(this, "Status."), 0, label_flags, 5);
     status = new wxTextCtrl(this, wxID_ANY, wx_text(status_text), wxDefaultPosition, wxDefaultSize,
                             wxTE_READONLY | wxTE_DONTWRAP);
     platform::set_accessible_name(status, "Status. Read only.");
+    status->Bind(wxEVT_KEY_DOWN, &GameScreen::keypress_focusable_readonly, this);
     sizer->Add(status, 0, wxEXPAND | wxALL, 5);
 
     choices_label = named_label(this, "Available choices.");
     choices = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
     platform::set_accessible_name(choices, "Available hyperlink choices. Press Enter to activate the selected choice.");
+    choices->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { run(_handlers.activate_choice); });
+    choices->Bind(wxEVT_LEFT_UP, &GameScreen::click_hyperlink_choice, this);
+    choices->Bind(wxEVT_KEY_DOWN, &GameScreen::keypress_hyperlinks, this);
+    Bind(wxEVT_CHAR_HOOK, &GameScreen::game_char_hook, this);
     sizer->Add(choices_label, 0, label_flags, 5);
     sizer->Add(choices, 0, wxEXPAND | wxALL, 5);
     choices_label->Hide();
@@ -75,6 +153,7 @@ GameScreen::GameScreen(wxWindow* parent, const std::string& status_text, GameScr
     output = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP);
     platform::set_accessible_name(output, "Output.");
+    output->Bind(wxEVT_KEY_DOWN, &GameScreen::keypress_output, this);
     sizer->Add(output, 1, wxEXPAND | wxALL, 5);
 
     SetSizer(sizer);
@@ -129,6 +208,177 @@ void GameScreen::show_choices(const std::vector<std::string>& rows) {
     choices->Show(visible);
     if (visible) choices->SetSelection(0);
     Layout();
+}
+
+std::optional<int> GameScreen::selected_choice() {
+    if (!live(choices)) return std::nullopt;
+    const int row = choices->GetSelection();
+    if (row == wxNOT_FOUND) return std::nullopt;
+    return row;
+}
+
+void GameScreen::move_game_focus(int direction, bool include_status) {
+    if (!ask(_handlers.active)) return;
+    std::vector<wxWindow*> cycle;
+    auto add = [&](wxWindow* control, bool wanted) {
+        if (wanted && live(control) && control->IsShown()) cycle.push_back(control);
+    };
+    add(input, true);
+    add(status, include_status);
+    add(choices, ask(_handlers.choices_on_offer));
+    add(output, true);
+    if (cycle.empty()) return;
+    std::optional<std::size_t> position;
+    wxWindow* focused = wxWindow::FindFocus();
+    for (std::size_t i = 0; i < cycle.size(); ++i)
+        if (cycle[i] == focused) position = i;
+    cycle[focus_step(cycle.size(), position, direction)]->SetFocus();
+}
+
+// ---------------------------------------------------------------- keys
+
+void GameScreen::game_char_hook(wxKeyEvent& event) {
+    const KeyPress key = key_press_of(event);
+    const bool choices_focused = live(choices) && wxWindow::FindFocus() == choices;
+    const KeyDecision decision = screen_hook_key(key, choices_focused, ask(_handlers.choices_on_offer));
+    switch (decision.action) {
+        case KeyAction::INTERACTIVE_CYCLE:
+            debug_print("CHAR_HOOK moving game focus:", decision.direction < 0 ? "backward" : "forward");
+            run([&] { move_game_focus(decision.direction, false); });
+            return;
+        case KeyAction::ACTIVATE_CHOICE:
+            debug_print("CHAR_HOOK activating selected hyperlink; key:", std::to_string(event.GetKeyCode()));
+            run(_handlers.activate_choice);
+            return;
+        default:
+            // The focused control's key-down handler decides.
+            event.Skip();
+            return;
+    }
+}
+
+void GameScreen::keypress_input(wxKeyEvent& event) {
+    const KeyDecision decision = input_line_key(key_press_of(event), ask(_handlers.char_mode));
+    switch (decision.action) {
+        case KeyAction::REVIEW_CYCLE:
+            run([&] { move_game_focus(decision.direction, true); });
+            return;
+        case KeyAction::INTERACTIVE_CYCLE:
+            run([&] { move_game_focus(decision.direction, false); });
+            return;
+        case KeyAction::COMMAND_PALETTE:
+            run(_handlers.command_palette);
+            return;
+        case KeyAction::KEYSTROKE_HELP:
+            run(_handlers.keystroke_help);
+            return;
+        case KeyAction::SHORTCUT:
+            if (_handlers.shortcut) run([&] { _handlers.shortcut(decision.argument); });
+            return;
+        case KeyAction::SEND_KEY:
+            if (_handlers.send_key) run([&] { _handlers.send_key(decision.argument); });
+            return;
+        case KeyAction::STOP_SPEECH:
+            run(_handlers.stop_speech);
+            return;
+        case KeyAction::HISTORY:
+            if (_handlers.history) run([&] { _handlers.history(decision.direction); });
+            return;
+        default:
+            // Typing, the caret and Enter (which makes the text-enter event).
+            event.Skip();
+            return;
+    }
+}
+
+void GameScreen::keypress_focusable_readonly(wxKeyEvent& event) {
+    const KeyDecision decision = status_line_key(key_press_of(event));
+    switch (decision.action) {
+        case KeyAction::REVIEW_CYCLE:
+            run([&] { move_game_focus(decision.direction, true); });
+            return;
+        case KeyAction::STOP_SPEECH:
+            run(_handlers.stop_speech);
+            return;
+        case KeyAction::PASS_THEN_INTERACTIVE_CYCLE:
+            event.Skip();
+            run([&] { move_game_focus(decision.direction, false); });
+            return;
+        default:
+            event.Skip();
+            return;
+    }
+}
+
+void GameScreen::keypress_output(wxKeyEvent& event) {
+    const KeyDecision decision = output_key(key_press_of(event), event.GetKeyCode());
+    switch (decision.action) {
+        case KeyAction::STOP_SPEECH:
+            run(_handlers.stop_speech);
+            return;
+        case KeyAction::REVIEW_CYCLE:
+            run([&] { move_game_focus(decision.direction, true); });
+            return;
+        case KeyAction::COPY:
+            // The output copies its selection itself; the notice comes after.
+            event.Skip();
+            CallAfter([this] {
+                if (_handlers.speak) run([this] { _handlers.speak("Copied to clipboard."); });
+            });
+            return;
+        case KeyAction::TYPE_INTO_INPUT:
+            type_into_input(typed_character(event, decision.argument));
+            return;
+        default:
+            // Reading, selecting and the caret.
+            event.Skip();
+            return;
+    }
+}
+
+void GameScreen::type_into_input(const std::string& character) {
+    if (!live(input)) return;
+    // Focusing a text field may select all of it: the character goes where
+    // the caret was, replacing nothing.
+    const long at = input->GetInsertionPoint();
+    input->SetFocus();
+    input->SetInsertionPoint(at);
+    input->WriteText(wx_text(character));
+}
+
+void GameScreen::keypress_hyperlinks(wxKeyEvent& event) {
+    const KeyDecision decision = choices_key(key_press_of(event));
+    switch (decision.action) {
+        case KeyAction::ACTIVATE_CHOICE:
+            run(_handlers.activate_choice);
+            return;
+        case KeyAction::FOCUS_INPUT:
+            // The choices stay on offer.
+            focus_input();
+            return;
+        case KeyAction::REVIEW_CYCLE:
+            run([&] { move_game_focus(decision.direction, true); });
+            return;
+        default:
+            // The arrows move the selection and activate nothing.
+            event.Skip();
+            return;
+    }
+}
+
+void GameScreen::click_hyperlink_choice(wxMouseEvent& event) {
+    if (!live(choices)) {
+        event.Skip();
+        return;
+    }
+    const int row = choices->HitTest(event.GetPosition());
+    if (row == wxNOT_FOUND) {
+        event.Skip();
+        return;
+    }
+    choices->SetSelection(row);
+    // After the click has been handled: activating hides the list under it.
+    CallAfter([this] { run(_handlers.activate_choice); });
 }
 
 }  // namespace quill

@@ -122,8 +122,13 @@ InputPresentation input_presentation(const std::string& mode) {
 GameSession::GameSession(SessionServices services) : _services(std::move(services)) {}
 
 // The adapter's threads may still be reporting: they only reach the GUI
-// thread's queue, which drops their work once the window has gone.
-GameSession::~GameSession() = default;
+// thread's queue, which drops their work once the window has gone. A file
+// prompt still waiting is released before the adapter, whose destruction
+// waits for its reader.
+GameSession::~GameSession() {
+    _file_prompts->release_all(true);
+    adapter.reset();
+}
 
 void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord> test_run) {
     if (adapter && _game_screen_active) {
@@ -140,6 +145,7 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
                 _record_error(std::string("The previous interpreter did not close cleanly: ") + e.what());
             }
         }
+        _file_prompts->release_all();
     }
 
     const fs::path resolved = normalise_game_path(path);
@@ -190,9 +196,12 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
             [gui, self, generation](const InputMode& mode) {
                 gui->post([self, generation, mode] { self->set_input_mode(mode, generation); });
             },
-            // The interpreters' own file dialogs are not offered yet: a prompt
-            // is answered as if the user had cancelled it.
-            {},
+            // Runs on a thread of the adapter and waits there for the dialog.
+            [gui, self, generation, waits = _file_prompts](const FilePromptRequest& request) {
+                return wait_for_file_prompt(*gui, *waits, [self, generation, request] {
+                    return self->show_file_prompt(request, generation);
+                });
+            },
             [gui, self, generation](const std::vector<HyperlinkChoice>& links) {
                 gui->post([self, generation, links] { self->receive_hyperlinks(links, generation); });
             });
@@ -220,6 +229,7 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
             } catch (const std::exception&) {
             }
         }
+        _file_prompts->release_all();
         _services.prompter.message("The game could not be started.\n\n" + reason, "Launch error", MessageKind::FAILURE);
         // The creator waits for this run's outcome: it must not wait for ever.
         if (_test_run) {
@@ -487,6 +497,167 @@ void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
     view->show_choices(rows);
 }
 
+// ------------------------------------------------------------------ keys, choices and file prompts
+
+void GameSession::send_single_key(const std::string& key) {
+    if (!adapter) return;
+    // One unit: a key the game did not take leaves the line and the mode alone.
+    try {
+        adapter->send_key(key);
+        if (GameScreenView* view = _view()) view->set_input_text("");
+        set_input_mode("busy");
+    } catch (const ValueError& e) {
+        _services.speech.speak(e.what(), true);
+    } catch (const std::exception& e) {
+        _services.prompter.message(e.what(), "Game input", MessageKind::FAILURE);
+    }
+}
+
+void GameSession::run_shortcut(const std::string& character) {
+    if (character == "q")
+        quit_game();
+    else if (character == "z")
+        queue_command("undo");
+    else if (character == "s")
+        savedialog();
+    else if (character == "r")
+        restoredialog();
+    else if (character == "h")
+        queue_command("help");
+    else if (character == "t")
+        save_transcript();
+    else if (character == "f")
+        search_transcript();
+    else if (character.size() == 1 && character[0] >= '0' && character[0] <= '9')
+        repeat_output(character);
+}
+
+void GameSession::activate_selected_hyperlink() {
+    if (_hyperlink_items.empty() || !adapter) return;
+    GameScreenView* view = _view();
+    const std::optional<int> row = view ? view->selected_choice() : std::nullopt;
+    if (!row || *row < 0 || static_cast<std::size_t>(*row) >= _hyperlink_items.size()) return;
+    const HyperlinkChoice choice = _hyperlink_items[static_cast<std::size_t>(*row)];
+    debug_print("UI activating hyperlink:", "(" + std::to_string(choice.window) + ", " + std::to_string(choice.value) +
+                                                ", '" + choice.label + "')");
+    auto* sender = dynamic_cast<HyperlinkSender*>(adapter.get());
+    if (!sender) return;
+    try {
+        sender->activate_hyperlink(choice.window, choice.value);
+        receive_hyperlinks({});
+        if (GameScreenView* screen = _view()) screen->focus_input();
+    } catch (const std::exception& e) {
+        _services.prompter.message(e.what(), "Hyperlink", MessageKind::FAILURE);
+    }
+}
+
+FilePromptDialog file_prompt_dialog(const FilePromptRequest& request) {
+    auto field = [&](const char* name, const char* fallback) -> std::string {
+        if (!request.is_object() || !request.contains(name)) return fallback;
+        const auto& value = request[name];
+        if (value.is_string()) return value.get<std::string>();
+        return value.dump();
+    };
+    const std::string type = field("filetype", "data");
+    const std::string mode = field("filemode", "read");
+    std::string friendly = "file";
+    if (type == "save")
+        friendly = "saved game";
+    else if (type == "transcript")
+        friendly = "transcript";
+    else if (type == "command")
+        friendly = "command recording";
+    else if (type == "data")
+        friendly = "data file";
+    return {.message = "Choose a " + friendly + ".",
+            .wildcard = type == "save" ? "Saved games|*.glksave;*.sav|All files|*.*" : "All files|*.*",
+            .existing = mode == "read"};
+}
+
+void FilePromptWaits::Wait::finish(std::optional<std::string> answer) {
+    {
+        std::lock_guard hold(mutex);
+        if (done) return;
+        done = true;
+        path = std::move(answer);
+    }
+    changed.notify_all();
+}
+
+bool FilePromptWaits::Wait::finished() {
+    std::lock_guard hold(mutex);
+    return done;
+}
+
+std::shared_ptr<FilePromptWaits::Wait> FilePromptWaits::open() {
+    std::lock_guard hold(_mutex);
+    if (_closed) return nullptr;
+    std::erase_if(_waits, [](const std::weak_ptr<Wait>& wait) { return wait.expired(); });
+    auto wait = std::make_shared<Wait>();
+    _waits.push_back(wait);
+    return wait;
+}
+
+void FilePromptWaits::release_all(bool close) {
+    std::vector<std::shared_ptr<Wait>> open_waits;
+    {
+        std::lock_guard hold(_mutex);
+        if (close) _closed = true;
+        for (const std::weak_ptr<Wait>& entry : _waits)
+            if (std::shared_ptr<Wait> wait = entry.lock()) open_waits.push_back(std::move(wait));
+        _waits.clear();
+    }
+    for (const auto& wait : open_waits) wait->finish(std::nullopt);
+}
+
+std::optional<std::string> GameSession::wait_for_file_prompt(GuiThread& gui, FilePromptWaits& waits,
+                                                             std::function<std::optional<std::string>()> ask) {
+    std::shared_ptr<FilePromptWaits::Wait> wait = waits.open();
+    if (!wait) return std::nullopt;
+    // The last copy of the posted step ends the wait if nothing else has:
+    // work the GUI thread drops unrun (the window closing) releases it too.
+    struct Release {
+        explicit Release(std::shared_ptr<FilePromptWaits::Wait> w) : wait(std::move(w)) {}
+        ~Release() { wait->finish(std::nullopt); }
+        std::shared_ptr<FilePromptWaits::Wait> wait;
+    };
+    auto release = std::make_shared<Release>(wait);
+    gui.post([release, ask = std::move(ask)] {
+        if (release->wait->finished()) return;
+        std::optional<std::string> answer;
+        try {
+            answer = ask();
+        } catch (...) {
+        }
+        release->wait->finish(std::move(answer));
+    });
+    release.reset();
+    std::unique_lock lock(wait->mutex);
+    wait->changed.wait(lock, [&] { return wait->done; });
+    return wait->path;
+}
+
+std::optional<std::string> GameSession::show_file_prompt(const FilePromptRequest& request, std::int64_t generation) {
+    // A prompt of a game that has gone since is not shown.
+    if (stale(generation, _game_generation) || !adapter) return std::nullopt;
+    const FilePromptDialog dialog = file_prompt_dialog(request);
+    try {
+        std::optional<fs::path> chosen = _services.prompter.choose_game_file(dialog.message, _services.save_directory,
+                                                                            dialog.wildcard, dialog.existing);
+        if (!chosen) return std::nullopt;
+        return chosen->string();
+    } catch (const std::exception& e) {
+        const std::string reason = e.what();
+        _record_error("The file dialog could not be shown: " + reason);
+        try {
+            _services.prompter.message("The file dialog could not be shown, so the game was given no file.\n\n" + reason,
+                                       "Game file", MessageKind::FAILURE);
+        } catch (const std::exception&) {
+        }
+        return std::nullopt;
+    }
+}
+
 // ------------------------------------------------------------------ game end and quit
 
 void GameSession::game_exited(std::optional<int> return_code, const std::string& error_text,
@@ -513,6 +684,7 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     _game_screen_active = false;
     // Its interpreter has already ended: dropped, not stopped.
     adapter.reset();
+    _file_prompts->release_all();
     command_queue.clear();
     if (!error_text.empty())
         _services.prompter.message(error_text, "Interpreter message", MessageKind::INFORMATION);
@@ -548,6 +720,7 @@ void GameSession::quit_game(bool confirm) {
             _record_error(std::string("Could not stop the game cleanly: ") + e.what());
         }
     }
+    _file_prompts->release_all();
     _services.window.show_home_screen();
 }
 
@@ -806,6 +979,9 @@ void GameSession::home_screen_shown() {
 }
 
 void GameSession::shut_down() {
+    // A file prompt still waiting would hold its interpreter's reader, and
+    // with it the end of the program.
+    _file_prompts->release_all(true);
     _flush_automatic_transcript();
     _game_screen_active = false;
     std::unique_ptr<GameAdapter> running = std::move(adapter);

@@ -23,11 +23,13 @@
 // handler of the game screen) must post its call instead of making it
 // directly, so that the panel is not destroyed under its own handler.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,6 +114,55 @@ public:
     // The transcript search dialog: what it was asked after OK, nothing
     // after Cancel.
     virtual std::optional<SearchOptions> search_options() = 0;
+
+    // ---- A file an interpreter asks for
+
+    // A file dialog named `message`, starting in `folder` with no file name:
+    // an open dialog for an existing file when `existing`, else a save
+    // dialog that asks before an existing file is replaced. Nothing when
+    // the user cancels.
+    virtual std::optional<std::filesystem::path> choose_game_file(const std::string& message,
+                                                                  const std::filesystem::path& folder,
+                                                                  const std::string& wildcard, bool existing) = 0;
+};
+
+// The file dialog for an interpreter's file prompt, read from its request's
+// "filetype" (default "data") and "filemode" (default "read").
+struct FilePromptDialog {
+    std::string message;   // "Choose a saved game." and the like
+    std::string wildcard;
+    bool existing = true;  // an open dialog; else a save dialog
+
+    bool operator==(const FilePromptDialog&) const = default;
+};
+FilePromptDialog file_prompt_dialog(const FilePromptRequest& request);
+
+// The interpreters' file prompts that wait for their answer, shared between
+// the session and the threads that wait. Each wait ends exactly once: with
+// the dialog's answer, or with nothing when its dialog step is dropped
+// unrun, fails, or the game is stopped or the window closes first.
+class FilePromptWaits {
+public:
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        std::optional<std::string> path;
+
+        // The first answer counts; later ones are ignored.
+        void finish(std::optional<std::string> answer);
+        bool finished();
+    };
+
+    // A new wait, or null once closed.
+    std::shared_ptr<Wait> open();
+    // Ends every open wait with nothing; once `close` is true, no new wait opens.
+    void release_all(bool close = false);
+
+private:
+    std::mutex _mutex;
+    std::vector<std::weak_ptr<Wait>> _waits;
+    bool _closed = false;
 };
 
 // How the input line presents one input mode to a screen-reader user.
@@ -151,6 +202,8 @@ public:
     // Fills the choices list, one row per text, the first selected, and
     // shows it with its label; an empty list hides both. The focus stays.
     virtual void show_choices(const std::vector<std::string>& rows) = 0;
+    // The selected row of the choices list, or nothing.
+    virtual std::optional<int> selected_choice() = 0;
 };
 
 // The main window's content, as far as the session changes it.
@@ -279,6 +332,33 @@ public:
     // ignored.
     void repeat_output(const std::string& character);
 
+    // ---- The keyboard, the choices and the interpreter's file prompts
+
+    // Whether the running game waits for a single key, as its adapter says now.
+    bool char_mode() const { return adapter && adapter->input_mode() == INPUT_MODE_CHAR; }
+    // Sends one key to a game that waits for it, empties the input line and
+    // shows the game busy. A key the game cannot take is spoken; any other
+    // failure is told in the "Game input" box; after a failed send the input
+    // line and the input mode stay as they were.
+    void send_single_key(const std::string& key);
+    // The Ctrl shortcut of `character` ("q", "z", "s", "r", "h", "t", "f" or
+    // a digit); any other character does nothing.
+    void run_shortcut(const std::string& character);
+    // Sends the selected choice to the game, withdraws the choices and puts
+    // the focus on the input line. Nothing without choices, a game, a
+    // selection or an adapter that offers hyperlinks; a failure is told in
+    // the "Hyperlink" box.
+    void activate_selected_hyperlink();
+    // The file prompt callback: asks the GUI thread for the file and blocks
+    // the calling thread until the answer comes. Nothing when the user
+    // cancels, the dialog cannot be shown, or the game or the window goes
+    // away first. Safe on any thread but the GUI thread, also after the
+    // session has gone.
+    static std::optional<std::string> wait_for_file_prompt(GuiThread& gui, FilePromptWaits& waits,
+                                                           std::function<std::optional<std::string>()> ask);
+    // The dialog step, on the GUI thread.
+    std::optional<std::string> show_file_prompt(const FilePromptRequest& request, std::int64_t generation);
+
     // ---- The handlers of the interpreter's events, on the GUI thread.
     // The adapter's callbacks post them with the generation of their launch,
     // and an event of another generation is dropped; the player's own calls
@@ -378,6 +458,9 @@ public:
     std::unique_ptr<OneShotTimer> _test_send_timer;
     // Keeps the automatic transcript file in step with the game.
     std::optional<TranscriptFile> _automatic_transcript_file;
+    // The file prompts waiting for an answer; released whenever a game is
+    // stopped and closed when the window goes.
+    std::shared_ptr<FilePromptWaits> _file_prompts = std::make_shared<FilePromptWaits>();
 
 private:
     void _reset_opening_speech_delay();

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/event.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -109,7 +110,13 @@ std::optional<std::filesystem::path> WxPrompter::choose_file_to_open(const std::
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     platform::set_accessible_name(&dialog, message);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return std::filesystem::path(utf8_text(dialog.GetPath()));
+    // A dialog answered without being shown (by assistive automation) may
+    // know its folder and name but not yet the path they make.
+    wxString path = dialog.GetPath();
+    if (path.empty() && !dialog.GetFilename().empty())
+        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    if (path.empty()) return std::nullopt;
+    return std::filesystem::path(utf8_text(path));
 }
 
 std::optional<int> WxPrompter::choose(const std::string& title, const std::vector<std::string>& items,
@@ -135,7 +142,29 @@ std::optional<std::filesystem::path> WxPrompter::choose_file_to_save(const std::
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     platform::set_accessible_name(&dialog, message);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return std::filesystem::path(utf8_text(dialog.GetPath()));
+    // A dialog answered without being shown (by assistive automation) may
+    // know its folder and name but not yet the path they make.
+    wxString path = dialog.GetPath();
+    if (path.empty() && !dialog.GetFilename().empty())
+        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    if (path.empty()) return std::nullopt;
+    return std::filesystem::path(utf8_text(path));
+}
+
+std::optional<std::filesystem::path> WxPrompter::choose_game_file(const std::string& message,
+                                                                  const std::filesystem::path& folder,
+                                                                  const std::string& wildcard, bool existing) {
+    const long style = existing ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    wxFileDialog dialog(_parent, wx_text(message), wx_text(folder.string()), wxEmptyString, wx_text(wildcard), style);
+    platform::set_accessible_name(&dialog, message);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    // A dialog answered without being shown (by assistive automation) may
+    // know its folder and name but not yet the path they make.
+    wxString path = dialog.GetPath();
+    if (path.empty() && !dialog.GetFilename().empty())
+        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    if (path.empty()) return std::nullopt;
+    return std::filesystem::path(utf8_text(path));
 }
 
 std::optional<SearchOptions> WxPrompter::search_options() {

@@ -50,6 +50,9 @@ public:
                                                              const std::string& name,
                                                              const std::string& wildcard) override;
     std::optional<SearchOptions> search_options() override;
+    std::optional<std::filesystem::path> choose_game_file(const std::string& message,
+                                                          const std::filesystem::path& folder,
+                                                          const std::string& wildcard, bool existing) override;
 
 private:
     wxWindow* _parent;

@@ -362,13 +362,29 @@ void MainWindow::open_catalog_game(const CatalogGame& game) { _catalog_opener().
 void MainWindow::_open_catalog_zip(const CatalogGame& game) { _catalog_opener()._open_catalog_zip(game); }
 
 void MainWindow::show_game_screen(const std::string& status_text) {
-    auto* screen = new GameScreen(this, status_text,
-                                  GameScreenHandlers{
-                                      // Quitting replaces the screen: never from inside its own handler.
-                                      .enter = [this] { _posted("Game input", [this] { process_enter(); }); },
-                                      .history = [this](int movement) { move_history(movement); },
-                                      .keystroke_help = [this] { _guarded("Keystroke help", [this] { keystroke_help(); }); },
-                                  });
+    GameSession& game = *game_session;
+    auto* screen = new GameScreen(
+        this, status_text,
+        GameScreenHandlers{
+            // Quitting replaces the screen: never from inside its own handler.
+            .enter = [this] { _posted("Game input", [this] { process_enter(); }); },
+            .history = [this](int movement) { move_history(movement); },
+            .keystroke_help = [this] { _guarded("Keystroke help", [this] { keystroke_help(); }); },
+            .command_palette = [this] { _guarded("Command palette", [this] { command_palette(); }); },
+            // Ctrl+Q quits and a queued command may too: posted, like Enter.
+            .shortcut = [this](const std::string& character) {
+                _posted("Game input", [this, character] { game_session->run_shortcut(character); });
+            },
+            .char_mode = [&game] { return game.char_mode(); },
+            .send_key = [this](const std::string& key) {
+                _guarded("Game input", [this, key] { game_session->send_single_key(key); });
+            },
+            .stop_speech = [this] { _options.speech->stop(); },
+            .speak = [this](const std::string& text) { _options.speech->speak(text, false); },
+            .choices_on_offer = [&game] { return !game._hyperlink_items.empty(); },
+            .activate_choice = [this] { _guarded("Hyperlink", [this] { game_session->activate_selected_hyperlink(); }); },
+            .active = [&game] { return game._game_screen_active; },
+        });
     t1 = screen->input;
     status_box = screen->status;
     choices_label = screen->choices_label;

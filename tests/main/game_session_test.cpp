@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -738,6 +739,236 @@ TEST_F(Playing, HyperlinkChoicesAreListedAndWithdrawn) {
     EXPECT_EQ(window.view->focused, 0) << "offering choices leaves the focus where it is";
     session.receive_hyperlinks(links, session._game_generation - 1);
     EXPECT_TRUE(session._hyperlink_items.empty());
+}
+
+TEST_F(Playing, ASingleKeyIsSentAsOneUnitAndAFailureLeavesTheLineAndModeAlone) {
+    start_playing();
+    auto& game = engines.last();
+    game.input_mode = "char";
+    session.set_input_mode("char");
+    window.view->input = "x";
+    session.send_single_key("f1");
+    EXPECT_EQ(game.keys, (std::vector<std::string>{"f1"}));
+    EXPECT_EQ(window.view->input, "");
+    EXPECT_EQ(session._input_mode, "busy");
+
+    struct Case {
+        const char* name;
+        bool refused;  // the game cannot take the key, rather than failing
+    } cases[] = {{"refused", true}, {"failed", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.set_input_mode("char");
+        window.view->input = "x";
+        spoken->calls.clear();
+        prompter.messages.clear();
+        // The fake refuses with an invalid-value error; a broken one fails otherwise.
+        (c.refused ? game.key_failure : game.key_broken) = "Unsupported key: backspace";
+        session.send_single_key("backspace");
+        EXPECT_EQ(window.view->input, "x");
+        EXPECT_EQ(session._input_mode, "char");
+        if (c.refused) {
+            EXPECT_EQ(spoken->calls, (std::vector<std::pair<std::string, bool>>{{"Unsupported key: backspace", true}}));
+            EXPECT_TRUE(prompter.messages.empty());
+        } else {
+            EXPECT_TRUE(spoken->calls.empty());
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_EQ(prompter.messages[0].caption, "Game input");
+            EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+        }
+        game.key_failure.clear();
+        game.key_broken.clear();
+    }
+}
+
+TEST_F(Playing, EachShortcutCharacterRunsItsCommand) {
+    start_playing();
+    auto& game = engines.last();
+    session.run_shortcut("z");
+    session.run_shortcut("h");
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"undo", "help"}));
+    EXPECT_TRUE(session.command_history.empty());
+    session.run_shortcut("s");
+    EXPECT_EQ(prompter.entries.size(), 1u);
+    session.run_shortcut("r");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "There are no save files.");
+    session.run_shortcut("f");
+    EXPECT_EQ(prompter.searches, 1);
+    session.run_shortcut("1");
+    ASSERT_EQ(spoken->calls.size(), 1u);
+    EXPECT_TRUE(spoken->calls[0].second);
+    for (const char* nothing : {"", "k", "Q", "12"}) session.run_shortcut(nothing);
+    EXPECT_EQ(game.sent.size(), 2u);
+    EXPECT_EQ(spoken->calls.size(), 1u);
+    session.run_shortcut("q");
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0].second, "Quit game");
+}
+
+TEST_F(Playing, ActivatingAChoiceSendsItWithdrawsTheListAndFocusesTheInput) {
+    start_playing("Choices.ulx");
+    auto& game = engines.last();
+    const std::vector<HyperlinkChoice> links = {{1, 3, "North"}, {2, 7, "South"}};
+    on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
+    window.view->selection = 1;
+    session.activate_selected_hyperlink();
+    EXPECT_EQ(game.links, (std::vector<std::pair<int, int>>{{2, 7}}));
+    EXPECT_TRUE(session._hyperlink_items.empty());
+    EXPECT_EQ(window.view->choices.back(), std::vector<std::string>{});
+    EXPECT_EQ(window.view->focused, 1);
+
+    // Nothing on offer, or nothing selected: nothing happens.
+    session.activate_selected_hyperlink();
+    on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
+    window.view->selection.reset();
+    session.activate_selected_hyperlink();
+    EXPECT_EQ(game.links.size(), 1u);
+
+    // The game has ended under the player's hand.
+    window.view->selection = 0;
+    game.link_failure = "The Glulx interpreter is not running.";
+    session.activate_selected_hyperlink();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "The Glulx interpreter is not running.");
+    EXPECT_EQ(prompter.messages[0].caption, "Hyperlink");
+    EXPECT_EQ(session._hyperlink_items, links) << "the choices stay after a failure";
+    EXPECT_EQ(window.view->focused, 1);
+}
+
+TEST_F(Playing, AGameWithoutHyperlinksIgnoresAnActivation) {
+    start_playing("Lantern.z5");
+    auto& game = engines.last();
+    session.receive_hyperlinks({{1, 3, "North"}});
+    session.activate_selected_hyperlink();
+    EXPECT_TRUE(game.links.empty());
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(session._hyperlink_items.size(), 1u);
+}
+
+TEST(FilePromptDialog, FollowsTheRequestsTypeAndMode) {
+    struct Case {
+        const char* request;
+        FilePromptDialog dialog;
+    } cases[] = {
+        {R"({"filetype": "save", "filemode": "write"})",
+         {"Choose a saved game.", "Saved games|*.glksave;*.sav|All files|*.*", false}},
+        {R"({"filetype": "save", "filemode": "read"})",
+         {"Choose a saved game.", "Saved games|*.glksave;*.sav|All files|*.*", true}},
+        {R"({})", {"Choose a data file.", "All files|*.*", true}},
+        {R"({"filetype": "transcript", "filemode": "writeappend"})", {"Choose a transcript.", "All files|*.*", false}},
+        {R"({"filetype": "command", "filemode": "Read"})", {"Choose a command recording.", "All files|*.*", false}},
+        {R"({"filetype": "picture", "filemode": "read"})", {"Choose a file.", "All files|*.*", true}},
+        {R"({"filetype": 3})", {"Choose a file.", "All files|*.*", true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(file_prompt_dialog(FilePromptRequest::parse(c.request)), c.dialog);
+    }
+}
+
+// A file prompt's reader thread, started like the adapter's prompt thread.
+struct PromptThread {
+    std::future<std::optional<std::string>> answer;
+
+    explicit PromptThread(const FilePromptCallback& prompt) {
+        answer = std::async(std::launch::async, [prompt] {
+            return prompt(FilePromptRequest::parse(R"({"filetype": "save", "filemode": "write"})"));
+        });
+    }
+    // Whether the thread has had its answer within a few seconds.
+    bool woke() { return answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
+    bool waiting() { return answer.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout; }
+};
+
+TEST_F(Playing, AFilePromptWaitsForTheDialogAndGetsItsPathOrNothing) {
+    start_playing("Choices.ulx");
+    auto& game = engines.last();
+    struct Case {
+        const char* name;
+        std::optional<fs::path> chosen;
+        bool dialog_fails;
+    } cases[] = {
+        {"chosen", save / "cellar.glksave", false},
+        {"cancelled", std::nullopt, false},
+        {"the dialog fails", save / "never.glksave", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.game_files.clear();
+        prompter.messages.clear();
+        prompter.game_file_paths = {c.chosen};
+        prompter.on_game_file = [&] {
+            if (c.dialog_fails) throw IoError("No display.");
+        };
+        PromptThread reader(game.callbacks.on_file_prompt);
+        ASSERT_TRUE(reader.waiting()) << "the reader waits for the GUI thread";
+        gui->run_pending();
+        ASSERT_TRUE(reader.woke());
+        std::optional<std::string> expected;
+        if (c.chosen && !c.dialog_fails) expected = c.chosen->string();
+        EXPECT_EQ(reader.answer.get(), expected);
+        ASSERT_EQ(prompter.game_files.size(), 1u);
+        EXPECT_EQ(prompter.game_files[0].message, "Choose a saved game.");
+        EXPECT_EQ(prompter.game_files[0].folder, save.path());
+        EXPECT_FALSE(prompter.game_files[0].existing);
+        if (c.dialog_fails) {
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_NE(prompter.messages[0].text.find("No display."), std::string::npos);
+            ASSERT_FALSE(session.runtime_errors.empty());
+        }
+    }
+}
+
+TEST_F(Playing, AWaitingFilePromptEndsWithNothingWhenItsGameOrWindowGoes) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool later_prompts_wait;  // a new game may still ask
+        std::optional<std::string> later_answer;  // what a later prompt of the same game gets
+    };
+    const std::string late = (save / "late.glksave").string();
+    const Case cases[] = {
+        {"the step is dropped unrun", [&] { gui->queue.clear(); }, true, late},
+        {"the game is quit", [&] { session.quit_game(false); }, true, std::nullopt},
+        {"another game is launched",
+         [&] {
+             prompter.answers = {true};
+             session.launch_game(story("Other.ulx"));
+         },
+         true, std::nullopt},
+        {"the game ends", [&] { session.game_exited(0, "", session._game_generation); }, true, std::nullopt},
+        {"the window closes", [&] { session.shut_down(); }, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_playing("Choices.ulx");
+        FilePromptCallback prompt = engines.last().callbacks.on_file_prompt;
+        prompter.game_files.clear();
+        prompter.game_file_paths = {save / "late.glksave"};
+        PromptThread reader(prompt);
+        ASSERT_TRUE(reader.waiting());
+        {
+            std::lock_guard hold(gui->lock);
+            ASSERT_EQ(gui->queue.size(), 1u) << "the dialog step is posted";
+        }
+        c.meanwhile();
+        ASSERT_TRUE(reader.woke());
+        EXPECT_EQ(reader.answer.get(), std::nullopt);
+        // The step, should it still run, shows nothing.
+        gui->run_pending();
+        EXPECT_TRUE(prompter.game_files.empty());
+        PromptThread later(prompt);
+        if (c.later_prompts_wait) {
+            EXPECT_TRUE(later.waiting());
+            gui->run_pending();
+            ASSERT_TRUE(later.woke());
+            EXPECT_EQ(later.answer.get(), c.later_answer) << "no dialog for a game that has gone";
+        } else {
+            ASSERT_TRUE(later.woke()) << "after the window has gone no prompt waits";
+            EXPECT_EQ(later.answer.get(), std::nullopt);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- command line and queue

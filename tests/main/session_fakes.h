@@ -95,6 +95,24 @@ struct ScriptedPrompter : Prompter {
         ++searches;
         return next(search_answers);
     }
+    struct GameFile {
+        std::string message;
+        std::filesystem::path folder;
+        std::string wildcard;
+        bool existing;
+    };
+    std::vector<GameFile> game_files;
+    std::deque<std::optional<std::filesystem::path>> game_file_paths;
+    // Called while the interpreter's file dialog is shown; may throw, as a
+    // dialog that cannot be shown.
+    std::function<void()> on_game_file;
+    std::optional<std::filesystem::path> choose_game_file(const std::string& message,
+                                                          const std::filesystem::path& folder,
+                                                          const std::string& wildcard, bool existing) override {
+        game_files.push_back({message, folder, wildcard, existing});
+        if (on_game_file) on_game_file();
+        return next(game_file_paths);
+    }
 
 private:
     template <typename T>
@@ -186,6 +204,11 @@ struct FakeAdapterState {
     // The message of a failing send or send_key; empty: they succeed.
     std::string send_failure;
     std::string key_failure;
+    // The message of a send_key that fails for another reason than the key.
+    std::string key_broken;
+    // Hyperlinks sent (Glulx stories only), window and value; a failing one's message.
+    std::vector<std::pair<int, int>> links;
+    std::string link_failure;
 };
 
 class FakeAdapter : public GameAdapter {
@@ -209,6 +232,7 @@ public:
     InputMode input_mode() const override { return _state->input_mode; }
     void send_key(const std::string& key) override {
         if (!_state->key_failure.empty()) throw ValueError(_state->key_failure);
+        if (!_state->key_broken.empty()) throw StateError(_state->key_broken);
         _state->keys.push_back(key);
     }
     std::optional<int> poll() override { return std::nullopt; }
@@ -219,6 +243,20 @@ public:
 
 private:
     std::shared_ptr<FakeAdapterState> _state;
+};
+
+// A Glulx story's adapter, which can send hyperlinks as well.
+class FakeGlulxAdapter : public FakeAdapter, public HyperlinkSender {
+public:
+    FakeGlulxAdapter(std::shared_ptr<FakeAdapterState> state, const AdapterCallbacks& callbacks)
+        : FakeAdapter(state, callbacks), _links(std::move(state)) {}
+    void activate_hyperlink(int window, int value) override {
+        if (!_links->link_failure.empty()) throw StateError(_links->link_failure);
+        _links->links.emplace_back(window, value);
+    }
+
+private:
+    std::shared_ptr<FakeAdapterState> _links;
 };
 
 // The game screen's controls as far as the session can change them.
@@ -246,7 +284,12 @@ struct RecordingView : GameScreenView {
         if (presentation.focus) ++focused;
     }
     void focus_input() override { ++focused; }
-    void show_choices(const std::vector<std::string>& rows) override { choices.push_back(rows); }
+    void show_choices(const std::vector<std::string>& rows) override {
+        choices.push_back(rows);
+        selection = rows.empty() ? std::nullopt : std::optional<int>(0);
+    }
+    std::optional<int> selection;
+    std::optional<int> selected_choice() override { return selection; }
 };
 
 // The window's content as the session changes it: which screen is on show.
@@ -282,7 +325,14 @@ struct FakeEngines {
             made.push_back(state);
             return std::make_unique<FakeAdapter>(state, callbacks);
         };
-        return AdapterFactories{make, make, make};
+        AdapterFactory make_glulx = [this](const std::filesystem::path&, const AdapterCallbacks& callbacks) {
+            auto state = std::make_shared<FakeAdapterState>();
+            state->fail_start = fail_start;
+            state->fail_stop = fail_stop;
+            made.push_back(state);
+            return std::make_unique<FakeGlulxAdapter>(state, callbacks);
+        };
+        return AdapterFactories{make, make, make_glulx};
     }
     FakeAdapterState& last() { return *made.back(); }
 };
