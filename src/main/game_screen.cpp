@@ -276,7 +276,12 @@ void GameScreen::keypress_input(wxKeyEvent& event) {
             if (_handlers.shortcut) run([&] { _handlers.shortcut(decision.argument); });
             return;
         case KeyAction::SEND_KEY:
-            if (_handlers.send_key) run([&] { _handlers.send_key(decision.argument); });
+            // A letter goes to the game in the case it was typed in, as in the input line.
+            if (_handlers.send_key) {
+                const std::string key = named_key(key_press_of(event).code) ? decision.argument
+                                                                              : typed_character(event, decision.argument);
+                run([&] { _handlers.send_key(key); });
+            }
             return;
         case KeyAction::STOP_SPEECH:
             run(_handlers.stop_speech);

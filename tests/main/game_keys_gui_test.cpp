@@ -175,6 +175,8 @@ TEST_F(GameKeys, AGameWaitingForOneKeyGetsNamedKeysAndPrintableCharacters) {
         {"Ctrl+Left", WXK_LEFT, wxMOD_CONTROL, true, {"left"}, false},
         {"F12", WXK_F12, wxMOD_NONE, true, {"f12"}, false},
         {"Space", WXK_SPACE, wxMOD_NONE, true, {" "}, false},
+        {"a small letter, as typed", 'k', wxMOD_NONE, true, {"k"}, false},
+        {"a capital letter", 'k', wxMOD_SHIFT, true, {"K"}, false},
         {"Ctrl with a letter that is no shortcut", 'k', wxMOD_CONTROL, true, {}, false},
         {"Insert", WXK_INSERT, wxMOD_NONE, true, {}, false},
     };
