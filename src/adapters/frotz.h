@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,14 @@ inline constexpr std::string_view FROTZ_DEBUG_PREFIX = "[Quillmere DEBUG][Frotz]
 // "readable", and "header_bytes", "z_version", "valid_z_version" when it could
 // be read, "read_error" when not.
 using StoryDiagnostics = nlohmann::ordered_json;
+
+// One line of the interpreter's error stream read as the protocol thread
+// reads it, without an interpreter: the events go to the callbacks and the
+// sound manager given (either may be empty), and the error texts the line
+// adds to the exit report are returned.
+std::vector<std::string> read_frotz_error_line(std::string_view line, StatusCallback on_status,
+                                               InputModeCallback on_input_mode,
+                                               std::shared_ptr<SoundManager> sound);
 
 class FrotzAdapter : public GameAdapter {
 public:

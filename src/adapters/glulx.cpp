@@ -185,7 +185,7 @@ std::string collapse_whitespace(std::string_view label) { return text::join(text
 json parse_update(const std::string& stanza) {
     try {
         return json::parse(stanza);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // a syntax error, or a number too large for a double
         std::string detail = error.what();
         if (std::size_t bracket = detail.find("] "); detail.rfind('[', 0) == 0 && bracket != std::string::npos) {
             detail.erase(0, bracket + 2);
@@ -435,6 +435,11 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     // part of a multi-byte character, so bytes are split before decoding); a
     // stanza is a run of lines that are not blank.
     void read_stanzas() {
+        read_stanzas_from([this] { return process->read_stdout(); });
+    }
+
+    template <typename NextPiece>
+    void read_stanzas_from(NextPiece next_piece) {
         std::string line;
         std::string stanza;
         bool after_cr = false;
@@ -451,7 +456,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             }
             stanza += text;
         };
-        while (auto piece = process->read_stdout()) {
+        while (auto piece = next_piece()) {
             std::string_view bytes = *piece;
             std::size_t pos = 0;
             if (after_cr && !bytes.empty() && bytes[0] == '\n') pos = 1;
@@ -723,6 +728,20 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         write_json(response);
     }
 };
+
+void read_remglk_output(const std::function<std::optional<std::string>()>& next_piece,
+                        const RemGlkOutputCallbacks& callbacks, std::shared_ptr<SoundManager> sound_manager) {
+    auto core = std::make_shared<RemGlkAdapter::Core>();
+    core->on_output = callbacks.on_output ? callbacks.on_output : [](const std::string&) {};
+    core->on_status = callbacks.on_status ? callbacks.on_status : [](const std::string&) {};
+    core->on_input_mode = callbacks.on_input_mode ? callbacks.on_input_mode : [](const InputMode&) {};
+    core->on_hyperlinks = callbacks.on_hyperlinks ? callbacks.on_hyperlinks : [](const std::vector<HyperlinkChoice>&) {};
+    core->sound_manager = std::move(sound_manager);
+    // As after stop: nothing can be written back, so no timer is armed and no
+    // file prompt asked.
+    core->stopped = true;
+    core->read_stanzas_from(next_piece);
+}
 
 // ---------------------------------------------------------------- the adapter
 

@@ -21,6 +21,7 @@
 //     and report sound problems.
 // Writes of events are serialised: lines of different threads never mix.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,23 @@ inline constexpr int REMGLK_CHAR_HEIGHT = 18;
 
 // The folder inside the working folder where the sound manager extracts sounds.
 inline constexpr const char* RESOURCE_CACHE_FOLDER = "resource-cache";
+
+// The callbacks of read_remglk_output; an empty one does nothing.
+struct RemGlkOutputCallbacks {
+    OutputCallback on_output;
+    StatusCallback on_status;
+    InputModeCallback on_input_mode;
+    HyperlinksCallback on_hyperlinks;
+};
+
+// The interpreter's standard output, as next_piece gives it piece by piece
+// until nothing, framed into stanzas and handled as the reader handles them,
+// without an interpreter: nothing is written back, so a timer is never armed
+// and a file prompt never asked. Sound operations go to sound_manager (may
+// be empty). Throws where the reader would end the game: a stanza that is
+// not an update it can read.
+void read_remglk_output(const std::function<std::optional<std::string>()>& next_piece,
+                        const RemGlkOutputCallbacks& callbacks, std::shared_ptr<SoundManager> sound_manager);
 
 class RemGlkAdapter : public GameAdapter, public HyperlinkSender {
 public:
@@ -126,8 +144,9 @@ public:
     const FilePromptCallback on_file_prompt;
     const HyperlinksCallback on_hyperlinks;
 
-private:
     struct Core;
+
+private:
     std::shared_ptr<Core> _core;
     std::thread _reader;
 };

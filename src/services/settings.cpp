@@ -69,8 +69,10 @@ AppSettings SettingsStore::load() const {
     if (auto it = doc->find("custom_aliases"); it != doc->end() && it->is_object()) {
         // Entries whose replacement is not text are dropped; the others stay,
         // so one damaged alias does not cost the user all the rest.
+        // The keys of a parsed object are distinct: appended, not looked up
+        // (the map's own insertion walks it, quadratic over many aliases).
         for (auto& [key, value] : it->items())
-            if (value.is_string()) s.custom_aliases[key] = value.get<std::string>();
+            if (value.is_string()) s.custom_aliases.emplace_back(key, value.get<std::string>());
     }
     return s;
 }
@@ -83,7 +85,8 @@ std::string SettingsStore::serialise(const AppSettings& s) {
     doc["announce_repeated_commands"] = s.announce_repeated_commands;
     doc["maximum_repeat"] = s.maximum_repeat;
     ordered_json aliases = ordered_json::object();
-    for (const auto& [k, v] : s.custom_aliases) aliases[k] = v;
+    auto& members = aliases.get_ref<ordered_json::object_t&>();
+    for (const auto& [k, v] : s.custom_aliases) members.emplace_back(k, v);
     doc["custom_aliases"] = aliases;
     doc["automatic_transcripts"] = s.automatic_transcripts;
     return dump_json(doc);

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "util/errors.h"
 #include "util/text.h"
@@ -16,6 +19,106 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string describe_errno(int err) { return std::generic_category().message(err); }
+
+// Builds the document as the library's own reader does (a repeated key keeps
+// its first place and takes its last value), but an object that has grown
+// large finds its keys through an index: the library's ordered objects look
+// each key up by walking their members, so a file holding an object of many
+// members would otherwise cost time quadratic in their number.
+class OrderedBuilder {
+public:
+    using number_integer_t = ordered_json::number_integer_t;
+    using number_unsigned_t = ordered_json::number_unsigned_t;
+    using number_float_t = ordered_json::number_float_t;
+    using string_t = ordered_json::string_t;
+    using binary_t = ordered_json::binary_t;
+
+    // Objects up to this size are searched member by member.
+    static constexpr std::size_t INDEX_FROM = 16;
+
+    ordered_json root;
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(number_integer_t value) { return put(value); }
+    bool number_unsigned(number_unsigned_t value) { return put(value); }
+    bool number_float(number_float_t value, const string_t&) { return put(value); }
+    bool string(string_t& value) { return put(std::move(value)); }
+    bool binary(binary_t& value) { return put(ordered_json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return open(ordered_json::object()); }
+    bool start_array(std::size_t) { return open(ordered_json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    bool key(string_t& name) {
+        Frame& frame = _open.back();
+        // As the list it is: the object's own insertion and subscript look keys up.
+        auto& members = static_cast<Members&>(frame.value->get_ref<ordered_json::object_t&>());
+        if (frame.index.empty() && members.size() >= INDEX_FROM) {
+            for (std::size_t i = 0; i < members.size(); ++i) frame.index.emplace(members[i].first, i);
+        }
+        std::size_t at = members.size();
+        if (frame.index.empty()) {
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (members[i].first == name) {
+                    at = i;
+                    break;
+                }
+            }
+        } else if (auto known = frame.index.find(name); known != frame.index.end()) {
+            at = known->second;
+        } else {
+            frame.index.emplace(name, at);
+        }
+        if (at == members.size()) members.emplace_back(std::move(name), nullptr);
+        _member = &members[at].second;
+        return true;
+    }
+
+private:
+    using Members = std::vector<ordered_json::object_t::value_type>;
+
+    struct Frame {
+        ordered_json* value;
+        std::unordered_map<std::string, std::size_t> index;
+    };
+
+    template <typename Value>
+    ordered_json* place(Value&& value) {
+        if (_open.empty()) {
+            root = ordered_json(std::forward<Value>(value));
+            return &root;
+        }
+        ordered_json& container = *_open.back().value;
+        if (container.is_array()) {
+            auto& items = container.get_ref<ordered_json::array_t&>();
+            items.emplace_back(std::forward<Value>(value));
+            return &items.back();
+        }
+        *_member = ordered_json(std::forward<Value>(value));
+        return _member;
+    }
+
+    template <typename Value>
+    bool put(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
+
+    bool open(ordered_json container) {
+        _open.push_back({place(std::move(container)), {}});
+        return true;
+    }
+
+    bool close() {
+        _open.pop_back();
+        return true;
+    }
+
+    std::vector<Frame> _open;
+    ordered_json* _member = nullptr;
+};
 
 }  // namespace
 
@@ -37,11 +140,13 @@ std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions op
         text.remove_prefix(3);
     }
     if (!text::is_valid_utf8(text)) return std::nullopt;
+    OrderedBuilder builder;
     try {
-        return ordered_json::parse(text.begin(), text.end());
+        if (!ordered_json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+    return std::move(builder.root);
 }
 
 std::optional<ordered_json> read_json(const fs::path& path, JsonReadOptions options) {

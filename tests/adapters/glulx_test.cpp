@@ -552,6 +552,9 @@ TEST(RemGlkAdapter, AMalformedUpdateEndsTheGameAndTheInterpreter) {
         {"{\"gen\": 1}\n{\"gen\": 2}",
          "Glulx communication failed: The interpreter sent an update that is not valid JSON (parse error at line 2, "
          "column 1: syntax error while parsing value - unexpected '{'; expected end of input)."},
+        {"{\"gen\": 1e999}",
+         "Glulx communication failed: The interpreter sent an update that is not valid JSON (number overflow parsing "
+         "'1e999')."},
         {"[1, 2]", "Glulx communication failed: The interpreter sent an update that is not a JSON object."},
         {"{\"gen\": \"soon\"}", "Glulx communication failed: The generation \"soon\" is not a whole number."},
         {"{\"content\": [7]}", "Glulx communication failed: The interpreter sent window content that is not a record."},

@@ -404,6 +404,25 @@ TEST(CatalogStore, FallsBackToTheOlderZMachineCatalogueOnlyWhenNoZcodeFileExists
     EXPECT_THROW(store.load("zcode"), IoError);
 }
 
+TEST(CatalogStore, ARepeatedKeyKeepsItsFirstPlaceAndTakesItsLastValueInSmallAndLargeObjects) {
+    // Large objects find their keys through an index: the rule must not change with the size.
+    for (int fillers : {0, 20}) {
+        SCOPED_TRACE(fillers);
+        Folders f;
+        std::string text = R"({"Curses": ["First.", "A", "https://h.example/c1.z5"], "curses": ["Other.", "B", ""])";
+        for (int i = 0; i < fillers; ++i) text += ", \"G" + std::to_string(i) + "\": [\"\", \"\", \"\"]";
+        text += R"(, "Curses": ["Last.", "C", "https://h.example/c2.z5"]})";
+        write_file(f.app / "games.json", text);
+        std::vector<CatalogGame> games = f.store().load("zcode");
+        ASSERT_EQ(games.size(), static_cast<std::size_t>(2 + fillers));
+        // By folded title, equal ones in file order.
+        EXPECT_EQ(games[0].title, "Curses") << "in its first place, before the equal folded title";
+        EXPECT_EQ(games[0].description, "Last.");
+        EXPECT_EQ(games[0].filename, "c2.z5");
+        EXPECT_EQ(games[1].title, "curses");
+    }
+}
+
 TEST(CatalogStore, EveryCallSeesTheFilesAsTheyAreNow) {
     Folders f;
     const fs::path shipped = f.app / "catalogues" / "zcode_games.json";

@@ -11,5 +11,36 @@ TEST(DumpJson, AsciiOnlyEscapesInLowerCaseHexWithSurrogatePairs) {
     EXPECT_EQ(dump_json(value), "{\n  \"k\xC3\xA9y\": \"\x7f\xC3\xA9\xF0\x9F\x98\x80\\u0001\\n/\\\"\\\\\"\n}");
 }
 
+// The reader builds its documents itself; they must be the library's own,
+// repeated keys included, on both sides of the size at which an object is
+// indexed.
+TEST(ParseJson, GivesTheLibrarysDocumentWithRepeatedKeysInTheirFirstPlace) {
+    std::string large = "{";
+    for (int i = 0; i < 40; ++i) large += "\"k" + std::to_string(i % 30) + "\": " + std::to_string(i) + ", ";
+    large += "\"k3\": {\"b\": 1, \"a\": [1, {\"a\": 2, \"a\": 3}], \"b\": null}}";
+    const std::string texts[] = {
+        R"({"b": 1, "a": 2, "b": 3})",
+        R"([true, false, null, -1, 18446744073709551615, 1.5e3, "t\u00e9", [], {}])",
+        R"("alone")",
+        large,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::optional<ordered_json> parsed = parse_json(text);
+        ASSERT_TRUE(parsed);
+        ordered_json expected = ordered_json::parse(text);
+        EXPECT_EQ(*parsed, expected);
+        EXPECT_EQ(dump_json(*parsed), dump_json(expected)) << "the members' order";
+    }
+    ordered_json large_document = *parse_json(large);
+    ASSERT_EQ(large_document.size(), 30u);
+    EXPECT_EQ(large_document["k0"], 30);
+    EXPECT_EQ(std::next(large_document.begin(), 3).key(), "k3");
+
+    for (const char* refused : {"", "{", R"({"a": 1,})", "[1] 2", "1e999", R"({"a": 1e400})", "// c\n1"}) {
+        EXPECT_FALSE(parse_json(refused)) << refused;
+    }
+}
+
 }  // namespace
 }  // namespace quill
