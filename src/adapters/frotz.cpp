@@ -527,14 +527,14 @@ void FrotzAdapter::State::handle_protocol(const json& event) {
     }
 }
 
-std::vector<std::string> read_frotz_error_line(std::string_view line, StatusCallback on_status,
-                                               InputModeCallback on_input_mode, std::shared_ptr<SoundManager> sound) {
+std::string read_frotz_error_line(std::string_view line, StatusCallback on_status, InputModeCallback on_input_mode,
+                                  std::shared_ptr<SoundManager> sound) {
     FrotzAdapter::State state;
     state.on_status = std::move(on_status);
     state.on_input_mode = std::move(on_input_mode);
     state.sound = std::move(sound);
     state.handle_error_line(line);
-    return state.channel->errors;
+    return state.channel->errors.text();
 }
 
 // ---------------------------------------------------------------- the adapter

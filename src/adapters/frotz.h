@@ -54,11 +54,10 @@ using StoryDiagnostics = nlohmann::ordered_json;
 
 // One line of the interpreter's error stream read as the protocol thread
 // reads it, without an interpreter: the events go to the callbacks and the
-// sound manager given (either may be empty), and the error texts the line
-// adds to the exit report are returned.
-std::vector<std::string> read_frotz_error_line(std::string_view line, StatusCallback on_status,
-                                               InputModeCallback on_input_mode,
-                                               std::shared_ptr<SoundManager> sound);
+// sound manager given (either may be empty), and the error text the line
+// adds to the exit report is returned.
+std::string read_frotz_error_line(std::string_view line, StatusCallback on_status, InputModeCallback on_input_mode,
+                                  std::shared_ptr<SoundManager> sound);
 
 class FrotzAdapter : public GameAdapter {
 public:
