@@ -487,7 +487,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     // by the interpreter's death (a crash, a kill) is dropped, so that the
     // end is reported as what it was and not as a malformed update.
     void finish_last_update(const std::string& stanza) {
-        if (!json::accept(stanza) && process->wait() != 0) return;
+        if (!json::accept(stanza) && process && process->wait() != 0) return;
         handle_update(stanza);
     }
 

@@ -958,10 +958,6 @@ void GameSession::search_transcript() {
                                  session.turn_text(results[static_cast<std::size_t>(*chosen)].first));
 }
 
-void GameSession::_not_available_yet(const std::string& caption) {
-    _services.prompter.message("This command is not available yet.", caption, MessageKind::INFORMATION);
-}
-
 // ------------------------------------------------------------------ the window's own needs
 
 void GameSession::home_screen_shown() {

@@ -470,8 +470,6 @@ private:
     void _cancel_test_timeout();
     void _test_failed(const std::string& message);
     void _finish_test_run(bool success, const std::string& message);
-    // A command whose turn has not come yet.
-    void _not_available_yet(const std::string& caption);
     // Opens the turn of `word` and hands the interpreter the save or restore
     // of `file`; refusals and failures are told in a box.
     void _send_save_restore(const std::string& word, const std::filesystem::path& file);
