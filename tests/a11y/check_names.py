@@ -525,6 +525,13 @@ def scenario_game_screen(session, failures):
         print(f"ok: {label}: 'look' shows the room again")
     expect_focus(frame, "Input.", f"{label} after a command", failures, roles=("text",))
     check_window(frame, f"{label} after look", failures)
+    # Tab walks input and output, F6 adds the status line; both wrap round.
+    steps = [("Tab", "Output."), ("Tab", "Input."), ("shift+Tab", "Output."), ("F6", "Input."),
+             ("F6", "Status. Read only."), ("F6", "Output."), ("shift+F6", "Status. Read only."),
+             ("shift+F6", "Input.")]
+    for key, name in steps:
+        session.keys(key)
+        expect_focus(frame, name, f"{label}: {key} lands on {name}", failures, roles=("text",))
     # The command quit is the player's own: it asks, then returns home.
     quit_to_home(session, frame, lambda: (session.type("quit"), session.keys("Return")), label, failures)
 
