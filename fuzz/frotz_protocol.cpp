@@ -6,21 +6,8 @@
 #include "adapters/frotz.h"
 #include "fuzz_support.h"
 
-namespace {
-
-class KeepingSoundManager final : public quill::SoundManager {
-public:
-    bool available() const override { return true; }
-    void handle_operations(const quill::SoundOperation& operations, long long) override { kept += operations.size(); }
-    void set_volume(const quill::SoundOperation& operation, long long) override { kept += operation.size(); }
-    void close() override {}
-    std::size_t kept = 0;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto sound = std::make_shared<KeepingSoundManager>();
+    auto sound = std::make_shared<quill_fuzz::KeepingSoundManager>();
     std::size_t delivered = 0;
     auto count = [&delivered](const std::string& text) { delivered += text.size(); };
     for (std::string_view line : quill_fuzz::split(quill_fuzz::as_text(data, size), "\n")) {

@@ -17,7 +17,19 @@
 
 #include <unistd.h>
 
+#include "services/sound_manager.h"
+
 namespace quill_fuzz {
+
+// A sound manager that only counts what it was asked.
+class KeepingSoundManager final : public quill::SoundManager {
+public:
+    bool available() const override { return true; }
+    void handle_operations(const quill::SoundOperation& operations, long long) override { kept += operations.size(); }
+    void set_volume(const quill::SoundOperation& operation, long long) override { kept += operation.size(); }
+    void close() override {}
+    std::size_t kept = 0;
+};
 
 // Removed again when the process ends normally.
 class ScratchFolder {

@@ -8,19 +8,6 @@
 #include "fuzz_support.h"
 #include "util/errors.h"
 
-namespace {
-
-class KeepingSoundManager final : public quill::SoundManager {
-public:
-    bool available() const override { return true; }
-    void handle_operations(const quill::SoundOperation& operations, long long) override { kept += operations.size(); }
-    void set_volume(const quill::SoundOperation& operation, long long) override { kept += operation.size(); }
-    void close() override {}
-    std::size_t kept = 0;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string_view> pieces = quill_fuzz::split(quill_fuzz::as_text(data, size), "\x01");
     std::size_t next = 0;
@@ -35,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     callbacks.on_input_mode = [&](const quill::InputMode& mode) { delivered += mode.size(); };
     callbacks.on_hyperlinks = [&](const std::vector<quill::HyperlinkChoice>& choices) { delivered += choices.size(); };
     try {
-        quill::read_remglk_output(next_piece, callbacks, std::make_shared<KeepingSoundManager>());
+        quill::read_remglk_output(next_piece, callbacks, std::make_shared<quill_fuzz::KeepingSoundManager>());
     } catch (const quill::Error&) {
         // An update the reader refuses ends the game with its message.
     }

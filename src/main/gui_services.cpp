@@ -74,6 +74,23 @@ long icon_style(MessageKind kind) {
     return wxICON_INFORMATION;
 }
 
+// A file dialog named for screen readers by its message; the path chosen, or
+// nothing on Cancel.
+std::optional<std::filesystem::path> ask_for_file(wxWindow* parent, const std::string& message,
+                                                  const std::filesystem::path& folder, const std::string& name,
+                                                  const std::string& wildcard, long style) {
+    wxFileDialog dialog(parent, wx_text(message), wx_text(folder.string()), wx_text(name), wx_text(wildcard), style);
+    platform::set_accessible_name(&dialog, message);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    // A dialog answered without being shown (by assistive automation) may
+    // know its folder and name but not yet the path they make.
+    wxString path = dialog.GetPath();
+    if (path.empty() && !dialog.GetFilename().empty())
+        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    if (path.empty()) return std::nullopt;
+    return std::filesystem::path(utf8_text(path));
+}
+
 }  // namespace
 
 WxGuiThread::WxGuiThread(wxEvtHandler* target) : _target(target) {}
@@ -106,17 +123,7 @@ void WxPrompter::message(const std::string& text, const std::string& caption, Me
 
 std::optional<std::filesystem::path> WxPrompter::choose_file_to_open(const std::string& message,
                                                                      const std::string& wildcard) {
-    wxFileDialog dialog(_parent, wx_text(message), wxEmptyString, wxEmptyString, wx_text(wildcard),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    platform::set_accessible_name(&dialog, message);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    // A dialog answered without being shown (by assistive automation) may
-    // know its folder and name but not yet the path they make.
-    wxString path = dialog.GetPath();
-    if (path.empty() && !dialog.GetFilename().empty())
-        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-    if (path.empty()) return std::nullopt;
-    return std::filesystem::path(utf8_text(path));
+    return ask_for_file(_parent, message, {}, {}, wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
 }
 
 std::optional<int> WxPrompter::choose(const std::string& title, const std::vector<std::string>& items,
@@ -138,33 +145,14 @@ std::optional<std::filesystem::path> WxPrompter::choose_file_to_save(const std::
                                                                      const std::filesystem::path& folder,
                                                                      const std::string& name,
                                                                      const std::string& wildcard) {
-    wxFileDialog dialog(_parent, wx_text(message), wx_text(folder.string()), wx_text(name), wx_text(wildcard),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    platform::set_accessible_name(&dialog, message);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    // A dialog answered without being shown (by assistive automation) may
-    // know its folder and name but not yet the path they make.
-    wxString path = dialog.GetPath();
-    if (path.empty() && !dialog.GetFilename().empty())
-        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-    if (path.empty()) return std::nullopt;
-    return std::filesystem::path(utf8_text(path));
+    return ask_for_file(_parent, message, folder, name, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
 }
 
 std::optional<std::filesystem::path> WxPrompter::choose_game_file(const std::string& message,
                                                                   const std::filesystem::path& folder,
                                                                   const std::string& wildcard, bool existing) {
     const long style = existing ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-    wxFileDialog dialog(_parent, wx_text(message), wx_text(folder.string()), wxEmptyString, wx_text(wildcard), style);
-    platform::set_accessible_name(&dialog, message);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    // A dialog answered without being shown (by assistive automation) may
-    // know its folder and name but not yet the path they make.
-    wxString path = dialog.GetPath();
-    if (path.empty() && !dialog.GetFilename().empty())
-        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-    if (path.empty()) return std::nullopt;
-    return std::filesystem::path(utf8_text(path));
+    return ask_for_file(_parent, message, folder, {}, wildcard, style);
 }
 
 std::optional<SearchOptions> WxPrompter::search_options() {

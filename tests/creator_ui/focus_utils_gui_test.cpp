@@ -231,7 +231,8 @@ TEST_F(FocusHelpers, FocusWhenShownActsOnTheFirstShowEventOnly) {
     focus_when_shown(later, target);
     later->Show();
     ASSERT_TRUE(pump_until([&] { return target->calls == 1; }));
-    EXPECT_EQ(wxWindow::FindFocus(), target);
+    // A new frame holds the focus only once the window manager has made it active.
+    EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == target; }));
 
     later->Hide();
     later->Show();
