@@ -241,29 +241,44 @@ void GameScreen::game_char_hook(wxKeyEvent& event) {
     const KeyPress key = key_press_of(event);
     const bool choices_focused = live(choices) && wxWindow::FindFocus() == choices;
     const KeyDecision decision = screen_hook_key(key, choices_focused, ask(_handlers.choices_on_offer));
-    switch (decision.action) {
-        case KeyAction::INTERACTIVE_CYCLE:
-            debug_print("CHAR_HOOK moving game focus:", decision.direction < 0 ? "backward" : "forward");
-            run([&] { move_game_focus(decision.direction, false); });
-            return;
-        case KeyAction::ACTIVATE_CHOICE:
-            debug_print("CHAR_HOOK activating selected hyperlink; key:", std::to_string(event.GetKeyCode()));
-            run(_handlers.activate_choice);
-            return;
-        default:
-            // The focused control's key-down handler decides.
-            event.Skip();
-            return;
-    }
+    if (decision.action == KeyAction::INTERACTIVE_CYCLE)
+        debug_print("CHAR_HOOK moving game focus:", decision.direction < 0 ? "backward" : "forward");
+    else if (decision.action == KeyAction::ACTIVATE_CHOICE)
+        debug_print("CHAR_HOOK activating selected hyperlink; key:", std::to_string(event.GetKeyCode()));
+    // Passed on, the focused control's key-down handler decides.
+    carry_out(decision, event);
 }
 
 void GameScreen::keypress_input(wxKeyEvent& event) {
-    const KeyDecision decision = input_line_key(key_press_of(event), ask(_handlers.char_mode));
+    // Passed on: typing, the caret and Enter (which makes the text-enter event).
+    carry_out(input_line_key(key_press_of(event), ask(_handlers.char_mode)), event);
+}
+
+void GameScreen::keypress_focusable_readonly(wxKeyEvent& event) { carry_out(status_line_key(key_press_of(event)), event); }
+
+void GameScreen::keypress_output(wxKeyEvent& event) {
+    // Passed on: reading, selecting and the caret.
+    carry_out(output_key(key_press_of(event), event.GetKeyCode()), event);
+}
+
+void GameScreen::keypress_hyperlinks(wxKeyEvent& event) {
+    // Passed on: the arrows move the selection and activate nothing.
+    carry_out(choices_key(key_press_of(event)), event);
+}
+
+void GameScreen::carry_out(const KeyDecision& decision, wxKeyEvent& event) {
     switch (decision.action) {
+        case KeyAction::PASS:
+            event.Skip();
+            return;
         case KeyAction::REVIEW_CYCLE:
             run([&] { move_game_focus(decision.direction, true); });
             return;
         case KeyAction::INTERACTIVE_CYCLE:
+            run([&] { move_game_focus(decision.direction, false); });
+            return;
+        case KeyAction::PASS_THEN_INTERACTIVE_CYCLE:
+            event.Skip();
             run([&] { move_game_focus(decision.direction, false); });
             return;
         case KeyAction::COMMAND_PALETTE:
@@ -289,40 +304,15 @@ void GameScreen::keypress_input(wxKeyEvent& event) {
         case KeyAction::HISTORY:
             if (_handlers.history) run([&] { _handlers.history(decision.direction); });
             return;
-        default:
-            // Typing, the caret and Enter (which makes the text-enter event).
-            event.Skip();
+        case KeyAction::ACTIVATE_CHOICE:
+            run(_handlers.activate_choice);
             return;
-    }
-}
-
-void GameScreen::keypress_focusable_readonly(wxKeyEvent& event) {
-    const KeyDecision decision = status_line_key(key_press_of(event));
-    switch (decision.action) {
-        case KeyAction::REVIEW_CYCLE:
-            run([&] { move_game_focus(decision.direction, true); });
+        case KeyAction::FOCUS_INPUT:
+            // The choices stay on offer.
+            focus_input();
             return;
-        case KeyAction::STOP_SPEECH:
-            run(_handlers.stop_speech);
-            return;
-        case KeyAction::PASS_THEN_INTERACTIVE_CYCLE:
-            event.Skip();
-            run([&] { move_game_focus(decision.direction, false); });
-            return;
-        default:
-            event.Skip();
-            return;
-    }
-}
-
-void GameScreen::keypress_output(wxKeyEvent& event) {
-    const KeyDecision decision = output_key(key_press_of(event), event.GetKeyCode());
-    switch (decision.action) {
-        case KeyAction::STOP_SPEECH:
-            run(_handlers.stop_speech);
-            return;
-        case KeyAction::REVIEW_CYCLE:
-            run([&] { move_game_focus(decision.direction, true); });
+        case KeyAction::TYPE_INTO_INPUT:
+            type_into_input(typed_character(event, decision.argument));
             return;
         case KeyAction::COPY:
             // The output copies its selection itself; the notice comes after.
@@ -331,14 +321,8 @@ void GameScreen::keypress_output(wxKeyEvent& event) {
                 if (_handlers.speak) run([this] { _handlers.speak("Copied to clipboard."); });
             });
             return;
-        case KeyAction::TYPE_INTO_INPUT:
-            type_into_input(typed_character(event, decision.argument));
-            return;
-        default:
-            // Reading, selecting and the caret.
-            event.Skip();
-            return;
     }
+    event.Skip();
 }
 
 void GameScreen::type_into_input(const std::string& character) {
@@ -349,26 +333,6 @@ void GameScreen::type_into_input(const std::string& character) {
     input->SetFocus();
     input->SetInsertionPoint(at);
     input->WriteText(wx_text(character));
-}
-
-void GameScreen::keypress_hyperlinks(wxKeyEvent& event) {
-    const KeyDecision decision = choices_key(key_press_of(event));
-    switch (decision.action) {
-        case KeyAction::ACTIVATE_CHOICE:
-            run(_handlers.activate_choice);
-            return;
-        case KeyAction::FOCUS_INPUT:
-            // The choices stay on offer.
-            focus_input();
-            return;
-        case KeyAction::REVIEW_CYCLE:
-            run([&] { move_game_focus(decision.direction, true); });
-            return;
-        default:
-            // The arrows move the selection and activate nothing.
-            event.Skip();
-            return;
-    }
 }
 
 void GameScreen::click_hyperlink_choice(wxMouseEvent& event) {

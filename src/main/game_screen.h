@@ -11,6 +11,7 @@
 
 #include <wx/panel.h>
 
+#include "main/game_keys.h"
 #include "main/game_session.h"
 
 class wxKeyEvent;
@@ -87,9 +88,11 @@ private:
     void keypress_input(wxKeyEvent& event);
     void keypress_focusable_readonly(wxKeyEvent& event);
     void keypress_output(wxKeyEvent& event);
+    void keypress_hyperlinks(wxKeyEvent& event);
+    // What every key handler does with the keyboard model's decision.
+    void carry_out(const KeyDecision& decision, wxKeyEvent& event);
     // Moves the focus to the input line and types `character` at its caret.
     void type_into_input(const std::string& character);
-    void keypress_hyperlinks(wxKeyEvent& event);
     void click_hyperlink_choice(wxMouseEvent& event);
 
     GameScreenHandlers _handlers;
