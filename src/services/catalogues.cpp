@@ -8,7 +8,6 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 
 #include <simdjson.h>
 
@@ -130,28 +129,10 @@ json from_simdjson(simdjson::dom::element element) {
         case Type::OBJECT: {
             json object = json::object();
             simdjson::dom::object fields = element.get_object().value_unsafe();
-            // As the list it is: the object's own subscript looks keys up.
-            auto& members = static_cast<std::vector<json::object_t::value_type>&>(object.get_ref<json::object_t&>());
-            members.reserve(fields.size());
-            // A repeated key keeps its first place and its last value, as
-            // the general JSON reader does. Keys are found through an index
-            // in a large object, where walking the members at every key
-            // would cost quadratic time; the parser's keys stay valid
-            // while the document does.
-            const bool indexed = fields.size() > 16;
-            std::unordered_map<std::string_view, std::size_t> index;
-            for (simdjson::dom::key_value_pair field : fields) {
-                std::size_t at = members.size();
-                if (indexed) {
-                    at = index.try_emplace(field.key, members.size()).first->second;
-                } else {
-                    auto same = std::find_if(members.begin(), members.end(),
-                                             [&](const auto& m) { return m.first == field.key; });
-                    at = static_cast<std::size_t>(same - members.begin());
-                }
-                if (at != members.size()) members[at].second = from_simdjson(field.value);
-                else members.emplace_back(std::string(field.key), from_simdjson(field.value));
-            }
+            // Repeated keys and large objects as the general JSON reader has them.
+            ObjectFiller filler(object);
+            for (simdjson::dom::key_value_pair field : fields)
+                filler.member(std::string(field.key)) = from_simdjson(field.value);
             return object;
         }
         case Type::INT64: return std::int64_t(element);

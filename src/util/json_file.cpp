@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,11 +20,9 @@ namespace {
 
 std::string describe_errno(int err) { return std::generic_category().message(err); }
 
-// Builds the document as the library's own reader does (a repeated key keeps
-// its first place and takes its last value), but an object that has grown
-// large finds its keys through an index: the library's ordered objects look
-// each key up by walking their members, so a file holding an object of many
-// members would otherwise cost time quadratic in their number.
+// Builds the document as the library's own reader does, with the members of
+// each object added through an ObjectFiller, so that an object of many
+// members costs linear time.
 class OrderedBuilder {
 public:
     using number_integer_t = ordered_json::number_integer_t;
@@ -32,9 +30,6 @@ public:
     using number_float_t = ordered_json::number_float_t;
     using string_t = ordered_json::string_t;
     using binary_t = ordered_json::binary_t;
-
-    // Objects up to this size are searched member by member.
-    static constexpr std::size_t INDEX_FROM = 16;
 
     ordered_json root;
 
@@ -52,36 +47,14 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
     bool key(string_t& name) {
-        Frame& frame = _open.back();
-        // As the list it is: the object's own insertion and subscript look keys up.
-        auto& members = static_cast<Members&>(frame.value->get_ref<ordered_json::object_t&>());
-        if (frame.index.empty() && members.size() >= INDEX_FROM) {
-            for (std::size_t i = 0; i < members.size(); ++i) frame.index.emplace(members[i].first, i);
-        }
-        std::size_t at = members.size();
-        if (frame.index.empty()) {
-            for (std::size_t i = 0; i < members.size(); ++i) {
-                if (members[i].first == name) {
-                    at = i;
-                    break;
-                }
-            }
-        } else if (auto known = frame.index.find(name); known != frame.index.end()) {
-            at = known->second;
-        } else {
-            frame.index.emplace(name, at);
-        }
-        if (at == members.size()) members.emplace_back(std::move(name), nullptr);
-        _member = &members[at].second;
+        _member = &_open.back().filler->member(std::move(name));
         return true;
     }
 
 private:
-    using Members = std::vector<ordered_json::object_t::value_type>;
-
     struct Frame {
         ordered_json* value;
-        std::unordered_map<std::string, std::size_t> index;
+        std::optional<ObjectFiller> filler;  // for an object
     };
 
     template <typename Value>
@@ -107,7 +80,8 @@ private:
     }
 
     bool open(ordered_json container) {
-        _open.push_back({place(std::move(container)), {}});
+        Frame& frame = _open.emplace_back(Frame{place(std::move(container)), std::nullopt});
+        if (frame.value->is_object()) frame.filler.emplace(*frame.value);
         return true;
     }
 
@@ -121,6 +95,32 @@ private:
 };
 
 }  // namespace
+
+ObjectFiller::ObjectFiller(ordered_json& object)
+    // As the list it is: the object's own insertion and subscript look keys up.
+    : _members(&static_cast<std::vector<ordered_json::object_t::value_type>&>(object.get_ref<ordered_json::object_t&>())) {}
+
+ordered_json& ObjectFiller::member(std::string key) {
+    auto& members = *_members;
+    if (_index.empty() && members.size() >= INDEX_FROM) {
+        for (std::size_t i = 0; i < members.size(); ++i) _index.emplace(members[i].first, i);
+    }
+    std::size_t at = members.size();
+    if (_index.empty()) {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].first == key) {
+                at = i;
+                break;
+            }
+        }
+    } else if (auto known = _index.find(key); known != _index.end()) {
+        at = known->second;
+    } else {
+        _index.emplace(key, at);
+    }
+    if (at == members.size()) members.emplace_back(std::move(key), nullptr);
+    return members[at].second;
+}
 
 std::optional<std::string> read_file_bytes(const fs::path& path) {
     std::error_code ec;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,25 @@ struct JsonReadOptions {
     // Most of our formats treat a leading byte-order mark as a broken file;
     // nlohmann would skip it silently, so it is checked before parsing.
     bool reject_byte_order_mark = true;
+};
+
+// Fills an ordered object member by member as a JSON reader does: a repeated
+// key keeps its first place and takes its last value. The object's own
+// insertion looks each key up by walking its members, which is quadratic over
+// a large object; past a few members the keys are found through an index.
+// The object must not move while members are added.
+class ObjectFiller {
+public:
+    explicit ObjectFiller(ordered_json& object);
+    // The value of `key`: the one it already has, or a new null at the end.
+    // Valid until the next call.
+    ordered_json& member(std::string key);
+
+private:
+    // Objects up to this size are searched member by member.
+    static constexpr std::size_t INDEX_FROM = 16;
+    std::vector<ordered_json::object_t::value_type>* _members;
+    std::unordered_map<std::string, std::size_t> _index;
 };
 
 // The file's bytes, or nothing when it cannot be read.
