@@ -71,6 +71,19 @@ const std::string SAVE_PROMPT = stanza(
     R"({"gen": 2, "content": [{"id": 1, "text": [{"content": [{"text": "Save where?"}]}]}],)"
     R"( "specialinput": {"type": "fileref_prompt", "filetype": "save", "filemode": "write"}})");
 
+// A fake interpreter's script for one adapter kind.
+struct KindScript {
+    Kind kind;
+    std::vector<std::string> script;
+};
+
+// Each kind's game that talks without end and never prompts.
+const std::vector<KindScript> CHATTER = {
+        {Kind::FROTZ, {"chatter"}},
+        {Kind::TADS, {"chatter"}},
+        {Kind::GLULX, {"expect-init-sound", "chatter"}},
+};
+
 // The player's side of the Glulx file prompts. A prompt is answered when the
 // test releases it or its delay has passed, and after a minute in any case:
 // the adapter lets a prompt's thread go, so it must end on its own.
@@ -194,18 +207,10 @@ void expect_killed(FakeRun& run) {
 // ---------------------------------------------------------------- killed
 
 TEST(InterpreterFaults, KilledWhileTalkingEndsTheRunOnceWithTheSignal) {
-    struct Case {
-        Kind kind;
-        std::vector<std::string> script;
-    };
-    const std::vector<Case> cases = {
-        {Kind::FROTZ, {"chatter"}},
-        {Kind::TADS, {"chatter"}},
-        {Kind::GLULX, {"expect-init-sound", "chatter"}},
-        // An update that comes a few bytes at a time, so that the kill cuts it.
-        {Kind::GLULX, {"expect-init-sound", TEXT_UPDATE, "send-pieces 5\n" + long_update() + "\n\n."}},
-    };
-    for (const Case& c : cases) {
+    std::vector<KindScript> cases = CHATTER;
+    // An update that comes a few bytes at a time, so that the kill cuts it.
+    cases.push_back({Kind::GLULX, {"expect-init-sound", TEXT_UPDATE, "send-pieces 5\n" + long_update() + "\n\n."}});
+    for (const KindScript& c : cases) {
         for (unsigned seed : seeds(8)) {
             std::string name = kind_name(c.kind) + " killed while talking, seed " + std::to_string(seed);
             SCOPED_TRACE(name);
@@ -232,15 +237,11 @@ TEST(InterpreterFaults, KilledWhileASoundPlaysEndsTheRunOnceAndClosesTheSound) {
         zmachine.push_back("out Sound " + std::to_string(n) + " begins.");
     }
     zmachine.push_back("chatter");
-    struct Case {
-        Kind kind;
-        std::vector<std::string> script;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<KindScript> cases = {
         {Kind::FROTZ, zmachine},
         {Kind::GLULX, {"expect-init-sound", "serve 1000000"}},
     };
-    for (const Case& c : cases) {
+    for (const KindScript& c : cases) {
         for (unsigned seed : seeds(6)) {
             std::string name = kind_name(c.kind) + " killed during a sound, seed " + std::to_string(seed);
             SCOPED_TRACE(name);
@@ -317,16 +318,7 @@ TEST(InterpreterFaults, KilledDuringAFilePromptEndsTheRunWhetherOrNotThePromptIs
 // ---------------------------------------------------------------- floods
 
 TEST(InterpreterFaults, AGameThatTalksForEverWithoutPromptingIsEndedByStop) {
-    struct Case {
-        Kind kind;
-        std::vector<std::string> script;
-    };
-    const std::vector<Case> cases = {
-        {Kind::FROTZ, {"chatter"}},
-        {Kind::TADS, {"chatter"}},
-        {Kind::GLULX, {"expect-init-sound", "chatter"}},
-    };
-    for (const Case& c : cases) {
+    for (const KindScript& c : CHATTER) {
         std::string name = kind_name(c.kind) + " talking for ever";
         SCOPED_TRACE(name);
         finish_within(CASE_LIMIT, name, [&] {
@@ -408,16 +400,12 @@ TEST(InterpreterFaults, AnErrorStreamThatNeverStopsIsKeptWithinBounds) {
 // ---------------------------------------------------------------- never reads
 
 TEST(InterpreterFaults, WritesToAGameThatNeverReadsAreReleasedByStop) {
-    struct Case {
-        Kind kind;
-        std::vector<std::string> script;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<KindScript> cases = {
         {Kind::FROTZ, {"out Type anything.", "raw >", "sleep 600000"}},
         {Kind::TADS, {"out Type anything.", "raw >", "sleep 600000"}},
         {Kind::GLULX, {"expect-init-sound", "pipe-size 4096", LINE_REQUEST, "hang"}},
     };
-    for (const Case& c : cases) {
+    for (const KindScript& c : cases) {
         std::string name = kind_name(c.kind) + " never reading";
         SCOPED_TRACE(name);
         finish_within(CASE_LIMIT, name, [&] {
@@ -479,17 +467,13 @@ TEST(InterpreterFaults, AWriteToAGameThatNeverReadsGivesUpOnItsOwn) {
     // in the program), which nothing else could release: the write gives up
     // and says why, and the game is still there to be stopped. The kinds run
     // side by side, each waiting out the same patience.
-    struct Case {
-        Kind kind;
-        std::vector<std::string> script;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<KindScript> cases = {
         {Kind::FROTZ, {"out Type anything.", "raw >", "sleep 600000"}},
         {Kind::TADS, {"out Type anything.", "raw >", "sleep 600000"}},
         {Kind::GLULX, {"expect-init-sound", LINE_REQUEST, "hang"}},
     };
     std::vector<std::future<void>> runs;
-    for (const Case& c : cases) {
+    for (const KindScript& c : cases) {
         runs.push_back(std::async(std::launch::async, [c] {
             std::string name = kind_name(c.kind) + " never reading, left alone";
             finish_within(CASE_LIMIT, name, [&] {
