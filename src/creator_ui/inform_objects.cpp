@@ -107,10 +107,10 @@ std::string object_source(const ObjectAnswers& answers) {
     } else if (kind == "device") {
         lines.push_back("The " + name + " is switched " + (answers.switched_on ? "on" : "off") + ".");
     } else if (kind == "key" && !text::strip(answers.unlocks).empty()) {
-        lines.push_back("The " + name + " unlocks the " +
-                        inform_source::_without_article(
-                            _clean_name(answers.unlocks, "door or container unlocked by the key")) +
-                        ".");
+        lines.push_back(
+            "The " + name + " unlocks the " +
+            inform_source::_without_article(_clean_name(answers.unlocks, "door or container unlocked by the key")) +
+            ".");
     }
     return text::join(lines, "\n") + "\n";
 }

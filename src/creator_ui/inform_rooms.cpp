@@ -24,11 +24,10 @@ std::string lines_text(const std::vector<std::string>& lines) { return text::joi
 // build; the room is declared by "called" instead, which takes the name
 // whole.
 constexpr std::string_view DESCRIBING_WORDS[] = {
-    "locked",   "unlocked",  "lockable",    "open",      "closed",     "openable",  "lit",
-    "unlit",    "dark",      "visited",     "unvisited", "opaque",     "transparent", "portable",
-    "edible",   "inedible",  "wearable",    "enterable", "pushable",   "scenery",   "concealed",
-    "handled",  "described", "undescribed", "male",      "female",     "neuter",    "empty",
-    "adjacent", "visible",   "invisible",   "touchable",
+    "locked",   "unlocked",  "lockable",  "open",    "closed",      "openable", "lit",       "unlit",
+    "dark",     "visited",   "unvisited", "opaque",  "transparent", "portable", "edible",    "inedible",
+    "wearable", "enterable", "pushable",  "scenery", "concealed",   "handled",  "described", "undescribed",
+    "male",     "female",    "neuter",    "empty",   "adjacent",    "visible",  "invisible", "touchable",
 };
 
 std::string first_word(const std::string& name) { return text::casefold(name.substr(0, name.find(' '))); }

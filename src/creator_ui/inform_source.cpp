@@ -107,7 +107,8 @@ std::string _clean_name(std::string_view value, std::string_view label) {
     if (cleaned.find_first_of("[]") != std::string::npos)
         throw ValueError("The " + label_text + " cannot contain square brackets.");
     if (cleaned.find('.') != std::string::npos)
-        throw ValueError("The " + label_text + " cannot contain a full stop: Inform would take it as the end of the sentence.");
+        throw ValueError("The " + label_text +
+                         " cannot contain a full stop: Inform would take it as the end of the sentence.");
     return cleaned;
 }
 
@@ -129,7 +130,8 @@ void _refuse_inform_word(const std::string& name, std::string_view label) {
     if (folded == "kind")
         throw ValueError("The " + label_text + " cannot be " + name + ": Inform keeps that word for kinds of things.");
     if (std::find(DIRECTIONS.begin(), DIRECTIONS.end(), folded) != DIRECTIONS.end())
-        throw ValueError("The " + label_text + " cannot be " + name + ": Inform already uses that word for a direction.");
+        throw ValueError("The " + label_text + " cannot be " + name +
+                         ": Inform already uses that word for a direction.");
 }
 
 }  // namespace inform_source

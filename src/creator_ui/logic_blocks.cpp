@@ -181,7 +181,8 @@ std::string heading_name(std::string_view value, std::string_view label) {
                          " cannot contain a colon or a full stop: it becomes a section heading, and Inform headings "
                          "allow neither.");
     if (name.find_first_of("[]") != std::string::npos)
-        throw ValueError("The " + std::string(label) + " cannot contain square brackets: Inform would read them as a comment.");
+        throw ValueError("The " + std::string(label) +
+                         " cannot contain square brackets: Inform would read them as a comment.");
     return name;
 }
 
@@ -229,8 +230,7 @@ void require_placeholder_quest(std::string_view source, const ManagedLogicRule& 
         if (text::casefold(name) != PLACEHOLDER_STATUS) continue;
         for (const StoryVariable& variable : extract_variables(source))
             if (text::casefold(variable.name) == PLACEHOLDER_STATUS) return;
-        throw ValueError("This event uses " + name +
-                         ", but the story has no quest called Quest: add the quest first.");
+        throw ValueError("This event uses " + name + ", but the story has no quest called Quest: add the quest first.");
     }
 }
 
@@ -500,7 +500,8 @@ std::string quest_source(const ManagedQuest& quest) {
     std::string out = "Section - Quest - " + name + "\n\n";
     out += std::string(QUEST_START) + logic_blocks::_encode(quest_to_dict(quest)) + "]\n";
     out += declared + " is a number that varies. " + declared + " is 0.\n";
-    if (!text::strip(quest.description).empty()) out += "[Quest description: " + comment_text(quest.description) + "]\n";
+    if (!text::strip(quest.description).empty())
+        out += "[Quest description: " + comment_text(quest.description) + "]\n";
     if (!text::strip(quest.starts_when).empty()) {
         out += "Every turn when " + variable + " is 0 and " + text::strip(quest.starts_when) + ":\n";
         out += "    now " + variable + " is 1.\n";
@@ -537,7 +538,8 @@ std::string append_quest_block(std::string_view source, const ManagedQuest& ques
     const std::string name = text::join(text::split_whitespace(quest.name), " ");
     for (const std::string& direction : all_direction_names(source))
         if (text::casefold(name) == direction)
-            throw ValueError("The quest name cannot be " + name + ": the story already uses that word for a direction.");
+            throw ValueError("The quest name cannot be " + name +
+                             ": the story already uses that word for a direction.");
     return text::rstrip(source) + "\n\n" + block;
 }
 

@@ -116,7 +116,8 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
         return done(
             // Only the first opening reveals: later ones would take the
             // object back from wherever the player has put it.
-            {"After opening " + container + " for the first time:", "    now " + subject + " is in " + container + ";", say(message)});
+            {"After opening " + container + " for the first time:", "    now " + subject + " is in " + container + ";",
+             say(message)});
     }
     if (kind == "conversation reward") {
         const std::string person = _clean(target, "character");

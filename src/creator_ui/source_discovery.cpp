@@ -217,7 +217,19 @@ std::string heading_name(const Match& m) {
 }
 
 enum class Row {
-    HEADING, TEST, CONVERSATION, PUZZLE, LOGIC, VERB, DIRECTION, ROOM_CALLED, ROOM, REGION, SCENE, PERSON, THING
+    HEADING,
+    TEST,
+    CONVERSATION,
+    PUZZLE,
+    LOGIC,
+    VERB,
+    DIRECTION,
+    ROOM_CALLED,
+    ROOM,
+    REGION,
+    SCENE,
+    PERSON,
+    THING
 };
 
 struct LineRow {
@@ -249,9 +261,9 @@ const std::vector<LineRow>& line_table() {
         rows.push_back({Row::DIRECTION, Regex("The" WS "+(.+?)" WS "+is" WS "+a direction\\.$", flags)});
         // A room whose name Inform would read as a description is declared
         // by "called"; its name is the rest of the sentence.
-        rows.push_back({Row::ROOM_CALLED, Regex("There" WS "+is" WS "+(?:an?" WS "+)?room" WS "+called" WS
-                                                "+(.+?)" WS "*(?:\\.|$)",
-                                                flags)});
+        rows.push_back(
+            {Row::ROOM_CALLED,
+             Regex("There" WS "+is" WS "+(?:an?" WS "+)?room" WS "+called" WS "+(.+?)" WS "*(?:\\.|$)", flags)});
         rows.push_back({Row::ROOM, declared_as("room")});
         rows.push_back({Row::REGION, declared_as("region")});
         rows.push_back({Row::SCENE, declared_as("scene")});

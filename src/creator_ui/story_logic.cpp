@@ -97,7 +97,8 @@ void refuse_standard_value(const std::string& name) {
     const std::string folded = text::casefold(name);
     for (std::string_view taken : STANDARD_VALUES)
         if (folded == taken)
-            throw ValueError("The variable name cannot be " + name + ": Inform already has its own value of that name.");
+            throw ValueError("The variable name cannot be " + name +
+                             ": Inform already has its own value of that name.");
 }
 
 bool first_word_is_table(const std::string& name) { return text::casefold(name.substr(0, name.find(' '))) == "table"; }

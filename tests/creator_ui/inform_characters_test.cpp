@@ -116,7 +116,8 @@ TEST(CharacterSource, WritesOrdinaryNamesAndRefusesInformsOwnWords) {
         {{"Mrs Smith", "woman", "Hall", "'Tis she: the twins' aunt."},
          "Mrs Smith is a woman in Hall.\nThe description of Mrs Smith is \"[']Tis she: the twins['] aunt.\".\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(written_or_refused(&character_source, c.answers), c.outcome) << c.answers.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(written_or_refused(&character_source, c.answers), c.outcome) << c.answers.name;
 }
 
 TEST(ConversationSource, RefusesHeadingPunctuationAndKeepsTheTopicAsTyped) {
@@ -135,7 +136,8 @@ TEST(ConversationSource, RefusesHeadingPunctuationAndKeepsTheTopicAsTyped) {
         {{.person = "Ann", .topic = "tea.", .response = "Yes."}, "The conversation topic" + HEADING},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(written_or_refused(&conversation_source, c.answers), c.outcome) << c.answers.person << c.answers.topic;
+        EXPECT_EQ(written_or_refused(&conversation_source, c.answers), c.outcome)
+            << c.answers.person << c.answers.topic;
 }
 
 TEST(CharacterGenerators, RefuseWithTheFirstFailingCheck) {

@@ -122,7 +122,8 @@ TEST(DoorSource, WritesNamesWithoutTheirArticleAndKeyedDoorsLockable) {
          "The oak door is a door.\n" + placed +
              "The oak door is closed.\nThe oak door is lockable.\nThe brass key unlocks the oak door.\n"},
         {door("oak door", "locked", "brass key"),
-         "The oak door is a door.\n" + placed + "The oak door is lockable and locked.\nThe brass key unlocks the oak door.\n"},
+         "The oak door is a door.\n" + placed +
+             "The oak door is lockable and locked.\nThe brass key unlocks the oak door.\n"},
         {door("Kind"), "The door name cannot be Kind: Inform keeps that word for kinds of things."},
         {door("the Outside"), "The door name cannot be Outside: Inform already uses that word for a direction."},
         {door("St. Mary's door"),

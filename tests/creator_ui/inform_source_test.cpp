@@ -220,7 +220,8 @@ TEST(CleanName, RefusesEmptyNamesQuotationMarksBracketsAndFullStops) {
         {"[\"x\"]", "door name", "The door name cannot contain quotation marks or line breaks."},
         {"Mrs. Smith", "character name",
          "The character name cannot contain a full stop: Inform would take it as the end of the sentence."},
-        {"Hall.", "room name", "The room name cannot contain a full stop: Inform would take it as the end of the sentence."},
+        {"Hall.", "room name",
+         "The room name cannot contain a full stop: Inform would take it as the end of the sentence."},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal([&] { _clean_name(c.value, c.label); }), c.message) << c.value;
 }

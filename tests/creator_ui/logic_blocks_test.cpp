@@ -266,7 +266,8 @@ TEST(LogicBlocks, RefusesWhatTheStoryTextDecides) {
                                          .event_type = "Every turn",
                                          .conditions = {{"Quest status", "equals", "1"}},
                                          .actions = {{"Say message", "", "Quest completed."}}};
-    const std::string NO_QUEST = "This event uses Quest status, but the story has no quest called Quest: add the quest first.";
+    const std::string NO_QUEST =
+        "This event uses Quest status, but the story has no quest called Quest: add the quest first.";
     const std::string directions = "The widdershins is a direction.\nThe opposite of widdershins is deasil.\n"
                                    "The deasil is a direction.\nThe opposite of deasil is widdershins.\n";
     const std::string with_quest = append_quest_block(STORY, {.name = "Quest"});

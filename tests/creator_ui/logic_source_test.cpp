@@ -183,7 +183,8 @@ TEST(LogicRuleSource, RefusesNamesThatWouldBreakTheHeadingOrTheRule) {
     const std::string HEADING = " cannot contain a colon or a full stop: it becomes a section heading, and Inform "
                                 "headings allow neither.";
     const std::string BRACKETS = " cannot contain square brackets: Inform would read them as a comment.";
-    const std::string QUOTES = " cannot contain double quotation marks: they would break the heading of the event's rule.";
+    const std::string QUOTES =
+        " cannot contain double quotation marks: they would break the heading of the event's rule.";
     const auto event = [](std::string name, std::string type = "Every turn", std::string subject = "") {
         return ManagedLogicRule{
             .name = std::move(name), .event_type = std::move(type), .subject = std::move(subject), .actions = {SAY_HI}};
@@ -357,7 +358,8 @@ TEST(QuestSource, WritesNamesAsInformReadsThemOrRefusesThem) {
         {{.name = "North"}, "The quest name cannot be North: Inform already uses that word for a direction."},
         {{.name = "Mrs. Smith's cat"}, HEADING},
         {{.name = "Quest: the cat"}, HEADING},
-        {{.name = "Find [the] key"}, "The quest name cannot contain square brackets: Inform would read them as a comment."},
+        {{.name = "Find [the] key"},
+         "The quest name cannot contain square brackets: Inform would read them as a comment."},
         // The description is a comment, where apostrophes are only read, never printed.
         {{.name = "Cat",
           .description = "The twins' cat",

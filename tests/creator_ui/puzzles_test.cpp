@@ -133,13 +133,15 @@ TEST(PuzzleSource, RefusesWithTheFirstFailingAnswer) {
 TEST(PuzzleSource, TakesTheSubjectAsItsHeadingAllowsAndWritesApostrophesAsInformPrintsThem) {
     const std::string HEADING = "The puzzle subject cannot contain a colon or a full stop: it becomes a section "
                                 "heading, and Inform headings allow neither.";
-    const std::string BRACKETS = "The puzzle subject cannot contain square brackets: Inform would read them as a comment.";
+    const std::string BRACKETS =
+        "The puzzle subject cannot contain square brackets: Inform would read them as a comment.";
     struct Case {
         PuzzleAnswers answers;
         std::string outcome;
     };
     const std::vector<Case> cases = {
-        {{.kind = "Find object", .subject = "brass key"}, "After taking brass key:\n    say \"Something important has changed.\".\n"},
+        {{.kind = "Find object", .subject = "brass key"},
+         "After taking brass key:\n    say \"Something important has changed.\".\n"},
         {{.kind = "Find object", .subject = "Mrs. Smith's key"}, HEADING},
         {{.kind = "Find object", .subject = "key: brass"}, HEADING},
         {{.kind = "Find object", .subject = "Find [the] key"}, BRACKETS},
