@@ -21,6 +21,17 @@ bool is_blank_response(const std::string& response) {
     return response.empty() || response == "\"\"" || response == "''";
 }
 
+// The character and the topic name the conversation's section heading, where
+// Inform allows neither a colon nor a full stop.
+std::string heading_name(std::string_view value, std::string_view label) {
+    const std::string cleaned = text::join(text::split_whitespace(value), " ");
+    if (cleaned.find_first_of(":.") != std::string::npos)
+        throw ValueError("The " + std::string(label) +
+                         " cannot contain a colon or a full stop: it becomes a section heading, and Inform headings "
+                         "allow neither.");
+    return _clean_name(value, label);
+}
+
 std::vector<std::string> rule_lines(const std::string& action, const std::string& person, const std::string& topic,
                                     const std::string& response, const std::string& condition,
                                     const std::string& reward) {
@@ -40,6 +51,7 @@ std::vector<std::string> rule_lines(const std::string& action, const std::string
 
 std::string character_source(const CharacterAnswers& answers) {
     const std::string name = _clean_name(answers.name, "character name");
+    inform_source::_refuse_inform_word(name, "character name");
     const std::string location = _clean_name(answers.location, "starting room");
     std::string kind = text::casefold(text::strip(answers.kind));
     if (kind.empty()) kind = "person";
@@ -61,8 +73,10 @@ std::string character_source(const CharacterAnswers& answers) {
 }
 
 std::string conversation_source(const ConversationAnswers& answers) {
-    const std::string person = _clean_name(answers.person, "character name");
-    const std::string topic = _quote(_clean_name(answers.topic, "conversation topic"));
+    const std::string person = heading_name(answers.person, "character name");
+    // The topic is words for the player to type, not printed text, so its
+    // apostrophes stay as typed.
+    const std::string topic = heading_name(answers.topic, "conversation topic");
     const std::string response = text::strip(answers.response);
     if (is_blank_response(response)) throw ValueError("Enter the character's response.");
     std::string mode = text::casefold(text::strip(answers.mode));

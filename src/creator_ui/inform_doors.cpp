@@ -13,7 +13,9 @@ using inform_source::_direction_joiner;
 using inform_source::_quote;
 
 std::string door_source(const DoorAnswers& answers) {
-    const std::string name = _clean_name(answers.name, "door name");
+    // The sentences give the door its article; a typed one would be a second.
+    const std::string name = inform_source::_without_article(_clean_name(answers.name, "door name"));
+    inform_source::_refuse_inform_word(name, "door name");
     const std::string first_room = _clean_name(answers.first_room, "first room name");
     const std::string second_room = _clean_name(answers.second_room, "second room name");
     const std::string direction = text::casefold(_clean_name(answers.direction, "direction"));
@@ -40,8 +42,12 @@ std::string door_source(const DoorAnswers& answers) {
     else
         lines.push_back("The " + name + " is " + state + ".");
 
-    if (!text::strip(answers.key_name).empty())
-        lines.push_back("The " + _clean_name(answers.key_name, "key name") + " unlocks the " + name + ".");
+    if (!text::strip(answers.key_name).empty()) {
+        const std::string key = inform_source::_without_article(_clean_name(answers.key_name, "key name"));
+        // A door that is not lockable cannot be unlocked, whatever unlocks it.
+        if (state != "locked") lines.push_back("The " + name + " is lockable.");
+        lines.push_back("The " + key + " unlocks the " + name + ".");
+    }
     return text::join(lines, "\n") + "\n";
 }
 

@@ -65,7 +65,9 @@ std::string room_list(const std::vector<std::string>& rooms) {
 }  // namespace
 
 std::string object_source(const ObjectAnswers& answers) {
-    const std::string name = _clean_name(answers.name, "object name");
+    // The sentences give the object its article; a typed one would be a second.
+    const std::string name = inform_source::_without_article(_clean_name(answers.name, "object name"));
+    inform_source::_refuse_inform_word(name, "object name");
     const std::string kind = requested_kind(answers);
     const ObjectKind* found = nullptr;
     for (const ObjectKind& entry : OBJECT_KINDS)
@@ -105,8 +107,10 @@ std::string object_source(const ObjectAnswers& answers) {
     } else if (kind == "device") {
         lines.push_back("The " + name + " is switched " + (answers.switched_on ? "on" : "off") + ".");
     } else if (kind == "key" && !text::strip(answers.unlocks).empty()) {
-        lines.push_back("The " + name + " unlocks the " +
-                        _clean_name(answers.unlocks, "door or container unlocked by the key") + ".");
+        lines.push_back(
+            "The " + name + " unlocks the " +
+            inform_source::_without_article(_clean_name(answers.unlocks, "door or container unlocked by the key")) +
+            ".");
     }
     return text::join(lines, "\n") + "\n";
 }

@@ -25,7 +25,8 @@ struct ObjectAnswers {
 };
 
 // The object's lines; settings that do not concern its kind are ignored
-// without a check.
+// without a check. A leading article is taken off the object's name and off
+// the name of what a key unlocks, since the sentences write their own.
 std::string object_source(const ObjectAnswers& answers);
 
 }  // namespace quill::creator_ui

@@ -18,14 +18,28 @@ namespace {
 
 std::string lines_text(const std::vector<std::string>& lines) { return text::join(lines, "\n") + "\n"; }
 
-// Takes off one leading "the", "a" or "an" and the space after it. The name
-// is already cleaned, so single spaces are all that can follow the word.
-std::string without_article(const std::string& name) {
-    const std::size_t space = name.find(' ');
-    if (space == std::string::npos) return name;
-    const std::string first = text::casefold(name.substr(0, space));
-    if (first == "the" || first == "a" || first == "an") return name.substr(space + 1);
-    return name;
+// Adjectives of the Standard Rules. A room name that begins with one reads to
+// Inform as a description ("Locked Room" as any room that is locked), so
+// "Locked Room is a room." makes two descriptions of rooms and does not
+// build; the room is declared by "called" instead, which takes the name
+// whole.
+constexpr std::string_view DESCRIBING_WORDS[] = {
+    "locked",   "unlocked",  "lockable",  "open",    "closed",      "openable", "lit",       "unlit",
+    "dark",     "visited",   "unvisited", "opaque",  "transparent", "portable", "edible",    "inedible",
+    "wearable", "enterable", "pushable",  "scenery", "concealed",   "handled",  "described", "undescribed",
+    "male",     "female",    "neuter",    "empty",   "adjacent",    "visible",  "invisible", "touchable",
+};
+
+std::string first_word(const std::string& name) { return text::casefold(name.substr(0, name.find(' '))); }
+
+// The sentence that declares the room, in a form Inform reads as that name.
+std::string room_declaration(const std::string& name) {
+    const std::string first = first_word(name);
+    if (std::find(std::begin(DESCRIBING_WORDS), std::end(DESCRIBING_WORDS), first) != std::end(DESCRIBING_WORDS))
+        return "There is a room called " + name + ".";
+    // A sentence that begins with "Table" declares a table.
+    if (first == "table") return "The " + name + " is a room.";
+    return name + " is a room.";
 }
 
 }  // namespace
@@ -56,7 +70,8 @@ std::string direction_opposite(std::string_view direction) {
 
 std::string room_source(const RoomAnswers& answers) {
     const std::string name = _clean_name(answers.name, "room name");
-    std::vector<std::string> lines{name + " is a room."};
+    inform_source::_refuse_inform_word(name, "room name");
+    std::vector<std::string> lines{room_declaration(name)};
     if (!text::strip(answers.description).empty())
         lines.push_back("The description of " + name + " is \"" + _quote(answers.description) + "\".");
 
@@ -79,7 +94,7 @@ std::string connection_source(const ConnectionAnswers& answers) {
 }
 
 std::string region_source(const RegionAnswers& answers) {
-    const std::string bare = without_article(_clean_name(answers.name, "region name"));
+    const std::string bare = inform_source::_without_article(_clean_name(answers.name, "region name"));
     std::vector<std::string> lines{"The " + bare + " is a region."};
     std::set<std::string> seen;
     for (const std::string& entry : answers.rooms) {

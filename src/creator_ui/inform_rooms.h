@@ -41,7 +41,11 @@ std::string direction_relation_source(std::string_view subject, std::string_view
 std::string direction_opposite(std::string_view direction);
 
 // "{name} is a room.", a description line when there is one, and a relation
-// line when a direction or another room is given (then both are needed).
+// line when a direction or another room is given (then both are needed). A
+// name Inform would misread is declared as "The {name} is a room." (a first
+// word "Table") or "There is a room called {name}." (a first word that is
+// one of Inform's adjectives, such as "Locked"); "Kind" and direction names
+// are refused.
 std::string room_source(const RoomAnswers& answers);
 
 // One relation line placing the second room in the direction from the first.

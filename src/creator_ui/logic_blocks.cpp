@@ -7,6 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "creator_ui/directions.h"
+#include "creator_ui/inform_source.h"
+#include "creator_ui/story_logic.h"
 #include "util/base64.h"
 #include "util/errors.h"
 #include "util/regex.h"
@@ -169,6 +172,68 @@ std::string target_or_value(const std::string& target, const std::string& value,
     return _clean(target.empty() ? value : target, label);
 }
 
+// The event's or quest's name is also its section heading, where Inform
+// allows no colon or full stop, and a bracket would open a comment there.
+std::string heading_name(std::string_view value, std::string_view label) {
+    std::string name = _clean(value, label);
+    if (name.find_first_of(":.") != std::string::npos)
+        throw ValueError("The " + std::string(label) +
+                         " cannot contain a colon or a full stop: it becomes a section heading, and Inform headings "
+                         "allow neither.");
+    if (name.find_first_of("[]") != std::string::npos)
+        throw ValueError("The " + std::string(label) +
+                         " cannot contain square brackets: Inform would read them as a comment.");
+    return name;
+}
+
+// The noun of the event's action stands bare in the rule's heading, which a
+// double quotation mark would break.
+std::string action_noun(std::string_view value, std::string_view label) {
+    std::string noun = _clean(value, label);
+    if (noun.find('"') != std::string::npos)
+        throw ValueError("The " + std::string(label) +
+                         " cannot contain double quotation marks: they would break the heading of the event's rule.");
+    return noun;
+}
+
+// Text inside a comment: a double quotation mark becomes an apostrophe, as in
+// quoted text; a "]" would end the comment early and an unmatched "[" would
+// comment out the rest of the story, so brackets become round ones.
+std::string comment_text(std::string_view value) {
+    std::string out = text::strip(text::replace_all(value, "\"", "'"));
+    for (char& c : out) {
+        if (c == '[') c = '(';
+        if (c == ']') c = ')';
+    }
+    return out;
+}
+
+// The placeholder that the "Quest completion" template names when it is
+// given no quest: the status of a quest called "Quest".
+constexpr std::string_view PLACEHOLDER_STATUS = "quest status";
+
+// Refuses a rule that uses the placeholder quest's status in a story that
+// declares no such value: it would not build.
+void require_placeholder_quest(std::string_view source, const ManagedLogicRule& rule) {
+    std::vector<std::string> used;
+    for (const RuleCondition& c : rule.conditions) {
+        const std::string op = text::casefold(text::strip(c.op));
+        if (op != "player carries" && op != "player does not carry" && op != "player is in")
+            used.push_back(text::join(text::split_whitespace(c.left), " "));
+    }
+    for (const RuleAction& a : rule.actions) {
+        if (a.action_type == "Set variable" || a.action_type == "Increase variable" ||
+            a.action_type == "Decrease variable" || a.action_type == "Toggle variable")
+            used.push_back(text::join(text::split_whitespace(a.target), " "));
+    }
+    for (const std::string& name : used) {
+        if (text::casefold(name) != PLACEHOLDER_STATUS) continue;
+        for (const StoryVariable& variable : extract_variables(source))
+            if (text::casefold(variable.name) == PLACEHOLDER_STATUS) return;
+        throw ValueError("This event uses " + name + ", but the story has no quest called Quest: add the quest first.");
+    }
+}
+
 // Inform's own block-attacking rule answers before any After rule can run.
 constexpr std::string_view ATTACKS = "Player attacks something";
 // An After rule stops the action there, so the new room would go undescribed.
@@ -271,7 +336,11 @@ std::string _clean(std::string_view value, std::string_view label) {
     return cleaned;
 }
 
-std::string _quote(std::string_view value) { return text::strip(text::replace_all(value, "\"", "'")); }
+// A typed apostrophe becomes "[']" first, so that the apostrophes standing
+// for double quotation marks are the only bare ones left.
+std::string _quote(std::string_view value) {
+    return text::strip(text::replace_all(text::replace_all(value, "'", "[']"), "\"", "'"));
+}
 
 std::size_t _line_number(std::string_view source, std::size_t offset) {
     const std::string_view before = source.substr(0, std::min(offset, source.size()));
@@ -288,7 +357,7 @@ std::size_t _line_number(std::string_view source, std::size_t offset) {
 std::string event_header(const ManagedLogicRule& rule) {
     const std::string subject = text::strip(rule.subject);
     const std::string& type = rule.event_type;
-    if (type == ENTERS) return "After going to " + _clean(subject, "room");
+    if (type == ENTERS) return "After going to " + action_noun(subject, "room");
     struct ObjectEvent {
         std::string_view type;
         std::string_view heading;
@@ -299,8 +368,8 @@ std::string event_header(const ManagedLogicRule& rule) {
         {"Player closes something", "After closing the "},
     };
     for (const ObjectEvent& e : OBJECT_EVENTS)
-        if (type == e.type) return std::string(e.heading) + _clean(subject, "object");
-    if (type == ATTACKS) return "Instead of attacking the " + _clean(subject, "object or character");
+        if (type == e.type) return std::string(e.heading) + action_noun(subject, "object");
+    if (type == ATTACKS) return "Instead of attacking the " + action_noun(subject, "object or character");
     if (type == "Every turn") return "Every turn";
     if (type == "Custom Inform event") {
         std::string heading = _clean(rule.custom_event, "custom Inform event");
@@ -386,7 +455,10 @@ std::string action_source(const RuleAction& action) {
                message + "\";";
     }
     if (type == "Custom Inform statement") {
-        std::string statement = target_or_value(target, value, "custom Inform statement");
+        // The statement is the value; the target counts only when the value
+        // is empty, as the consequence dialog keeps a target typed for
+        // another type.
+        std::string statement = _clean(value.empty() ? target : value, "custom Inform statement");
         while (!statement.empty() && (statement.back() == '.' || statement.back() == ';')) statement.pop_back();
         // Punctuation alone would leave an empty statement, which Inform refuses.
         return _clean(statement, "custom Inform statement") + ";";
@@ -395,7 +467,7 @@ std::string action_source(const RuleAction& action) {
 }
 
 std::string logic_rule_source(const ManagedLogicRule& rule) {
-    const std::string name = _clean(rule.name, "event name");
+    const std::string name = heading_name(rule.name, "event name");
     if (rule.actions.empty()) throw ValueError("Add at least one consequence to the event.");
     std::string header = event_header(rule);
     const std::string conditions = combined_condition_source(rule.conditions);
@@ -419,21 +491,17 @@ std::string logic_rule_source(const ManagedLogicRule& rule) {
 // ---------------------------------------------------------------- quest text
 
 std::string quest_source(const ManagedQuest& quest) {
-    const std::string name = _clean(quest.name, "quest name");
+    const std::string name = heading_name(quest.name, "quest name");
+    inform_source::_refuse_inform_word(name, "quest name");
     const std::string variable = name + " status";
+    // A sentence that begins with "Table" declares a table.
+    const bool table = text::casefold(name.substr(0, name.find(' '))) == "table";
+    const std::string declared = (table ? "The " : "") + variable;
     std::string out = "Section - Quest - " + name + "\n\n";
     out += std::string(QUEST_START) + logic_blocks::_encode(quest_to_dict(quest)) + "]\n";
-    out += variable + " is a number that varies. " + variable + " is 0.\n";
-    if (!text::strip(quest.description).empty()) {
-        // The description sits inside a comment: a "]" would end it early and
-        // an unmatched "[" would comment out the rest of the story.
-        std::string description = _quote(quest.description);
-        for (char& c : description) {
-            if (c == '[') c = '(';
-            if (c == ']') c = ')';
-        }
-        out += "[Quest description: " + description + "]\n";
-    }
+    out += declared + " is a number that varies. " + declared + " is 0.\n";
+    if (!text::strip(quest.description).empty())
+        out += "[Quest description: " + comment_text(quest.description) + "]\n";
     if (!text::strip(quest.starts_when).empty()) {
         out += "Every turn when " + variable + " is 0 and " + text::strip(quest.starts_when) + ":\n";
         out += "    now " + variable + " is 1.\n";
@@ -461,11 +529,17 @@ std::vector<QuestBlockLocation> extract_quest_blocks(std::string_view source) {
 
 std::string append_logic_block(std::string_view source, const ManagedLogicRule& rule) {
     const std::string block = logic_rule_source(rule);
+    require_placeholder_quest(source, rule);
     return text::rstrip(source) + "\n\n" + block;
 }
 
 std::string append_quest_block(std::string_view source, const ManagedQuest& quest) {
     const std::string block = quest_source(quest);
+    const std::string name = text::join(text::split_whitespace(quest.name), " ");
+    for (const std::string& direction : all_direction_names(source))
+        if (text::casefold(name) == direction)
+            throw ValueError("The quest name cannot be " + name +
+                             ": the story already uses that word for a direction.");
     return text::rstrip(source) + "\n\n" + block;
 }
 
@@ -473,6 +547,7 @@ std::string replace_logic_block(std::string_view source, const LogicBlockLocatio
                                 const ManagedLogicRule& rule) {
     check_location(source, location);
     const std::string block = logic_rule_source(rule);
+    require_placeholder_quest(source, rule);
     std::string out(source.substr(0, location.start));
     out += block;
     out += source.substr(location.end);
@@ -507,11 +582,19 @@ ManagedLogicRule template_rule(std::string_view label, const TemplateNames& name
                 .event_type = "Every turn",
                 .conditions = {{variable, "is less than", "1"}},
                 .actions = {{"End story", "", "You have died."}}};
-    if (label == "Quest completion")
+    if (label == "Quest completion") {
+        // The event finishes a quest by its status, which a story without
+        // quests does not have.
+        if (names.quests.empty())
+            throw ValueError(
+                "Add a quest to the story first: the Quest completion event finishes a quest, and the story has "
+                "none.");
+        const std::string status = names.quests.front() + " status";
         return {.name = "Quest completion",
                 .event_type = "Every turn",
-                .conditions = {{"Quest status", "equals", "1"}},
-                .actions = {{"Say message", "", "Quest completed."}, {"Set variable", "Quest status", "2"}}};
+                .conditions = {{status, "equals", "1"}},
+                .actions = {{"Say message", "", "Quest completed."}, {"Set variable", status, "2"}}};
+    }
     if (label == "Conversation reward")
         return {.name = "Conversation reward",
                 .event_type = "Custom Inform event",

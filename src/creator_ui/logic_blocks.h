@@ -154,8 +154,10 @@ ordered_json _decode(std::string_view value);
 // ValueError "Enter a {label}." when nothing is left; nothing else is refused.
 std::string _clean(std::string_view value, std::string_view label);
 
-// Free text for inside an Inform quoted text: each double quotation mark
-// becomes an apostrophe, then the whole is trimmed. May be empty.
+// Free text for inside an Inform quoted text: each apostrophe becomes "[']"
+// and then each double quotation mark an apostrophe (Inform prints a bare
+// apostrophe as a double quotation mark unless it stands between letters),
+// then the whole is trimmed. May be empty.
 std::string _quote(std::string_view value);
 
 // The 1-based line holding the byte offset: line feeds before it, plus one.
@@ -167,7 +169,8 @@ std::size_t _line_number(std::string_view source, std::size_t offset);
 
 // The rule heading without its ":", such as "After taking the lamp". Throws
 // ValueError for an event type outside EVENT_TYPES (compared exactly), a blank
-// subject, or a blank custom event heading.
+// subject or one holding a double quotation mark, or a blank custom event
+// heading.
 std::string event_header(const ManagedLogicRule& rule);
 
 // The Inform condition of one RuleCondition, such as "Lamp power is less than 5".
@@ -177,7 +180,8 @@ std::string condition_source(const RuleCondition& condition);
 // connector, case-folded but not trimmed, is "or"); empty for none.
 std::string combined_condition_source(const std::vector<RuleCondition>& conditions);
 
-// The Inform statement of one consequence, ending with ";".
+// The Inform statement of one consequence, ending with ";". A custom
+// statement is the value, or the target only when the value is empty.
 std::string action_source(const RuleAction& action);
 
 // The whole event block: "Section - Event - {name}", an empty line, the
@@ -186,8 +190,9 @@ std::string action_source(const RuleAction& action);
 // the end marker with one line feed. An event on entering a room ends with
 // "continue the action", or the room would go undescribed; an attack is an
 // Instead rule, as Inform's own rule refuses attacks before any After rule.
-// The checks run in the order name, presence of a consequence, heading,
-// conditions, consequences.
+// The name, being the heading, may hold no colon, full stop or square
+// bracket. The checks run in the order name, presence of a consequence,
+// heading, conditions, consequences.
 std::string logic_rule_source(const ManagedLogicRule& rule);
 
 // ---------------------------------------------------------------- quest text
@@ -195,7 +200,10 @@ std::string logic_rule_source(const ManagedLogicRule& rule);
 // The whole quest block: heading, payload line, the status variable, the
 // description as a comment, the start rule and the completion rule with its
 // rewards, each only when its answer is given, and the end marker with one
-// line feed. Throws ValueError only for a blank name.
+// line feed. A name whose first word is "Table" has "The" before its status
+// where a sentence begins with it. Throws ValueError for a blank name, and
+// for one that holds a colon, a full stop or a square bracket (it is the
+// heading), or is "Kind" or a standard direction.
 std::string quest_source(const ManagedQuest& quest);
 
 // ---------------------------------------------------------------- blocks in the story text
@@ -208,14 +216,18 @@ std::vector<LogicBlockLocation> extract_logic_blocks(std::string_view source);
 std::vector<QuestBlockLocation> extract_quest_blocks(std::string_view source);
 
 // The source without its trailing white space, one empty line and the new
-// block. Passes on the writers' refusals.
+// block. Passes on the writers' refusals, and refuses what the story text
+// decides: an event that uses "Quest status" (the status the Quest
+// completion template names without a quest) in a story that declares none,
+// and a quest named like one of the story's custom directions.
 std::string append_logic_block(std::string_view source, const ManagedLogicRule& rule);
 std::string append_quest_block(std::string_view source, const ManagedQuest& quest);
 
 // The located block replaced by the block of rule; nothing else changes. The
 // location must come from extract_logic_blocks on this same text: one that no
 // longer marks an event block there is refused with a ValueError, so a stale
-// location never cuts into other text.
+// location never cuts into other text. An event that uses "Quest status" is
+// refused as by append_logic_block.
 std::string replace_logic_block(std::string_view source, const LogicBlockLocation& location,
                                 const ManagedLogicRule& rule);
 
@@ -232,11 +244,13 @@ struct TemplateNames {
     std::vector<std::string> rooms{};      // "Starting Room"
     std::vector<std::string> objects{};    // objects and doors; "brass key"
     std::vector<std::string> people{};     // "Mara"
+    std::vector<std::string> quests{};     // no placeholder: "Quest completion" needs a quest
 };
 
 // The prefilled event of the LOGIC_TEMPLATES label, compared exactly; any
 // other label, "Blank event" among them, gives the "New event" record. The
-// record is not checked.
+// record is not checked, but "Quest completion" is refused with a ValueError
+// while there is no quest: it tests and sets the first quest's status.
 ManagedLogicRule template_rule(std::string_view label, const TemplateNames& names = {});
 
 }  // namespace quill::creator_ui

@@ -17,7 +17,9 @@ std::string _clean(std::string_view value, std::string_view label) {
     return cleaned;
 }
 
-std::string _q(std::string_view value) { return text::strip(text::replace_all(value, "\"", "[quotation mark]")); }
+std::string _q(std::string_view value) {
+    return text::strip(text::replace_all(text::replace_all(value, "\"", "[quotation mark]"), "'", "[']"));
+}
 
 }  // namespace puzzles
 
@@ -34,6 +36,18 @@ StoryOutcome read_outcome(std::string_view answer) {
     if (word == "win") return StoryOutcome::WIN;
     if (word == "lose") return StoryOutcome::LOSE;
     throw ValueError("Choose a valid puzzle outcome.");
+}
+
+// The subject names the puzzle's section heading, where Inform allows no
+// colon or full stop, and is written bare into the rules, where a bracket
+// opens a comment.
+void check_subject(const std::string& subject) {
+    if (subject.find_first_of(":.") != std::string::npos)
+        throw ValueError(
+            "The puzzle subject cannot contain a colon or a full stop: it becomes a section heading, and Inform "
+            "headings allow neither.");
+    if (subject.find_first_of("[]") != std::string::npos)
+        throw ValueError("The puzzle subject cannot contain square brackets: Inform would read them as a comment.");
 }
 
 std::string say(const std::string& message) { return "    say \"" + message + "\"."; }
@@ -65,6 +79,7 @@ std::string finish(std::vector<std::string> lines, StoryOutcome outcome, std::st
 std::string puzzle_source(const PuzzleAnswers& answers) {
     const std::string kind = text::casefold(text::strip(answers.kind));
     const std::string subject = _clean(answers.subject, "puzzle subject");
+    check_subject(subject);
     const std::string target = text::strip(answers.target);
     const std::string location = text::strip(answers.location);
     const std::string reward = text::strip(answers.reward);
@@ -99,7 +114,10 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     if (kind == "reveal object") {
         const std::string container = _clean(location, "container or supporter");
         return done(
-            {"After opening " + container + ":", "    now " + subject + " is in " + container + ";", say(message)});
+            // Only the first opening reveals: later ones would take the
+            // object back from wherever the player has put it.
+            {"After opening " + container + " for the first time:", "    now " + subject + " is in " + container + ";",
+             say(message)});
     }
     if (kind == "conversation reward") {
         const std::string person = _clean(target, "character");

@@ -32,9 +32,9 @@ struct PuzzleAnswers {
 
 // The puzzle's lines, each ended by a line feed. An answer the kind does not
 // use is not looked at. Refuses, the first failing step deciding: the
-// subject, the outcome, the kind, then the kind's own answers. A locked door
-// or container that only continues the story is pure assertion, with no
-// message at all.
+// subject (also for a colon, full stop or square bracket), the outcome, the
+// kind, then the kind's own answers. A locked door or container that only
+// continues the story is pure assertion, with no message at all.
 std::string puzzle_source(const PuzzleAnswers& answers);
 
 namespace puzzles {
@@ -46,7 +46,9 @@ std::string _clean(std::string_view value, std::string_view label);
 
 // Text for inside an Inform quoted text: each double quotation mark becomes
 // "[quotation mark]" (Inform has no escape character, so a bare one would end
-// the text), then the whole is trimmed. Backslashes are ordinary characters.
+// the text) and each apostrophe "[']" (a bare one prints as a double
+// quotation mark unless it stands between letters), then the whole is
+// trimmed. Backslashes are ordinary characters.
 std::string _q(std::string_view value);
 
 }  // namespace puzzles

@@ -216,7 +216,21 @@ std::string heading_name(const Match& m) {
     return std::string(canonical(m.group(1), HEADING_LEVELS)) + " - " + text::strip(m.group(2));
 }
 
-enum class Row { HEADING, TEST, CONVERSATION, PUZZLE, LOGIC, VERB, DIRECTION, ROOM, REGION, SCENE, PERSON, THING };
+enum class Row {
+    HEADING,
+    TEST,
+    CONVERSATION,
+    PUZZLE,
+    LOGIC,
+    VERB,
+    DIRECTION,
+    ROOM_CALLED,
+    ROOM,
+    REGION,
+    SCENE,
+    PERSON,
+    THING
+};
 
 struct LineRow {
     Row row;
@@ -245,6 +259,11 @@ const std::vector<LineRow>& line_table() {
                                          "+(nothing|one (?:visible )?thing)\\.",
                                          flags)});
         rows.push_back({Row::DIRECTION, Regex("The" WS "+(.+?)" WS "+is" WS "+a direction\\.$", flags)});
+        // A room whose name Inform would read as a description is declared
+        // by "called"; its name is the rest of the sentence.
+        rows.push_back(
+            {Row::ROOM_CALLED,
+             Regex("There" WS "+is" WS "+(?:an?" WS "+)?room" WS "+called" WS "+(.+?)" WS "*(?:\\.|$)", flags)});
         rows.push_back({Row::ROOM, declared_as("room")});
         rows.push_back({Row::REGION, declared_as("region")});
         rows.push_back({Row::SCENE, declared_as("scene")});
@@ -371,6 +390,8 @@ bool may_match(Row row, LineWords& words) {
             return words.after_is_starts_with({"an action applying to"});
         case Row::DIRECTION:
             return words.ends_with("a direction.") && words.after_is_starts_with({"a direction."});
+        case Row::ROOM_CALLED:
+            return words.starts_with_word("there") && words.kind_starts_with({"room"});
         case Row::ROOM:
             return words.kind_starts_with({"room"});
         case Row::REGION:
@@ -571,6 +592,7 @@ void examine_line(std::string_view line, std::size_t number, ItemList& items,
                 directions.push_back({std::move(name), std::move(folded), number});
                 break;
             }
+            case Row::ROOM_CALLED:
             case Row::ROOM:
                 items.append_unique(ROOMS, m->group(1), number);
                 break;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "creator_ui/inform_source.h"
 #include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
@@ -88,6 +89,27 @@ std::optional<std::string> plain_whole_number(std::string_view value) {
     return (negative ? "-" : "") + std::string(value.substr(first));
 }
 
+// The Standard Rules' own values: a variable of one of these names would
+// become the built-in value or clash with it.
+void refuse_standard_value(const std::string& name) {
+    static constexpr std::string_view STANDARD_VALUES[] = {"score",  "turn count", "time of day",
+                                                           "player", "location",   "noun"};
+    const std::string folded = text::casefold(name);
+    for (std::string_view taken : STANDARD_VALUES)
+        if (folded == taken)
+            throw ValueError("The variable name cannot be " + name +
+                             ": Inform already has its own value of that name.");
+}
+
+bool first_word_is_table(const std::string& name) { return text::casefold(name.substr(0, name.find(' '))) == "table"; }
+
+// The declared name without the article a declaration may put before it.
+std::string without_the(std::string name) {
+    const auto lower = [&](std::size_t i) { return static_cast<char>(name[i] | 0x20); };
+    if (name.size() > 4 && lower(0) == 't' && lower(1) == 'h' && lower(2) == 'e' && name[3] == ' ') name.erase(0, 4);
+    return name;
+}
+
 }  // namespace
 
 namespace story_logic {
@@ -99,12 +121,16 @@ std::string _clean_name(std::string_view value, std::string_view label) {
         const bool vowel = !label.empty() && std::strchr("aeiouAEIOU", label.front()) != nullptr;
         throw ValueError((vowel ? "Enter an " : "Enter a ") + label_text + ".");
     }
-    if (cleaned.find_first_of("\"[]:") != std::string::npos)
+    if (cleaned.find_first_of("\"[]:.") != std::string::npos)
         throw ValueError("The " + label_text + " contains punctuation that would make the generated source ambiguous.");
     return cleaned;
 }
 
-std::string _quote(std::string_view value) { return text::strip(text::replace_all(value, "\"", "'")); }
+// A typed apostrophe becomes "[']" first, so that the apostrophes standing
+// for double quotation marks are the only bare ones left.
+std::string _quote(std::string_view value) {
+    return text::strip(text::replace_all(text::replace_all(value, "'", "[']"), "\"", "'"));
+}
 
 std::string _normal_boolean(std::string_view value) {
     const std::string word = text::casefold(text::strip(value));
@@ -239,9 +265,12 @@ std::string logic_rule_source(const LogicRule& rule) {
 
 std::string variable_source(const VariableAnswers& answers) {
     const std::string name = _clean_name(answers.name, "variable name");
+    refuse_standard_value(name);
+    inform_source::_refuse_inform_word(name, "variable name");
     const std::string kind = text::casefold(text::strip(answers.kind));
     const std::string value = text::strip(answers.initial_value);
-    const std::string declared = name + " is ";
+    // A sentence that begins with "Table" declares a table.
+    const std::string declared = (first_word_is_table(name) ? "The " : "") + name + " is ";
 
     if (kind == "number") {
         const std::optional<std::string> number = plain_whole_number(value.empty() ? "0" : value);
@@ -288,7 +317,7 @@ std::vector<StoryVariable> extract_variables(std::string_view source) {
         for (const VariablePattern& p : variable_patterns()) {
             const std::optional<Match> m = p.pattern.match(lines[i]);
             if (!m) continue;
-            std::string name = collapse_spaces(m->group(1));
+            std::string name = without_the(collapse_spaces(m->group(1)));
             if (seen.insert(text::casefold(name)).second)
                 found.push_back({std::move(name), std::string(p.label), text::strip(m->group(2)), i + 1});
             break;

@@ -54,11 +54,16 @@ struct VariableAnswers {
 // "Score is a number that varies. Score is 0.\n". The name is refused first,
 // then the kind, then the starting value. A number is written in plain
 // decimal form ("+3" and "007" would not compile); a room, object, character,
-// scene or list left blank gets no starting-value sentence.
+// scene or list left blank gets no starting-value sentence. A name whose
+// first word is "Table" is written after "The" (a sentence beginning with
+// that word declares a table). Refuses the names of the Standard Rules' own
+// values ("Score", "Turn count", "Time of day", "Player", "Location",
+// "Noun"), "Kind" and the names of the standard directions.
 std::string variable_source(const VariableAnswers& answers);
 
 // The declarations of the text in line order; when a name (compared without
-// regard to case) is declared again, the first declaration wins.
+// regard to case) is declared again, the first declaration wins. A "The"
+// before the name belongs to the sentence, not to the name.
 std::vector<StoryVariable> extract_variables(std::string_view source);
 
 // A line that changes a value no declaration names.
@@ -79,11 +84,13 @@ namespace story_logic {
 
 // The name trimmed, every run of white space made one space. Throws
 // ValueError "Enter a {label}." ("an" before a vowel) when nothing is left,
-// and refuses double quotation marks, square brackets and colons.
+// and refuses double quotation marks, square brackets, colons and full stops.
 std::string _clean_name(std::string_view value, std::string_view label);
 
-// Text for inside an Inform quoted text: each double quotation mark becomes
-// an apostrophe, then the whole is trimmed.
+// Text for inside an Inform quoted text: each apostrophe becomes "[']" and
+// then each double quotation mark an apostrophe (Inform prints a bare
+// apostrophe as a double quotation mark unless it stands between letters),
+// then the whole is trimmed.
 std::string _quote(std::string_view value);
 
 // "true" for yes, true, 1 and on; "false" for no, false, 0, off and blank, in

@@ -62,7 +62,9 @@ std::string _room_name(const StoryWizardOptions& options, std::string_view templ
     return name.empty() ? std::string(template_room) : name;
 }
 
-std::string _q(std::string_view value) { return text::strip(text::replace_all(value, "\"", "[quotation mark]")); }
+std::string _q(std::string_view value) {
+    return text::strip(text::replace_all(text::replace_all(value, "\"", "[quotation mark]"), "'", "[']"));
+}
 
 }  // namespace story_templates
 
@@ -131,6 +133,8 @@ std::string title_in_quoted_text(std::string_view title) {
             out += "[bracket]";
         else if (c == ']')
             out += "[close bracket]";
+        else if (c == '\'')
+            out += "[']";
         else
             out += c;
     }

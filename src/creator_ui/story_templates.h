@@ -72,7 +72,9 @@ std::string _room_name(const StoryWizardOptions& options, std::string_view templ
 
 // Text for inside an Inform quoted text: each double quotation mark becomes
 // "[quotation mark]" (Inform has no escape character, so a bare one would end
-// the text), then the whole is trimmed. Backslashes are ordinary characters.
+// the text) and each apostrophe "[']" (a bare one prints as a double
+// quotation mark unless it stands between letters), then the whole is
+// trimmed. Backslashes are ordinary characters.
 std::string _q(std::string_view value);
 
 }  // namespace story_templates

@@ -32,7 +32,7 @@ TEST(CharacterSource, PlacesEachKindOfCharacter) {
          {"Old  Ann", "woman", " Caf\xC3\xA9 ", "She says \"hi\".", "Ann's knitting by the fire."},
          "Old Ann is a woman in Caf\xC3\xA9.\n"
          "The description of Old Ann is \"She says [quotation mark]hi[quotation mark].\".\n"
-         "The initial appearance of Old Ann is \"Ann's knitting by the fire.\".\n"},
+         "The initial appearance of Old Ann is \"Ann[']s knitting by the fire.\".\n"},
         {"an initial appearance without a description",
          {"Rex", "animal", "Yard", "  ", "Rex sleeps."},
          "Rex is an animal in Yard.\nThe initial appearance of Rex is \"Rex sleeps.\".\n"},
@@ -90,6 +90,54 @@ TEST(ConversationSource, WritesAskingAndTellingRules) {
          "    say \"[quotation mark][quotation mark][quotation mark]\".\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(conversation_source(c.answers), c.expected) << c.what;
+}
+
+// The text written, or the sentence refusing the answers.
+template <class Answers>
+std::string written_or_refused(std::string (*generate)(const Answers&), const Answers& answers) {
+    std::string written;
+    const std::string refused = refusal([&] { written = generate(answers); });
+    return refused == "(accepted)" ? written : refused;
+}
+
+TEST(CharacterSource, WritesOrdinaryNamesAndRefusesInformsOwnWords) {
+    const std::string DIRECTION = ": Inform already uses that word for a direction.";
+    struct Case {
+        CharacterAnswers answers;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {{"Mara", "woman", "Hall"}, "Mara is a woman in Hall.\n"},
+        {{"Kind", "man", "Hall"}, "The character name cannot be Kind: Inform keeps that word for kinds of things."},
+        {{"Outside", "man", "Hall"}, "The character name cannot be Outside" + DIRECTION},
+        {{"NORTH", "animal", "Hall"}, "The character name cannot be NORTH" + DIRECTION},
+        {{"Mrs. Smith", "woman", "Hall"},
+         "The character name cannot contain a full stop: Inform would take it as the end of the sentence."},
+        {{"Mrs Smith", "woman", "Hall", "'Tis she: the twins' aunt."},
+         "Mrs Smith is a woman in Hall.\nThe description of Mrs Smith is \"[']Tis she: the twins['] aunt.\".\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(written_or_refused(&character_source, c.answers), c.outcome) << c.answers.name;
+}
+
+TEST(ConversationSource, RefusesHeadingPunctuationAndKeepsTheTopicAsTyped) {
+    const std::string HEADING = " cannot contain a colon or a full stop: it becomes a section heading, and Inform "
+                                "headings allow neither.";
+    struct Case {
+        ConversationAnswers answers;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {{.person = "Ann", .topic = "o'clock", .response = "It's late, 'tis."},
+         "Instead of asking Ann about \"o'clock\":\n    say \"It[']s late, [']tis.\".\n"},
+        {{.person = "Mrs. Smith", .topic = "tea", .response = "Yes."}, "The character name" + HEADING},
+        {{.person = "Ann:", .topic = "tea", .response = "Yes."}, "The character name" + HEADING},
+        {{.person = "Ann", .topic = "tea: green", .response = "Yes."}, "The conversation topic" + HEADING},
+        {{.person = "Ann", .topic = "tea.", .response = "Yes."}, "The conversation topic" + HEADING},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(written_or_refused(&conversation_source, c.answers), c.outcome)
+            << c.answers.person << c.answers.topic;
 }
 
 TEST(CharacterGenerators, RefuseWithTheFirstFailingCheck) {

@@ -46,7 +46,7 @@ TEST(DoorSource, PlacesTheDoorOnBothSidesWithItsStateAndKey) {
          "It is widdershins from Circle and deasil from Henge.\n"
          "The stone door is lockable and locked.\n"
          "The iron key unlocks the stone door.\n"},
-        {"the key line comes after the state even for an open door",
+        {"an open door with a key is lockable too, the key line last",
          {.name = "gate",
           .first_room = "Yard",
           .direction = "east",
@@ -56,6 +56,7 @@ TEST(DoorSource, PlacesTheDoorOnBothSidesWithItsStateAndKey) {
          "The gate is a door.\n"
          "It is east of Yard and west of Lane.\n"
          "The gate is open.\n"
+         "The gate is lockable.\n"
          "The brass key unlocks the gate.\n"},
         {"an empty state means closed; a blank key and description write nothing",
          {.name = "door",
@@ -77,18 +78,58 @@ TEST(DoorSource, PlacesTheDoorOnBothSidesWithItsStateAndKey) {
          "The arch is a door.\n"
          "It is north of Nave and up from Apse.\n"
          "The arch is closed.\n"},
-        {"a name beginning with the gets a second the; names beyond ASCII",
+        {"a name typed with its article loses it; names beyond ASCII",
          {.name = "The  Caf\xC3\xA9 Door",
           .first_room = "Stra\xC3\x9F"
                         "e",
           .direction = "south",
           .second_room = "Caf\xC3\xA9"},
-         "The The Caf\xC3\xA9 Door is a door.\n"
+         "The Caf\xC3\xA9 Door is a door.\n"
          "It is south of Stra\xC3\x9F"
          "e and north of Caf\xC3\xA9.\n"
-         "The The Caf\xC3\xA9 Door is closed.\n"},
+         "The Caf\xC3\xA9 Door is closed.\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(door_source(c.answers), c.expected) << c.what;
+}
+
+// The text written for the answers, or the sentence refusing them.
+std::string written_or_refused(const DoorAnswers& answers) {
+    std::string written;
+    const std::string refused = refusal([&] { written = door_source(answers); });
+    return refused == "(accepted)" ? written : refused;
+}
+
+TEST(DoorSource, WritesNamesWithoutTheirArticleAndKeyedDoorsLockable) {
+    const auto door = [](std::string name, std::string state = "closed", std::string key = "") {
+        return DoorAnswers{.name = std::move(name),
+                           .first_room = "Hall",
+                           .direction = "north",
+                           .second_room = "Yard",
+                           .initial_state = std::move(state),
+                           .key_name = std::move(key)};
+    };
+    const std::string placed = "It is north of Hall and south of Yard.\n";
+    struct Case {
+        DoorAnswers answers;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {door("oak door"), "The oak door is a door.\n" + placed + "The oak door is closed.\n"},
+        {door("the oak door"), "The oak door is a door.\n" + placed + "The oak door is closed.\n"},
+        {door("An iron gate", "open"), "The iron gate is a door.\n" + placed + "The iron gate is open.\n"},
+        {door("A door"), "The door is a door.\n" + placed + "The door is closed.\n"},
+        {door("oak door", "closed", "the brass key"),
+         "The oak door is a door.\n" + placed +
+             "The oak door is closed.\nThe oak door is lockable.\nThe brass key unlocks the oak door.\n"},
+        {door("oak door", "locked", "brass key"),
+         "The oak door is a door.\n" + placed +
+             "The oak door is lockable and locked.\nThe brass key unlocks the oak door.\n"},
+        {door("Kind"), "The door name cannot be Kind: Inform keeps that word for kinds of things."},
+        {door("the Outside"), "The door name cannot be Outside: Inform already uses that word for a direction."},
+        {door("St. Mary's door"),
+         "The door name cannot contain a full stop: Inform would take it as the end of the sentence."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(written_or_refused(c.answers), c.outcome) << c.answers.name;
 }
 
 TEST(DoorSource, RefusesWithTheFirstFailingCheck) {

@@ -56,9 +56,9 @@ TEST(ObjectSource, WritesEachKindWithItsOwnSettings) {
         {"a device not switched on; a state on it is never looked at",
          {.name = "radio", .location = "Hall", .kind = "device", .initial_state = "ajar"},
          "The radio is a device in Hall.\nThe radio is switched off.\n"},
-        {"a key is a thing that unlocks its target",
+        {"a key is a thing that unlocks its target, named without the article typed",
          {.name = "brass key", .location = "Hall", .kind = "key", .unlocks = " The  oak door "},
-         "The brass key is a thing in Hall.\nThe brass key unlocks the The oak door.\n"},
+         "The brass key is a thing in Hall.\nThe brass key unlocks the oak door.\n"},
         {"a key with a blank target",
          {.name = "key", .location = "Hall", .kind = "key", .unlocks = "  "},
          "The key is a thing in Hall.\n"},
@@ -102,6 +102,40 @@ TEST(ObjectSource, WritesEachKindWithItsOwnSettings) {
          "enschild is a thing in Caf\xC3\xA9.\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(object_source(c.answers), c.expected) << c.what;
+}
+
+// The text written for the answers, or the sentence refusing them.
+std::string written_or_refused(const ObjectAnswers& answers) {
+    std::string written;
+    const std::string refused = refusal([&] { written = object_source(answers); });
+    return refused == "(accepted)" ? written : refused;
+}
+
+TEST(ObjectSource, WritesNamesWithoutTheirArticleAndRefusesInformsOwnWords) {
+    const std::string DIRECTION = ": Inform already uses that word for a direction.";
+    struct Case {
+        ObjectAnswers answers;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {{.name = "red ball", .location = "Hall"}, "The red ball is a thing in Hall.\n"},
+        {{.name = "the red ball", .location = "Hall"}, "The red ball is a thing in Hall.\n"},
+        {{.name = "A  red ball", .location = "Hall"}, "The red ball is a thing in Hall.\n"},
+        {{.name = "an apple", .location = "Hall", .kind = "edible"}, "The apple is an edible thing in Hall.\n"},
+        {{.name = "Theatre ticket", .location = "Hall"}, "The Theatre ticket is a thing in Hall.\n"},
+        {{.name = "The sky", .kind = "backdrop", .backdrop_everywhere = true},
+         "The sky is a backdrop.\nThe sky is everywhere.\n"},
+        {{.name = "Kind", .location = "Hall"},
+         "The object name cannot be Kind: Inform keeps that word for kinds of things."},
+        {{.name = "the north", .location = "Hall"}, "The object name cannot be north" + DIRECTION},
+        {{.name = "Inside", .location = "Hall", .kind = "backdrop"}, "The object name cannot be Inside" + DIRECTION},
+        {{.name = "Dr. Who's scarf", .location = "Hall"},
+         "The object name cannot contain a full stop: Inform would take it as the end of the sentence."},
+        {{.name = "note", .location = "Hall", .description = "'Meet me at the twins' house.'"},
+         "The note is a thing in Hall.\n"
+         "The description of the note is \"[']Meet me at the twins['] house.[']\".\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(written_or_refused(c.answers), c.outcome) << c.answers.name;
 }
 
 TEST(ObjectSource, RefusesWithTheFirstFailingCheck) {

@@ -91,6 +91,46 @@ TEST(RoomSource, WritesTheRoomItsDescriptionAndItsLink) {
     for (const Case& c : cases) EXPECT_EQ(room_source(c.answers), c.expected) << c.what;
 }
 
+// The text written for a name, or the sentence refusing it.
+std::string written_or_refused(const RoomAnswers& answers) {
+    std::string written;
+    const std::string refused = refusal([&] { written = room_source(answers); });
+    return refused == "(accepted)" ? written : refused;
+}
+
+TEST(RoomSource, DeclaresNamesAsInformReadsThemOrRefusesThem) {
+    const std::string DIRECTION = ": Inform already uses that word for a direction.";
+    struct Case {
+        RoomAnswers answers;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {{"Kitchen", ""}, "Kitchen is a room.\n"},
+        {{"Guard Room", ""}, "Guard Room is a room.\n"},
+        {{"Tablet Room", ""}, "Tablet Room is a room.\n"},
+        // A sentence that begins with Table declares a table.
+        {{"Table", ""}, "The Table is a room.\n"},
+        {{"table of  plenty", "Laid."},
+         "The table of plenty is a room.\nThe description of table of plenty is \"Laid.\".\n"},
+        // A first word that is one of Inform's adjectives makes a description of rooms.
+        {{"Locked Room", ""}, "There is a room called Locked Room.\n"},
+        {{"dark  cellar", "", "down", "Hall"}, "There is a room called dark cellar.\nHall is down from dark cellar.\n"},
+        {{"Kind", ""}, "The room name cannot be Kind: Inform keeps that word for kinds of things."},
+        {{"KIND", ""}, "The room name cannot be KIND: Inform keeps that word for kinds of things."},
+        {{"Kind Hearts", ""}, "Kind Hearts is a room.\n"},
+        {{"Outside", ""}, "The room name cannot be Outside" + DIRECTION},
+        {{" north ", ""}, "The room name cannot be north" + DIRECTION},
+        {{"North Tower", ""}, "North Tower is a room.\n"},
+        {{"Mrs. Smith's Parlour", ""},
+         "The room name cannot contain a full stop: Inform would take it as the end of the sentence."},
+        {{"Parlour", "", "north", "St. Mary's"},
+         "The connected room name cannot contain a full stop: Inform would take it as the end of the sentence."},
+        {{"Parlour", "The twins' beds. 'Tis cold, isn't it?"},
+         "Parlour is a room.\nThe description of Parlour is \"The twins['] beds. [']Tis cold, isn[']t it?\".\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(written_or_refused(c.answers), c.outcome) << c.answers.name;
+}
+
 TEST(ConnectionSource, PlacesTheSecondRoomInTheDirectionOfTheFirst) {
     struct Case {
         ConnectionAnswers answers;

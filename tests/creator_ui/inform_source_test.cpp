@@ -204,7 +204,7 @@ TEST(CleanName, MakesOneLineOfWordsWithSingleSpaces) {
     for (const Case& c : cases) EXPECT_EQ(_clean_name(c.value, "room name"), c.expected) << c.value;
 }
 
-TEST(CleanName, RefusesEmptyNamesQuotationMarksAndBrackets) {
+TEST(CleanName, RefusesEmptyNamesQuotationMarksBracketsAndFullStops) {
     struct Case {
         std::string value;
         std::string label;
@@ -218,18 +218,28 @@ TEST(CleanName, RefusesEmptyNamesQuotationMarksAndBrackets) {
         {"Hall [old", "door name", "The door name cannot contain square brackets."},
         {"Hall]", "door name", "The door name cannot contain square brackets."},
         {"[\"x\"]", "door name", "The door name cannot contain quotation marks or line breaks."},
+        {"Mrs. Smith", "character name",
+         "The character name cannot contain a full stop: Inform would take it as the end of the sentence."},
+        {"Hall.", "room name",
+         "The room name cannot contain a full stop: Inform would take it as the end of the sentence."},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal([&] { _clean_name(c.value, c.label); }), c.message) << c.value;
 }
 
-TEST(Quote, WritesQuotationMarksAsTheirSubstitutionAndTrims) {
+TEST(Quote, WritesQuotationMarksAndApostrophesAsTheirSubstitutionsAndTrims) {
     struct Case {
         std::string value;
         std::string expected;
     };
     const std::vector<Case> cases = {
         {"  \"Hello\"  ", "[quotation mark]Hello[quotation mark]"},
-        {"It's [bold type]Caf\xC3\xA9[roman type].\nNext line", "It's [bold type]Caf\xC3\xA9[roman type].\nNext line"},
+        {"It's [bold type]Caf\xC3\xA9[roman type].\nNext line",
+         "It[']s [bold type]Caf\xC3\xA9[roman type].\nNext line"},
+        // Inform prints a bare apostrophe as a double quotation mark unless it
+        // stands between letters.
+        {"The twins' beds.", "The twins['] beds."},
+        {" 'tis ", "[']tis"},
+        {"He said \"don't\".", "He said [quotation mark]don[']t[quotation mark]."},
         {"\xE2\x80\x9C"
          "curly"
          "\xE2\x80\x9D",

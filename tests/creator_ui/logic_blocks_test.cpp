@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,49 @@ TEST(QuestBlocks, AppendedQuestsAreFoundAgainBesideEvents) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].rule, LAMP);
     EXPECT_EQ(events[0].line, 18u);
+}
+
+TEST(LogicBlocks, RefusesWhatTheStoryTextDecides) {
+    const ManagedLogicRule completion = {.name = "Quest completion",
+                                         .event_type = "Every turn",
+                                         .conditions = {{"Quest status", "equals", "1"}},
+                                         .actions = {{"Say message", "", "Quest completed."}}};
+    const std::string NO_QUEST =
+        "This event uses Quest status, but the story has no quest called Quest: add the quest first.";
+    const std::string directions = "The widdershins is a direction.\nThe opposite of widdershins is deasil.\n"
+                                   "The deasil is a direction.\nThe opposite of deasil is widdershins.\n";
+    const std::string with_quest = append_quest_block(STORY, {.name = "Quest"});
+    struct Case {
+        const char* what;
+        std::function<std::string()> call;
+        std::string outcome;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"the placeholder quest's status without the quest", [&] { return append_logic_block(STORY, completion); },
+         NO_QUEST},
+        {"the same, set by a consequence",
+         [&] {
+             return append_logic_block(STORY, {.name = "E",
+                                               .event_type = "Every turn",
+                                               .actions = {{"Set variable", " quest  STATUS ", "2"}}});
+         },
+         "This event uses quest STATUS, but the story has no quest called Quest: add the quest first."},
+        {"with the quest in the story", [&] { return append_logic_block(with_quest, completion); }, ""},
+        {"an ordinary event", [&] { return append_logic_block(STORY, LAMP); }, ""},
+        {"a quest named like a custom direction",
+         [&] { return append_quest_block(directions, {.name = " Deasil "}); },
+         "The quest name cannot be Deasil: the story already uses that word for a direction."},
+        {"a quest beside custom directions", [&] { return append_quest_block(directions, {.name = "Sunwise walk"}); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        const std::string refused = refusal(c.call);
+        EXPECT_EQ(refused == "(accepted)" ? "" : refused, c.outcome) << c.what;
+    }
+    // Editing an event is refused alike, and leaves the text to the caller.
+    const std::string story = append_logic_block(STORY, LAMP);
+    const LogicBlockLocation at = extract_logic_blocks(story).at(0);
+    EXPECT_EQ(refusal([&] { replace_logic_block(story, at, completion); }), NO_QUEST);
 }
 
 TEST(LogicBlocks, LineNumberCountsLineFeedsBeforeTheOffset) {

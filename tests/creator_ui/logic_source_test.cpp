@@ -5,6 +5,7 @@
 
 #include "creator_ui/logic_blocks.h"
 #include "support/refusal.h"
+#include "util/text.h"
 
 namespace quill::creator_ui {
 namespace {
@@ -162,6 +163,66 @@ TEST(LogicRuleSource, WritesEachActionType) {
     }
 }
 
+TEST(ActionSource, TakesTheCustomStatementFromTheValueAndTheTargetOnlyWhenTheValueIsEmpty) {
+    struct Case {
+        const char* what;
+        RuleAction action;
+        std::string statement;
+    };
+    const std::vector<Case> cases = {
+        {"value only", {"Custom Inform statement", "", " move the lamp to the Attic. "}, "move the lamp to the Attic;"},
+        {"target only", {"Custom Inform statement", "now the lamp is lit;", "  "}, "now the lamp is lit;"},
+        // The dialog keeps a target typed for another type of consequence.
+        {"both: the value wins", {"Custom Inform statement", "lamp", "move the lamp to the Attic.;"},
+         "move the lamp to the Attic;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(action_source(c.action), c.statement) << c.what;
+}
+
+TEST(LogicRuleSource, RefusesNamesThatWouldBreakTheHeadingOrTheRule) {
+    const std::string HEADING = " cannot contain a colon or a full stop: it becomes a section heading, and Inform "
+                                "headings allow neither.";
+    const std::string BRACKETS = " cannot contain square brackets: Inform would read them as a comment.";
+    const std::string QUOTES =
+        " cannot contain double quotation marks: they would break the heading of the event's rule.";
+    const auto event = [](std::string name, std::string type = "Every turn", std::string subject = "") {
+        return ManagedLogicRule{
+            .name = std::move(name), .event_type = std::move(type), .subject = std::move(subject), .actions = {SAY_HI}};
+    };
+    struct Case {
+        ManagedLogicRule rule;
+        std::string outcome;  // the rule's heading line, or the refusal
+    };
+    const std::vector<Case> cases = {
+        {event("Lamp warning"), "Every turn:"},
+        {event("Mrs. Smith arrives"), "The event name" + HEADING},
+        {event("Warning: lamp"), "The event name" + HEADING},
+        {event("Find [the] key"), "The event name" + BRACKETS},
+        {event("Find [the key"), "The event name" + BRACKETS},
+        {event("Take", "Player takes something", "red ball"), "After taking the red ball:"},
+        {event("Take", "Player takes something", "red \"ball\""), "The object" + QUOTES},
+        {event("Go", "Player enters a room", "\"Attic\""), "The room" + QUOTES},
+        {event("Hit", "Player attacks something", "\"troll\""), "The object or character" + QUOTES},
+    };
+    for (const Case& c : cases) {
+        std::string written;
+        const std::string refused = refusal([&] { written = logic_rule_source(c.rule); });
+        const std::vector<std::string> lines = text::split_lines(written);
+        EXPECT_EQ(refused == "(accepted)" ? lines.at(3) : refused, c.outcome) << c.rule.name;
+    }
+}
+
+TEST(LogicRuleSource, WritesApostrophesAsInformPrintsThem) {
+    const ManagedLogicRule rule = {.name = "E",
+                                   .event_type = "Every turn",
+                                   .actions = {{"Say message", "", "The twins' beds; 'tis \"late\"."},
+                                               {"End story", "", "You've won."}}};
+    EXPECT_EQ(logic_rule_source(rule),
+              event_block(rule, "E",
+                          "Every turn:\n    say \"The twins['] beds; [']tis 'late'.\";\n"
+                          "    end the story saying \"You[']ve won.\".\n"));
+}
+
 TEST(LogicRuleSource, EndsOnlyTheLastStatementWithAFullStop) {
     const ManagedLogicRule toggle = {
         .name = "E", .event_type = "Every turn", .actions = {{"Toggle variable", "Lamp lit", ""}}};
@@ -169,7 +230,7 @@ TEST(LogicRuleSource, EndsOnlyTheLastStatementWithAFullStop) {
               event_block(toggle, "E",
                           "Every turn:\n    if Lamp lit is true, now Lamp lit is false; otherwise now Lamp lit is true.\n"));
     const ManagedLogicRule custom = {
-        .name = "E", .event_type = "Every turn", .actions = {{"Custom Inform statement", "now the lamp is lit;;", ""}}};
+        .name = "E", .event_type = "Every turn", .actions = {{"Custom Inform statement", "", "now the lamp is lit;;"}}};
     EXPECT_EQ(logic_rule_source(custom), event_block(custom, "E", "Every turn:\n    now the lamp is lit.\n"));
 }
 
@@ -279,6 +340,51 @@ TEST(QuestSource, WritesOnlyTheLinesWhoseAnswersAreGiven) {
     EXPECT_EQ(refusal([] { quest_source({.name = " \t", .description = "x"}); }), "Enter a quest name.");
 }
 
+TEST(QuestSource, WritesNamesAsInformReadsThemOrRefusesThem) {
+    const std::string HEADING = "The quest name cannot contain a colon or a full stop: it becomes a section heading, "
+                                "and Inform headings allow neither.";
+    struct Case {
+        ManagedQuest quest;
+        std::string outcome;  // the lines after the payload line, or the refusal
+    };
+    const std::vector<Case> cases = {
+        {{.name = "Find the key"}, "Find the key status is a number that varies. Find the key status is 0.\n"},
+        // A sentence that begins with Table declares a table.
+        {{.name = "Table  hunt", .completes_when = "the player is in the Hall"},
+         "The Table hunt status is a number that varies. The Table hunt status is 0.\n"
+         "Every turn when Table hunt status is 1 and the player is in the Hall:\n"
+         "    now Table hunt status is 2.\n"},
+        {{.name = "Kind"}, "The quest name cannot be Kind: Inform keeps that word for kinds of things."},
+        {{.name = "North"}, "The quest name cannot be North: Inform already uses that word for a direction."},
+        {{.name = "Mrs. Smith's cat"}, HEADING},
+        {{.name = "Quest: the cat"}, HEADING},
+        {{.name = "Find [the] key"},
+         "The quest name cannot contain square brackets: Inform would read them as a comment."},
+        // The description is a comment, where apostrophes are only read, never printed.
+        {{.name = "Cat",
+          .description = "The twins' cat",
+          .completes_when = "the player carries the cat",
+          .reward_message = "'Tis the twins' cat!"},
+         "Cat status is a number that varies. Cat status is 0.\n"
+         "[Quest description: The twins' cat]\n"
+         "Every turn when Cat status is 1 and the player carries the cat:\n"
+         "    say \"[']Tis the twins['] cat!\";\n"
+         "    now Cat status is 2.\n"},
+    };
+    for (const Case& c : cases) {
+        std::string written;
+        const std::string refused = refusal([&] { written = quest_source(c.quest); });
+        if (refused != "(accepted)") {
+            EXPECT_EQ(refused, c.outcome) << c.quest.name;
+            continue;
+        }
+        const std::size_t body = written.find("]\n") + 2;
+        EXPECT_EQ(written.substr(body, written.size() - body - std::string("[End Quillmere-Quest]\n").size()),
+                  c.outcome)
+            << c.quest.name;
+    }
+}
+
 TEST(EventTemplates, PrefillEachTemplateWithTheFirstNamesOrPlaceholders) {
     struct Case {
         std::string label;
@@ -290,7 +396,8 @@ TEST(EventTemplates, PrefillEachTemplateWithTheFirstNamesOrPlaceholders) {
     const TemplateNames story = {.variables = {"Stamina", "Gold"},
                                  .rooms = {"Cellar", "Attic"},
                                  .objects = {"lamp", "door"},
-                                 .people = {"Ann", "Bob"}};
+                                 .people = {"Ann", "Bob"},
+                                 .quests = {"Find the key", "Win the cup"}};
     const ManagedLogicRule blank = {
         .name = "New event", .event_type = "Every turn", .actions = {{"Say message", "", "Something happens."}}};
     const std::string blank_body = "Every turn:\n    say \"Something happens.\".\n";
@@ -317,9 +424,10 @@ TEST(EventTemplates, PrefillEachTemplateWithTheFirstNamesOrPlaceholders) {
         {"Quest completion", story,
          {.name = "Quest completion",
           .event_type = "Every turn",
-          .conditions = {{"Quest status", "equals", "1"}},
-          .actions = {{"Say message", "", "Quest completed."}, {"Set variable", "Quest status", "2"}}},
-         "Every turn when Quest status is 1:\n    say \"Quest completed.\";\n    now Quest status is 2.\n"},
+          .conditions = {{"Find the key status", "equals", "1"}},
+          .actions = {{"Say message", "", "Quest completed."}, {"Set variable", "Find the key status", "2"}}},
+         "Every turn when Find the key status is 1:\n    say \"Quest completed.\";\n"
+         "    now Find the key status is 2.\n"},
         {"Conversation reward", story,
          {.name = "Conversation reward",
           .event_type = "Custom Inform event",
@@ -355,6 +463,9 @@ TEST(EventTemplates, PrefillEachTemplateWithTheFirstNamesOrPlaceholders) {
         EXPECT_EQ(rule, c.expected) << c.label;
         EXPECT_EQ(logic_rule_source(rule), event_block(c.expected, c.expected.name, c.body)) << c.label;
     }
+    // Without a quest there is no status for the event to finish.
+    EXPECT_EQ(refusal([&] { template_rule("Quest completion", none); }),
+              "Add a quest to the story first: the Quest completion event finishes a quest, and the story has none.");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "creator_ui/inform_source.h"
 #include "support/temp_dir.h"
 
 namespace quill::creator_ui {
@@ -161,6 +162,24 @@ TEST(ProjectStructure, TheFirstMatchingRowDecidesALine) {
         {"an empty source", "", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(extract_project_structure(c.source), c.items) << c.what;
+}
+
+TEST(ProjectStructure, ReadsEveryRoomDeclarationTheRoomGeneratorWrites) {
+    struct Case {
+        std::string source;
+        Items items;
+    };
+    const std::vector<Case> cases = {
+        {"There is a room called Locked Room.\n", {{"Rooms", "Locked Room", 1, ""}}},
+        {"there  is a ROOM called  the Dark   Cellar .\n", {{"Rooms", "Dark Cellar", 1, ""}}},
+        {"There is a room called Attic\n", {{"Rooms", "Attic", 1, ""}}},
+        {"The Table is a room.\n", {{"Rooms", "Table", 1, ""}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(extract_project_structure(c.source), c.items) << c.source;
+    // Whatever form the generator chooses for a name, the room is found by that name.
+    for (const std::string name : {"Kitchen", "Table", "Locked Room", "dark cellar", "Guard Room"}) {
+        EXPECT_EQ(extract_project_structure(room_source({name, "Cold."})), (Items{{"Rooms", name, 1, ""}})) << name;
+    }
 }
 
 TEST(ProjectStructure, NamesLoseOneLeadingArticleAndInnerRunsOfSpace) {

@@ -69,7 +69,7 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
           .message = "A gem!",
           .outcome = "win",
           .ending_message = "Rich at last."},
-         "After opening velvet box:\n"
+         "After opening velvet box for the first time:\n"
          "    now gem is in velvet box;\n"
          "    say \"A gem!\";\n"
          "    end the story finally saying \"Rich at last.\".\n"},
@@ -130,9 +130,39 @@ TEST(PuzzleSource, RefusesWithTheFirstFailingAnswer) {
     for (const Case& c : cases) EXPECT_EQ(refusal([&] { puzzle_source(c.answers); }), c.message) << c.answers.kind;
 }
 
+TEST(PuzzleSource, TakesTheSubjectAsItsHeadingAllowsAndWritesApostrophesAsInformPrintsThem) {
+    const std::string HEADING = "The puzzle subject cannot contain a colon or a full stop: it becomes a section "
+                                "heading, and Inform headings allow neither.";
+    const std::string BRACKETS =
+        "The puzzle subject cannot contain square brackets: Inform would read them as a comment.";
+    struct Case {
+        PuzzleAnswers answers;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {{.kind = "Find object", .subject = "brass key"},
+         "After taking brass key:\n    say \"Something important has changed.\".\n"},
+        {{.kind = "Find object", .subject = "Mrs. Smith's key"}, HEADING},
+        {{.kind = "Find object", .subject = "key: brass"}, HEADING},
+        {{.kind = "Find object", .subject = "Find [the] key"}, BRACKETS},
+        {{.kind = "Find object", .subject = "key ["}, BRACKETS},
+        {{.kind = "Find object", .subject = "twins' key", .message = "'Tis the twins' key!", .outcome = "win",
+          .ending_message = "You've won."},
+         "After taking twins' key:\n"
+         "    say \"[']Tis the twins['] key!\";\n"
+         "    end the story finally saying \"You[']ve won.\".\n"},
+    };
+    for (const Case& c : cases) {
+        std::string written;
+        const std::string refused = refusal([&] { written = puzzle_source(c.answers); });
+        EXPECT_EQ(refused == "(accepted)" ? written : refused, c.outcome) << c.answers.subject;
+    }
+}
+
 TEST(PuzzleHelpers, CleanAndQuote) {
     EXPECT_EQ(puzzles::_clean(" a \t\n b ", "topic"), "a b");
     EXPECT_EQ(puzzles::_q(" \"a\\b\" "), "[quotation mark]a\\b[quotation mark]");
+    EXPECT_EQ(puzzles::_q("The twins' 'beds'"), "The twins['] [']beds[']");
 }
 
 }  // namespace

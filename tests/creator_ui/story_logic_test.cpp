@@ -27,11 +27,11 @@ TEST(VariableSource, WritesEachKindsSentenceAndReadsItBack) {
     };
     const std::vector<Case> cases = {
         {{" Lamp   power ", "Number", ""}, "Lamp power is a number that varies. Lamp power is 0.\n", "Number", "0"},
-        {{"Score", "number", " -12 "}, "Score is a number that varies. Score is -12.\n", "Number", "-12"},
+        {{"Points", "number", " -12 "}, "Points is a number that varies. Points is -12.\n", "Number", "-12"},
         // Inform reads neither a plus sign nor leading zeros.
-        {{"Score", "Number", "+3"}, "Score is a number that varies. Score is 3.\n", "Number", "3"},
-        {{"Score", "Number", "007"}, "Score is a number that varies. Score is 7.\n", "Number", "7"},
-        {{"Score", "Number", "-000"}, "Score is a number that varies. Score is 0.\n", "Number", "0"},
+        {{"Points", "Number", "+3"}, "Points is a number that varies. Points is 3.\n", "Number", "3"},
+        {{"Points", "Number", "007"}, "Points is a number that varies. Points is 7.\n", "Number", "7"},
+        {{"Points", "Number", "-000"}, "Points is a number that varies. Points is 0.\n", "Number", "0"},
         {{"Lit", "Yes or no", ""}, "Lit is a truth state that varies. Lit is false.\n", "Yes or no", "false"},
         {{"Lit", "yes or no", " ON "}, "Lit is a truth state that varies. Lit is true.\n", "Yes or no", "true"},
         {{"Lit", "truth state", "Yes"}, "Lit is a truth state that varies. Lit is true.\n", "Yes or no", "true"},
@@ -80,10 +80,10 @@ TEST(VariableSource, RefusesAnswersItCannotWrite) {
         {{"Door: state", "Number", ""}, AMBIGUOUS},
         {{"Lamp [x]", "Number", ""}, AMBIGUOUS},
         {{"Say \"hi\"", "Text", ""}, AMBIGUOUS},
-        {{"Score", "Number", "12a"}, NOT_A_NUMBER},
-        {{"Score", "Number", "1.5"}, NOT_A_NUMBER},
-        {{"Score", "Number", "+"}, NOT_A_NUMBER},
-        {{"Score", "Number", "1 000"}, NOT_A_NUMBER},
+        {{"Points", "Number", "12a"}, NOT_A_NUMBER},
+        {{"Points", "Number", "1.5"}, NOT_A_NUMBER},
+        {{"Points", "Number", "+"}, NOT_A_NUMBER},
+        {{"Points", "Number", "1 000"}, NOT_A_NUMBER},
         {{"Lit", "Yes or no", "maybe"}, NOT_YES_OR_NO},
         {{"Prize", "thing", ""}, UNKNOWN_KIND},  // the Inform word is not one of the kinds
         {{"Prize", "", ""}, UNKNOWN_KIND},
@@ -91,6 +91,43 @@ TEST(VariableSource, RefusesAnswersItCannotWrite) {
     for (const Case& c : cases) {
         EXPECT_EQ(refusal([&] { variable_source(c.answers); }), c.message) << c.answers.name;
     }
+}
+
+TEST(VariableSource, WritesNamesAsInformReadsThemOrRefusesThem) {
+    const std::string STANDARD = ": Inform already has its own value of that name.";
+    const std::string DIRECTION = ": Inform already uses that word for a direction.";
+    struct Case {
+        VariableAnswers answers;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {{"Lamp power", "Number", ""}, "Lamp power is a number that varies. Lamp power is 0.\n"},
+        {{"Score bonus", "Number", ""}, "Score bonus is a number that varies. Score bonus is 0.\n"},
+        // A sentence that begins with Table declares a table.
+        {{"Table count", "Number", "2"}, "The Table count is a number that varies. The Table count is 2.\n"},
+        {{"table", "Room", ""}, "The table is a room that varies.\n"},
+        {{"Tablet", "Yes or no", ""}, "Tablet is a truth state that varies. Tablet is false.\n"},
+        {{"Score", "Number", ""}, "The variable name cannot be Score" + STANDARD},
+        {{"turn  COUNT", "Number", ""}, "The variable name cannot be turn COUNT" + STANDARD},
+        {{"Time of day", "Number", ""}, "The variable name cannot be Time of day" + STANDARD},
+        {{"Player", "Character", ""}, "The variable name cannot be Player" + STANDARD},
+        {{"location", "Room", ""}, "The variable name cannot be location" + STANDARD},
+        {{"Noun", "Object", ""}, "The variable name cannot be Noun" + STANDARD},
+        {{"Kind", "Text", ""}, "The variable name cannot be Kind: Inform keeps that word for kinds of things."},
+        {{"North", "Number", ""}, "The variable name cannot be North" + DIRECTION},
+        {{"Mrs. Smith's mood", "Text", ""}, AMBIGUOUS},
+        {{"Motto", "Text", "The twins' 'Hi'"}, "Motto is some text that varies. Motto is \"The twins['] [']Hi[']\".\n"},
+    };
+    for (const Case& c : cases) {
+        std::string written;
+        const std::string refused = refusal([&] { written = variable_source(c.answers); });
+        EXPECT_EQ(refused == "(accepted)" ? written : refused, c.outcome) << c.answers.name;
+    }
+    // The article a declaration puts before the name is not part of the name.
+    EXPECT_EQ(extract_variables(variable_source({"Table  count", "Number", "2"})),
+              (std::vector<StoryVariable>{{"Table count", "Number", "2", 1}}));
+    EXPECT_TRUE(unknown_variable_references("The Table count is a number that varies.\nincrease Table count by 1;\n")
+                    .empty());
 }
 
 TEST(ExtractVariables, KeepsTheFirstDeclarationOfANameAndItsOwnValueOnly) {
@@ -122,6 +159,9 @@ TEST(UnknownVariableReferences, FindsChangesToUndeclaredValuesInAStory) {
 
 TEST(StoryLogicHelpers, QuoteAndYesOrNo) {
     EXPECT_EQ(story_logic::_quote("  \"Hi\" [there]\n "), "'Hi' [there]");
+    // A typed apostrophe is Inform's substitution for one, so that the bare
+    // ones print as the double quotation marks they stand for.
+    EXPECT_EQ(story_logic::_quote("The twins' \"beds\", 'tis"), "The twins['] 'beds', [']tis");
     struct Case {
         const char* answer;
         const char* expected;

@@ -139,6 +139,10 @@ TEST(GenerateStory, TitleAndAuthorAreWrittenSoTheStoryStillBuilds) {
         {"The [Lost] Key", "A [B]", "\"The (Lost) Key\" by \"A (B)\"",
          "    say \"The [bracket]Lost[close bracket] Key was created with Quillmere.\"."},
         {"C:\\Games\\Tale", "", "\"C:\\Games\\Tale\"", "    say \"C:\\Games\\Tale was created with Quillmere.\"."},
+        // The ABOUT text writes each apostrophe as Inform's substitution for
+        // it; the title line allows no substitutions and keeps them as typed.
+        {"The Twins' 'Tale'", "O'Brien", "\"The Twins' 'Tale'\" by \"O'Brien\"",
+         "    say \"The Twins['] [']Tale['] was created with Quillmere.\"."},
     };
     for (const Case& c : cases) {
         const std::string story = generate_story({.title = c.title, .author = c.author});
@@ -201,6 +205,8 @@ TEST(GenerateStory, GoalRules) {
           .winning_message = " She says \"Welcome\". "},
          "the innkeeper is a person in Village Square.\nAfter asking the innkeeper about \"goal\":\n"
          "    end the story finally saying \"She says [quotation mark]Welcome[quotation mark].\".\n"},
+        {{.title = "T", .goal = "Escape", .goal_target = "Starting Room", .winning_message = "You're free, 'tis done."},
+         "After going to Starting Room:\n    end the story finally saying \"You[']re free, [']tis done.\".\n"},
         // Spaces are not an empty message: the default is not used.
         {{.title = "T", .goal = "Escape", .goal_target = "Starting Room", .winning_message = "   "},
          "After going to Starting Room:\n    end the story finally saying \"\".\n"},
@@ -230,6 +236,7 @@ TEST(GenerateStory, ScoringGenreAndAuthorDefaults) {
 
 TEST(StoryTemplateHelpers, QuoteAndRoomName) {
     EXPECT_EQ(story_templates::_q("  say \"a\\b\"  "), "say [quotation mark]a\\b[quotation mark]");
+    EXPECT_EQ(story_templates::_q("the twins' 'room'"), "the twins['] [']room[']");
     const StoryWizardOptions options{.title = "T", .room_names = {{"Hall", "  Foyer "}, {"Study", ""}}};
     EXPECT_EQ(story_templates::_room_name(options, "Hall"), "Foyer");
     EXPECT_EQ(story_templates::_room_name(options, "Study"), "Study");
