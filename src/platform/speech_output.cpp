@@ -1,5 +1,7 @@
 #include "platform/speech_output.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -84,9 +86,24 @@ private:
     std::shared_ptr<Channel> _channel;
 };
 
+// The client library writes to the server's socket without guarding against
+// SIGPIPE: a server that goes away must leave the program mute, not end it.
+void ignore_sigpipe() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGPIPE, &action, nullptr);
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<SpeechOutput> open_speech_output(const std::optional<std::string>& address) {
+    ignore_sigpipe();
     char* error = nullptr;
     SPDConnection* connection = nullptr;
     if (address) {

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -148,6 +149,18 @@ TEST(SpeechOutput, AServerThatStopsAnsweringHoldsUpNeitherSpeakingNorTheEnd) {
     // The client library now waits for a reply that never comes; the caller
     // does not.
     for (int i = 0; i < 100; ++i) output->speak("more " + std::to_string(i), i % 10 == 0);
+    output.reset();
+}
+
+TEST(SpeechOutput, AServerThatGoesAwayLeavesTheProgramMuteAndRunning) {
+    auto server = std::make_unique<FakeServer>(100);
+    auto output = open_speech_output("unix_socket:" + server->path);
+    ASSERT_NE(output, nullptr);
+    output->speak("first", false);
+    server->heard(1);
+    server.reset();
+    output->speak("second", false);
+    output->speak("third", true);
     output.reset();
 }
 
