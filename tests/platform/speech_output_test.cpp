@@ -5,19 +5,20 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <filesystem>
+#include <cstddef>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 namespace quill::platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A speech server on a unix socket that answers what the client library asks
 // until it has taken `answered_texts` texts, and from then on reads but never
@@ -25,10 +26,7 @@ namespace fs = std::filesystem;
 class FakeServer {
 public:
     explicit FakeServer(std::size_t answered_texts) : _answered_texts(answered_texts) {
-        _folder = fs::temp_directory_path() / ("quill-speech-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::create_directories(_folder);
-        path = (_folder / "speechd.sock").string();
+        path = (_folder.path() / "speechd.sock").string();
         _listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -46,7 +44,6 @@ public:
             if (_client >= 0) ::shutdown(_client, SHUT_RDWR);
         }
         _thread.join();
-        fs::remove_all(_folder);
     }
 
     // Waits until `count` entries are heard: "speak TEXT" or "cancel".
@@ -113,7 +110,7 @@ private:
     std::size_t _answered_texts;
     std::size_t _texts = 0;
     bool _silent = false;
-    fs::path _folder;
+    testing_support::TempDir _folder;
     int _listener = -1;
     int _client = -1;
     std::thread _thread;
