@@ -35,6 +35,9 @@ int run(int argc, char** argv) {
         setenv("QUILLMERE_DEBUG", "1", 1);
         quill::debug_print("Debug mode enabled.");
     }
+    // The client library may have to start the speech server first; that
+    // happens while the windows are built, not when the first text is spoken.
+    quill::SPEECH.connect_in_background();
 
     wxApp::SetInstance(new PlayerApp());
     int wx_argc = 1;

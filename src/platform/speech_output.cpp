@@ -1,32 +1,109 @@
 #include "platform/speech_output.h"
 
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include <libspeechd.h>
 
 namespace quill::platform {
 namespace {
 
+// The calls into the client library wait for the server's replies, and a
+// server that cannot open its sound device may stop answering. So they are
+// made on a thread of their own: speaking only hands the text over.
+struct Channel {
+    struct Request {
+        std::string text;
+        bool interrupt;
+    };
+
+    explicit Channel(SPDConnection* connection) : connection(connection) {}
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return closing || !pending.empty(); });
+            if (pending.empty()) break;
+            Request request = std::move(pending.front());
+            pending.pop_front();
+            lock.unlock();
+            if (request.interrupt) spd_cancel(connection);
+            if (!request.text.empty()) spd_say(connection, SPD_TEXT, request.text.c_str());
+            lock.lock();
+        }
+        lock.unlock();
+        spd_close(connection);
+        lock.lock();
+        closed = true;
+        done.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::deque<Request> pending;
+    bool closing = false;
+    bool closed = false;
+    SPDConnection* connection;
+};
+
+// Texts waiting while the server does not answer; older ones give way, since
+// speech that far behind is of no use to the listener.
+constexpr std::size_t MOST_PENDING = 32;
+
 class SpeechDispatcherOutput final : public SpeechOutput {
 public:
-    explicit SpeechDispatcherOutput(SPDConnection* connection) : _connection(connection) {}
-    ~SpeechDispatcherOutput() override { spd_close(_connection); }
+    explicit SpeechDispatcherOutput(SPDConnection* connection) : _channel(std::make_shared<Channel>(connection)) {
+        std::thread([channel = _channel] { channel->run(); }).detach();
+    }
+
+    ~SpeechDispatcherOutput() override {
+        std::unique_lock lock(_channel->mutex);
+        _channel->closing = true;
+        _channel->wake.notify_all();
+        // Texts still waiting are spoken before the connection closes, but a
+        // server that does not answer must not hold up the program's end.
+        _channel->done.wait_for(lock, std::chrono::seconds(1), [this] { return _channel->closed; });
+    }
 
     void speak(const std::string& text, bool interrupt) override {
-        std::lock_guard lock(_mutex);
-        if (interrupt) spd_cancel(_connection);
-        if (!text.empty()) spd_say(_connection, SPD_TEXT, text.c_str());
+        std::lock_guard lock(_channel->mutex);
+        auto& pending = _channel->pending;
+        // Cutting off speech in progress also cuts off speech not yet sent.
+        if (interrupt) pending.clear();
+        if (pending.size() >= MOST_PENDING) pending.pop_front();
+        pending.push_back({text, interrupt});
+        _channel->wake.notify_one();
     }
 
 private:
-    std::mutex _mutex;
-    SPDConnection* _connection;
+    std::shared_ptr<Channel> _channel;
 };
+
+// The client library writes to the server's socket without guarding against
+// SIGPIPE: a server that goes away must leave the program mute, not end it.
+void ignore_sigpipe() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGPIPE, &action, nullptr);
+    });
+}
 
 }  // namespace
 
 std::shared_ptr<SpeechOutput> open_speech_output(const std::optional<std::string>& address) {
+    ignore_sigpipe();
     char* error = nullptr;
     SPDConnection* connection = nullptr;
     if (address) {

@@ -1,5 +1,7 @@
 #include "services/speech.h"
 
+#include <thread>
+
 #include "util/text.h"
 
 namespace quill {
@@ -8,12 +10,34 @@ SpeechService::SpeechService() : SpeechService([] { return platform::open_speech
 
 SpeechService::SpeechService(Factory factory) : _factory(std::move(factory)) {}
 
+void SpeechService::connect_in_background(std::chrono::milliseconds first_wait) {
+    if (_resolved || _connecting.valid() || !_factory) return;
+    // A detached thread: a connection that never comes must not hold up the
+    // program's exit either, as the future of std::async would.
+    std::packaged_task<std::shared_ptr<platform::SpeechOutput>()> task(std::move(_factory));
+    _factory = nullptr;
+    _connecting = task.get_future();
+    _first_wait = first_wait;
+    std::thread(std::move(task)).detach();
+}
+
 platform::SpeechOutput* SpeechService::speaker() {
-    if (!_resolved) {
+    if (_resolved) return _speaker.get();
+    if (_connecting.valid()) {
+        const auto wait = _waited ? std::chrono::milliseconds(0) : _first_wait;
+        _waited = true;
+        if (_connecting.wait_for(wait) != std::future_status::ready) return nullptr;
         _resolved = true;
-        if (_factory) _speaker = _factory();
-        _factory = nullptr;
+        try {
+            _speaker = _connecting.get();
+        } catch (...) {
+            // A connection that fails in any way leaves the program mute.
+        }
+        return _speaker.get();
     }
+    _resolved = true;
+    if (_factory) _speaker = _factory();
+    _factory = nullptr;
     return _speaker.get();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The player's one way of speaking. Everything it announces goes through the
 // one instance, which follows the user's application speech setting.
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,11 +16,18 @@ class SpeechService {
 public:
     using Factory = std::function<std::shared_ptr<platform::SpeechOutput>()>;
 
-    // Speaks through the desktop's speech service, connected on first use so
-    // that no connection is made before the program has read its command line.
+    // Speaks through the desktop's speech service, connected on first use or
+    // from `connect_in_background`, so that no connection is made before the
+    // program has read its command line.
     SpeechService();
     // Speaks through `factory`'s output (null: mute); the factory runs once.
     explicit SpeechService(Factory factory);
+
+    // Runs the factory on a thread of its own, so that a speech server that
+    // is slow to start (the client library may start one) does not hold up
+    // the caller. The first use waits for it for at most `first_wait`; until
+    // the connection is there, texts are not spoken.
+    void connect_in_background(std::chrono::milliseconds first_wait = std::chrono::seconds(3));
 
     // Speaks `text` unless speech is off, the text is empty or no output
     // exists. Bytes that are not UTF-8 become U+FFFD.
@@ -36,6 +45,9 @@ private:
     Factory _factory;
     bool _resolved = false;
     std::shared_ptr<platform::SpeechOutput> _speaker;
+    std::future<std::shared_ptr<platform::SpeechOutput>> _connecting;
+    std::chrono::milliseconds _first_wait{0};
+    bool _waited = false;
 };
 
 }  // namespace quill

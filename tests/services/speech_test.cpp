@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace quill {
 namespace {
 
@@ -58,6 +62,61 @@ TEST(SpeechService, TheRealServicePointedAtNothingRunsMute) {
     EXPECT_FALSE(real.available());
     EXPECT_NO_THROW(real.speak("hello", true));
     EXPECT_NO_THROW(real.stop());
+}
+
+// Waits, without a time limit of its own, until the background connection is
+// taken; the test's own time-out catches one that never comes.
+void wait_until_available(SpeechService& speech) {
+    while (!speech.available()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST(SpeechService, ConnectingInTheBackgroundRunsTheFactoryOffTheCallersThread) {
+    auto out = std::make_shared<RecordingOutput>();
+    std::promise<std::thread::id> ran_on;
+    SpeechService speech{[&] {
+        ran_on.set_value(std::this_thread::get_id());
+        return out;
+    }};
+    speech.connect_in_background(std::chrono::hours(1));
+    EXPECT_NE(ran_on.get_future().get(), std::this_thread::get_id());
+    // The first text waits for the connection and is spoken.
+    speech.speak("You have come to the old house at last.");
+    ASSERT_EQ(out->calls.size(), 1u);
+    EXPECT_EQ(out->calls[0].first, "You have come to the old house at last.");
+    speech.connect_in_background();
+    speech.speak("again");
+    EXPECT_EQ(out->calls.size(), 2u) << "a second call to connect changes nothing";
+}
+
+TEST(SpeechService, ASlowConnectionHoldsUpOnlyTheFirstTextAndOnlyForItsWait) {
+    auto out = std::make_shared<RecordingOutput>();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SpeechService speech{[out, released] {
+        released.wait();
+        return out;
+    }};
+    speech.connect_in_background(std::chrono::milliseconds(0));
+    speech.speak("lost while connecting");
+    speech.stop();
+    EXPECT_FALSE(speech.available());
+    release.set_value();
+    wait_until_available(speech);
+    speech.speak("heard once connected");
+    ASSERT_EQ(out->calls.size(), 1u);
+    EXPECT_EQ(out->calls[0].first, "heard once connected");
+}
+
+TEST(SpeechService, AFailingBackgroundConnectionRunsMute) {
+    std::promise<void> thrown;
+    SpeechService speech{[&]() -> std::shared_ptr<platform::SpeechOutput> {
+        thrown.set_value();
+        throw std::runtime_error("no server");
+    }};
+    speech.connect_in_background(std::chrono::hours(1));
+    thrown.get_future().wait();
+    EXPECT_NO_THROW(speech.speak("hello", true));
+    EXPECT_FALSE(speech.available());
 }
 
 }  // namespace

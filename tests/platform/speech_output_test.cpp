@@ -1,0 +1,169 @@
+#include "platform/speech_output.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace quill::platform {
+namespace {
+
+// A speech server on a unix socket that answers what the client library asks
+// until it has taken `answered_texts` texts, and from then on reads but never
+// answers, as a server does whose sound device will not open.
+class FakeServer {
+public:
+    explicit FakeServer(std::size_t answered_texts) : _answered_texts(answered_texts) {
+        path = (_folder.path() / "speechd.sock").string();
+        _listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(_listener, 4) != 0)
+            throw std::runtime_error("the test's speech server could not listen");
+        _thread = std::thread([this] { serve(); });
+    }
+
+    ~FakeServer() {
+        ::shutdown(_listener, SHUT_RDWR);
+        ::close(_listener);
+        {
+            std::lock_guard lock(_mutex);
+            if (_client >= 0) ::shutdown(_client, SHUT_RDWR);
+        }
+        _thread.join();
+    }
+
+    // Waits until `count` entries are heard: "speak TEXT" or "cancel".
+    std::vector<std::string> heard(std::size_t count) {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [&] { return _heard.size() >= count; });
+        return _heard;
+    }
+
+    std::string path;
+
+private:
+    void serve() {
+        int client = ::accept(_listener, nullptr, nullptr);
+        if (client < 0) return;
+        {
+            std::lock_guard lock(_mutex);
+            _client = client;
+        }
+        std::string buffer;
+        bool in_text = false;
+        std::string text;
+        char chunk[512];
+        for (;;) {
+            ssize_t n = ::read(client, chunk, sizeof(chunk));
+            if (n <= 0) break;
+            buffer.append(chunk, static_cast<std::size_t>(n));
+            std::size_t end;
+            while ((end = buffer.find("\r\n")) != std::string::npos) {
+                std::string line = buffer.substr(0, end);
+                buffer.erase(0, end + 2);
+                std::string reply = "200 OK\r\n";
+                if (in_text) {
+                    if (line != ".") {
+                        text += line;
+                        continue;
+                    }
+                    in_text = false;
+                    record("speak " + text);
+                    text.clear();
+                    reply = "225-1\r\n225 OK MESSAGE QUEUED\r\n";
+                    if (_texts++ == _answered_texts) _silent = true;
+                } else if (line.rfind("SPEAK", 0) == 0 || line.rfind("speak", 0) == 0) {
+                    in_text = true;
+                    reply = "230 OK RECEIVING DATA\r\n";
+                } else if (line.rfind("CANCEL", 0) == 0) {
+                    record("cancel");
+                    reply = "210 OK CANCELED\r\n";
+                }
+                if (!_silent) (void)!::write(client, reply.data(), reply.size());
+            }
+        }
+        std::lock_guard lock(_mutex);
+        _client = -1;
+        ::close(client);
+    }
+
+    void record(std::string entry) {
+        std::lock_guard lock(_mutex);
+        _heard.push_back(std::move(entry));
+        _changed.notify_all();
+    }
+
+    std::size_t _answered_texts;
+    std::size_t _texts = 0;
+    bool _silent = false;
+    testing_support::TempDir _folder;
+    int _listener = -1;
+    int _client = -1;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::string> _heard;
+};
+
+TEST(SpeechOutput, TextsReachTheServerInOrderAndAnInterruptCancelsFirst) {
+    FakeServer server(100);
+    auto output = open_speech_output("unix_socket:" + server.path);
+    ASSERT_NE(output, nullptr);
+    output->speak("You have come to the old house at last.", false);
+    output->speak("You stand in a draughty entrance hall.", false);
+    EXPECT_EQ(server.heard(2), (std::vector<std::string>{"speak You have come to the old house at last.",
+                                                         "speak You stand in a draughty entrance hall."}));
+    // Silencing sends the cancel alone; an interrupting text follows its cancel.
+    output->speak("", true);
+    server.heard(3);
+    output->speak("Taken.", true);
+    auto heard = server.heard(5);
+    EXPECT_EQ(std::vector<std::string>(heard.begin() + 2, heard.end()),
+              (std::vector<std::string>{"cancel", "cancel", "speak Taken."}));
+}
+
+TEST(SpeechOutput, AServerThatStopsAnsweringHoldsUpNeitherSpeakingNorTheEnd) {
+    FakeServer server(1);
+    auto output = open_speech_output("unix_socket:" + server.path);
+    ASSERT_NE(output, nullptr);
+    output->speak("first", false);
+    output->speak("second", false);
+    server.heard(2);
+    // The client library now waits for a reply that never comes; the caller
+    // does not.
+    for (int i = 0; i < 100; ++i) output->speak("more " + std::to_string(i), i % 10 == 0);
+    output.reset();
+}
+
+TEST(SpeechOutput, AServerThatGoesAwayLeavesTheProgramMuteAndRunning) {
+    auto server = std::make_unique<FakeServer>(100);
+    auto output = open_speech_output("unix_socket:" + server->path);
+    ASSERT_NE(output, nullptr);
+    output->speak("first", false);
+    server->heard(1);
+    server.reset();
+    output->speak("second", false);
+    output->speak("third", true);
+    output.reset();
+}
+
+TEST(SpeechOutput, AnAddressThatIsNotAUnixSocketRunsMute) {
+    EXPECT_EQ(open_speech_output("inet_socket:127.0.0.1:6560"), nullptr);
+}
+
+}  // namespace
+}  // namespace quill::platform
