@@ -19,6 +19,8 @@ platform::RunResult run_player(const std::vector<std::string>& args, const std::
                                    {"WAYLAND_DISPLAY", std::nullopt},
                                    {"QUILLMERE_DEBUG", std::nullopt},
                                    {"HOME", home.string()},
+                                   // Never a real speech server, which would outlive the test.
+                                   {"SPEECHD_ADDRESS", "unix_socket:/nonexistent/quillmere-tests/speechd.sock"},
                                    {"ASAN_OPTIONS", "detect_leaks=0"}};
     return platform::run(argv, options, 60s);
 }
