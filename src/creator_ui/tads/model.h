@@ -37,12 +37,13 @@ inline constexpr std::array<std::string_view, 3> TadsTargetKind{"none", "object"
 inline constexpr std::array<std::string_view, 4> TadsEffectOperation{"none", "set_true", "set_false", "toggle"};
 inline constexpr std::array<std::string_view, 2> TadsEndingType{"win", "loss"};
 inline constexpr std::array<std::string_view, 4> TadsTriggerKind{"room", "object", "actor", "variable"};
-// In the order in which the interaction dialog offers them.
+// In the order in which the interaction dialog offers them: eighteen on one
+// object, two on a character, nine with a second participant.
 inline constexpr std::array<std::string_view, 29> TadsActionType{
-    "take",   "drop",    "open",      "close",      "eat",     "drink",     "wear",      "doff",
-    "read",   "push",    "pull",      "turn",       "switch_on", "switch_off", "listen",  "smell",
-    "taste",  "feel",    "kiss",      "talk_to",    "show_to", "ask_for",   "put_in",    "put_on",
-    "lock_with", "unlock_with", "throw_at", "pour_into", "pour_onto"};
+    "take", "drop", "open", "close", "eat", "drink", "wear", "doff", "read",
+    "push", "pull", "turn", "switch_on", "switch_off", "listen", "smell", "taste", "feel",
+    "kiss", "talk_to",
+    "show_to", "ask_for", "put_in", "put_on", "lock_with", "unlock_with", "throw_at", "pour_into", "pour_onto"};
 
 // True when code is one of the set's codes (exact comparison).
 template <std::size_t N>
