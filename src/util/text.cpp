@@ -604,6 +604,18 @@ bool is_digit(char32_t c) {
     return category(c) == UTF8PROC_CATEGORY_ND;
 }
 
+int digit_value(char32_t c) {
+    if (!is_digit(c)) return -1;
+    // Unicode keeps each script's digits in runs of ten from zero, so the
+    // distance from the start of the run tells the value.
+    int steps = 0;
+    while (c > 0 && is_digit(c - 1)) {
+        --c;
+        ++steps;
+    }
+    return steps % 10;
+}
+
 bool is_alnum(char32_t c) {
     switch (category(c)) {
         case UTF8PROC_CATEGORY_ND:

@@ -127,6 +127,8 @@ private:
 bool is_alpha(char32_t c);
 // A decimal digit of any script (category Nd).
 bool is_digit(char32_t c);
+// The value 0 to 9 of a decimal digit of any script, -1 for any other character.
+int digit_value(char32_t c);
 // A letter or a number of any kind (Nd, Nl, No), as Python's str.isalnum.
 bool is_alnum(char32_t c);
 // Neither a control, format, surrogate, private-use, unassigned nor separator character, except that U+0020 is printable.

@@ -364,6 +364,16 @@ TEST(TextClasses, MatchPythonStrMethods) {
     }
 }
 
+TEST(TextClasses, DigitValuesOfEveryScript) {
+    const std::vector<std::pair<char32_t, int>> cases = {
+        {'0', 0},     {'9', 9},     {0x663, 3},   // Arabic-Indic three
+        {0x96F, 9},   {0xFF10, 0},  // Devanagari nine, fullwidth zero
+        {0x1D7D8, 0}, {0x1D7E1, 9}, // the mathematical digits run on in blocks of ten
+        {0xB2, -1},   {0x216B, -1}, {'a', -1}, {'/', -1}, {':', -1},  // numbers but no decimal digits
+    };
+    for (const auto& [c, value] : cases) EXPECT_EQ(digit_value(c), value) << std::hex << static_cast<unsigned>(c);
+}
+
 TEST(TextHelpers, JoinAndReplaceAll) {
     EXPECT_EQ(join({}, ", "), "");
     EXPECT_EQ(join({"a"}, ", "), "a");
