@@ -7,7 +7,8 @@
 // report what does not fit.
 //
 // Fields are declared in the order the story file writes them; that order is
-// part of the format.
+// part of the format. Every field has an initializer, so that a record built
+// from a few fields by name takes the defaults for the rest.
 #include <cstdint>
 #include <string>
 #include <string_view>
