@@ -388,7 +388,9 @@ Record record_from_json(const ordered_json& object) {
                          ".");
     }
     Record record;
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        // A named copy: clang cannot capture a structured binding in a lambda.
+        const std::string& key = item.key();
         bool known = false;
         Fields<Record>::each(record, [&](std::string_view name, auto&, bool) { known = known || name == key; });
         if (!known) throw ValueError("A " + std::string(kind) + " has no field " + in_quotes(key) + ".");
