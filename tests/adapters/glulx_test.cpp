@@ -261,9 +261,11 @@ TEST(RemGlkAdapter, TheInitEventOffersSoundOnlyWhenTheManagerIsAvailable) {
         const char* init;
     } cases[] = {
         {true,
-         R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18}, "support": ["hyperlinks", "timer", "sound"]})"},
+         R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18, )"
+         R"("gridcharwidth": 9, "gridcharheight": 18, "buffercharwidth": 9, "buffercharheight": 18}, "support": ["hyperlinks", "timer", "sound"]})"},
         {false,
-         R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18}, "support": ["hyperlinks", "timer"]})"},
+         R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18, )"
+         R"("gridcharwidth": 9, "gridcharheight": 18, "buffercharwidth": 9, "buffercharheight": 18}, "support": ["hyperlinks", "timer"]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.available);
@@ -456,7 +458,7 @@ TEST(RemGlkAdapter, LineInputIsAnsweredOnceWithTheTextUnchanged) {
               stanza(R"({"gen": 3, "input": [{"id": 1, "type": "line"}]})") +
               "expect {\"type\": \"line\", \"gen\": 3, \"window\": 1, \"value\": \"look\"}\nsleep 500\n" +
               stanza(R"({"gen": 4, "input": [{"id": 6, "type": "line"}]})") +
-              "expect {\"type\": \"line\", \"gen\": 4, \"window\": 6, \"value\": \"save\\n/home/é/\\\"q\\\"\\tx\"}\n"
+              "expect {\"type\": \"line\", \"gen\": 4, \"window\": 6, \"value\": \"write\\n/home/é/\\\"q\\\"\\tx\"}\n"
               "exit 0\n");
     RemGlkAdapter& adapter = game.start();
     EXPECT_EQ(error_of<StateError>([&] { adapter.send("too early"); }),
@@ -467,7 +469,7 @@ TEST(RemGlkAdapter, LineInputIsAnsweredOnceWithTheTextUnchanged) {
     EXPECT_EQ(adapter.input_mode(), "unavailable");
     EXPECT_EQ(error_of<StateError>([&] { adapter.send("again"); }), "The game is not currently requesting input.");
     ASSERT_TRUE(game.session.next("mode: line"));
-    adapter.send("save\n/home/é/\"q\"\tx");
+    adapter.send("write\n/home/é/\"q\"\tx");
     EXPECT_EQ(game.ended(), CLEAN_EXIT);
 }
 
