@@ -114,6 +114,24 @@ TEST(TadsWithTheEngine, PlaysBothKindsFromTheOpeningToTheEnd) {
     }
 }
 
+TEST(TadsWithTheEngine, InputWrittenBeforeTheGameAsksWaitsForIt) {
+    if (!have_tads()) GTEST_SKIP() << "the TADS engine is not installed (scripts/setup installs it)";
+    for (const Story& story : STORIES) {
+        SCOPED_TRACE(story.name);
+        TempDir dir;
+        GameRecorder recorder;
+        auto adapter = AdapterRegistry(PROGRAM_FOLDER).create_for(story.file, recorder.output(), recorder.exit());
+        adapter->start(story.file, dir.path());
+        // At once, while the engine is still loading the story.
+        adapter->send("take coin\ninventory");
+        ASSERT_TRUE(recorder.wait_for_prompts(3)) << joined(recorder.record().passages);
+        GameRecord record = recorder.record();
+        EXPECT_THAT(joined(record.turn(0)), HasSubstr(story.opening));
+        EXPECT_THAT(joined(record.turn(1)), HasSubstr(story.taken));
+        EXPECT_THAT(joined(record.turn(2)), HasSubstr(story.carrying));
+    }
+}
+
 TEST(TadsWithTheEngine, AFileThatIsNoTadsGameEndsWithTheReason) {
     if (!have_tads()) GTEST_SKIP() << "the TADS engine is not installed (scripts/setup installs it)";
     TempDir dir;
