@@ -272,10 +272,13 @@ const dialog = {
 }
 
 // The engine ends the game by throwing its exit status out of its last step.
+// A reader that has gone (the player stopped the game) ends it quietly.
 function finish(error) {
     if (error && error.name === 'ExitStatus') process.exit(typeof error.status === 'number' ? error.status : 0)
-    fail(`The TADS engine failed: ${error && error.stack ? error.stack : error}`, 1)
+    if (error && error.code === 'EPIPE') process.exit(0)
+    fail(`The TADS engine failed: ${error && error.message ? error.message : error}`, 1)
 }
+process.stdout.on('error', finish)
 process.on('unhandledRejection', finish)
 process.on('uncaughtException', finish)
 
