@@ -516,6 +516,9 @@ void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
     }
     if (!_game_screen_active) return;
     if (stale(generation, _game_generation)) return;
+    // The same choices again (a timer tick, a status change) leave the list,
+    // and the player's place in it, alone.
+    if (links == _hyperlink_items) return;
     _hyperlink_items = links;
     GameScreenView* view = _view();
     if (!view) return;

@@ -743,6 +743,8 @@ TEST_F(Playing, HyperlinkChoicesAreListedAndWithdrawn) {
     const std::vector<HyperlinkChoice> links = {{1, 3, "  North door "}, {1, 7, ""}};
     on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
     EXPECT_EQ(session._hyperlink_items, links);
+    // Offered again unchanged: the list and its selection stay as they are.
+    on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
     on_reader_thread([&] { game.callbacks.on_hyperlinks({}); });
     EXPECT_EQ(window.view->choices,
               (std::vector<std::vector<std::string>>{{"North door", "Choice 7"}, {}}));
