@@ -34,10 +34,23 @@ constexpr auto PROTOCOL_GRACE = std::chrono::milliseconds(1000);
 constexpr const char* INVALID_MESSAGE = "Invalid Quillmere engine message: ";
 constexpr const char* SOUND_REPLY_FAILED = "Frotz sound completion could not be returned: ";
 
-// The interpreter's options: no error checking, a page tall and wide enough
-// that it never asks for "more", undo slots, a matching transcript width and
-// expanded abbreviations.
-const std::vector<std::string> FROTZ_OPTIONS = {"-Z0", "-h100", "-u20", "-w100", "-S100", "-x"};
+// The interpreter's options: no start-up messages (its formatting mode and
+// the story's path would be told as the game's words), no error checking, a
+// page tall and wide enough that it never asks for "more", undo slots, a
+// matching transcript width and expanded abbreviations.
+const std::vector<std::string> FROTZ_OPTIONS = {"-q", "-Z0", "-h100", "-u20", "-w100", "-S100", "-x"};
+
+// The interpreter's own question for the file of a save or restore, which
+// the session answers with the path it sends after the word.
+constexpr std::string_view FILENAME_QUESTION = "Please enter a filename [";
+constexpr std::string_view FILENAME_QUESTION_END = "]:";
+
+// The session's save and restore requests: the word, one line break, a path.
+bool is_save_restore_request(const std::vector<std::string>& lines) {
+    if (lines.size() != 2 || lines[1].empty()) return false;
+    std::string word = text::casefold(text::strip(lines[0]));
+    return word == "save" || word == "restore";
+}
 
 // Bytes before the line feed for each key name the interpreter can take.
 struct KeyBytes {
@@ -380,7 +393,33 @@ struct FrotzAdapter::State {
     }
 
     void deliver_passages(const std::vector<std::string>& passages) {
-        for (const std::string& passage : passages) deliver(on_output, passage);
+        for (const std::string& passage : passages) {
+            if (!is_filename_question(passage)) deliver(on_output, passage);
+        }
+    }
+
+    // Set by send for a save or restore request; read by the reader.
+    std::atomic<bool> filename_question_expected{false};
+    // The reader is inside a question that a sentence end in its default
+    // name cut into several passages.
+    bool inside_filename_question = false;
+
+    // The interpreter's filename question after a save or restore request is
+    // its own, answered already: it is neither shown nor spoken.
+    bool is_filename_question(const std::string& passage) {
+        if (inside_filename_question) {
+            inside_filename_question = !passage.ends_with(FILENAME_QUESTION_END);
+            return true;
+        }
+        if (!filename_question_expected) return false;
+        if (passage == PROMPT_PASSAGE) {
+            filename_question_expected = false;
+            return false;
+        }
+        if (!passage.starts_with(FILENAME_QUESTION)) return false;
+        filename_question_expected = false;
+        inside_filename_question = !passage.ends_with(FILENAME_QUESTION_END);
+        return true;
     }
 
     void close_sound() {
@@ -643,10 +682,12 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
 void FrotzAdapter::send(const std::string& text) {
     if (debug_enabled()) debug("stdin ->", dump(json(text)));
     std::string payload;
-    for (const std::string& line : input_lines(text)) {
+    const std::vector<std::string> lines = input_lines(text);
+    for (const std::string& line : lines) {
         payload += text::sanitize_utf8(line, "?");
         payload += '\n';
     }
+    if (is_save_restore_request(lines)) _state->filename_question_expected = true;
     _state->channel->write_bytes(payload);
 }
 

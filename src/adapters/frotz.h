@@ -81,8 +81,11 @@ public:
     void start(const std::filesystem::path& game_path, const std::filesystem::path& working_directory) override;
 
     // One line, or several when the text holds line breaks, each ending in LF.
-    // StateError "No game is running." before start, "The game has already
-    // stopped." after the end; a refused save or restore path is a ValueError.
+    // After the session's save or restore request (the word, a line break, the
+    // path) the interpreter's question "Please enter a filename [...]:", which
+    // the path answers, is not passed on as a passage. StateError "No game is
+    // running." before start, "The game has already stopped." after the end; a
+    // refused save or restore path is a ValueError.
     void send(const std::string& text) override;
 
     // "line" or "char", as the interpreter's last prompt event said.

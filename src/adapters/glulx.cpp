@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -21,6 +22,7 @@
 #include "crash_reporter/crash_reporter.h"
 #include "platform/process.h"
 #include "util/errors.h"
+#include "util/files.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -230,6 +232,58 @@ struct PromptSlot {
     }
 };
 
+// A path the session handed over with its save or restore command: it
+// answers the file prompt the command brings, in the mode the command needs.
+struct HeldFile {
+    std::string path;
+    std::string mode;  // "write" for a save, "read" for a restore
+};
+
+// The session's save and restore requests: the word, one line break and the
+// path. The game saves through its own command and file prompt.
+std::optional<std::pair<std::string, HeldFile>> save_restore_request(const std::string& text) {
+    if (text.find_first_of("\r\n") == std::string::npos) return std::nullopt;
+    std::vector<std::string> lines = input_lines(text);
+    if (lines.size() != 2 || lines[1].empty()) return std::nullopt;
+    std::string word = text::casefold(text::strip(lines[0]));
+    if (word != "save" && word != "restore") return std::nullopt;
+    return std::pair{text::strip(lines[0]), HeldFile{lines[1], word == "save" ? "write" : "read"}};
+}
+
+// The interpreter reports a story it cannot run as game text in its last
+// update ("Glulxe fatal error: ...", after any warnings), then ends as if all
+// went well.
+bool is_fatal_error_text(const std::string& text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::size_t mark = text.find("fatal error:", start);
+        if (mark != std::string::npos && mark < end && mark - start < 40) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// What the story file's first bytes say, when they do not make it a Glulx
+// game; nothing for a Glulx game or a Blorb that holds one.
+std::optional<std::string> not_glulx_reason(const fs::path& game_path) {
+    std::ifstream in(game_path, std::ios::binary);
+    if (!in) return "it could not be read";
+    char start[4] = {};
+    in.read(start, sizeof start);
+    std::streamsize count = in.gcount();
+    if (count == 0) return "it is empty";
+    if (count == 4 && std::string_view(start, 4) == "Glul") return std::nullopt;
+    if (count == 4 && std::string_view(start, 4) == "FORM") {
+        std::optional<std::string> held = detect_blorb_format(game_path);
+        if (held == "glulx") return std::nullopt;
+        if (held == "zcode") return "it is a Blorb file that holds a Z-machine game";
+        return "it is a Blorb file that holds no Glulx game";
+    }
+    auto first = static_cast<unsigned char>(start[0]);
+    if (first >= 1 && first <= 8) return "it looks like a Z-machine game, which the Z-machine interpreter plays";
+    return "it does not start with a Glulx game's mark";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- shared state
@@ -245,6 +299,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     HyperlinksCallback on_hyperlinks;
     SoundManagerFactory sound_manager_factory;
     std::string story_name;
+    fs::path story_path;
 
     // Set once by start, before any other thread exists.
     std::unique_ptr<platform::Process> process;
@@ -264,13 +319,21 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     std::condition_variable timer_changed;
     std::shared_ptr<SoundManager> sound_manager;
     std::shared_ptr<PromptSlot> pending_prompt;
+    // The file a save or restore request named, for the file prompt that
+    // its command brings.
+    std::optional<HeldFile> held_file;
+    // The interpreter's own fatal error, told as the reason of its end.
+    std::string fatal_error;
 
     // Held while one event's line is written.
     std::mutex write_lock;
 
     // Touched by the reader thread only.
     std::map<int, std::map<long long, std::string>> status_windows;
+    // The links found in the content being read, in order.
     std::vector<HyperlinkChoice> hyperlinks;
+    // The links each window shows, kept until its text changes.
+    std::map<int, std::vector<HyperlinkChoice>> offered_links;
 
     // ------------------------------------------------------------ writing
 
@@ -422,7 +485,21 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
 
         if (exit_code) {
             silence();
-            on_exit(*exit_code, text::strip(text::sanitize_utf8(errors.text())));
+            std::string error_text = text::strip(text::sanitize_utf8(errors.text()));
+            std::string fatal;
+            {
+                std::lock_guard lock(mutex);
+                fatal = fatal_error;
+            }
+            if (!fatal.empty()) {
+                // What the file's first bytes tell says more than the
+                // interpreter's words about the file as a whole.
+                if (std::optional<std::string> reason = not_glulx_reason(story_path)) {
+                    fatal += "\nThe file " + story_path.string() + " is not a Glulx game: " + *reason + ".";
+                }
+                error_text = error_text.empty() ? fatal : fatal + "\n" + error_text;
+            }
+            on_exit(*exit_code, error_text);
             return;
         }
         silence();
@@ -523,19 +600,36 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             window_types[small_number(*id, "window number")] = type ? text_of(*type) : "buffer";
         }
 
-        hyperlinks.clear();
+        const json* disable = member(update, "disable");
+        const bool ending = disable && is_set(*disable);
         bool visible_prompt = false;
+        std::set<int> changed_windows;
         for (const json& item : list_member(update, "content")) {
             if (!item.is_object()) throw ValueError("The interpreter sent window content that is not a record.");
             const json* id = member(item, "id");
             int window = id ? small_number(*id, "window number") : -1;
             auto type = window_types.find(window);
+            // The window's text changes: the links it showed are gone, and
+            // those of the new text take their place.
+            hyperlinks.clear();
+            auto keep_links = [&] {
+                std::vector<HyperlinkChoice>& kept = offered_links[window];
+                if (changed_windows.insert(window).second) kept.clear();
+                kept.insert(kept.end(), hyperlinks.begin(), hyperlinks.end());
+            };
             if (member(item, "lines") || (type != window_types.end() && type->second == "grid")) {
                 update_status(item);
+                keep_links();
                 continue;
             }
             std::string text = buffer_text(item);
+            keep_links();
             if (text.empty()) continue;
+            if (ending && is_fatal_error_text(text)) {
+                std::lock_guard lock(mutex);
+                fatal_error = text::strip(text);
+                continue;
+            }
             std::string trimmed = text::rstrip(text);
             visible_prompt = !trimmed.empty() && trimmed.back() == '>';
             on_output(text);
@@ -558,10 +652,13 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
                 hyperlink_windows.insert(small_number(*id, "window number"));
             }
         }
+        // A window that no longer takes links offers none, also later.
+        std::erase_if(offered_links, [&](const auto& entry) { return !hyperlink_windows.count(entry.first); });
         std::vector<HyperlinkChoice> exposed;
-        for (const HyperlinkChoice& choice : hyperlinks) {
-            if (!hyperlink_windows.count(choice.window)) continue;
-            exposed.push_back({choice.window, choice.value, collapse_whitespace(choice.label)});
+        for (const auto& [window, choices] : offered_links) {
+            for (const HyperlinkChoice& choice : choices) {
+                exposed.push_back({choice.window, choice.value, collapse_whitespace(choice.label)});
+            }
         }
         if (debug_on()) {
             json listed = json::array();
@@ -590,6 +687,9 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
                 std::lock_guard lock(mutex);
                 input_window = window;
                 input_type = mode;
+                // The game asks for input again without a file prompt: the
+                // held file was not wanted.
+                held_file.reset();
             }
             if (debug_on()) debug({"keyboard input request selected:", wire_form(*keyboard)});
             if (mode == INPUT_MODE_LINE && !visible_prompt) on_output(PROMPT_PASSAGE);
@@ -607,7 +707,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         std::vector<std::string> paragraphs;
         for (const json& paragraph : list_member(item, "text")) {
             if (!paragraph.is_object()) continue;
-            paragraphs.push_back(text_from_fragments(list_member(paragraph, "content"), window));
+            paragraphs.push_back(text_from_fragments(list_member(paragraph, "content"), window, true));
         }
         std::string text = text::join(paragraphs, "\n");
         std::size_t first = text.find_first_not_of('\n');
@@ -616,10 +716,14 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         return text.substr(first, last - first + 1);
     }
 
-    std::string text_from_fragments(const json& fragments, int window) {
+    // Without the runs of style "input" when `without_echo`: the interpreter
+    // writes the player's line into the buffer window as such a run, and the
+    // player has shown it already.
+    std::string text_from_fragments(const json& fragments, int window, bool without_echo = false) {
         std::string result;
         for (const json& fragment : fragments) {
             if (!fragment.is_object()) continue;
+            if (const json* style = member(fragment, "style"); without_echo && style && *style == "input") continue;
             if (const json* run = member(fragment, "text")) {
                 std::string text = text_of(*run);
                 result += text;
@@ -665,11 +769,22 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     // ------------------------------------------------------------ file prompt
 
     void answer_file_prompt(const json& request) {
+        std::optional<HeldFile> held;
         {
             std::lock_guard lock(mutex);
             input_type = INPUT_MODE_UNAVAILABLE;
+            held = std::move(held_file);
+            held_file.reset();
         }
         on_input_mode(INPUT_MODE_UNAVAILABLE);
+
+        const json* mode = member(request, "filemode");
+        const std::string wanted = mode ? text_of(*mode) : "";
+        if (held && (wanted == held->mode || (held->mode == "write" && wanted == "readwrite"))) {
+            if (debug_on()) debug({"file prompt answered with the held file:", held->path});
+            answer_with(held->path);
+            return;
+        }
 
         auto slot = std::make_shared<PromptSlot>();
         {
@@ -716,7 +831,10 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         if (slot->error) std::rethrow_exception(slot->error);
         std::string chosen = slot->answer.value_or("");
         lock.unlock();
+        answer_with(chosen);
+    }
 
+    void answer_with(const std::string& chosen) {
         long long gen;
         {
             std::lock_guard state(mutex);
@@ -786,11 +904,13 @@ void RemGlkAdapter::start(const fs::path& game_path, const fs::path& working_dir
         throw NotFoundError("The Glulx engine was not found at " + executable.string() +
                             ". Install remglk-glulxe in the engines folder.");
     }
+    if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
     platform::ProcessOptions options;
     options.working_folder = working_directory;
     core.process = std::make_unique<platform::Process>(
         std::vector<std::string>{executable.string(), game_path.string()}, options);
     core.story_name = game_path.filename().string();
+    core.story_path = game_path;
 
     std::weak_ptr<Core> weak = _core;
     SoundManagerOptions sound;
@@ -826,7 +946,14 @@ void RemGlkAdapter::start(const fs::path& game_path, const fs::path& working_dir
     init["metrics"] = json{{"width", REMGLK_WIDTH},
                            {"height", REMGLK_HEIGHT},
                            {"charwidth", REMGLK_CHAR_WIDTH},
-                           {"charheight", REMGLK_CHAR_HEIGHT}};
+                           {"charheight", REMGLK_CHAR_HEIGHT},
+                           // Interpreters that read only the per-window names
+                           // take a character as one pixel without them: a
+                           // status bar 900 columns wide.
+                           {"gridcharwidth", REMGLK_CHAR_WIDTH},
+                           {"gridcharheight", REMGLK_CHAR_HEIGHT},
+                           {"buffercharwidth", REMGLK_CHAR_WIDTH},
+                           {"buffercharheight", REMGLK_CHAR_HEIGHT}};
     init["support"] = support;
     core.write_json(init);
 }
@@ -838,6 +965,7 @@ InputMode RemGlkAdapter::input_mode() const {
 
 void RemGlkAdapter::send(const std::string& text) {
     Core& core = *_core;
+    std::optional<std::pair<std::string, HeldFile>> request = save_restore_request(text);
     json line;
     {
         std::lock_guard lock(core.mutex);
@@ -845,9 +973,14 @@ void RemGlkAdapter::send(const std::string& text) {
         if (core.input_type != INPUT_MODE_CHAR) {
             line = core.event("line", core.generation);
             line["window"] = *core.input_window;
-            line["value"] = text;
+            line["value"] = request ? request->first : text;
             core.input_window.reset();
             core.input_type = INPUT_MODE_UNAVAILABLE;
+            if (request) {
+                core.held_file = std::move(request->second);
+            } else {
+                core.held_file.reset();
+            }
         }
     }
     if (line.is_null()) {

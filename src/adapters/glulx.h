@@ -6,6 +6,12 @@
 // hyperlink choices, input requests, file prompts, timer requests and sound
 // operations.
 //
+// Passages leave out the interpreter's echo of the typed line (runs of style
+// "input"). The links a window shows stay on offer until an update changes
+// that window's text or the game stops asking for links there. A fatal error
+// the interpreter writes as the text of its last update is the reason its
+// exit report gives, not a passage.
+//
 // Threads, besides the caller's (start, send, send_key, activate_hyperlink,
 // poll, stop):
 //   - the reader, "Reading " and the story's file name: reads and handles the
@@ -95,15 +101,23 @@ public:
 
     // Starts the interpreter on the story (its one argument) in the working
     // folder, the sound manager and the reader, then writes the init event.
-    // A missing interpreter is a NotFoundError and starts nothing; a child
+    // A missing interpreter or story is a NotFoundError ("The game was not
+    // found at …") and starts nothing. A story the interpreter cannot run
+    // ends the game with its fatal error as the exit report's text, followed,
+    // when the file's first bytes show it is no Glulx game (nor a Blorb
+    // holding one), by a line that says what it is instead. A child
     // that has already ended when the init event is due gives StateError
     // "The Glulx interpreter is not running." (its end still reaches on_exit).
     void start(const std::filesystem::path& game_path, const std::filesystem::path& working_directory) override;
 
     // Answers the pending request: a line event with the text unchanged (line
     // feeds included), or, for a single-key request, its first character
-    // ("return" for an empty text). StateError "The game is not currently
-    // requesting input." when nothing is pending.
+    // ("return" for an empty text). The session's save and restore requests
+    // (the word, a line break, the path) go as the line of the word alone; the
+    // path answers the file prompt that follows, without on_file_prompt, when
+    // that prompt is in write mode for a save or read mode for a restore, and
+    // is forgotten when the game asks for input without one. StateError "The
+    // game is not currently requesting input." when nothing is pending.
     void send(const std::string& text) override;
 
     // "line", "char" or "unavailable", as the latest update or send left it.

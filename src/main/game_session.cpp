@@ -63,9 +63,15 @@ constexpr const char* NOTHING_STORED = "There is no output stored for that posit
 constexpr int OPENING_SPEECH_PAUSE_MS = 500;
 constexpr std::size_t LONGEST_STATUS_LINE = 240;
 
-// Only the status lines a terminal interpreter prints are taken: room names
-// are never guessed at.
-const Regex FROTZ_STATUS(R"(\b(score|moves?|turns?|time)\s*[:=])", Regex::IGNORECASE);
+// Only the status lines a terminal interpreter prints are taken, by their
+// shape: fields such as "Score: 3" (a known name, a number) and nothing else,
+// or such fields set apart by runs of blanks from short names without a
+// sentence's marks ("Hall    Score: 0    Moves: 1"). Anything else is the
+// game's text, however much it speaks of a score or the time.
+const std::string STATUS_FIELD = R"((?:score|moves?|turns?|time)\s*[:=]\s*[-+]?\d[\w/:,+-]*(?:\s?[ap]\.?m\.?)?)";
+const Regex STATUS_FIELDS(R"(\s*)" + STATUS_FIELD + R"((?:\s*\|?\s*)" + STATUS_FIELD + R"()*\s*)", Regex::IGNORECASE);
+const Regex STATUS_NAME(R"([^.!?:;]{1,40})");
+const Regex STATUS_GAP(R"( {2,}|\t+)");
 
 // "2025-03-07 21-05-09" in local time: the automatic transcript's name.
 std::string transcript_stamp(time::Clock::time_point when) {
@@ -303,12 +309,21 @@ void GameSession::_send_next_queued() {
     const std::string word = text::casefold(command);
     if (word == "quit" || word == "save" || word == "restore") {
         command_queue.clear();
-        if (word == "quit")
+        if (word == "quit") {
             quit_game();
-        else if (word == "save")
-            savedialog();
-        else
-            restoredialog();
+            return;
+        }
+        _typed_save_restore_turn = true;
+        try {
+            if (word == "save")
+                savedialog();
+            else
+                restoredialog();
+        } catch (...) {
+            _typed_save_restore_turn = false;
+            throw;
+        }
+        _typed_save_restore_turn = false;
         return;
     }
 
@@ -392,9 +407,22 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
 }
 
 bool GameSession::_looks_like_frotz_status(const std::string& text) {
-    const std::string compact = text::join(text::split_whitespace(text::sanitize_utf8(text)), " ");
-    if (text::length(compact) > LONGEST_STATUS_LINE) return false;
-    return FROTZ_STATUS.matches(compact);
+    const std::string safe = text::strip(text::sanitize_utf8(text));
+    const std::string compact = text::join(text::split_whitespace(safe), " ");
+    if (compact.empty() || text::length(compact) > LONGEST_STATUS_LINE) return false;
+    if (STATUS_FIELDS.fullmatch(compact)) return true;
+    if (safe.find('\n') != std::string::npos) return false;
+    const std::vector<std::string> parts = STATUS_GAP.split(safe);
+    if (parts.size() < 2) return false;
+    bool has_fields = false;
+    for (const std::string& part : parts) {
+        if (STATUS_FIELDS.fullmatch(part)) {
+            has_fields = true;
+        } else if (!STATUS_NAME.fullmatch(part)) {
+            return false;
+        }
+    }
+    return has_fields;
 }
 
 bool GameSession::_should_speak(const std::string&) const {
@@ -488,6 +516,9 @@ void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
     }
     if (!_game_screen_active) return;
     if (stale(generation, _game_generation)) return;
+    // The same choices again (a timer tick, a status change) leave the list,
+    // and the player's place in it, alone.
+    if (links == _hyperlink_items) return;
     _hyperlink_items = links;
     GameScreenView* view = _view();
     if (!view) return;
@@ -902,7 +933,7 @@ void GameSession::_send_save_restore(const std::string& word, const fs::path& fi
         _services.prompter.message(e.what(), word == "save" ? "Save game" : "Restore game", MessageKind::FAILURE);
         return;
     }
-    session.begin_turn(word);
+    if (!_typed_save_restore_turn) session.begin_turn(word);
     // As a command the queue sends: the interpreter may have gone.
     try {
         adapter->send(input);

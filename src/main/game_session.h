@@ -470,9 +470,12 @@ private:
     void _cancel_test_timeout();
     void _test_failed(const std::string& message);
     void _finish_test_run(bool success, const std::string& message);
-    // Opens the turn of `word` and hands the interpreter the save or restore
-    // of `file`; refusals and failures are told in a box.
+    // Opens the turn of `word`, unless the typed command already opened it,
+    // and hands the interpreter the save or restore of `file`; refusals and
+    // failures are told in a box.
     void _send_save_restore(const std::string& word, const std::filesystem::path& file);
+    // Set while the dialog of a typed save or restore runs: its turn is open.
+    bool _typed_save_restore_turn = false;
     GameScreenView* _view() { return _game_screen_active ? _services.window.game_screen() : nullptr; }
 
     static bool stale(std::optional<std::int64_t> generation, std::int64_t current) {

@@ -69,11 +69,11 @@ TEST(FrotzWithDfrotz, PlaysTheTwoRoomGameToItsEnd) {
 
     // This interpreter (Debian 12's dfrotz 2.54) leaves out everything the
     // game prints in bold: the story's title "Two Rooms" and the room
-    // headings "Entrance Hall" and "Storeroom" never arrive.
+    // headings "Entrance Hall" and "Storeroom" never arrive. Its own start-up
+    // lines (the formatting mode, the story's path) are not the game's.
     ASSERT_TRUE(recorder.wait_for_prompts(1));
     EXPECT_THAT(recorder.record().turn(0),
-                ElementsAre("Using normal formatting.", "Loading " + fs::weakly_canonical(story).string() + ".",
-                            "You have come to the old house at last.", "A small test of the player.",
+                ElementsAre("You have come to the old house at last.", "A small test of the player.",
                             ::testing::StartsWith("Release 1 / Serial number "),
                             "You stand in a draughty entrance hall.", "A narrow passage leads north.", ">"));
 
@@ -81,13 +81,21 @@ TEST(FrotzWithDfrotz, PlaysTheTwoRoomGameToItsEnd) {
         std::string command;
         std::vector<std::string> passages;
     };
+    const fs::path saved = dir / "hall.sav";
     const std::vector<Turn> turns = {
         {"look", {"You stand in a draughty entrance hall.", "A narrow passage leads north.", ">"}},
+        // Game text that speaks of the time is no status line.
+        {"examine clock", {"The clock face reads: Time: half past nine.", ">"}},
+        // The session's save and restore: the interpreter's question for the
+        // file, which the path answers, is not shown.
+        {"save\n" + saved.string(), {"Ok.", ">"}},
         {"north",
          {"Bare shelves line the walls of this cramped storeroom.", "The hall lies to the south.",
           "You can see a brass lamp here.", ">"}},
         {"take lamp", {"Taken.", ">"}},
         {"inventory", {"You're carrying: a brass lamp", ">"}},
+        {"restore\n" + saved.string(), {"Ok.", ">"}},
+        {"inventory", {"You're carrying nothing.", ">"}},
     };
     for (std::size_t i = 0; i < turns.size(); ++i) {
         adapter->send(turns[i].command);

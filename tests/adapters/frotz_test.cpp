@@ -412,7 +412,7 @@ TEST(FrotzAdapter, GivesTheInterpreterAndTheSoundManagerTheStorysBlorbFile) {
         adapter->start(game.story, game.save());
         ASSERT_TRUE(recorder.wait_for_exit());
 
-        std::vector<std::string> expected = {"-Z0", "-h100", "-u20", "-w100", "-S100", "-x", resolved_text(game.story)};
+        std::vector<std::string> expected = {"-q", "-Z0", "-h100", "-u20", "-w100", "-S100", "-x", resolved_text(game.story)};
         fs::path resource = c.resource.empty() ? game.story : game.file("games/" + c.resource);
         if (!c.resource.empty() && resource != game.story) expected.push_back(resolved_text(resource));
         EXPECT_EQ(testing_support::read_json_file(game.file("args.json")).get<std::vector<std::string>>(), expected)

@@ -261,9 +261,11 @@ TEST(RemGlkAdapter, TheInitEventOffersSoundOnlyWhenTheManagerIsAvailable) {
         const char* init;
     } cases[] = {
         {true,
-         R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18}, "support": ["hyperlinks", "timer", "sound"]})"},
+         R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18, )"
+         R"("gridcharwidth": 9, "gridcharheight": 18, "buffercharwidth": 9, "buffercharheight": 18}, "support": ["hyperlinks", "timer", "sound"]})"},
         {false,
-         R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18}, "support": ["hyperlinks", "timer"]})"},
+         R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18, )"
+         R"("gridcharwidth": 9, "gridcharheight": 18, "buffercharwidth": 9, "buffercharheight": 18}, "support": ["hyperlinks", "timer"]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.available);
@@ -449,6 +451,68 @@ TEST(RemGlkAdapter, HyperlinkChoicesComeOncePerUpdateBeforeTheInputMode) {
               "The hyperlink's window and value must be whole numbers.");
 }
 
+TEST(RemGlkAdapter, ChoicesLastUntilTheWindowsTextChangesOrLinksAreNoLongerAsked) {
+    const std::string line_with_links = R"("input": [{"id": 1, "type": "line", "hyperlink": true}])";
+    Game game("expect-init\n" +
+              stanza(R"({"gen": 1, "content": [{"id": 1, "text": [{"content": [{"text": "Go "}, {"text": "north", "hyperlink": 5}]}]}], )" +
+                     line_with_links + "}") +
+              // A timer update and a status change leave the text alone.
+              stanza(R"({"gen": 2, )" + line_with_links + "}") +
+              stanza(R"({"gen": 3, "content": [{"id": 2, "lines": [{"line": 0, "content": [{"text": "Hall"}]}]}], )" +
+                     line_with_links + "}") +
+              // New text in the window: the echo of the line, then the answer.
+              stanza(R"({"gen": 4, "content": [{"id": 1, "text": [{"append": true, "content": [{"style": "input", "text": "wait"}]},)"
+                     R"( {"content": [{"text": "Time passes. "}, {"text": "Back", "hyperlink": 6}]}]}], )" +
+                     line_with_links + "}") +
+              // The game no longer asks for links.
+              stanza(R"({"gen": 5, "input": [{"id": 1, "type": "line"}]})") +
+              stanza(R"({"gen": 6, "input": [{"id": 1, "type": "line", "hyperlink": true}]})") + "exit 0\n");
+    game.start();
+    EXPECT_EQ(game.ended(), CLEAN_EXIT);
+    std::vector<std::string> expected = {
+        "links: (1,5,north)", "links: (1,5,north)", "links: (1,5,north)", "links: (1,6,Back)", "links:", "links:",
+    };
+    EXPECT_EQ(game.session.of("links:"), expected);
+    std::vector<std::string> outputs = game.session.of("output: ");
+    std::erase(outputs, "output: >");
+    EXPECT_EQ(outputs, (std::vector<std::string>{"output: Go north", "output: Time passes. Back"}))
+        << "the echoed line is left out";
+}
+
+TEST(RemGlkAdapter, ASaveOrRestoreRequestIsTheGamesCommandAndItsPathAnswersThePrompt) {
+    const std::string line = R"("input": [{"id": 1, "type": "line"}])";
+    auto prompt = [](int gen, const char* mode) {
+        return stanza(R"({"gen": )" + std::to_string(gen) +
+                      R"(, "specialinput": {"type": "fileref_prompt", "filetype": "save", "filemode": ")" + mode + "\"}}");
+    };
+    Game game("expect-init\n" + stanza(R"({"gen": 1, )" + line + "}") +
+              "expect {\"type\": \"line\", \"gen\": 1, \"window\": 1, \"value\": \"save\"}\n" + prompt(2, "write") +
+              "expect {\"type\": \"specialresponse\", \"gen\": 2, \"response\": \"fileref_prompt\", \"value\": \"/s/é a.sav\"}\n" +
+              stanza(R"({"gen": 3, )" + line + "}") +
+              // A prompt in the other mode is not the one the path was for: the player chooses.
+              "expect {\"type\": \"line\", \"gen\": 3, \"window\": 1, \"value\": \"RESTORE\"}\n" + prompt(4, "write") +
+              "expect {\"type\": \"specialresponse\", \"gen\": 4, \"response\": \"fileref_prompt\", \"value\": \"chosen\"}\n" +
+              stanza(R"({"gen": 5, )" + line + "}") +
+              // A game that asks for a line instead of a file forgets the path.
+              "expect {\"type\": \"line\", \"gen\": 5, \"window\": 1, \"value\": \"restore\"}\n" +
+              stanza(R"({"gen": 6, )" + line + "}") +
+              "expect {\"type\": \"line\", \"gen\": 6, \"window\": 1, \"value\": \"restore\"}\n" + prompt(7, "read") +
+              "expect {\"type\": \"specialresponse\", \"gen\": 7, \"response\": \"fileref_prompt\", \"value\": \"chosen\"}\n" +
+              stanza(R"({"gen": 8, )" + line + "}") + "exit 0\n");
+    game.shared->answer = [](const FilePromptRequest&) { return std::optional<std::string>("chosen"); };
+    RemGlkAdapter& adapter = game.start();
+    ASSERT_TRUE(game.session.next("mode: line"));
+    adapter.send("save\n/s/é a.sav");
+    ASSERT_TRUE(game.session.next("mode: line"));
+    adapter.send(" RESTORE \r\n/s/b.sav");
+    ASSERT_TRUE(game.session.next("mode: line"));
+    adapter.send("restore\n/s/c.sav");
+    ASSERT_TRUE(game.session.next("mode: line"));
+    adapter.send("restore");
+    EXPECT_EQ(game.ended(), CLEAN_EXIT);
+    EXPECT_EQ(game.session.of("prompt: ").size(), 2u);
+}
+
 TEST(RemGlkAdapter, LineInputIsAnsweredOnceWithTheTextUnchanged) {
     // The pauses give the test time to send while no input is requested,
     // however busy the machine is.
@@ -456,7 +520,7 @@ TEST(RemGlkAdapter, LineInputIsAnsweredOnceWithTheTextUnchanged) {
               stanza(R"({"gen": 3, "input": [{"id": 1, "type": "line"}]})") +
               "expect {\"type\": \"line\", \"gen\": 3, \"window\": 1, \"value\": \"look\"}\nsleep 500\n" +
               stanza(R"({"gen": 4, "input": [{"id": 6, "type": "line"}]})") +
-              "expect {\"type\": \"line\", \"gen\": 4, \"window\": 6, \"value\": \"save\\n/home/é/\\\"q\\\"\\tx\"}\n"
+              "expect {\"type\": \"line\", \"gen\": 4, \"window\": 6, \"value\": \"write\\n/home/é/\\\"q\\\"\\tx\"}\n"
               "exit 0\n");
     RemGlkAdapter& adapter = game.start();
     EXPECT_EQ(error_of<StateError>([&] { adapter.send("too early"); }),
@@ -467,7 +531,7 @@ TEST(RemGlkAdapter, LineInputIsAnsweredOnceWithTheTextUnchanged) {
     EXPECT_EQ(adapter.input_mode(), "unavailable");
     EXPECT_EQ(error_of<StateError>([&] { adapter.send("again"); }), "The game is not currently requesting input.");
     ASSERT_TRUE(game.session.next("mode: line"));
-    adapter.send("save\n/home/é/\"q\"\tx");
+    adapter.send("write\n/home/é/\"q\"\tx");
     EXPECT_EQ(game.ended(), CLEAN_EXIT);
 }
 

@@ -549,6 +549,16 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
         {"a status text longer than 240 characters is ordinary output", true, {}, {long_status}, long_status + "\n",
          {long_status}, {long_status}, {}, false, ""},
         {"blank passages are dropped", true, {}, {"", " \n\t "}, "", {}, {}, {}, false, ""},
+        {"game text that speaks of the time or the score stays game text", true, {},
+         {"The clock face reads: Time: half past nine.", "Your score: 10 points.", "Moves: 3 of them were wise."},
+         "The clock face reads: Time: half past nine.\nYour score: 10 points.\nMoves: 3 of them were wise.\n",
+         {"The clock face reads: Time: half past nine.", "Your score: 10 points.", "Moves: 3 of them were wise."},
+         {"The clock face reads: Time: half past nine.", "Your score: 10 points.", "Moves: 3 of them were wise."}, {},
+         false, ""},
+        {"a bar of a name and fields set apart by blanks is a status line", true, {},
+         {" Entrance Hall      Score: 0    Moves: 1 ", "Hall.  It is late: Score: 2"}, "Hall.  It is late: Score: 2\n",
+         {"Hall.  It is late: Score: 2"}, {"Entrance Hall      Score: 0    Moves: 1", "Hall.  It is late: Score: 2"}, {},
+         false, "Entrance Hall      Score: 0    Moves: 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -733,6 +743,8 @@ TEST_F(Playing, HyperlinkChoicesAreListedAndWithdrawn) {
     const std::vector<HyperlinkChoice> links = {{1, 3, "  North door "}, {1, 7, ""}};
     on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
     EXPECT_EQ(session._hyperlink_items, links);
+    // Offered again unchanged: the list and its selection stay as they are.
+    on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
     on_reader_thread([&] { game.callbacks.on_hyperlinks({}); });
     EXPECT_EQ(window.view->choices,
               (std::vector<std::vector<std::string>>{{"North door", "Choice 7"}, {}}));
@@ -1159,6 +1171,35 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenStopsForThatGameOnly) {
 }
 
 // ---------------------------------------------------------------- save and restore
+
+TEST_F(Playing, ATypedSaveOrRestoreIsOneTurnAsIsTheShortcuts) {
+    start_playing();
+    auto& game = engines.last();
+    write_file(save / "earlier.sav", "saved");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"typed save", [&] { prompter.typed = {"castle"}; session.queue_command("save"); }, "save"},
+        {"typed restore", [&] { prompter.picks = {0}; session.queue_command("Restore"); }, "Restore"},
+        {"the save shortcut", [&] { prompter.typed = {"keep"}; session.run_shortcut("s"); }, "save"},
+        {"the restore shortcut", [&] { prompter.picks = {0}; session.run_shortcut("r"); }, "restore"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.sent.clear();
+        const std::size_t turns = session.session.turns.size();
+        prompter.answers = {true};
+        c.act();
+        ASSERT_EQ(game.sent.size(), 1u);
+        EXPECT_EQ(session.session.turns.size(), turns + 1);
+        EXPECT_EQ(session.session.current().command, c.command);
+        game_prints({"Ok.\n>"});
+        EXPECT_EQ(session.session.current().passages, std::vector<std::string>{"Ok."});
+    }
+}
 
 TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
     start_playing();

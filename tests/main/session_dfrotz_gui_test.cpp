@@ -128,6 +128,21 @@ TEST_F(WithDfrotz, ASavedGameIsRestoredWhereItWas) {
     ASSERT_TRUE(play("look", STOREROOM + "\n")) << output();
     ASSERT_TRUE(play("inventory", "You")) << output();
     EXPECT_NE(history.current().response().find("brass lamp"), std::string::npos) << history.current().response();
+    // Game text that speaks of the time stays game text.
+    ASSERT_TRUE(play("south", HALL)) << output();
+    ASSERT_TRUE(play("examine clock", "The clock face reads: Time: half past nine.")) << output();
+
+    // Nothing of the interpreter's own: neither its start-up lines nor its
+    // question for the file, on screen, in speech or in the transcript.
+    const std::string transcript = read_file(*w.game_session->_automatic_transcript_path);
+    for (const std::string chatter : {"Using normal formatting", "Loading ", "Please enter a filename"}) {
+        EXPECT_EQ(output().find(chatter), std::string::npos) << chatter << "\n" << output();
+        EXPECT_EQ(transcript.find(chatter), std::string::npos) << chatter << "\n" << transcript;
+        for (const auto& [said, interrupt] : spoken->calls) EXPECT_EQ(said.find(chatter), std::string::npos) << said;
+    }
+    EXPECT_EQ(count_of(transcript, "> save\n"), 1u) << transcript;
+    EXPECT_EQ(count_of(transcript, "> restore\n"), 1u) << transcript;
+    EXPECT_EQ(count_of(transcript, "The clock face reads: Time: half past nine."), 1u) << transcript;
     EXPECT_TRUE(prompter->messages.empty());
     EXPECT_TRUE(w.game_session->runtime_errors.empty());
 }

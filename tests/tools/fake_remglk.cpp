@@ -54,10 +54,12 @@ using json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
 const std::string INIT_WITHOUT_SOUND =
-    R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18}, )"
+    R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18, )"
+    R"("gridcharwidth": 9, "gridcharheight": 18, "buffercharwidth": 9, "buffercharheight": 18}, )"
     R"("support": ["hyperlinks", "timer"]})";
 const std::string INIT_WITH_SOUND =
-    R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18}, )"
+    R"({"type": "init", "gen": 0, "metrics": {"width": 900, "height": 760, "charwidth": 9, "charheight": 18, )"
+    R"("gridcharwidth": 9, "gridcharheight": 18, "buffercharwidth": 9, "buffercharheight": 18}, )"
     R"("support": ["hyperlinks", "timer", "sound"]})";
 
 // How long an expected event may take to come.

@@ -1,0 +1,227 @@
+// The Glulx adapter with the real Glulxe that scripts/setup installs (the
+// emglken package's, in RemGlk mode, launched from the program folder), on
+// the small check game of tests/fixtures/glulx.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "adapters/game_recorder.h"
+#include "adapters/glulx.h"
+#include "adapters/registry.h"
+#include "support/temp_dir.h"
+#include "util/errors.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testing_support::GameRecord;
+using testing_support::GameRecorder;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
+const fs::path CHECKS = fs::path(QUILL_FIXTURES_DIR) / "glulx" / "glk_checks.ulx";
+
+bool have_glulxe() {
+    std::error_code error;
+    return fs::exists(PROGRAM_FOLDER / "engines" / GLULX_ENGINE, error);
+}
+
+std::string joined(const std::vector<std::string>& passages, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < passages.size(); ++i) text += passages[i] + "\n";
+    return text;
+}
+
+// The adapter's reports, with the links and file prompts beside the recorder's.
+class Play {
+public:
+    Play() : adapter(make()) {}
+
+    std::unique_ptr<RemGlkAdapter> make() {
+        return std::make_unique<RemGlkAdapter>(
+            PROGRAM_FOLDER / "engines" / GLULX_ENGINE, recorder.output(), recorder.exit(), recorder.status(),
+            recorder.input_mode(),
+            [this](const FilePromptRequest& request) -> std::optional<std::string> {
+                std::lock_guard lock(mutex);
+                prompts.push_back(request.dump());
+                return std::nullopt;
+            },
+            [this](const std::vector<HyperlinkChoice>& choices) {
+                std::lock_guard lock(mutex);
+                links.push_back(choices);
+            });
+    }
+
+    // From here on: the passages and input requests that come next.
+    void mark() {
+        GameRecord record = recorder.record();
+        read_from = record.passages.size();
+        modes_seen = record.modes.size();
+    }
+
+    // Waits until the game asks for input in `mode` after the mark, and gives
+    // the text of the passages since, one a line.
+    std::string until_mode(const std::string& mode) {
+        bool came = recorder.wait_for([&](const GameRecord& r) {
+            return std::find(r.modes.begin() + static_cast<std::ptrdiff_t>(std::min(modes_seen, r.modes.size())),
+                             r.modes.end(), mode) != r.modes.end();
+        });
+        std::string text = joined(recorder.record().passages, read_from);
+        return came ? text : "(no request for " + mode + ") " + text;
+    }
+
+    // Sends a line and gives the passages of its answer, up to the next line request.
+    std::string command(const std::string& line) {
+        mark();
+        adapter->send(line);
+        return until_mode(INPUT_MODE_LINE);
+    }
+
+    std::vector<HyperlinkChoice> latest_links() {
+        std::lock_guard lock(mutex);
+        return links.empty() ? std::vector<HyperlinkChoice>{} : links.back();
+    }
+    std::vector<std::string> file_prompts() {
+        std::lock_guard lock(mutex);
+        return prompts;
+    }
+
+    TempDir dir;
+    GameRecorder recorder;
+    std::mutex mutex;
+    std::vector<std::vector<HyperlinkChoice>> links;
+    std::vector<std::string> prompts;
+    std::size_t modes_seen = 0;
+    std::size_t read_from = 0;
+    std::unique_ptr<RemGlkAdapter> adapter;
+};
+
+TEST(GlulxWithGlulxe, PlaysTheChecksGameFromItsOpeningToItsEnd) {
+    if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
+    Play play;
+    play.adapter->start(CHECKS, play.dir.path());
+
+    std::string opening = play.until_mode(INPUT_MODE_LINE);
+    EXPECT_THAT(opening, HasSubstr("Welcome to the checks."));
+    EXPECT_THAT(opening, HasSubstr("A bare hall. A garden lies north. Try LOOK or INVENTORY"));
+    EXPECT_EQ(play.latest_links(), (std::vector<HyperlinkChoice>{{1, 1, "LOOK"}, {1, 2, "INVENTORY"}}));
+    ASSERT_FALSE(play.recorder.record().statuses.empty());
+    EXPECT_THAT(play.recorder.record().statuses.back(), ::testing::MatchesRegex("Hall +Score: 0 +Moves: 0"));
+
+    // The reply leaves out the interpreter's echo of the command.
+    std::string taken = play.command("take coin");
+    EXPECT_EQ(taken, "Taken.\n\n[The score has just gone up by one point.]\n\n>\n");
+    EXPECT_THAT(play.recorder.record().statuses.back(), ::testing::MatchesRegex("Hall +Score: 1 +Moves: 1"));
+
+    // A link the game offered becomes its command.
+    play.mark();
+    play.adapter->activate_hyperlink(1, 2);
+    EXPECT_THAT(play.until_mode(INPUT_MODE_LINE), HasSubstr("You're carrying:"));
+
+    // A single key: the game prints its code.
+    play.mark();
+    play.adapter->send("presskey");
+    EXPECT_THAT(play.until_mode(INPUT_MODE_CHAR), HasSubstr("Press any key."));
+    play.mark();
+    play.adapter->send_key("x");
+    EXPECT_THAT(play.until_mode(INPUT_MODE_LINE), HasSubstr("You pressed code 120."));
+
+    // Timer events: the game takes three ticks and then stops its timer.
+    // (This interpreter drops what the game prints while its line request is
+    // pending, so the ticks' "Tick 1." to "Tick 3." never come as text: each
+    // tick is answered by an update that asks for the line again.)
+    EXPECT_THAT(play.command("tick"), HasSubstr("The clock starts."));
+    auto line_requests = [&](const GameRecord& r) {
+        return std::count(r.modes.begin() + static_cast<std::ptrdiff_t>(play.modes_seen), r.modes.end(),
+                          std::string(INPUT_MODE_LINE));
+    };
+    play.recorder.wait_for([&](const GameRecord& r) { return line_requests(r) >= 4; });
+    // Time for a tick too many: the game asked for three, 200 ms apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(line_requests(play.recorder.record()), 4) << "the command's answer and one for each tick, and no more";
+
+    // Save and restore typed by the player: the path the session sends
+    // answers the game's file prompt; no dialog is asked for.
+    const fs::path saved = play.dir / "with the coin.sav";
+    EXPECT_THAT(play.command("save\n" + saved.string()), HasSubstr("Ok."));
+    EXPECT_TRUE(fs::exists(saved) && fs::file_size(saved) > 0) << "the file the restore list looks for";
+    EXPECT_THAT(play.command("drop coin"), HasSubstr("Dropped."));
+    EXPECT_THAT(play.command("restore\n" + saved.string()), HasSubstr("Ok."));
+    EXPECT_THAT(play.command("inventory"), HasSubstr("gold coin"));
+    EXPECT_TRUE(play.file_prompts().empty());
+
+    // The end.
+    std::string won = play.command("win");
+    EXPECT_THAT(won, HasSubstr("You have won"));
+    play.adapter->send("quit");
+    ASSERT_TRUE(play.recorder.wait_for_exit());
+    GameRecord record = play.recorder.record();
+    ASSERT_EQ(record.exits.size(), 1u);
+    EXPECT_EQ(record.exits[0].code, 0);
+    EXPECT_EQ(record.exits[0].error, "");
+    for (const std::string& passage : record.passages) {
+        EXPECT_THAT(passage, ::testing::Not(HasSubstr("take coin"))) << "an echo";
+        EXPECT_THAT(passage, ::testing::Not(HasSubstr("presskey"))) << "an echo";
+    }
+}
+
+TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
+    if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
+    TempDir dir;
+    const std::string NEITHER = "Glulxe fatal error: This is neither a Glulx game file nor a Blorb file which contains one.";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string error;  // "FILE" stands for the story's path
+    };
+    const std::vector<Case> cases = {
+        {"noise.ulx", std::string("\x9c\x11\xfe\x42 random bytes, not a story \x01\x02", 30),
+         NEITHER + "\nThe file FILE is not a Glulx game: it does not start with a Glulx game's mark."},
+        {"zcode.ulx", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'),
+         NEITHER + "\nThe file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine "
+                   "interpreter plays."},
+        {"empty.ulx", std::string(),
+         "Glulxe fatal error: The data in this stand-alone game is too short to read.\nThe file FILE is not a Glulx "
+         "game: it is empty."},
+        // The mark of a Glulx game, and nothing a game needs behind it.
+        {"broken.ulx", std::string("Glul\x00\x03\x01\x01", 8) + std::string(200, '\x7f'),
+         "Glulxe warning: One of the segment boundaries in the header is not 256-byte aligned.\n"
+         "Glulxe warning: The gamefile length does not match the header endgamefile length.\n"
+         "Glulxe fatal error: Unable to allocate Glulx stack space."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path story = dir / c.name;
+        write_file(story, c.bytes);
+        Play play;
+        play.adapter->start(story, dir.path());
+        ASSERT_TRUE(play.recorder.wait_for_exit());
+        GameRecord record = play.recorder.record();
+        ASSERT_EQ(record.exits.size(), 1u);
+        std::string expected = c.error;
+        if (std::size_t at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, story.string());
+        EXPECT_EQ(record.exits[0].error, expected);
+        EXPECT_TRUE(record.passages.empty()) << joined(record.passages, 0);
+    }
+
+    Play play;
+    try {
+        play.adapter->start(dir / "gone.ulx", dir.path());
+        FAIL() << "started without a story";
+    } catch (const NotFoundError& e) {
+        EXPECT_EQ(std::string(e.what()), "The game was not found at " + (dir / "gone.ulx").string());
+    }
+    EXPECT_TRUE(play.recorder.record().exits.empty());
+}
+
+}  // namespace
+}  // namespace quill
