@@ -367,7 +367,14 @@ void MainWindow::show_game_screen(const std::string& status_text) {
         this, status_text,
         GameScreenHandlers{
             // Quitting replaces the screen: never from inside its own handler.
-            .enter = [this] { _posted("Game input", [this] { process_enter(); }); },
+            // The line is taken at the key press; what it leads to is posted.
+            .enter =
+                [this] {
+                    const std::int64_t generation = game_session->_game_generation;
+                    const std::string typed = game_session->take_input_line();
+                    _posted("Game input",
+                            [this, typed, generation] { game_session->process_enter(typed, generation); });
+                },
             .history = [this](int movement) { move_history(movement); },
             .keystroke_help = [this] { _guarded("Keystroke help", [this] { keystroke_help(); }); },
             .command_palette = [this] { _guarded("Command palette", [this] { command_palette(); }); },
