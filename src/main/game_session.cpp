@@ -753,7 +753,7 @@ bool GameSession::_ended_by_broken_link(const std::exception& error) {
         _finish_test_run(false, sentence + " " + reason);
         return true;
     }
-    if (adapter && _game_screen_active) _close_game();
+    if (adapter) _close_game();
     _services.prompter.message(sentence + "\n\n" + reason, "Game ended", MessageKind::FAILURE);
     _services.window.show_home_screen();
     return true;
