@@ -124,7 +124,7 @@ void MainWindow::_tell_startup_notices() {
         if (!_startup_failures.empty())
             _prompter->message(text::join(_startup_failures, "\n\n"), "Game catalogues", MessageKind::FAILURE);
         if (!_startup_warnings.empty())
-            _prompter->message(text::join(_startup_warnings, "\n\n"), "Unreadable files kept", MessageKind::WARNING);
+            _prompter->message(text::join(_startup_warnings, "\n\n"), "Unreadable files", MessageKind::WARNING);
     } catch (const std::exception&) {
     }
 }

@@ -26,7 +26,6 @@ std::optional<fs::path> keep_unreadable_file(const fs::path& file) {
                   " earlier copies of it already lie beside it.");
 }
 
-
 ProgramFileRead read_program_file(const fs::path& path, std::uintmax_t most_bytes) {
     ProgramFileRead read;
     std::error_code ec;

@@ -380,7 +380,7 @@ TEST_F(Window, DamagedSettingsAndRecentGamesFilesAreKeptAsideAndToldOnceAtStart)
     pump_once();
     ASSERT_EQ(prompter->messages.size(), 1u) << "one box for both";
     const auto& told = prompter->messages[0];
-    EXPECT_EQ(told.caption, "Unreadable files kept");
+    EXPECT_EQ(told.caption, "Unreadable files");
     EXPECT_EQ(told.kind, MessageKind::WARNING);
     EXPECT_EQ(told.text,
               "The settings file " + (save / "settings.json").string() +
