@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/process.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -84,6 +85,33 @@ std::vector<std::string> input_lines(std::string_view text) {
         }
     }
     return lines;
+}
+
+// How long a failed write waits to see whether the interpreter is ending:
+// a child that has died fails the write a moment before it can be reaped.
+namespace {
+constexpr std::chrono::milliseconds ENDING_GRACE{200};
+}
+
+void InterpreterInput::write(platform::Process& process, std::string_view payload,
+                             std::chrono::milliseconds patience) {
+    if (broken()) throw BrokenLinkError(BROKEN_LINK_TEXT);
+    try {
+        process.write_stdin(payload, patience);
+    } catch (const IoError& error) {
+        // An interpreter that has ended reports its end itself.
+        if (process.wait_for(ENDING_GRACE)) throw;
+        {
+            std::lock_guard lock(_mutex);
+            _broken = true;
+        }
+        throw BrokenLinkError(error.what());
+    }
+}
+
+bool InterpreterInput::broken() const {
+    std::lock_guard lock(_mutex);
+    return _broken;
 }
 
 void join_or_release(std::initializer_list<std::thread*> threads) {

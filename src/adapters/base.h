@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <thread>
 #include <optional>
 #include <string>
@@ -33,7 +34,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/errors.h"
+
 namespace quill {
+
+namespace platform {
+class Process;
+}
 
 // What the interpreter waits for: one of the three INPUT_MODE_ texts.
 using InputMode = std::string;
@@ -157,6 +164,35 @@ std::vector<std::string> input_lines(std::string_view text);
 // reads, so this only ends the wait on a game that has stopped reading: the
 // caller (the GUI thread, most often) gets the error instead of hanging.
 inline constexpr std::chrono::milliseconds INPUT_WRITE_PATIENCE{10000};
+
+// Raised by a write to an interpreter whose input may end in the middle of a
+// line: an earlier write failed part-way while the interpreter still ran (it
+// took nothing for INPUT_WRITE_PATIENCE, or closed its input). The first such
+// write raises it with the reason it failed; every later one with
+// BROKEN_LINK_TEXT, having sent nothing, since anything more would be glued
+// to the half-written line. The game cannot be played on.
+class BrokenLinkError : public IoError {
+public:
+    using IoError::IoError;
+};
+
+inline constexpr const char* BROKEN_LINK_TEXT =
+    "An earlier command reached the game only in part, so nothing more can be sent to it.";
+
+// The writes to one interpreter's input, each waiting at most `patience`
+// while the input is full. A write to an interpreter that has ended fails as
+// the process says; one that fails while it still runs breaks the link (see
+// BrokenLinkError). Safe on any thread; the caller orders whole writes.
+class InterpreterInput {
+public:
+    void write(platform::Process& process, std::string_view payload,
+               std::chrono::milliseconds patience = INPUT_WRITE_PATIENCE);
+    bool broken() const;
+
+private:
+    mutable std::mutex _mutex;
+    bool _broken = false;
+};
 
 // The most error output an exit report carries. An interpreter may write to
 // its error stream without end (a game stuck in a loop of warnings); past

@@ -335,6 +335,7 @@ std::thread start_thread(std::string name, Body body) {
 struct Channel {
     std::shared_ptr<platform::Process> process;  // set once by start, before any thread runs
     std::recursive_mutex write_lock;
+    InterpreterInput input;
     std::mutex errors_mutex;
     // One line per error, each ended by a line feed.
     BoundedErrorText errors;
@@ -357,7 +358,7 @@ struct Channel {
         if (!process) throw StateError("No game is running.");
         if (process->poll()) throw StateError("The game has already stopped.");
         std::lock_guard lock(write_lock);
-        process->write_stdin(payload, INPUT_WRITE_PATIENCE);
+        input.write(*process, payload);
     }
 };
 

@@ -327,6 +327,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
 
     // Held while one event's line is written.
     std::mutex write_lock;
+    InterpreterInput input;
 
     // Touched by the reader thread only.
     std::map<int, std::map<long long, std::string>> status_windows;
@@ -346,7 +347,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         if (input_closed) throw StateError(NOT_RUNNING);
         debug({"RAW ->", line});
         line += '\n';
-        process->write_stdin(line, INPUT_WRITE_PATIENCE);
+        input.write(*process, line);
     }
 
     // Closes the child's input and terminates it. A writer blocked on a full
@@ -965,6 +966,8 @@ InputMode RemGlkAdapter::input_mode() const {
 
 void RemGlkAdapter::send(const std::string& text) {
     Core& core = *_core;
+    // Before the request is taken: the game cannot answer it any more.
+    if (core.input.broken()) throw BrokenLinkError(BROKEN_LINK_TEXT);
     std::optional<std::pair<std::string, HeldFile>> request = save_restore_request(text);
     json line;
     {
@@ -993,6 +996,8 @@ void RemGlkAdapter::send(const std::string& text) {
 
 void RemGlkAdapter::send_key(const std::string& key) {
     Core& core = *_core;
+    // Before the request is taken: the game cannot answer it any more.
+    if (core.input.broken()) throw BrokenLinkError(BROKEN_LINK_TEXT);
     std::string folded = text::casefold(key);
     const GlkSpecialKey* special = nullptr;
     for (const GlkSpecialKey& entry : SPECIAL_KEYS) {
@@ -1024,6 +1029,8 @@ void RemGlkAdapter::send_key(const std::string& key) {
 
 void RemGlkAdapter::activate_hyperlink(const json& window, const json& value) {
     Core& core = *_core;
+    // Before the request is taken: the game cannot answer it any more.
+    if (core.input.broken()) throw BrokenLinkError(BROKEN_LINK_TEXT);
     if (debug_on()) {
         long long gen;
         {

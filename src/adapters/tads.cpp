@@ -57,6 +57,7 @@ struct TadsAdapter::State {
     OutputCallback on_output;
     ExitCallback on_exit;
     std::shared_ptr<platform::Process> process;  // set once by start, before any thread runs
+    InterpreterInput input;
 
     // Held while on_output runs, so that stop can promise that it runs no
     // more once stop has returned. Re-entrant: on_output may call stop.
@@ -197,7 +198,7 @@ void TadsAdapter::send_key(const std::string& key) {
 void TadsAdapter::_write(const std::string& payload) {
     const auto& process = _state->process;
     if (!process || process->poll()) throw StateError("The TADS interpreter is not running.");
-    process->write_stdin(payload, INPUT_WRITE_PATIENCE);
+    _state->input.write(*process, payload);
 }
 
 std::optional<int> TadsAdapter::poll() {

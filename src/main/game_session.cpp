@@ -269,15 +269,27 @@ void GameSession::mainscreen() {
 // ------------------------------------------------------------------ command line and queue
 
 void GameSession::process_enter() {
+    const std::string typed = take_input_line();
+    process_enter(typed, _game_generation);
+}
+
+std::string GameSession::take_input_line() {
     GameScreenView* view = _view();
-    if (!view) return;
-    const std::string line = text::strip(view->input_text());
+    if (!view) return "";
+    std::string typed = view->input_text();
     view->set_input_text("");
+    return typed;
+}
+
+void GameSession::process_enter(const std::string& typed, std::int64_t generation) {
+    if (generation != _game_generation || !_view()) return;
+    const std::string line = text::strip(typed);
     if (line.empty()) return;
     if (adapter && adapter->input_mode() == INPUT_MODE_CHAR) {
         try {
             adapter->send_key(text::take(line, 1));
         } catch (const std::exception& e) {
+            if (_ended_by_broken_link(e)) return;
             _services.prompter.message(e.what(), "Game input", MessageKind::FAILURE);
         }
         return;
@@ -331,6 +343,7 @@ void GameSession::_send_next_queued() {
     try {
         adapter->send(command);
     } catch (const std::exception& e) {
+        if (_ended_by_broken_link(e)) return;
         command_queue.clear();
         _record_error(std::string("Game input failed: ") + e.what());
         _services.prompter.message(e.what(), "Game error", MessageKind::FAILURE);
@@ -540,6 +553,7 @@ void GameSession::send_single_key(const std::string& key) {
     } catch (const ValueError& e) {
         _services.speech.speak(e.what(), true);
     } catch (const std::exception& e) {
+        if (_ended_by_broken_link(e)) return;
         _services.prompter.message(e.what(), "Game input", MessageKind::FAILURE);
     }
 }
@@ -578,6 +592,7 @@ void GameSession::activate_selected_hyperlink() {
         receive_hyperlinks({});
         if (GameScreenView* screen = _view()) screen->focus_input();
     } catch (const std::exception& e) {
+        if (_ended_by_broken_link(e)) return;
         _services.prompter.message(e.what(), "Hyperlink", MessageKind::FAILURE);
     }
 }
@@ -733,6 +748,11 @@ void GameSession::quit_game(bool confirm) {
     }
     if (confirm && !_services.prompter.ask_yes_no("Quit the current game and return to the home screen?", "Quit game"))
         return;
+    _close_game();
+    _services.window.show_home_screen();
+}
+
+void GameSession::_close_game() {
     _flush_automatic_transcript();
     command_queue.clear();
     _at_prompt = false;
@@ -752,7 +772,22 @@ void GameSession::quit_game(bool confirm) {
         }
     }
     _file_prompts->release_all();
+}
+
+bool GameSession::_ended_by_broken_link(const std::exception& error) {
+    if (!dynamic_cast<const BrokenLinkError*>(&error)) return false;
+    const std::string sentence =
+        "The game stopped taking what it was sent, so the link to it is broken and the game was ended.";
+    const std::string reason = error.what();
+    _record_error(sentence + " " + reason);
+    if (_test_run) {
+        _finish_test_run(false, sentence + " " + reason);
+        return true;
+    }
+    if (adapter) _close_game();
+    _services.prompter.message(sentence + "\n\n" + reason, "Game ended", MessageKind::FAILURE);
     _services.window.show_home_screen();
+    return true;
 }
 
 // ------------------------------------------------------------------ test runs
@@ -809,6 +844,7 @@ void GameSession::_send_test_command(const std::string& command) {
         adapter->send(command);
         _arm_test_timeout("The game did not return to an input prompt after: " + command);
     } catch (const std::exception& e) {
+        if (_ended_by_broken_link(e)) return;
         _test_failed(std::string("The command could not be sent: ") + e.what());
     }
 }
@@ -938,6 +974,7 @@ void GameSession::_send_save_restore(const std::string& word, const fs::path& fi
     try {
         adapter->send(input);
     } catch (const std::exception& e) {
+        if (_ended_by_broken_link(e)) return;
         command_queue.clear();
         _record_error(std::string("Game input failed: ") + e.what());
         _services.prompter.message(e.what(), "Game error", MessageKind::FAILURE);
@@ -1031,6 +1068,7 @@ void GameSession::_prepare_automatic_transcript(const fs::path& path) {
     _automatic_transcript_path.reset();
     // A new game writes its file whole first, also over one of the same name.
     _automatic_transcript_file.reset();
+    _automatic_transcript_failing = false;
     // Read once per launch: a change of the setting waits for the next game.
     if (!_services.settings.automatic_transcripts) return;
     const fs::path folder = _services.save_directory / "transcripts";
@@ -1046,17 +1084,27 @@ void GameSession::_flush_automatic_transcript() {
     const fs::path target = *_automatic_transcript_path;
     if (!_automatic_transcript_file || _automatic_transcript_file->path() != target)
         _automatic_transcript_file.emplace(target);
+    // A failure keeps the file for the next write, which writes it whole
+    // once writing works again. The user hears of it once, not at every
+    // passage while the fault lasts.
+    std::string reason;
     try {
         _automatic_transcript_file->write(session, game_path->filename().string(), _services.now());
+        _automatic_transcript_failing = false;
+        return;
     } catch (const IoError& e) {
-        _record_error("Automatic transcript could not be written to " + target.string() + ": " + e.what());
-        _automatic_transcript_path.reset();
-        _automatic_transcript_file.reset();
+        reason = e.what();
     } catch (const fs::filesystem_error& e) {
-        _record_error("Automatic transcript could not be written to " + target.string() + ": " + e.what());
-        _automatic_transcript_path.reset();
-        _automatic_transcript_file.reset();
+        reason = e.what();
     }
+    if (_automatic_transcript_failing) return;
+    _automatic_transcript_failing = true;
+    _record_error("Automatic transcript could not be written to " + target.string() + ": " + reason);
+    _services.prompter.message("The automatic transcript could not be written to " + target.string() + ".\n\n" +
+                                   reason +
+                                   "\n\nThe game goes on. The whole transcript is written again as soon as the "
+                                   "file can be written.",
+                               "Automatic transcript", MessageKind::FAILURE);
 }
 
 std::string GameSession::_format_for_path(const fs::path& path) {

@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -294,6 +295,13 @@ public:
     // Enter in the input line: a single key while the game waits for one;
     // otherwise the line goes to the command history and the queue.
     void process_enter();
+    // The two halves of Enter, for a caller that must post the second: the
+    // input line's text as it stands at the key press, the line emptied;
+    // then that text handled as process_enter does, unless the game of
+    // `generation` has gone meanwhile. Keys typed ahead while the window was
+    // busy thus make lines of their own.
+    std::string take_input_line();
+    void process_enter(const std::string& typed, std::int64_t generation);
     // Expands one line into the queue and releases its first command at once.
     // Several commands are announced (when the settings say so).
     void queue_command(const std::string& text);
@@ -397,8 +405,8 @@ public:
     // setting is off) and makes its folder; throws IoError when it cannot.
     void _prepare_automatic_transcript(const std::filesystem::path& game_path);
     // Rewrites the automatic transcript of the running game, if it has one.
-    // A failure is recorded, ends the automatic transcript for this game and
-    // is never thrown.
+    // A failure is recorded and never thrown; the first of a run of failures
+    // is told in a box, and the next write that works writes the file whole.
     void _flush_automatic_transcript();
     // Releases the oldest queued command: opens its turn, echoes it and
     // sends it, or hands quit, save and restore to the player's own.
@@ -458,11 +466,21 @@ public:
     std::unique_ptr<OneShotTimer> _test_send_timer;
     // Keeps the automatic transcript file in step with the game.
     std::optional<TranscriptFile> _automatic_transcript_file;
+    // The last write of the automatic transcript failed (and the user has
+    // been told); cleared by the next write that works.
+    bool _automatic_transcript_failing = false;
     // The file prompts waiting for an answer; released whenever a game is
     // stopped and closed when the window goes.
     std::shared_ptr<FilePromptWaits> _file_prompts = std::make_shared<FilePromptWaits>();
 
 private:
+    // Ends the game on the game screen as quitting does, without asking;
+    // the caller shows what follows.
+    void _close_game();
+    // After a write that left part of a line in the interpreter's input:
+    // ends the game (or the test run) with a sentence that says so and
+    // answers true. False for any other error, which the caller handles.
+    bool _ended_by_broken_link(const std::exception& error);
     void _reset_opening_speech_delay();
     // A prompt while a test run is active: the test run's to answer.
     void _test_prompt_ready(const std::string& mode, const std::string& source = "mode");

@@ -25,7 +25,9 @@
 #include "main/window_commands.h"
 #include "platform/accessibility.h"
 #include "services/speech.h"
+#include "services/unreadable_file.h"
 #include "updator/updator.h"
+#include "util/errors.h"
 #include "util/text.h"
 
 namespace quill {
@@ -66,8 +68,12 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
       settings_store(save_directory / "settings.json"),
       settings(_load_settings()),
       registry(_options.application_directory, _options.adapter_factories),
-      catalogs(_options.application_directory, save_directory / "catalogues"),
       recent_store(save_directory / "recent_games.json") {
+    try {
+        catalogs.emplace(_options.application_directory, save_directory / "catalogues");
+    } catch (const IoError& e) {
+        _catalogue_problem = e.what();
+    }
     platform::set_accessible_name(this, WINDOW_NAME);
     _gui = std::make_shared<WxGuiThread>(this);
     _timers = std::make_unique<WxTimers>();
@@ -84,7 +90,50 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
     });
     _build_menu();
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { closeme(event); });
+    _gather_startup_notices();
     firstscreen();
+    // After the window has been shown, so that the box has it as parent.
+    if (!_startup_failures.empty() || !_startup_warnings.empty()) CallAfter([this] { _tell_startup_notices(); });
+}
+
+void MainWindow::_gather_startup_notices() {
+    if (!_catalogue_problem.empty())
+        _startup_failures.push_back(_catalogue_problem +
+                                    " Quillmere runs without its game catalogues: they cannot be listed, searched "
+                                    "or updated until the folder can be made.");
+    auto keep = [this](const auto& store, const std::string& what, const std::string& fallback) {
+        const std::optional<UnreadableFile> found = store.unreadable();
+        if (!found) return;
+        std::optional<fs::path> kept;
+        std::optional<std::string> failure;
+        try {
+            kept = store.keep_unreadable();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (!kept && !failure) return;
+        _startup_warnings.push_back(unreadable_file_notice(what, *found, fallback, kept, failure));
+    };
+    keep(settings_store, "The settings file", "Quillmere started with its default settings.");
+    recent_store.load();
+    keep(recent_store, "The recent games file", "The list of recent games starts empty.");
+}
+
+void MainWindow::_tell_startup_notices() {
+    try {
+        if (!_startup_failures.empty())
+            _prompter->message(text::join(_startup_failures, "\n\n"), "Game catalogues", MessageKind::FAILURE);
+        if (!_startup_warnings.empty())
+            _prompter->message(text::join(_startup_warnings, "\n\n"), "Unreadable files", MessageKind::WARNING);
+    } catch (const std::exception&) {
+    }
+}
+
+CatalogStore& MainWindow::_catalogues() {
+    if (!catalogs)
+        throw IoError("The game catalogues cannot be used, because their folder could not be made. " +
+                      _catalogue_problem);
+    return *catalogs;
 }
 
 MainWindow::~MainWindow() {
@@ -327,15 +376,16 @@ void MainWindow::open_creator() {
 
 void MainWindow::database(const std::optional<std::string>& game_format) {
     const std::string format = catalog_command_format(game_format, game_session->selected_format);
-    if (std::optional<CatalogGame> game = choose_catalog_game(catalogs, format, *_prompter)) open_catalog_game(*game);
+    if (std::optional<CatalogGame> game = choose_catalog_game(_catalogues(), format, *_prompter))
+        open_catalog_game(*game);
 }
 
 void MainWindow::update_catalogue(const std::optional<std::string>& game_format) {
-    update_catalog(catalogs, catalog_command_format(game_format, game_session->selected_format), *_prompter);
+    update_catalog(_catalogues(), catalog_command_format(game_format, game_session->selected_format), *_prompter);
 }
 
 void MainWindow::search_catalogues() {
-    if (std::optional<CatalogGame> game = search_catalog_games(catalogs, *_prompter)) open_catalog_game(*game);
+    if (std::optional<CatalogGame> game = search_catalog_games(_catalogues(), *_prompter)) open_catalog_game(*game);
 }
 
 CatalogGameOpener MainWindow::_catalog_opener() {
@@ -367,7 +417,14 @@ void MainWindow::show_game_screen(const std::string& status_text) {
         this, status_text,
         GameScreenHandlers{
             // Quitting replaces the screen: never from inside its own handler.
-            .enter = [this] { _posted("Game input", [this] { process_enter(); }); },
+            // The line is taken at the key press; what it leads to is posted.
+            .enter =
+                [this] {
+                    const std::int64_t generation = game_session->_game_generation;
+                    const std::string typed = game_session->take_input_line();
+                    _posted("Game input",
+                            [this, typed, generation] { game_session->process_enter(typed, generation); });
+                },
             .history = [this](int movement) { move_history(movement); },
             .keystroke_help = [this] { _guarded("Keystroke help", [this] { keystroke_help(); }); },
             .command_palette = [this] { _guarded("Command palette", [this] { command_palette(); }); },

@@ -131,7 +131,9 @@ public:
     SettingsStore settings_store;
     AppSettings settings;
     AdapterRegistry registry;
-    CatalogStore catalogs;
+    // Nothing when the catalogue folder could not be made: the player then
+    // runs without its game catalogues, and says why when they are asked for.
+    std::optional<CatalogStore> catalogs;
     RecentGamesStore recent_store;
     // The running game: every field from the runtime problems on.
     std::unique_ptr<GameSession> game_session;
@@ -149,6 +151,13 @@ public:
 
 private:
     AppSettings _load_settings();
+    // What the user must hear of as the window opens: the catalogue folder
+    // that could not be made and the program's files that could not be read
+    // (each kept aside). Told in one box once the window is shown.
+    void _gather_startup_notices();
+    void _tell_startup_notices();
+    // The catalogues, or an IoError saying why there are none.
+    CatalogStore& _catalogues();
     void _build_menu();
     // Runs a command from an event handler: whatever it throws is told in a
     // box titled `caption`, and never leaves the handler.
@@ -169,6 +178,10 @@ private:
     wxWeakRef<wxWindow> _game_panel;
     GameScreenView* _game_view = nullptr;
     bool _shown_once = false;
+    // Why the catalogue folder could not be made; empty when it was.
+    std::string _catalogue_problem;
+    std::vector<std::string> _startup_failures;
+    std::vector<std::string> _startup_warnings;
 };
 
 }  // namespace quill

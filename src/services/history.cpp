@@ -218,6 +218,17 @@ std::size_t TranscriptFile::write(const SessionHistory& history, const std::stri
     }
     const std::uintmax_t size = head.size() + body_end + tail.size();
 
+    // A file made read-only is not written, in place or by replacing it.
+    {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(_path, ec);
+        constexpr fs::perms WRITABLE = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        if (!ec && fs::is_regular_file(status) && (status.permissions() & WRITABLE) == fs::perms::none) {
+            _on_disk = false;
+            throw IoError("The file " + _path.string() + " is read-only.");
+        }
+    }
+
     std::size_t written = 0;
     if (!_on_disk || head.size() != _head.size() || !_unchanged_on_disk()) {
         _on_disk = false;

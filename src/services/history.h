@@ -111,7 +111,8 @@ public:
     const std::filesystem::path& path() const { return _path; }
 
     // Makes missing folders. Returns how many bytes went to disk. Throws
-    // IoError; the next write after a failure rewrites the whole file.
+    // IoError, also for a file whose write permissions are all off; the next
+    // write after a failure rewrites the whole file.
     std::size_t write(const SessionHistory& history, const std::string& game_name, time::Clock::time_point when);
 
 private:

@@ -59,9 +59,34 @@ fs::path resolve(const fs::path& path) {
 RecentGamesStore::RecentGamesStore(fs::path path, int limit, Now now)
     : path(std::move(path)), limit(limit), _now(std::move(now)) {}
 
+std::optional<RecentGamesStore::Stamp> RecentGamesStore::_stamp_now() const {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || !fs::is_regular_file(status)) return std::nullopt;
+    Stamp stamp;
+    stamp.size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    stamp.modified = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return stamp;
+}
+
 std::vector<RecentGame> RecentGamesStore::load() const {
+    const std::optional<Stamp> stamp = _stamp_now();
+    if (stamp && stamp == _known_stamp) return _known;
+    _known_stamp.reset();
+    _known.clear();
+    _unreadable.reset();
+
     std::vector<RecentGame> games;
-    std::optional<ordered_json> document = read_json(path);
+    ProgramFileRead read = read_program_file(path, RECENT_GAMES_FILE_LIMIT);
+    std::optional<ordered_json>& document = read.document;
+    if (document && !document->is_object()) read.problem = "it does not hold a list of recent games";
+    if (document && document->is_object()) {
+        auto list = document->find("games");
+        if (list != document->end() && !list->is_array()) read.problem = "it does not hold a list of recent games";
+    }
+    if (read.problem) _unreadable = UnreadableFile{path, *read.problem};
     if (!document || !document->is_object()) return games;
     auto list = document->find("games");
     if (list == document->end()) return games;
@@ -79,7 +104,19 @@ std::vector<RecentGame> RecentGamesStore::load() const {
         game.last_opened = member_text(entry, "last_opened", "");
         games.push_back(std::move(game));
     }
+    if (stamp && stamp == _stamp_now()) {
+        _known_stamp = stamp;
+        _known = games;
+    }
     return games;
+}
+
+std::optional<fs::path> RecentGamesStore::keep_unreadable() const {
+    if (!_unreadable) return std::nullopt;
+    std::optional<fs::path> kept = keep_unreadable_file(path);
+    _unreadable.reset();
+    _known_stamp.reset();
+    return kept;
 }
 
 void RecentGamesStore::add(const fs::path& game_path, const std::string& game_format) const {
@@ -107,6 +144,8 @@ void RecentGamesStore::add(const fs::path& game_path, const std::string& game_fo
                                        {"last_opened", games[i].last_opened}});
     }
     ordered_json document{{"version", 1}, {"games", std::move(entries)}};
+    keep_unreadable();
+    _known_stamp.reset();
     write_json(path, document, /*final_newline=*/false);
 }
 

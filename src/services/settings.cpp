@@ -38,7 +38,11 @@ void take_bool(const ordered_json& doc, const char* key, bool& field) {
 
 AppSettings SettingsStore::load() const {
     AppSettings s;
-    auto doc = read_json(path);
+    ProgramFileRead read = read_program_file(path);
+    std::optional<ordered_json>& doc = read.document;
+    if (doc && !doc->is_object()) read.problem = "it does not hold the settings";
+    _unreadable.reset();
+    if (read.problem) _unreadable = UnreadableFile{path, *read.problem};
     if (!doc || !doc->is_object()) return s;
 
     std::string mode = s.status_speech_mode;
@@ -92,7 +96,15 @@ std::string SettingsStore::serialise(const AppSettings& s) {
     return dump_json(doc);
 }
 
+std::optional<std::filesystem::path> SettingsStore::keep_unreadable() const {
+    if (!_unreadable) return std::nullopt;
+    std::optional<std::filesystem::path> kept = keep_unreadable_file(path);
+    _unreadable.reset();
+    return kept;
+}
+
 void SettingsStore::save(const AppSettings& settings) const {
+    keep_unreadable();
     // Written through a temporary sibling: a crash or a full disk part-way
     // must not leave a broken file that resets every setting next time.
     write_file_atomic(path, serialise(settings));

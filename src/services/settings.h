@@ -3,9 +3,12 @@
 // directory. Loading never fails: whatever is wrong with the file, the player
 // starts with usable settings.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "services/unreadable_file.h"
 
 namespace quill {
 
@@ -33,16 +36,29 @@ public:
     explicit SettingsStore(std::filesystem::path path) : path(std::move(path)) {}
 
     // The stored settings, or the defaults when the file is missing or broken;
-    // a member of the wrong type falls back to its own default.
+    // a member of the wrong type falls back to its own default. Writes nothing.
     AppSettings load() const;
 
-    // Replaces the file; throws IoError when it cannot be written.
+    // The file as the last load found it, when it was there but could not
+    // be read; nothing when it was read, missing or has been kept since.
+    std::optional<UnreadableFile> unreadable() const { return _unreadable; }
+    // Keeps the unreadable file the last load found (keep_unreadable_file)
+    // and returns where; nothing when there was none. Throws IoError when
+    // it cannot be moved.
+    std::optional<std::filesystem::path> keep_unreadable() const;
+
+    // Replaces the file; throws IoError when it cannot be written. An
+    // unreadable file that the last load found is kept first, and nothing
+    // is written while it cannot be.
     void save(const AppSettings& settings) const;
 
     // The exact text `save` writes.
     static std::string serialise(const AppSettings& settings);
 
     std::filesystem::path path;
+
+private:
+    mutable std::optional<UnreadableFile> _unreadable;
 };
 
 }  // namespace quill

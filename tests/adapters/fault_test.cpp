@@ -465,7 +465,8 @@ TEST(InterpreterFaults, WritesToAGameThatNeverReadsAreReleasedByStop) {
 TEST(InterpreterFaults, AWriteToAGameThatNeverReadsGivesUpOnItsOwn) {
     // More than a pipe holds, written from the caller's thread (the GUI's,
     // in the program), which nothing else could release: the write gives up
-    // and says why, and the game is still there to be stopped. The kinds run
+    // and says why, the link is broken from then on, and the game is still
+    // there to be stopped. The kinds run
     // side by side, each waiting out the same patience.
     const std::vector<KindScript> cases = {
         {Kind::FROTZ, {"out Type anything.", "raw >", "sleep 600000"}},
@@ -483,8 +484,25 @@ TEST(InterpreterFaults, AWriteToAGameThatNeverReadsGivesUpOnItsOwn) {
                 try {
                     run.adapter->send(std::string(400000, 'x'));
                     ADD_FAILURE() << name << ": the write went through";
-                } catch (const IoError& error) {
+                } catch (const BrokenLinkError& error) {
                     EXPECT_THAT(error.what(), ::testing::EndsWith(" has not read its input for 10 seconds.")) << name;
+                } catch (const IoError& error) {
+                    ADD_FAILURE() << name << ": the link is not marked broken: " << error.what();
+                }
+                // Part of the line is in the game's input: nothing more may
+                // follow it, neither a line nor a key.
+                for (const bool key : {false, true}) {
+                    try {
+                        if (key)
+                            run.adapter->send_key("y");
+                        else
+                            run.adapter->send("look");
+                        ADD_FAILURE() << name << ": a later write was sent";
+                    } catch (const BrokenLinkError& error) {
+                        EXPECT_EQ(std::string(error.what()), BROKEN_LINK_TEXT) << name;
+                    } catch (const Error& error) {
+                        ADD_FAILURE() << name << ": a later write failed otherwise: " << error.what();
+                    }
                 }
                 EXPECT_EQ(run.adapter->poll(), std::nullopt) << name;
                 run.adapter->stop();

@@ -221,7 +221,7 @@ TEST_F(CatalogScreens, AnUpdateFromTheServerReportsTheNewCountAndIsListedAtOnce)
     EXPECT_EQ(boxes.shown[0].message,
               "The catalogue could not be updated.\n\nNo update address has been configured for the glulx catalogue.");
     EXPECT_TRUE(boxes.shown[0].style & wxICON_ERROR);
-    EXPECT_EQ(window->catalogs.load("glulx").size(), 2u);
+    EXPECT_EQ(window->catalogs->load("glulx").size(), 2u);
 }
 
 TEST_F(CatalogScreens, AnEmptyShippedCatalogueIsToldAndTheFormatFollowsTheScreen) {

@@ -257,6 +257,31 @@ TEST_F(GameKeys, EachCtrlShortcutDoesItsCommandOnce) {
     EXPECT_TRUE(w.game_session->command_history.empty()) << "shortcut commands stay out of the history";
 }
 
+TEST_F(GameKeys, LinesTypedAheadWhileTheWindowIsBusyAreEachTheirOwnTurn) {
+    MainWindow& w = play();
+    game().sent.clear();
+    // The GUI thread is held inside an event handler while the keys are
+    // pressed: they wait in the display's queue until it returns.
+    bool busy_done = false;
+    bool handled_while_busy = true;
+    w.CallAfter([&] {
+        for (const char* line : {"look", "inventory", "wait"}) {
+            keys.Text(line);
+            keys.Char(WXK_RETURN);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        handled_while_busy = !game().sent.empty() || !w.t1->GetValue().empty();
+        busy_done = true;
+    });
+    ASSERT_TRUE(pump_until([&] { return busy_done && game().sent.size() >= 3; }))
+        << "sent: " << testing::PrintToString(game().sent);
+    EXPECT_FALSE(handled_while_busy) << "the keys were handled before the window was free";
+    pump_until([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(game().sent, (std::vector<std::string>{"look", "inventory", "wait"}));
+    EXPECT_EQ(w.game_session->command_history, (std::vector<std::string>{"look", "inventory", "wait"}));
+    EXPECT_EQ(w.t1->GetValue(), "");
+}
+
 TEST_F(GameKeys, AKeyTheGameRefusesIsSpokenAtOnceAndChangesNothing) {
     MainWindow& w = play();
     game().input_mode = INPUT_MODE_CHAR;

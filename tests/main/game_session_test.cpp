@@ -1138,26 +1138,82 @@ TEST_F(Playing, TheAutomaticTranscriptFollowsTheGameToItsEnd) {
     EXPECT_EQ(session._automatic_transcript_path, file) << "kept after the end";
 }
 
-TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenStopsForThatGameOnly) {
-    start_playing();
-    const fs::path file = *session._automatic_transcript_path;
-    fs::remove(file);
-    fs::create_directories(file);  // nothing can replace a folder
-    game_prints({"Hall."});
-    ASSERT_EQ(session.runtime_errors.size(), 1u);
-    EXPECT_EQ(session.runtime_errors[0].substr(21, 46 + file.string().size()),
-              "Automatic transcript could not be written to " + file.string() + ":");
-    EXPECT_FALSE(session._automatic_transcript_path);
-    game_prints({"Kitchen."});
-    EXPECT_EQ(session.runtime_errors.size(), 1u) << "no further attempts";
-    EXPECT_TRUE(prompter.messages.empty()) << "background work is never shown in a box";
+TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWholeWhenItCan) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> break_it;
+        std::function<void(const fs::path& file)> mend_it;
+    };
+    const Case cases[] = {
+        {"the file replaced by a folder",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directories(file);
+         },
+         [](const fs::path& file) { fs::remove_all(file); }},
+        {"the file made read-only",
+         [](const fs::path& file) {
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         [](const fs::path& file) { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); }},
+        {"a file in the place of the folder",
+         [](const fs::path& file) {
+             fs::remove_all(file.parent_path());
+             write_file(file.parent_path(), "in the way");
+         },
+         [](const fs::path& file) { fs::remove(file.parent_path()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.answers = {true};
+        prompter.messages.clear();
+        session.runtime_errors.clear();
+        start_playing();
+        const fs::path file = *session._automatic_transcript_path;
+        c.break_it(file);
+        game_prints({"Hall."});
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].caption, "Automatic transcript");
+        EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+        EXPECT_EQ(prompter.messages[0].text.rfind("The automatic transcript could not be written to " +
+                                                      file.string() + ".\n\n",
+                                                  0),
+                  0u)
+            << prompter.messages[0].text;
+        ASSERT_EQ(session.runtime_errors.size(), 1u);
+        EXPECT_EQ(session.runtime_errors[0].substr(21, 46 + file.string().size()),
+                  "Automatic transcript could not be written to " + file.string() + ":");
+
+        // While the fault lasts the game goes on, and nobody is told again.
+        enter("north");
+        game_prints({"Kitchen.\n>"});
+        EXPECT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(session.runtime_errors.size(), 1u);
+        EXPECT_EQ(session._automatic_transcript_path, file);
+
+        // Once it can be written, the next write leaves the whole transcript.
+        c.mend_it(file);
+        game_prints({"Cellar."});
+        EXPECT_EQ(read_file(file), session.session.transcript("Lantern.z5", clock));
+        EXPECT_NE(read_file(file).find("Hall."), std::string::npos);
+        EXPECT_EQ(prompter.messages.size(), 1u);
+
+        // A later fault is a new one, and is told.
+        c.break_it(file);
+        game_prints({"Attic."});
+        EXPECT_EQ(prompter.messages.size(), 2u);
+        c.mend_it(file);
+    }
 
     // Nothing at all while the setting is off at launch; a folder that
     // cannot be made is recorded and the game plays on.
+    session.runtime_errors.clear();
     settings.automatic_transcripts = false;
     prompter.answers = {true};
-    fs::remove_all(save / "transcripts");
     session.launch_game(story("Other.z5"));
+    // The game it replaced wrote its own transcript as it went.
+    fs::remove_all(save / "transcripts");
+    game_prints({"Hall."});
     EXPECT_FALSE(session._automatic_transcript_path);
     EXPECT_FALSE(fs::exists(save / "transcripts"));
     settings.automatic_transcripts = true;
@@ -1166,8 +1222,8 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenStopsForThatGameOnly) {
     session.launch_game(story("Third.z5"));
     EXPECT_TRUE(session._game_screen_active);
     EXPECT_FALSE(session._automatic_transcript_path);
-    ASSERT_EQ(session.runtime_errors.size(), 2u);
-    EXPECT_EQ(session.runtime_errors[1].substr(21).rfind("Automatic transcript folder could not be prepared: The folder ", 0), 0u);
+    ASSERT_EQ(session.runtime_errors.size(), 1u);
+    EXPECT_EQ(session.runtime_errors[0].substr(21).rfind("Automatic transcript folder could not be prepared: The folder ", 0), 0u);
 }
 
 // ---------------------------------------------------------------- save and restore

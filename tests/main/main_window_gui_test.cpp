@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -24,9 +27,12 @@
 #include "dialogs/settings_dialog.h"
 #include "main/session_fakes.h"
 #include "main/window_commands.h"
+#include "platform/process.h"
+#include "services/settings.h"
 #include "services/speech.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
+#include "util/errors.h"
 
 namespace quill {
 namespace {
@@ -133,7 +139,7 @@ TEST_F(Window, OpensOnItsHomeScreenWithTheFocusOnTheFirstFormat) {
     EXPECT_EQ(w.GetName(), "Quillmere, by Tolvane.");
     EXPECT_TRUE(speech.enabled);
     EXPECT_TRUE(fs::is_directory(save / "catalogues"));
-    EXPECT_EQ(w.catalogs.data_directory, save / "catalogues");
+    EXPECT_EQ(w.catalogs->data_directory, save / "catalogues");
     EXPECT_EQ(w.game_session->_game_generation, 0);
     EXPECT_EQ(w.recent_store.path, save / "recent_games.json");
 
@@ -282,7 +288,7 @@ TEST_F(Window, ClosingWhileAGamePlaysAsksAndNoKeepsEverything) {
 }
 
 TEST_F(Window, ASettingsFileThatCannotBeWrittenDoesNotKeepTheWindowOpen) {
-    fs::create_directories(save / "settings.json");  // cannot be replaced by a file
+    fs::create_directories(save / "settings.json.tmp");  // the temporary file cannot be made
     open();
     window->launch_game(story());
     prompter->answers = {true};
@@ -294,6 +300,111 @@ TEST_F(Window, ASettingsFileThatCannotBeWrittenDoesNotKeepTheWindowOpen) {
     EXPECT_EQ(prompter->messages[0].text.rfind("The settings could not be saved.\n\n", 0), 0u);
     EXPECT_EQ(engines.last().stops, 1) << "the interpreter is still stopped";
     EXPECT_EQ(updates_shut_down, 1);
+}
+
+// A folder that nothing can be made in, also for root, until the guard goes.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(fs::path folder) : _folder(std::move(folder)) { set(true); }
+    ~UnwritableFolder() { set(false); }
+
+private:
+    void set(bool locked) {
+        if (::geteuid() == 0) {
+            platform::run({"chattr", locked ? "+i" : "-i", _folder.string()}, {}, std::chrono::seconds(20));
+        } else {
+            fs::permissions(_folder, fs::perms::owner_write, locked ? fs::perm_options::remove : fs::perm_options::add);
+        }
+    }
+    fs::path _folder;
+};
+
+TEST_F(Window, WithoutACatalogueFolderTheWindowOpensSaysWhyAndRunsWithoutCatalogues) {
+    struct Case {
+        const char* name;
+        bool file_in_its_place;
+    };
+    for (const Case c : {Case{"a file in its place", true}, Case{"a read-only save folder", false}}) {
+        SCOPED_TRACE(c.name);
+        prompter->messages.clear();
+        fs::remove_all(save / "catalogues");
+        const fs::path game = story();
+        std::optional<UnwritableFolder> locked;
+        if (c.file_in_its_place)
+            write_file(save / "catalogues", "in the way");
+        else
+            locked.emplace(save.path());
+        MainWindow& w = open();
+        ASSERT_TRUE(pump_until([&] { return !prompter->messages.empty(); }));
+        ASSERT_EQ(prompter->messages.size(), 1u);
+        EXPECT_EQ(prompter->messages[0].caption, "Game catalogues");
+        EXPECT_EQ(prompter->messages[0].kind, MessageKind::FAILURE);
+        EXPECT_EQ(prompter->messages[0].text.rfind("The catalogue folder " + (save / "catalogues").string(), 0), 0u)
+            << prompter->messages[0].text;
+        EXPECT_NE(prompter->messages[0].text.find("Quillmere runs without its game catalogues"), std::string::npos);
+        EXPECT_FALSE(w.catalogs);
+        EXPECT_EQ(w.panel->GetName(), "Choose game format");
+
+        // Each catalogue command says why it cannot run; the rest of the player works.
+        prompter->messages.clear();
+        click("Search all game catalogues");
+        pump_once();
+        ASSERT_EQ(prompter->messages.size(), 1u);
+        EXPECT_EQ(prompter->messages[0].text.rfind("The game catalogues cannot be used, because their folder could "
+                                                   "not be made. The catalogue folder ",
+                                                   0),
+                  0u)
+            << prompter->messages[0].text;
+        EXPECT_THROW(w.database("zcode"), IoError);
+        EXPECT_THROW(w.update_catalogue("zcode"), IoError);
+        w.launch_game(game);
+        EXPECT_EQ(w.panel->GetName(), "Game screen");
+        w.game_session->shut_down();
+        window->Destroy();
+        pump_once();
+        fs::remove(save / "catalogues");
+    }
+}
+
+TEST_F(Window, DamagedSettingsAndRecentGamesFilesAreKeptAsideAndToldOnceAtStart) {
+    AppSettings own;
+    own.custom_aliases.emplace_back("n", "go north");
+    const std::string settings_text = SettingsStore::serialise(own);
+    const std::string cut_settings = settings_text.substr(0, settings_text.size() / 2);
+    const std::string cut_recent = R"({"version": 1, "games": [{"path": "/g/Lan)";
+    write_file(save / "settings.json", cut_settings);
+    write_file(save / "recent_games.json", cut_recent);
+
+    open();
+    ASSERT_TRUE(pump_until([&] { return !prompter->messages.empty(); }));
+    pump_once();
+    ASSERT_EQ(prompter->messages.size(), 1u) << "one box for both";
+    const auto& told = prompter->messages[0];
+    EXPECT_EQ(told.caption, "Unreadable files");
+    EXPECT_EQ(told.kind, MessageKind::WARNING);
+    EXPECT_EQ(told.text,
+              "The settings file " + (save / "settings.json").string() +
+                  " could not be read: it is not valid JSON text (it may have been cut short). Quillmere started "
+                  "with its default settings. The file was kept as " +
+                  (save / "settings.json.unreadable").string() + ".\n\nThe recent games file " +
+                  (save / "recent_games.json").string() +
+                  " could not be read: it is not valid JSON text (it may have been cut short). The list of recent "
+                  "games starts empty. The file was kept as " +
+                  (save / "recent_games.json.unreadable").string() + ".");
+    EXPECT_EQ(read_file(save / "settings.json.unreadable"), cut_settings);
+    EXPECT_EQ(read_file(save / "recent_games.json.unreadable"), cut_recent);
+    EXPECT_TRUE(window->settings.custom_aliases.empty()) << "the defaults";
+
+    // Closing writes the settings beside the kept file, which stays as it was;
+    // the next start has nothing to tell.
+    EXPECT_TRUE(window->Close());
+    pump_once();
+    EXPECT_EQ(read_file(save / "settings.json"), SettingsStore::serialise(AppSettings()));
+    EXPECT_EQ(read_file(save / "settings.json.unreadable"), cut_settings);
+    prompter->messages.clear();
+    open();
+    pump_until([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(prompter->messages.empty());
 }
 
 TEST_F(Window, ShortcutsWorkFromTheKeyboard) {

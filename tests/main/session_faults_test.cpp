@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
@@ -201,6 +202,55 @@ TEST(SessionFaults, AGameThatTalksForEverIsQuitToTheHomeScreenWithoutAMessage) {
             EXPECT_TRUE(testing_support::child_pids().empty()) << "the interpreter outlived the quit";
         });
     }
+}
+
+TEST(SessionFaults, ACommandTheGameNeverTakesEndsTheGameWithASentenceInsteadOfGluingTheNext) {
+    // More than a pipe holds, to a game that never reads: the write gives up
+    // with part of the line in the game's input. The kinds run side by
+    // side, each waiting out the same patience.
+    struct Case {
+        const char* name;
+        const char* story;
+        std::vector<std::string> script;
+    };
+    const std::vector<Case> cases = {
+        {"Z-machine", "story.z5", {"out Type anything.", "raw >", "sleep 600000"}},
+        {"TADS", "story.t3", {"out Type anything.", "raw >", "sleep 600000"}},
+        {"Glulx", "story.ulx", {"expect-init", stanza(R"({"gen": 1, "input": [{"id": 1, "type": "line"}]})"), "hang"}},
+    };
+    std::vector<std::future<void>> runs;
+    for (const Case& c : cases) {
+        runs.push_back(std::async(std::launch::async, [c] {
+            const std::string name = std::string(c.name) + " never reading";
+            finish_within(60s, name, [&] {
+                PlayerSession player;
+                fs::path story = player.save / "games" / c.story;
+                write_script(story, c.script);
+                player.session.launch_game(story);
+                ASSERT_TRUE(player.pump_until([&] { return player.session._at_prompt; })) << name;
+                player.session.queue_command(std::string(400000, 'x'));
+                player.session.queue_command("look");
+
+                EXPECT_TRUE(player.on_home_screen()) << name;
+                EXPECT_EQ(player.session.adapter, nullptr) << name;
+                ASSERT_EQ(player.prompter.messages.size(), 1u) << name;
+                const auto& message = player.prompter.messages[0];
+                EXPECT_EQ(message.caption, "Game ended") << name;
+                EXPECT_EQ(message.text.rfind("The game stopped taking what it was sent, so the link to it is broken "
+                                             "and the game was ended.\n\n",
+                                             0),
+                          0u)
+                    << name << ": " << message.text;
+                EXPECT_NE(message.text.find("has not read its input for 10 seconds."), std::string::npos) << name;
+                // Its end, once stopped, adds nothing.
+                std::this_thread::sleep_for(200ms);
+                player.gui->run_pending();
+                EXPECT_EQ(player.window.shown, (std::vector<std::string>{"game", "home"})) << name;
+                EXPECT_EQ(player.prompter.messages.size(), 1u) << name;
+            });
+        }));
+    }
+    for (auto& run : runs) run.get();
 }
 
 }  // namespace

@@ -208,6 +208,68 @@ TEST(RecentGamesStore, ReportsAFileThatCannotBeWrittenAndKeepsTheOldOne) {
     EXPECT_EQ(read_file(store.path), before);
 }
 
+TEST(RecentGamesStore, AFileThatCannotBeReadOrIsTooLargeIsKeptBesideItselfBeforeTheNextLaunchWrites) {
+    const std::string entry = R"({"path": "/g/Lantern.z5", "title": "Lantern", "format": "zcode", "last_opened": ""})";
+    const std::string whole = R"({"version": 1, "games": [)" + entry + "]}";
+    // Valid JSON, just far larger than fifteen entries can be.
+    std::string huge = R"({"version": 1, "games": [)" + entry;
+    while (huge.size() <= RECENT_GAMES_FILE_LIMIT) huge += ", " + entry;
+    huge += "]}";
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;  // nothing: a folder in its place
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"cut short", whole.substr(0, whole.size() - 7), "it is not valid JSON text (it may have been cut short)"},
+        {"a list", std::string("[1]"), "it does not hold a list of recent games"},
+        {"games is a number", std::string(R"({"games": 3})"), "it does not hold a list of recent games"},
+        {"too large", huge,
+         "it is " + std::to_string(huge.size()) + " bytes long, more than it can ever need (" +
+             std::to_string(RECENT_GAMES_FILE_LIMIT) + " bytes)"},
+        {"a folder", std::nullopt, "it is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecentGamesStore store(dir / "recent_games.json", RECENT_GAMES_LIMIT, ticking_clock());
+        if (c.content)
+            write_file(store.path, *c.content);
+        else
+            fs::create_directories(store.path / "inside");
+        EXPECT_TRUE(store.load().empty());
+        ASSERT_TRUE(store.unreadable());
+        EXPECT_EQ(store.unreadable()->reason, c.reason);
+
+        store.add(dir / "new.z5", "zcode");
+        const fs::path kept = dir / "recent_games.json.unreadable";
+        if (c.content)
+            EXPECT_EQ(read_file(kept), *c.content);
+        else
+            EXPECT_TRUE(fs::exists(kept / "inside"));
+        EXPECT_EQ(paths_of(store.load()), std::vector<std::string>{(real(dir) / "new.z5").string()});
+        EXPECT_FALSE(store.unreadable());
+    }
+}
+
+TEST(RecentGamesStore, AnUnchangedFileIsNotReadAgain) {
+    TempDir dir;
+    RecentGamesStore store(dir / "recent_games.json", RECENT_GAMES_LIMIT, ticking_clock());
+    store.add(dir / "a.z5", "zcode");
+    const std::vector<std::string> first = paths_of(store.load());
+    // Other bytes of the same length and time: the list is the one already read.
+    std::string text = read_file(store.path);
+    const fs::file_time_type modified = fs::last_write_time(store.path);
+    const std::size_t at = text.find("a.z5");
+    text[at] = 'b';
+    write_file(store.path, text);
+    fs::last_write_time(store.path, modified);
+    EXPECT_EQ(paths_of(store.load()), first);
+    // Changed as a writer changes it: read again.
+    fs::last_write_time(store.path, modified + std::chrono::seconds(1));
+    EXPECT_EQ(paths_of(store.load()), std::vector<std::string>{(real(dir) / "b.z5").string()});
+}
+
 TEST(RecentGameLabel, ShowsTitleFormatAndTimeWithBlanksForTheLetterT) {
     EXPECT_EQ(recent_game_label({"/g/Lantern.z5", "Lantern", "zcode", "2026-03-05T14:07:09+00:00"}),
               "Lantern (zcode) \u2014 2026-03-05 14:07:09+00:00");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
@@ -134,6 +137,69 @@ TEST(SettingsStore, AFailedSaveKeepsTheEarlierFileWhole) {
     s.maximum_repeat = 11;
     EXPECT_THROW(store.save(s), IoError);
     EXPECT_EQ(store.load().maximum_repeat, 9);
+}
+
+TEST(SettingsStore, AFileThatCannotBeReadIsKeptBesideItselfBeforeTheFirstSave) {
+    // The user's real file, cut short as a crash or a full disk would leave it.
+    AppSettings own;
+    own.maximum_repeat = 9;
+    own.custom_aliases.emplace_back("n", "go north");
+    const std::string whole = SettingsStore::serialise(own);
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;  // nothing: a folder in its place
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut short", whole.substr(0, whole.size() / 2), "it is not valid JSON text (it may have been cut short)"},
+        {"empty", std::string(""), "it is not valid JSON text (it may have been cut short)"},
+        {"not UTF-8", std::string("{\"maximum_repeat\": 9, \"x\": \"\xff\"}"),
+         "it is not valid JSON text (it may have been cut short)"},
+        {"a list", std::string("[1, 2]"), "it does not hold the settings"},
+        {"a folder", std::nullopt, "it is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SettingsStore store(dir / "settings.json");
+        if (c.content)
+            write_file(store.path, *c.content);
+        else
+            std::filesystem::create_directories(store.path / "inside");
+        EXPECT_EQ(store.load().maximum_repeat, 50);
+        ASSERT_TRUE(store.unreadable());
+        EXPECT_EQ(store.unreadable()->path, store.path);
+        EXPECT_EQ(store.unreadable()->reason, c.reason);
+        EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.unreadable")) << "loading writes nothing";
+
+        store.save(AppSettings());
+        const std::filesystem::path kept = dir / "settings.json.unreadable";
+        if (c.content)
+            EXPECT_EQ(read_file(kept), *c.content);
+        else
+            EXPECT_TRUE(std::filesystem::exists(kept / "inside"));
+        EXPECT_EQ(read_file(store.path), SettingsStore::serialise(AppSettings()));
+        EXPECT_FALSE(store.unreadable());
+
+        // The file breaks again later: the first kept copy stays as it was.
+        write_file(store.path, "{");
+        store.load();
+        EXPECT_EQ(store.keep_unreadable(), dir / "settings.json.unreadable.2");
+        EXPECT_EQ(read_file(dir / "settings.json.unreadable.2"), "{");
+        EXPECT_TRUE(std::filesystem::exists(kept));
+        EXPECT_FALSE(std::filesystem::exists(store.path)) << "kept at once, ahead of any save";
+        EXPECT_EQ(store.keep_unreadable(), std::nullopt) << "kept once";
+    }
+
+    // A missing file and a readable one are nothing to keep.
+    TempDir dir;
+    SettingsStore store(dir / "settings.json");
+    store.load();
+    EXPECT_FALSE(store.unreadable());
+    store.save(own);
+    EXPECT_EQ(store.load().maximum_repeat, 9);
+    EXPECT_FALSE(store.unreadable());
+    EXPECT_EQ(store.keep_unreadable(), std::nullopt);
 }
 
 }  // namespace
