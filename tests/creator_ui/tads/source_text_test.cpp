@@ -273,6 +273,7 @@ TEST(TadsSourceText, Objects) {
         {"fixed openable container, open", kind("container", false, true, true), "Immovable, OpenableContainer",
          {"    isListed = true", "    initiallyOpen = true"}},
         {"unknown kind", kind("box", true, true, true), "Thing", {}},
+        {"unknown kind, fixed", kind("box", false), "Immovable, Thing", {"    isListed = true"}},
         {"a door's key",
          [&](TadsProject& p, TadsObject&) { p.doors = {door}; }, "Key", {}},
         {"a scenery key",
