@@ -1,5 +1,9 @@
 #include "creator_ui/tads/source.h"
 
+#include <algorithm>
+#include <functional>
+#include <set>
+
 #include "util/text.h"
 
 namespace quill::creator_ui::tads {
@@ -162,14 +166,39 @@ std::optional<std::string> effect_line(const TadsProject& project, const Rule& r
     return std::nullopt;
 }
 
+// The refusal when the rule's condition does not hold: its failure text,
+// then leave ("return;" or "exit;"). Nothing when the variable is gone.
+template <class Rule>
+void write_condition_group(LineWriter& write, int blanks, const TadsProject& project, const Rule& rule,
+                           std::string_view leave) {
+    if (!condition_applies(project, rule)) return;
+    write(blanks, condition_test(rule));
+    write(blanks, "{");
+    write(blanks + 4, "\"" + quote_double(rule.failure_text) + "\";");
+    write(blanks + 4, leave);
+    write(blanks, "}");
+}
+
+// The ending's message, then the call that finishes the game.
+void write_ending_lines(LineWriter& write, int blanks, const TadsEnding& ending) {
+    write(blanks, "\"" + quote_double(ending.message) + "\\b\";");
+    write(blanks, ending.ending_type == "win" ? "finishGameMsg(ftVictory, []);" : "finishGameMsg(ftDeath, []);");
+}
+
 // The message and finishing call of the ending, when it exists.
 template <class Rule>
 void write_ending(LineWriter& write, int blanks, const TadsProject& project, const Rule& rule) {
     if (rule.ending_id.empty()) return;
-    const TadsEnding* ending = project.ending_by_id(rule.ending_id);
-    if (!ending) return;
-    write(blanks, "\"" + quote_double(ending->message) + "\\b\";");
-    write(blanks, ending->ending_type == "win" ? "finishGameMsg(ftVictory, []);" : "finishGameMsg(ftDeath, []);");
+    if (const TadsEnding* ending = project.ending_by_id(rule.ending_id)) write_ending_lines(write, blanks, *ending);
+}
+
+// What a custom verb does, on its target or on its own: refuse when its
+// condition fails, else its success text (also an empty one), effect, ending.
+void write_verb_body(LineWriter& write, int blanks, const TadsProject& project, const TadsVerb& verb) {
+    write_condition_group(write, blanks, project, verb, "return;");
+    write(blanks, "\"" + quote_double(verb.success_text) + "\";");
+    if (auto effect = effect_line(project, verb)) write(blanks, *effect);
+    write_ending(write, blanks, project, verb);
 }
 
 // The native actions the library refuses in its own verify() on an ordinary
@@ -190,16 +219,7 @@ void _append_targeted_verb_handler(std::vector<std::string>& lines, const TadsPr
     write(4, "verify() { logical; }");
     write(4, "action()");
     write(4, "{");
-    if (condition_applies(project, verb)) {
-        write(8, condition_test(verb));
-        write(8, "{");
-        write(12, "\"" + quote_double(verb.failure_text) + "\";");
-        write(12, "return;");
-        write(8, "}");
-    }
-    write(8, "\"" + quote_double(verb.success_text) + "\";");
-    if (auto effect = effect_line(project, verb)) write(8, *effect);
-    write_ending(write, 8, project, verb);
+    write_verb_body(write, 8, project, verb);
     write(4, "}");
     write(0, "}");
 }
@@ -226,11 +246,7 @@ void _append_native_interaction(std::vector<std::string>& lines, const TadsProje
         // The library's own checks first: without them a conditioned take
         // lifts what cannot be taken.
         write(8, "inherited();");
-        write(8, condition_test(item));
-        write(8, "{");
-        write(12, "\"" + quote_double(item.failure_text) + "\";");
-        write(12, "exit;");
-        write(8, "}");
+        write_condition_group(write, 8, project, item, "exit;");
         write(4, "}");
     }
     write(4, "action()");
@@ -257,13 +273,7 @@ void _append_two_object_interaction(std::vector<std::string>& lines, const TadsP
     write(12, failure);
     write(12, "exit;");
     write(8, "}");
-    if (condition_applies(project, item)) {
-        write(8, condition_test(item));
-        write(8, "{");
-        write(12, failure);
-        write(12, "exit;");
-        write(8, "}");
-    }
+    write_condition_group(write, 8, project, item, "exit;");
     write(4, "}");
     write(4, "action()");
     write(4, "{");
@@ -271,6 +281,496 @@ void _append_two_object_interaction(std::vector<std::string>& lines, const TadsP
     _append_interaction_effects(lines, project, item, write.indent() + "        ");
     write(4, "}");
     write(0, "}");
+}
+
+// ---------------------------------------------------------------- the whole text
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool is_lock_action(std::string_view type) { return type == "lock_with" || type == "unlock_with"; }
+
+// The working values of one call. `project` is the caller's project cut down
+// to the objects, characters and doors the text defines (every other list
+// whole), so that every look-up made while writing (keys, second objects,
+// the objects of topics, ending triggers) can only name something the text
+// defines; the compiler refuses a name it never sees defined.
+struct Text {
+    TadsProject project;
+    std::set<std::string> room_ids;
+    std::string start_id;
+    std::set<std::string> keys;  // the objects that unlock something
+    Lines lines;
+    LineWriter write{lines, ""};
+
+    explicit Text(const TadsProject& whole) : project(whole) {}
+};
+
+// How a written door locks: the lock interactions the door object carries,
+// and the key that opens it when that key is a written object.
+struct DoorLock {
+    std::vector<const TadsInteraction*> interactions;
+    std::string key;
+    std::string classes;
+};
+
+DoorLock door_lock(const TadsProject& project, const TadsDoor& door) {
+    DoorLock lock;
+    for (const auto& item : project.interactions) {
+        if (item.object_id == door.identifier && is_lock_action(item.action_type) &&
+            project.object_by_id(item.target_id)) {
+            lock.interactions.push_back(&item);
+        }
+    }
+    // A key of the door's own, even one that names nothing, stands before any
+    // key an interaction brings.
+    std::string effective = door.key_object;
+    if (effective.empty() && !lock.interactions.empty()) effective = lock.interactions.front()->target_id;
+    if (!effective.empty() && project.object_by_id(effective)) lock.key = effective;
+    if (!lock.key.empty()) {
+        lock.classes = "LockableWithKey, Door";
+    } else if (door.locked || !lock.interactions.empty()) {
+        lock.classes = "Lockable, Door";
+    } else {
+        lock.classes = "Door";
+    }
+    return lock;
+}
+
+template <class Record>
+void keep_only(std::vector<Record>& records, const std::function<bool(const Record&)>& written) {
+    std::erase_if(records, [&](const Record& record) { return !written(record); });
+}
+
+void prepare(Text& text) {
+    TadsProject& project = text.project;
+    for (const auto& room : project.rooms) text.room_ids.insert(room.identifier);
+    const auto in_a_room = [&](const std::string& location) { return text.room_ids.count(location) > 0; };
+    keep_only<TadsObject>(project.objects, [&](const TadsObject& o) { return in_a_room(o.location); });
+    keep_only<TadsActor>(project.actors, [&](const TadsActor& a) { return in_a_room(a.location); });
+    keep_only<TadsDoor>(project.doors, [&](const TadsDoor& d) { return in_a_room(d.room_a) && in_a_room(d.room_b); });
+
+    if (project.room_by_id(project.start_room)) {
+        text.start_id = project.start_room;
+    } else {
+        text.start_id = project.rooms.empty() ? "startingRoom" : project.rooms.front().identifier;
+    }
+
+    // The library unlocks only with a Key: whatever a written lock names as
+    // its key, or as the second object of a lock interaction, is one.
+    for (const auto& door : project.doors) {
+        const DoorLock lock = door_lock(project, door);
+        if (!lock.key.empty()) text.keys.insert(lock.key);
+        for (const auto* item : lock.interactions) text.keys.insert(item->target_id);
+    }
+    for (const auto& object : project.objects) {
+        for (const auto* item : _two_object_interactions_for(project, object.identifier)) {
+            if (is_lock_action(item->action_type) && _interaction_target_exists(project, *item)) {
+                text.keys.insert(item->target_id);
+            }
+        }
+    }
+}
+
+void end_definition(LineWriter& write) {
+    write(0, ";");
+    write(0, "");
+}
+
+std::string single(std::string_view value) { return "'" + quote_single(value) + "'"; }
+std::string dbl(std::string_view value) { return "\"" + quote_double(value) + "\""; }
+
+// ---------------------------------------------------------------- header, variables, rooms
+
+void write_header(Text& text) {
+    const TadsProject& project = text.project;
+    LineWriter& write = text.write;
+    // Without it the compiler reads the file as plain ASCII and garbles every
+    // letter beyond it.
+    write(0, "#charset \"utf-8\"");
+    write(0, "#include <adv3.h>");
+    write(0, "#include <en_us.h>");
+    write(0, "");
+    write(0, "versionInfo: GameID");
+    write(4, "name = " + single(project.title));
+    write(4, project.author.empty() ? std::string("byline = ''")
+                                    : "byline = 'by " + quote_single(project.author) + "'");
+    write(4, "version = '1'");
+    end_definition(write);
+    write(0, "gameMain: GameMainDef");
+    write(4, "initialPlayerChar = me");
+    end_definition(write);
+}
+
+void write_variables(Text& text) {
+    if (text.project.variables.empty()) return;
+    LineWriter& write = text.write;
+    write(0, "quillState: object");
+    for (const auto& variable : text.project.variables) {
+        write(4, variable.identifier + " = " + expected_value(variable.initial_value));
+    }
+    end_definition(write);
+}
+
+void write_room(Text& text, const TadsRoom& room) {
+    const TadsProject& project = text.project;
+    LineWriter& write = text.write;
+    write(0, room.identifier + ": Room " + single(room.name));
+    write(4, dbl(room.description));
+
+    // A door takes the place of a plain exit in its direction.
+    std::set<std::string> door_directions;
+    for (const auto& door : project.doors) {
+        if (door.room_a == room.identifier) {
+            door_directions.insert(door.direction_a);
+        } else if (door.room_b == room.identifier) {
+            door_directions.insert(door.direction_b);
+        }
+    }
+    // Only the library's own direction properties: another name compiles into
+    // an exit nobody can take, or into code of the author's making.
+    std::vector<TextMap::Entry> exits;
+    for (const auto& [direction, target] : room.exits) {
+        if (is_code(TadsDirection, direction) && text.room_ids.count(target) && !door_directions.count(direction)) {
+            exits.emplace_back(direction, target);
+        }
+    }
+    std::sort(exits.begin(), exits.end());
+    for (const auto& [direction, target] : exits) write(4, direction + " = " + target);
+
+    for (const auto& door : project.doors) {
+        if (door.room_a == room.identifier) {
+            if (is_code(TadsDirection, door.direction_a)) write(4, door.direction_a + " = " + door.identifier);
+        } else if (door.room_b == room.identifier) {
+            if (is_code(TadsDirection, door.direction_b)) {
+                write(4, door.direction_b + " = " + door.identifier + "OtherSide");
+            }
+        }
+    }
+    end_definition(write);
+}
+
+void write_rooms(Text& text) {
+    LineWriter& write = text.write;
+    if (text.project.rooms.empty()) {
+        write(0, "startingRoom: Room 'Starting Room'");
+        write(4, "\"This is where the story begins.\"");
+        end_definition(write);
+        return;
+    }
+    for (const auto& room : text.project.rooms) write_room(text, room);
+}
+
+// ---------------------------------------------------------------- doors and objects
+
+// What both sides of a door share: the library keeps the lock of each side
+// apart and starts a Lockable locked unless told otherwise.
+void write_door_lock(Text& text, const DoorLock& lock, const TadsDoor& door) {
+    LineWriter& write = text.write;
+    if (lock.classes != "Door") write(4, std::string("initiallyLocked = ") + expected_value(door.locked));
+    if (!lock.key.empty()) write(4, "keyList = [" + lock.key + "]");
+}
+
+void write_door(Text& text, const TadsDoor& door) {
+    const TadsProject& project = text.project;
+    LineWriter& write = text.write;
+    const DoorLock lock = door_lock(project, door);
+    const std::string names = single(door.name) + " " + single(door.name);
+    auto lock_blocks = [&] {
+        for (const auto* item : lock.interactions) _append_two_object_interaction(text.lines, project, *item);
+    };
+
+    write(0, door.identifier + ": " + lock.classes + " " + names);
+    write(4, "location = " + door.room_a);
+    write_door_lock(text, lock, door);
+    if (door.initially_open) write(4, "initiallyOpen = true");
+    lock_blocks();
+    end_definition(write);
+
+    write(0, door.identifier + "OtherSide: " + lock.classes + " -> " + door.identifier + " " + names);
+    write(4, "location = " + door.room_b);
+    write_door_lock(text, lock, door);
+    lock_blocks();
+    end_definition(write);
+}
+
+// The class list of an object. The library has no flag that keeps a thing
+// where it is or lets a container open: those are classes. Immovable and
+// not Fixture, which would also refuse push, pull, throw and put.
+std::string object_classes(const Text& text, const TadsObject& object) {
+    std::string base;
+    if (object.object_kind == "container") {
+        base = object.openable ? "OpenableContainer" : "Container";
+    } else if (object.object_kind == "supporter") {
+        base = "Surface";
+    } else {
+        base = text.keys.count(object.identifier) ? "Key" : "Thing";
+    }
+    if (object.object_kind == "scenery" || !object.portable) return "Immovable, " + base;
+    return base;
+}
+
+void write_object(Text& text, const TadsObject& object) {
+    const TadsProject& project = text.project;
+    LineWriter& write = text.write;
+    write(0, object.identifier + ": " + object_classes(text, object) + " " + single(object.name) + " " +
+                 single(object.name));
+    write(4, dbl(object.description));
+    write(4, "location = " + object.location);
+    // An Immovable is left out of room listings; only scenery should be.
+    if (!object.portable && object.object_kind != "scenery") write(4, "isListed = true");
+    if (object.object_kind == "container") {
+        if (object.openable) {
+            write(4, std::string("initiallyOpen = ") + expected_value(object.initially_open));
+        } else {
+            write(4, "isOpen = true");
+        }
+    }
+    for (const auto* verb : _targeted_verbs_for(project, "object", object.identifier)) {
+        _append_targeted_verb_handler(text.lines, project, *verb);
+    }
+    for (const auto* item : _native_interactions_for(project, object.identifier)) {
+        _append_native_interaction(text.lines, project, *item);
+    }
+    for (const auto* item : _two_object_interactions_for(project, object.identifier)) {
+        if (_interaction_target_exists(project, *item)) _append_two_object_interaction(text.lines, project, *item);
+    }
+    end_definition(write);
+}
+
+// ---------------------------------------------------------------- characters
+
+// The match pattern of a topic: any of its words, each a whole word
+// anywhere in what the player asks about, in any case. A plain text would
+// be matched from its start and as a prefix ("gold" answering "golden").
+std::optional<std::string> topic_pattern(std::string_view keywords) {
+    constexpr std::string_view special = "%()[]{}*+?.|^$";
+    std::vector<std::string> words;
+    for (const auto& word : text::split_whitespace(keywords)) {
+        std::string kept;
+        for (char c : word) {
+            // The pattern's own "<" and ">" would open markup or end a word.
+            if (c == '<' || c == '>') continue;
+            if (special.find(c) != std::string_view::npos) kept.push_back('%');
+            kept.push_back(c);
+        }
+        if (!kept.empty()) words.push_back(quote_single(kept));
+    }
+    if (words.empty()) return std::nullopt;
+    return "<nocase>.*%<(" + text::join(words, "|") + ")%>";
+}
+
+// The head and opening of a topic whose response is code.
+void open_topic(LineWriter& write, const std::string& identifier, std::string_view kind,
+                const std::string& object) {
+    write(0, "+ " + identifier + ": " + std::string(kind) + " @" + object);
+    write(4, "topicResponse()");
+    write(4, "{");
+}
+
+void close_topic(LineWriter& write) {
+    write(4, "}");
+    end_definition(write);
+}
+
+void write_character(Text& text, const TadsActor& actor) {
+    const TadsProject& project = text.project;
+    LineWriter& write = text.write;
+    const std::string& id = actor.identifier;
+
+    write(0, id + ": Person " + single(actor.name) + " " + single(actor.name));
+    write(4, dbl(actor.description));
+    write(4, "location = " + actor.location);
+    write(4, "isProperName = true");
+    for (const auto* verb : _targeted_verbs_for(project, "actor", id)) {
+        _append_targeted_verb_handler(text.lines, project, *verb);
+    }
+    for (const auto* item : _native_interactions_for(project, id)) {
+        _append_native_interaction(text.lines, project, *item);
+    }
+    end_definition(write);
+    write(0, "+ " + id + "Talking: InConversationState");
+    end_definition(write);
+    write(0, "++ " + id + "Ready: ConversationReadyState");
+    write(4, "isInitState = true");
+    end_definition(write);
+    write(0, "+++ " + id + "Hello: HelloTopic");
+    write(4, dbl(actor.greeting));
+    end_definition(write);
+
+    for (const auto& topic : project.topics) {
+        if (topic.actor_id != id) continue;
+        const auto pattern = topic_pattern(topic.keywords);
+        if (!pattern) continue;
+        const char* kind = topic.topic_kind == "ask" ? "AskTopic" : "TellTopic";
+        write(0, "+ " + topic.identifier + ": " + kind + " '" + *pattern + "'");
+        write(4, dbl(topic.response));
+        end_definition(write);
+    }
+
+    if (!actor.response.empty()) {
+        write(0, "+ " + id + "DefaultAskTell: DefaultAskTellTopic");
+        write(4, dbl(actor.response));
+        end_definition(write);
+    }
+
+    // Every ask-for before every show-to, whatever their order in the list.
+    for (const auto& item : project.interactions) {
+        if (item.action_type != "ask_for" || item.object_id != id) continue;
+        const TadsObject* object = project.object_by_id(item.target_id);
+        if (!object) continue;
+        open_topic(write, item.identifier, "AskForTopic", object->identifier);
+        write_condition_group(write, 8, project, item, "return;");
+        if (!item.success_text.empty()) write(8, dbl(item.success_text) + ";");
+        write(8, object->identifier + ".moveInto(gPlayerChar);");
+        if (auto effect = effect_line(project, item)) write(8, *effect);
+        write_ending(write, 8, project, item);
+        close_topic(write);
+    }
+    for (const auto& item : project.interactions) {
+        if (item.action_type != "show_to" || item.target_id != id) continue;
+        const TadsObject* object = project.object_by_id(item.object_id);
+        if (!object) continue;
+        open_topic(write, item.identifier, "ShowTopic", object->identifier);
+        write_condition_group(write, 8, project, item, "return;");
+        _append_interaction_effects(text.lines, project, item, "        ");
+        close_topic(write);
+    }
+    for (const auto& rule : project.give_rules) {
+        if (rule.actor_id != id) continue;
+        const TadsObject* object = project.object_by_id(rule.object_id);
+        if (!object) continue;
+        open_topic(write, rule.identifier, "GiveTopic", object->identifier);
+        write_condition_group(write, 8, project, rule, "return;");
+        write(8, dbl(rule.success_text) + ";");
+        write(8, "gDobj.moveInto(" + id + ");");
+        if (auto effect = effect_line(project, rule)) write(8, *effect);
+        write_ending(write, 8, project, rule);
+        close_topic(write);
+    }
+}
+
+// ---------------------------------------------------------------- player, events, verbs, endings
+
+void write_player(Text& text) {
+    text.write(0, "me: Actor");
+    text.write(4, "location = " + text.start_id);
+    end_definition(text.write);
+}
+
+// Each event is an object whose executeEvent() a Fuse calls; the library
+// has no method that starts a fuse from the object itself.
+void write_events(Text& text) {
+    const TadsProject& project = text.project;
+    LineWriter& write = text.write;
+    if (project.events.empty()) return;
+    write(0, "quillEventStarter: InitObject");
+    write(4, "execute()");
+    write(4, "{");
+    for (const auto& event : project.events) {
+        // A fuse of no turns never fires: below 1 counts as 1.
+        const int turns = std::max(1, event.turns);
+        write(8, "new Fuse(" + event.identifier + ", &executeEvent, " + std::to_string(turns) + ");");
+    }
+    write(4, "}");
+    end_definition(write);
+    for (const auto& event : project.events) {
+        write(0, event.identifier + ": object");
+        write(4, "executeEvent()");
+        write(4, "{");
+        if (!event.message.empty()) write(8, dbl(event.message) + ";");
+        if (auto effect = effect_line(project, event)) write(8, *effect);
+        write(4, "}");
+        end_definition(write);
+    }
+}
+
+// The grammar literals of a command, one per word: the parser matches a
+// literal against one word, so "sing loudly" in one literal never matches.
+std::string grammar_literals(const std::vector<std::string>& words) {
+    if (words.empty()) return "''";
+    std::vector<std::string> literals;
+    for (const auto& word : words) literals.push_back(single(word));
+    return text::join(literals, " ");
+}
+
+void write_verb(Text& text, const TadsVerb& verb) {
+    const TadsProject& project = text.project;
+    LineWriter& write = text.write;
+    const std::string command = text::strip(verb.command);
+    const std::vector<std::string> words = text::split_whitespace(command);
+    const std::string phrase = quote_single(command);
+    if (verb.target_kind == "none") {
+        write(0, "DefineIAction(" + verb.identifier + ")");
+        write(4, "execAction()");
+        write(4, "{");
+        write_verb_body(write, 8, project, verb);
+        write(4, "}");
+        end_definition(write);
+        write(0, "VerbRule(" + verb.identifier + ")");
+        write(4, grammar_literals(words));
+        write(4, ": " + verb.identifier + "Action");
+        write(4, "verbPhrase = '" + phrase + "/" + phrase + "'");
+        end_definition(write);
+        return;
+    }
+    // The behaviour stands in the target; the action only names it. The
+    // phrase's verb is the first word, or the library asks "knock on on what".
+    write(0, "DefineTAction(" + verb.identifier + ")");
+    end_definition(write);
+    write(0, "VerbRule(" + verb.identifier + ")");
+    write(4, grammar_literals(words) + " singleDobj");
+    write(4, ": " + verb.identifier + "Action");
+    const std::string first = words.empty() ? std::string() : quote_single(words.front());
+    write(4, "verbPhrase = '" + first + "/" + phrase + " (what)'");
+    end_definition(write);
+}
+
+void write_endings(Text& text) {
+    const TadsProject& project = text.project;
+    LineWriter& write = text.write;
+    std::vector<std::pair<const TadsEnding*, std::string>> valid;
+    for (const auto& ending : project.endings) {
+        if (auto expression = _ending_trigger_expression(project, ending)) valid.emplace_back(&ending, *expression);
+    }
+    if (valid.empty()) return;
+    write(0, "quillEndingWatcher: object");
+    write(4, "checkEndings()");
+    write(4, "{");
+    for (const auto& [ending, expression] : valid) {
+        write(8, "if (" + expression + ")");
+        write(8, "{");
+        write_ending_lines(write, 12, *ending);
+        write(12, "return;");
+        write(8, "}");
+    }
+    write(4, "}");
+    end_definition(write);
+    write(0, "quillEndingStarter: InitObject");
+    write(4, "execute()");
+    write(4, "{");
+    write(8, "new Daemon(quillEndingWatcher, &checkEndings, 1);");
+    write(4, "}");
+    end_definition(write);
+}
+
+}  // namespace
+
+std::string generate_source(const TadsProject& project) {
+    Text text(project);
+    prepare(text);
+    write_header(text);
+    write_variables(text);
+    write_rooms(text);
+    for (const auto& door : text.project.doors) write_door(text, door);
+    for (const auto& object : text.project.objects) write_object(text, object);
+    for (const auto& actor : text.project.actors) write_character(text, actor);
+    write_player(text);
+    write_events(text);
+    for (const auto& verb : text.project.verbs) write_verb(text, verb);
+    write_endings(text);
+    return text::join(text.lines, "\n");
 }
 
 }  // namespace quill::creator_ui::tads

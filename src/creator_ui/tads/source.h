@@ -104,4 +104,13 @@ void _append_two_object_interaction(std::vector<std::string>& lines, const TadsP
 void _append_interaction_effects(std::vector<std::string>& lines, const TadsProject& project,
                                  const TadsInteraction& item, std::string_view indent);
 
+// ---------------------------------------------------------------- the whole text
+
+// The complete TADS 3 source of the project, for Adv3 and its English module,
+// ending in one line feed. Reads the project only; the same project always
+// gives the same text. Objects, characters and doors outside the project's
+// rooms are left out, and so is every line that would name one of them;
+// exits and doors are written for the library's twelve directions only.
+std::string generate_source(const TadsProject& project);
+
 }  // namespace quill::creator_ui::tads
