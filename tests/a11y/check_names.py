@@ -241,7 +241,65 @@ class Session:
         return [line for line in self.error_text.splitlines() if TOOLKIT_CRITICAL.search(line)]
 
 
+def read_as_a_screen_reader(window):
+    """Asks every showing object what a screen reader asks of it.
+
+    What the toolkit complains of while it answers lands on the program's
+    error stream, which the check reads at the end of the scenario.
+    """
+    for obj, _ in walk(window):
+        try:
+            states = obj.getState()
+            if not states.contains(pyatspi.STATE_SHOWING):
+                continue
+            obj.name, obj.description, obj.getRoleName(), obj.getAttributes(), obj.getIndexInParent()
+            for relation in obj.getRelationSet():
+                [relation.getTarget(i) for i in range(relation.getNTargets())]
+        except Exception:
+            continue
+        for ask in (_read_text, _read_component, _read_action, _read_value, _read_table, _read_selection):
+            try:
+                ask(obj)
+            except Exception:
+                pass
+
+
+def _read_text(obj):
+    text = obj.queryText()
+    text.getText(0, -1), text.caretOffset, text.getDefaultAttributes(), text.getNSelections()
+    text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START), text.getCharacterExtents(0, 0)
+
+
+def _read_component(obj):
+    component = obj.queryComponent()
+    component.getExtents(0), component.getLayer()
+
+
+def _read_action(obj):
+    action = obj.queryAction()
+    [(action.getName(i), action.getKeyBinding(i)) for i in range(action.nActions)]
+
+
+def _read_value(obj):
+    value = obj.queryValue()
+    value.currentValue, value.minimumValue, value.maximumValue
+
+
+def _read_table(obj):
+    table = obj.queryTable()
+    for column in range(table.nColumns):
+        table.getColumnHeader(column)
+        for row in range(min(table.nRows, 10)):
+            table.getAccessibleAt(row, column)
+
+
+def _read_selection(obj):
+    selection = obj.querySelection()
+    [selection.getSelectedChild(i) for i in range(selection.nSelectedChildren)]
+
+
 def check_window(window, label, failures, session=None):
+    read_as_a_screen_reader(window)
     problems = nameless_focusables(window)
     screenshot(label)
     if problems:
