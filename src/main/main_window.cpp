@@ -24,6 +24,7 @@
 #include "main/startup.h"
 #include "main/window_commands.h"
 #include "platform/accessibility.h"
+#include "platform/windows.h"
 #include "services/speech.h"
 #include "services/unreadable_file.h"
 #include "updator/updator.h"
@@ -89,6 +90,7 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
         .window = *this,
     });
     _build_menu();
+    platform::lay_out_before_first_show(this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { closeme(event); });
     _gather_startup_notices();
     firstscreen();

@@ -5,6 +5,8 @@
 #include <atk/atk.h>
 #include <gtk/gtk.h>
 
+#include "platform/file_dialogs.h"
+
 namespace quill::platform {
 namespace {
 
@@ -35,6 +37,23 @@ void name_inner(GtkWidget* widget, const char* name, int depth) {
     name_inner(inner, name, depth + 1);
 }
 
+// Every widget inside a combo box that can take the focus: the toolkit gives
+// the focus to its button (or entry), which it keeps out of the accessible
+// tree, so only a name on that widget reaches the focus event.
+void name_focusable_parts(GtkWidget* widget, gpointer name) {
+    if (gtk_widget_get_can_focus(widget)) name_widget(widget, static_cast<const char*>(name));
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), name_focusable_parts, name);
+}
+
+GtkWidget* combo_box_in(GtkWidget* widget) {
+    if (GTK_IS_COMBO_BOX(widget)) return widget;
+    if (GTK_IS_BIN(widget)) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+        if (child && GTK_IS_COMBO_BOX(child)) return child;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void set_accessible_name(wxWindow* window, const std::string& name) {
@@ -46,6 +65,9 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
     const wxScopedCharBuffer utf8 = wx_name.utf8_str();
     name_widget(widget, utf8.data());
     name_inner(widget, utf8.data(), 0);
+    if (GtkWidget* combo = combo_box_in(widget))
+        gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
+    if (GTK_IS_FILE_CHOOSER(widget)) name_file_dialog_controls(window);
 }
 
 void mark_as_status_line(wxWindow* window) {

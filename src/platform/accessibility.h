@@ -8,8 +8,10 @@ class wxWindow;
 namespace quill::platform {
 
 // Sets the window's name and, on GTK, the accessible name of its widget and
-// of the inner widget that takes the focus (the text view of a multi-line
-// text control, the entry of a combo box, the tree view of a list).
+// of the inner widgets that take the focus (the text view of a multi-line
+// text control, the tree view of a list, the entry and the button of a
+// choice or combo box). Naming a file dialog also names the controls the
+// toolkit leaves nameless in it (see platform/file_dialogs).
 void set_accessible_name(wxWindow* window, const std::string& name);
 
 // Marks a text label as a status line, so that screen readers announce

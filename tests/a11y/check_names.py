@@ -8,7 +8,8 @@ the focus must have a name. Scenarios drive the program by keyboard
 (xdotool) the way a user would, and check where the focus lands.
 
 With --screenshots DIR, a picture of the screen is saved for every window
-checked, named after the check.
+checked, named after the check. With --only WORD, only the scenarios whose
+name holds WORD run.
 """
 import json
 import os
@@ -20,15 +21,65 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TITLE = "Quillmere, by Tolvane."
+# The name the program gives the toolkit's file dialogs' file-name field.
+FILE_NAME_FIELD = "File name"
 TIMEOUT = 30.0
 SCREENSHOTS = None
+
+
+class FocusEvents:
+    """What a screen reader hears: the objects the program reports focused.
+
+    Some focusable widgets are kept out of the accessible tree (the button
+    inside a combo box), so walking the tree for the focused state misses
+    them; the focus event still names whatever took the focus.
+    """
+
+    def __init__(self):
+        self.pid = None
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self._event, "object:state-changed:focused")
+
+    def _event(self, event):
+        if not event.detail1 or self.pid is None:
+            return
+        try:
+            if event.source.get_process_id() != self.pid:
+                return
+            self.heard.append((event.source.getRoleName(), event.source.name or "", event.source))
+        except Exception:
+            pass
+
+    def listen_to(self, pid):
+        pump()
+        self.pid = pid
+        self.heard = []
+
+    def last(self):
+        pump()
+        return self.heard[-1] if self.heard else None
+
+
+def pump():
+    """Delivers the accessibility events that have arrived."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+FOCUS = None
+
+# "(quillmere:123): Gtk-CRITICAL **: ..." and the like from GTK, ATK, GObject.
+TOOLKIT_CRITICAL = re.compile(r"\b(Gtk|Gdk|Atk|GLib-GObject|GLib|GLib-GIO|Pango|GdkPixbuf)-CRITICAL \*\*")
 
 
 def wait_for(predicate, timeout=TIMEOUT, interval=0.2):
     end = time.time() + timeout
     while time.time() < end:
+        pump()
         try:
             value = predicate()
         except Exception:
@@ -144,7 +195,14 @@ class Session:
         env = dict(os.environ)
         env["HOME"] = self.home
         env["GTK_MODULES"] = "gail:atk-bridge"
-        self.proc = subprocess.Popen([self.binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        # No speech server: the check reads the accessible tree, and a speech
+        # server that stops answering (as one under Xvfb without a sound card
+        # may) would hold up the program's window.
+        env["SPEECHD_ADDRESS"] = "unix_socket:" + os.path.join(self.home, "no-speech-server.sock")
+        self.errors = tempfile.TemporaryFile()
+        self.error_text = ""
+        self.proc = subprocess.Popen([self.binary], env=env, stdout=subprocess.DEVNULL, stderr=self.errors)
+        FOCUS.listen_to(self.proc.pid)
         self.app = wait_for(lambda: find_app(self.proc.pid))
         if self.app is None:
             self.close()
@@ -153,10 +211,10 @@ class Session:
     def window(self, name, timeout=TIMEOUT):
         return wait_for(lambda: next((f for f in frames(self.app) if f.name == name), None), timeout)
 
-    def keys(self, *keys):
+    def keys(self, *keys, pause=0.3):
         for key in keys:
             subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=False)
-            time.sleep(0.3)
+            time.sleep(pause)
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "50", text], check=False)
@@ -173,32 +231,162 @@ class Session:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        self.errors.seek(0)
+        self.error_text = self.errors.read().decode("utf-8", "replace")
+        self.errors.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
+    def toolkit_criticals(self):
+        """The toolkit's complaints on the program's error stream (read after close)."""
+        return [line for line in self.error_text.splitlines() if TOOLKIT_CRITICAL.search(line)]
 
-def check_window(window, label, failures):
+
+def read_as_a_screen_reader(window):
+    """Asks every showing object what a screen reader asks of it.
+
+    What the toolkit complains of while it answers lands on the program's
+    error stream, which the check reads at the end of the scenario.
+    """
+    for obj, _ in walk(window):
+        try:
+            states = obj.getState()
+            if not states.contains(pyatspi.STATE_SHOWING):
+                continue
+            obj.name, obj.description, obj.getRoleName(), obj.getAttributes(), obj.getIndexInParent()
+            for relation in obj.getRelationSet():
+                [relation.getTarget(i) for i in range(relation.getNTargets())]
+        except Exception:
+            continue
+        for ask in (_read_text, _read_component, _read_action, _read_value, _read_table, _read_selection):
+            try:
+                ask(obj)
+            except Exception:
+                pass
+
+
+def _read_text(obj):
+    text = obj.queryText()
+    text.getText(0, -1), text.caretOffset, text.getDefaultAttributes(), text.getNSelections()
+    text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START), text.getCharacterExtents(0, 0)
+
+
+def _read_component(obj):
+    component = obj.queryComponent()
+    component.getExtents(0), component.getLayer()
+
+
+def _read_action(obj):
+    action = obj.queryAction()
+    [(action.getName(i), action.getKeyBinding(i)) for i in range(action.nActions)]
+
+
+def _read_value(obj):
+    value = obj.queryValue()
+    value.currentValue, value.minimumValue, value.maximumValue
+
+
+def _read_table(obj):
+    table = obj.queryTable()
+    for column in range(table.nColumns):
+        table.getColumnHeader(column)
+        for row in range(min(table.nRows, 10)):
+            table.getAccessibleAt(row, column)
+
+
+def _read_selection(obj):
+    selection = obj.querySelection()
+    [selection.getSelectedChild(i) for i in range(selection.nSelectedChildren)]
+
+
+def check_window(window, label, failures, session=None):
+    read_as_a_screen_reader(window)
     problems = nameless_focusables(window)
     screenshot(label)
     if problems:
         failures.append(f"{label}: focusable objects without a name: {', '.join(problems)}\n{describe_tree(window)}")
     else:
         print(f"ok: {label}")
+    if session is not None:
+        check_tab_cycle(session, label, failures)
+
+
+def same_object(a, b):
+    try:
+        return a[2] == b[2] or (a[2].path == b[2].path and a[0] == b[0] and a[1] == b[1])
+    except Exception:
+        return a[:2] == b[:2]
+
+
+def check_tab_cycle(session, label, failures, limit=40):
+    """Tab round the window once: every control is heard by its name as it takes the focus.
+
+    Some widgets that take the focus are not in the tree (the button inside the
+    toolkit's combo box), so the tree walk cannot see them; the focus event
+    tells what a screen reader says. Ends where it began. The toolkit's
+    file-name field keeps Tab for completing names, so where Tab does not move
+    the focus, the walk goes round with Shift+Tab.
+    """
+    start = FOCUS.last()
+    if start is None:
+        failures.append(f"{label}: no focus heard before the Tab cycle")
+        return
+    for key in ("Tab", "shift+Tab"):
+        silent = []
+        stops = 0
+        still = 0
+        for _ in range(limit):
+            count = len(FOCUS.heard)
+            session.keys(key, pause=0.05)
+            if wait_for(lambda: len(FOCUS.heard) > count, 1.5, interval=0.05) is None:
+                still += 1
+                if still == 2:
+                    break  # the focus stays
+                continue
+            still = 0
+            # The toolkit reports some focus changes twice; the latest counts.
+            wait_for(lambda: None, 0.15, interval=0.05)
+            heard = FOCUS.heard[-1]
+            if same_object(heard, start):
+                break
+            stops += 1
+            if not heard[1].strip():
+                silent.append(heard[0])
+        else:
+            failures.append(f"{label}: {key} did not come back to {start[1]!r} within {limit} presses")
+        if stops or key != "Tab":
+            break
+        print(f"note: {label}: Tab stays on {start[1]!r}; going round with Shift+Tab")
+    if silent:
+        failures.append(f"{label}: {key} reaches controls heard without a name: {', '.join(silent)}")
+    else:
+        print(f"ok: {label}: {key} round {stops + 1} controls, each heard by its name")
 
 
 def expect_focus(window, name, label, failures, roles=None):
     """The focus lands on the object named `name` (of one of `roles`)."""
 
+    def matches(role, obj_name):
+        return obj_name == name and (roles is None or role in roles)
+
     def landed():
         obj = focused(window)
-        if obj is None or obj.name != name:
-            return None
-        return roles is None or obj.getRoleName() in roles
+        if obj is not None:
+            return matches(obj.getRoleName(), obj.name)
+        # Focus on a widget the tree does not hold: what was heard counts.
+        heard = FOCUS.last()
+        return heard is not None and matches(heard[0], heard[1])
 
     if wait_for(landed, 10.0):
         print(f"ok: {label}: focus on {name!r}")
         return True
     obj = focused(window)
-    where = f"{obj.getRoleName()} {obj.name!r}" if obj is not None else "nothing"
+    heard = FOCUS.last()
+    if obj is not None:
+        where = f"{obj.getRoleName()} {obj.name!r}"
+    elif heard is not None:
+        where = f"{heard[0]} {heard[1]!r} (heard; not in the tree)"
+    else:
+        where = "nothing"
     failures.append(f"{label}: focus on {where}, expected {name!r}")
     return False
 
@@ -244,7 +432,7 @@ def scenario_home_screen(session, failures):
         if find(frame, name) is None:
             failures.append(f"home screen: nothing named {name!r}")
     expect_focus(frame, "Z-machine games", "home screen", failures, roles=("push button",))
-    check_window(frame, "home screen", failures)
+    check_window(frame, "home screen", failures, session)
     session.keys("Tab")
     expect_focus(frame, "Glulx games", "home screen after Tab", failures)
 
@@ -267,7 +455,7 @@ def scenario_format_screens(session, failures):
         for name in ("Choose a game from the catalogue", "Update the game catalogue", "Back"):
             if find(frame, name) is None:
                 failures.append(f"{label}: no button {name!r}")
-        check_window(frame, label, failures)
+        check_window(frame, label, failures, session)
         session.keys("Tab", "Tab", "Tab", "Return")
         if not expect_panel(frame, "Choose game format", f"Back from {label}", failures):
             return
@@ -315,7 +503,7 @@ def scenario_list_chooser(session, failures):
         if find(chooser, name) is None:
             failures.append(f"list chooser: nothing named {name!r}")
     expect_focus(chooser, "Recent games", "list chooser", failures, roles=("table", "tree table"))
-    check_window(chooser, "list chooser", failures)
+    check_window(chooser, "list chooser", failures, session)
     close_with(session, ["Escape"], "Recent games", "list chooser", failures)
 
 
@@ -329,7 +517,7 @@ def scenario_no_recent_games(session, failures):
         return
     if wait_for(lambda: find(box, "There are no recent games available."), 5.0) is None:
         failures.append(f"no recent games: the box does not say so\n{describe_tree(box)}")
-    check_window(box, "no recent games box", failures)
+    check_window(box, "no recent games box", failures, session)
     close_with(session, ["Return"], "Recent games", "no recent games", failures)
 
 
@@ -346,7 +534,7 @@ def scenario_text_entry(session, failures):
     if find(entry, title + " panel") is None:
         failures.append(f"text entry: no panel named {title + ' panel'!r}\n{describe_tree(entry)}")
     expect_focus(entry, prompt, "text entry", failures, roles=("text",))
-    check_window(entry, "text entry", failures)
+    check_window(entry, "text entry", failures, session)
     session.type("   ")
     session.keys("Return")
     if not session.gone(title):
@@ -369,7 +557,7 @@ def scenario_text_viewers(session, failures):
         if viewer is None:
             continue
         expect_focus(viewer, title, f"text viewer {title!r}", failures, roles=("text",))
-        check_window(viewer, f"text viewer {title!r}", failures)
+        check_window(viewer, f"text viewer {title!r}", failures, session)
         close_with(session, ["Escape"], title, f"text viewer {title!r}", failures)
 
 
@@ -381,13 +569,13 @@ def scenario_settings_and_aliases(session, failures):
     settings = dialog(session, "Settings", "settings dialog", failures)
     if settings is not None:
         expect_focus(settings, "Use application speech", "settings dialog", failures, roles=("check box",))
-        check_window(settings, "settings dialog", failures)
+        check_window(settings, "settings dialog", failures, session)
         close_with(session, ["Escape"], "Settings", "settings dialog", failures)
     session.keys("alt+g", "a")
     aliases = dialog(session, "Command aliases", "alias dialog", failures)
     if aliases is not None:
         expect_focus(aliases, "Command aliases", "alias dialog", failures, roles=("table", "tree table"))
-        check_window(aliases, "alias dialog", failures)
+        check_window(aliases, "alias dialog", failures, session)
         close_with(session, ["Escape"], "Command aliases", "alias dialog", failures)
 
 
@@ -484,7 +672,7 @@ def quit_to_home(session, frame, quit, label, failures):
         return
     if wait_for(lambda: find(box, "Quit the current game and return to the home screen?"), 5.0) is None:
         failures.append(f"{label}: the quit box does not ask\n{describe_tree(box)}")
-    check_window(box, f"{label}: quit box", failures)
+    check_window(box, f"{label}: quit box", failures, session)
     close_with(session, ["Return"], "Quit game", f"{label}: quit", failures)
     if expect_panel(frame, "Choose game format", f"{label}: after quitting", failures):
         expect_focus(frame, "Z-machine games", f"{label}: after quitting", failures, roles=("push button",))
@@ -515,7 +703,7 @@ def scenario_game_screen(session, failures):
         failures.append(f"{label}: the output does not show the opening text: {text_of(output) if output else None!r}")
         return
     print(f"ok: {label}: the output shows the opening text")
-    check_window(frame, label, failures)
+    check_window(frame, label, failures, session)
     session.type("look")
     session.keys("Return")
     room = "> look\nYou stand in a draughty entrance hall."
@@ -524,7 +712,7 @@ def scenario_game_screen(session, failures):
     else:
         print(f"ok: {label}: 'look' shows the room again")
     expect_focus(frame, "Input.", f"{label} after a command", failures, roles=("text",))
-    check_window(frame, f"{label} after look", failures)
+    check_window(frame, f"{label} after look", failures, session)
     # Tab walks input and output, F6 adds the status line; both wrap round.
     steps = [("Tab", "Output."), ("Tab", "Input."), ("shift+Tab", "Output."), ("F6", "Input."),
              ("F6", "Status. Read only."), ("F6", "Output."), ("shift+F6", "Status. Read only."),
@@ -551,7 +739,7 @@ def scenario_input_modes(session, failures):
     status = find(frame, "Status. Read only.", "text")
     if status is None or wait_for(lambda: text_of(status) == "Mode Room Score: 0", 10.0) is None:
         failures.append(f"{label}: the status line reads {text_of(status) if status else None!r}")
-    check_window(frame, f"{label}: line", failures)
+    check_window(frame, f"{label}: line", failures, session)
     session.type("look")
     session.keys("Return")
     key = wait_for(lambda: find(frame, "Single key input. Press the requested key.", "text"), 20.0)
@@ -564,7 +752,7 @@ def scenario_input_modes(session, failures):
     output = find(frame, "Output.", "text")
     if output is None or "You typed: look." not in text_of(output):
         failures.append(f"{label}: the output lacks the game's answer: {text_of(output) if output else None!r}")
-    check_window(frame, f"{label}: char", failures)
+    check_window(frame, f"{label}: char", failures, session)
     quit_to_home(session, frame, lambda: session.keys("ctrl+q"), label, failures)
 
 
@@ -585,7 +773,7 @@ def scenario_catalogue_list(session, failures):
     if wait_for(lambda: find(chooser, row), 5.0) is None:
         failures.append(f"catalogue list: no readable row {row!r}\n{describe_tree(chooser)}")
     expect_focus(chooser, title, "catalogue list", failures, roles=("table", "tree table"))
-    check_window(chooser, "catalogue list", failures)
+    check_window(chooser, "catalogue list", failures, session)
     close_with(session, ["Escape"], title, "catalogue list", failures)
     expect_focus(frame, "Choose a game from the catalogue", "after the catalogue list", failures)
 
@@ -606,9 +794,8 @@ def read_settings(session):
 SETTINGS_CONTROLS = [
     ("Use application speech", ("check box",)),
     ("Speak prompts", ("check box",)),
-    # The toolkit's combo box keeps its focusable inner button out of the
-    # accessible tree, so no object reports the focus while it has it.
-    ("Status speech", None),
+    # The choice's own button takes the focus, out of the tree: it is heard.
+    ("Status speech", ("combo box", "toggle button")),
     ("Automatically save transcripts while playing", ("check box",)),
     ("Maximum command multiplier", ("spin button", "text")),
 ]
@@ -626,22 +813,16 @@ def scenario_settings_walk(session, failures):
     for i, (name, roles) in enumerate(SETTINGS_CONTROLS):
         if i:
             session.keys("Tab")
-        if roles is not None:
-            expect_focus(settings, name, "hand-edited settings", failures, roles=roles)
-            continue
-        combo = find(settings, name, "combo box")
-        if combo is None:
-            failures.append(f"hand-edited settings: no combo box named {name!r}")
-        elif focused(settings) is not None:
-            failures.append(f"hand-edited settings: Tab went to {focused(settings).name!r}, not {name!r}")
-        elif find(combo, "Speak status when it changes", "menu item") is None:
-            failures.append(f"hand-edited settings: the status choice lists no entry for changes")
-        else:
-            print(f"ok: hand-edited settings: focus in {name!r}")
+        expect_focus(settings, name, "hand-edited settings", failures, roles=roles)
+    combo = find(settings, "Status speech", "combo box")
+    if combo is None:
+        failures.append("hand-edited settings: no combo box named 'Status speech'")
+    elif wait_for(lambda: find(combo, "Speak status when it changes", "menu item"), 5.0) is None:
+        failures.append("hand-edited settings: the status choice lists no entry for changes")
     spin = find(settings, "Maximum command multiplier", "spin button")
     if spin is not None and spin.queryValue().currentValue != 500:
         failures.append(f"hand-edited settings: the multiplier shows {spin.queryValue().currentValue}, expected 500")
-    check_window(settings, "hand-edited settings", failures)
+    check_window(settings, "hand-edited settings", failures, session)
     # Space on the first check box, then Enter for OK: the file is written at once.
     session.keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space", "Return")
     if not session.gone("Settings"):
@@ -682,7 +863,7 @@ def scenario_alias_editing(session, failures):
         return
     expect_focus(key, "Enter the alias or pattern. Use * for variable text.", "alias key prompt", failures,
                  roles=("text",))
-    check_window(key, "alias key prompt", failures)
+    check_window(key, "alias key prompt", failures, session)
     session.type("  Go North ")
     session.keys("Return")
     commands = dialog(session, "Commands for alias", "alias commands prompt", failures)
@@ -691,7 +872,7 @@ def scenario_alias_editing(session, failures):
     prompt = ("Enter the replacement command or commands. Use %1, %2 and so on for captured * fields. "
               "Put separate commands on separate lines.")
     expect_focus(commands, prompt, "alias commands prompt", failures, roles=("text",))
-    check_window(commands, "alias commands prompt", failures)
+    check_window(commands, "alias commands prompt", failures, session)
     session.type("n")
     session.keys("Return")
     session.type("e")
@@ -707,7 +888,7 @@ def scenario_alias_editing(session, failures):
         failures.append(f"alias editing: the new alias is not listed\n{describe_tree(aliases)}")
     else:
         print("ok: alias editing: the new alias is listed")
-    check_window(aliases, "alias dialog after editing", failures)
+    check_window(aliases, "alias dialog after editing", failures, session)
     close_with(session, ["Escape"], "Command aliases", "alias editing", failures)
     if read_settings(session).get("custom_aliases") != {"Look": "look around\nexamine me"}:
         failures.append(f"alias editing: Escape stored the changes: {read_settings(session)}")
@@ -735,7 +916,7 @@ def scenario_search_and_history(session, failures):
         shown = find(viewer, "Command history", "text")
         if shown is None or text_of(shown) != "1. look":
             failures.append(f"{label}: the history viewer reads {text_of(shown) if shown else None!r}")
-        check_window(viewer, f"{label}: history viewer", failures)
+        check_window(viewer, f"{label}: history viewer", failures, session)
         close_with(session, ["Escape"], "Command history", f"{label}: history viewer", failures)
 
     session.keys("ctrl+f")
@@ -749,7 +930,7 @@ def scenario_search_and_history(session, failures):
         if find(search, name, "check box") is None:
             failures.append(f"{label}: no check box named {name!r}\n{describe_tree(search)}")
     expect_focus(search, "Words or phrase to find", f"{label}: search dialog", failures, roles=("text",))
-    check_window(search, f"{label}: search dialog", failures)
+    check_window(search, f"{label}: search dialog", failures, session)
     session.type("draughty")
     session.keys("Return")
     if not session.gone("Search transcript"):
@@ -767,7 +948,7 @@ def scenario_search_and_history(session, failures):
             names[1] != "Turn 2: > look You stand in a draughty entrance hall. A narrow passage leads north.":
         failures.append(f"{label}: the results do not list turns 1 and 2\n{describe_tree(results)}")
     expect_focus(results, "Search results for draughty", f"{label}: results", failures, roles=("table", "tree table"))
-    check_window(results, f"{label}: results", failures)
+    check_window(results, f"{label}: results", failures, session)
     session.keys("Down", "Return")
     turn = dialog(session, "Transcript search result", f"{label}: chosen turn", failures)
     if turn is None:
@@ -776,9 +957,252 @@ def scenario_search_and_history(session, failures):
     shown = find(turn, "Transcript search result", "text")
     if shown is None or not text_of(shown).startswith("> look\n\nYou stand in a draughty entrance hall."):
         failures.append(f"{label}: the chosen turn reads {text_of(shown) if shown else None!r}")
-    check_window(turn, f"{label}: chosen turn", failures)
+    check_window(turn, f"{label}: chosen turn", failures, session)
     close_with(session, ["Escape"], "Transcript search result", f"{label}: chosen turn", failures)
     expect_focus(frame, "Input.", f"{label}: back in the game", failures, roles=("text",))
+
+
+def prepare_two_rooms_and_a_save(session):
+    prepare_two_rooms(session)
+    if session.skipped:
+        return
+    with open(os.path.join(session.save_directory, "kept.sav"), "wb") as f:
+        f.write(b"an earlier save")
+
+
+def start_two_rooms(session, label, failures):
+    """The game screen with the two-room game's opening shown, or None."""
+    frame = main_frame(session, failures)
+    if frame is None or not open_first_recent_game(session, frame, label, failures):
+        return None
+    output = wait_for(lambda: find(frame, "Output.", "text"), 10.0)
+    if output is None or wait_for(lambda: "You have come to the old house at last." in text_of(output), 20.0) is None:
+        failures.append(f"{label}: the game did not start")
+        return None
+    if not expect_focus(frame, "Input.", f"{label}: the game screen", failures, roles=("text",)):
+        return None
+    return frame
+
+
+def scenario_open_game_dialog(session, failures):
+    label = "open-game dialog"
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    session.keys("Return")
+    if not expect_focus(frame, "Open a game from this computer", f"{label}: Z-machine screen", failures):
+        return
+    session.keys("Return")
+    title = "Please choose the game to open."
+    chooser = dialog(session, title, label, failures)
+    if chooser is None:
+        return
+    if chooser.getRoleName() != "file chooser":
+        failures.append(f"{label}: {title!r} is a {chooser.getRoleName()}, not a file chooser")
+    expect_focus(chooser, "Files", label, failures, roles=("table",))
+    check_window(chooser, label, failures, session)
+    # Typing opens the toolkit's location field, made only now.
+    session.type("/t")
+    expect_focus(chooser, FILE_NAME_FIELD, f"{label}: typing a path", failures, roles=("text",))
+    check_window(chooser, f"{label} with the location field", failures)
+    # The first Escape may only close the field's list of completions.
+    session.keys("Escape")
+    if not session.gone(title, 3.0):
+        close_with(session, ["Escape"], title, label, failures)
+    expect_focus(frame, "Open a game from this computer", f"after the {label}", failures, roles=("push button",))
+
+
+def scenario_save_transcript(session, failures):
+    label = "save-transcript dialog"
+    frame = start_two_rooms(session, label, failures)
+    if frame is None:
+        return
+    session.keys("ctrl+t")
+    chooser = dialog(session, "Save transcript", label, failures)
+    if chooser is None:
+        return
+    # The save dialog opens on its file-name field, which is read by its name.
+    if not expect_focus(chooser, FILE_NAME_FIELD, label, failures, roles=("text",)):
+        return
+    field = find(chooser, FILE_NAME_FIELD, "text")
+    if field is None or text_of(field) != "two_rooms transcript.txt":
+        failures.append(f"{label}: the file-name field reads {text_of(field) if field else None!r}")
+    check_window(chooser, label, failures, session)
+    expect_focus(chooser, FILE_NAME_FIELD, f"{label} after the Tab cycle", failures, roles=("text",))
+    session.keys("Return")
+    if not session.gone("Save transcript"):
+        failures.append(f"{label}: Enter did not save")
+        return
+    saved = os.path.join(session.save_directory, "two_rooms transcript.txt")
+    text = wait_for(lambda: open(saved, encoding="utf-8").read(), 5.0)
+    if not text or "You have come to the old house at last." not in text:
+        failures.append(f"{label}: the transcript file holds {text!r}")
+    else:
+        print(f"ok: {label}: the transcript is saved")
+    expect_focus(frame, "Input.", f"after the {label}", failures, roles=("text",))
+
+
+def scenario_save_and_restore(session, failures):
+    label = "save and restore"
+    frame = start_two_rooms(session, label, failures)
+    if frame is None:
+        return
+    question = "What would you like to name your game?"
+    session.keys("ctrl+s")
+    entry = dialog(session, "Text entry", f"{label}: save name", failures)
+    if entry is None:
+        return
+    expect_focus(entry, question, f"{label}: save name", failures, roles=("text",))
+    check_window(entry, f"{label}: save name", failures, session)
+    session.type("kept")
+    session.keys("Return")
+    if not session.gone("Text entry"):
+        failures.append(f"{label}: Enter did not take the save name")
+        return
+    box = dialog(session, "Confirm overwrite", f"{label}: overwrite", failures)
+    if box is None:
+        return
+    if wait_for(lambda: find(box, "kept.sav already exists. Overwrite it?"), 5.0) is None:
+        failures.append(f"{label}: the overwrite question does not ask\n{describe_tree(box)}")
+    expect_focus(box, "Yes", f"{label}: overwrite question", failures, roles=("push button",))
+    check_window(box, f"{label}: overwrite question", failures, session)
+    # No: the earlier save stays as it was.
+    close_with(session, ["Escape"], "Confirm overwrite", f"{label}: overwrite", failures)
+    with open(os.path.join(session.save_directory, "kept.sav"), "rb") as f:
+        if f.read() != b"an earlier save":
+            failures.append(f"{label}: refusing to overwrite changed the save")
+    expect_focus(frame, "Input.", f"{label}: after refusing", failures, roles=("text",))
+
+    session.keys("ctrl+r")
+    title = "Please choose a save file."
+    chooser = dialog(session, title, f"{label}: restore chooser", failures)
+    if chooser is None:
+        return
+    if wait_for(lambda: find(chooser, "kept.sav"), 5.0) is None:
+        failures.append(f"{label}: the restore chooser does not list kept.sav\n{describe_tree(chooser)}")
+    expect_focus(chooser, title, f"{label}: restore chooser", failures, roles=("table", "tree table"))
+    check_window(chooser, f"{label}: restore chooser", failures, session)
+    close_with(session, ["Escape"], title, f"{label}: restore chooser", failures)
+    expect_focus(frame, "Input.", f"{label}: after the restore chooser", failures, roles=("text",))
+
+
+def scenario_command_palette(session, failures):
+    label = "command palette"
+    frame = start_two_rooms(session, label, failures)
+    if frame is None:
+        return
+    session.keys("alt+Return")
+    categories = dialog(session, "Command category", label, failures)
+    if categories is None:
+        return
+    for name in ("Movement", "Looking", "Objects", "Actions", "Conversation"):
+        if wait_for(lambda: find(categories, name), 5.0) is None:
+            failures.append(f"{label}: no category {name!r}\n{describe_tree(categories)}")
+    expect_focus(categories, "Command category", label, failures, roles=("table", "tree table"))
+    check_window(categories, f"{label}: categories", failures, session)
+    session.keys("Down", "Return")
+    commands = dialog(session, "Looking", f"{label}: commands", failures)
+    if commands is None:
+        return
+    expect_focus(commands, "Looking", f"{label}: commands", failures, roles=("table", "tree table"))
+    check_window(commands, f"{label}: commands", failures, session)
+    session.keys("Return")
+    if not session.gone("Looking"):
+        failures.append(f"{label}: Enter did not choose the command")
+        return
+    expect_focus(frame, "Input.", f"{label}: back in the game", failures, roles=("text",))
+    line = find(frame, "Input.", "text")
+    if line is None or text_of(line) != "look":
+        failures.append(f"{label}: the input line reads {text_of(line) if line else None!r}, not 'look'")
+
+
+def scenario_exit_question(session, failures):
+    label = "exit question"
+    frame = start_two_rooms(session, label, failures)
+    if frame is None:
+        return
+    question = "A game is still running. Close it and exit Quillmere?"
+    session.keys("alt+f", "x")
+    box = dialog(session, "Exit Quillmere", label, failures)
+    if box is None:
+        return
+    if wait_for(lambda: find(box, question), 5.0) is None:
+        failures.append(f"{label}: the box does not ask\n{describe_tree(box)}")
+    expect_focus(box, "Yes", label, failures, roles=("push button",))
+    check_window(box, label, failures, session)
+    # No: the game goes on.
+    close_with(session, ["Escape"], "Exit Quillmere", label, failures)
+    if find(frame, "Game screen") is None:
+        failures.append(f"{label}: refusing to exit left the game screen\n{describe_tree(frame)}")
+    expect_focus(frame, "Input.", f"{label}: after refusing", failures, roles=("text",))
+    # Yes: the program ends.
+    session.keys("alt+f", "x")
+    if dialog(session, "Exit Quillmere", f"{label}: again", failures) is None:
+        return
+    session.keys("Return")
+    try:
+        session.proc.wait(15)
+        print(f"ok: {label}: Yes ends the program")
+    except subprocess.TimeoutExpired:
+        failures.append(f"{label}: Yes did not end the program")
+
+
+def scenario_catalogue_boxes(session, failures):
+    label = "catalogue boxes"
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    # The shipped catalogues name no update address.
+    session.keys("Return")
+    if not expect_focus(frame, "Open a game from this computer", f"{label}: Z-machine screen", failures):
+        return
+    session.keys("Tab", "Tab", "Return")
+    box = dialog(session, "Catalogue update", f"{label}: no update address", failures)
+    if box is None:
+        return
+    said = "No update address has been configured for the zcode catalogue."
+    if wait_for(lambda: any(said in (obj.name or "") for obj, _ in walk(box)), 5.0) is None:
+        failures.append(f"{label}: the update box does not say why\n{describe_tree(box)}")
+    expect_focus(box, "OK", f"{label}: no update address", failures, roles=("push button",))
+    check_window(box, f"{label}: no update address", failures, session)
+    close_with(session, ["Return"], "Catalogue update", f"{label}: no update address", failures)
+    expect_focus(frame, "Update the game catalogue", f"{label}: after the update box", failures,
+                 roles=("push button",))
+    # The shipped Glulx catalogue is empty.
+    session.keys("Tab", "Return")
+    if not expect_focus(frame, "Z-machine games", f"{label}: home", failures):
+        return
+    press_home_button(session, "Glulx games")
+    if not expect_focus(frame, "Open a game from this computer", f"{label}: Glulx screen", failures):
+        return
+    session.keys("Tab", "Return")
+    box = dialog(session, "Catalogue error", f"{label}: empty catalogue", failures)
+    if box is None:
+        return
+    said = "This catalogue contains no games yet. Try updating it first."
+    if wait_for(lambda: any(said in (obj.name or "") for obj, _ in walk(box)), 5.0) is None:
+        failures.append(f"{label}: the empty catalogue's box does not say so\n{describe_tree(box)}")
+    expect_focus(box, "OK", f"{label}: empty catalogue", failures, roles=("push button",))
+    check_window(box, f"{label}: empty catalogue", failures, session)
+    close_with(session, ["Return"], "Catalogue error", f"{label}: empty catalogue", failures)
+    expect_focus(frame, "Choose a game from the catalogue", f"{label}: after the empty catalogue", failures,
+                 roles=("push button",))
+
+
+def scenario_creator_window(session, failures):
+    label = "creator window"
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None:
+        return
+    if wait_for(lambda: creator.getState().contains(pyatspi.STATE_ACTIVE), 10.0) is None:
+        failures.append(f"{label}: the window did not become the active one")
+    else:
+        print(f"ok: {label}: the window is the active one")
+    check_window(creator, label, failures)
 
 
 SCENARIOS = [
@@ -795,21 +1219,35 @@ SCENARIOS = [
     (scenario_settings_walk, prepare_hand_edited_settings),
     (scenario_alias_editing, prepare_hand_edited_settings),
     (scenario_search_and_history, prepare_two_rooms),
+    (scenario_open_game_dialog, None),
+    (scenario_save_transcript, prepare_two_rooms),
+    (scenario_save_and_restore, prepare_two_rooms_and_a_save),
+    (scenario_command_palette, prepare_two_rooms),
+    (scenario_exit_question, prepare_two_rooms),
+    (scenario_catalogue_boxes, None),
+    (scenario_creator_window, None),
 ]
 
 
 def main():
-    global SCREENSHOTS
+    global SCREENSHOTS, FOCUS
+    FOCUS = FocusEvents()
     arguments = sys.argv[1:]
-    if len(arguments) >= 2 and arguments[0] == "--screenshots":
-        SCREENSHOTS = os.path.abspath(arguments[1])
+    only = None
+    while len(arguments) >= 2 and arguments[0] in ("--screenshots", "--only"):
+        if arguments[0] == "--screenshots":
+            SCREENSHOTS = os.path.abspath(arguments[1])
+        else:
+            only = arguments[1]
         arguments = arguments[2:]
     if len(arguments) != 1:
-        print("usage: check_names.py [--screenshots DIR] PATH-TO-PROGRAM", file=sys.stderr)
+        print("usage: check_names.py [--screenshots DIR] [--only WORD] PATH-TO-PROGRAM", file=sys.stderr)
         return 2
     binary = os.path.abspath(arguments[0])
     failures = []
     for scenario, prepare in SCENARIOS:
+        if only and only not in scenario.__name__:
+            continue
         session = Session(binary, prepare)
         try:
             if session.skipped:
@@ -820,6 +1258,10 @@ def main():
             failures.append(f"{scenario.__name__}: {e}")
         finally:
             session.close()
+        criticals = session.toolkit_criticals()
+        if criticals:
+            failures.append(f"{scenario.__name__}: the toolkit complained on the error stream:\n  " +
+                            "\n  ".join(criticals))
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

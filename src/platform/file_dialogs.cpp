@@ -1,0 +1,136 @@
+#include "platform/file_dialogs.h"
+
+#include <string>
+
+#include <wx/window.h>
+
+#include <atk/atk.h>
+#include <gtk/gtk.h>
+
+namespace quill::platform {
+namespace {
+
+constexpr const char* HOOKED = "quill-file-dialog-named";
+
+bool has_name(GtkWidget* widget) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    if (!accessible) return true;  // nothing a screen reader could read anyway
+    const char* name = atk_object_get_name(accessible);
+    return name && *name;
+}
+
+void set_name(GtkWidget* widget, const std::string& name) {
+    if (name.empty()) return;
+    if (AtkObject* accessible = gtk_widget_get_accessible(widget)) atk_object_set_name(accessible, name.c_str());
+}
+
+// Label text as read aloud: without the colon that ends a field's label.
+std::string spoken(const char* text) {
+    std::string out = text ? text : "";
+    while (!out.empty() && (out.back() == ':' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+void first_label_text(GtkWidget* widget, gpointer found) {
+    auto* text = static_cast<std::string*>(found);
+    if (!text->empty()) return;
+    if (GTK_IS_LABEL(widget)) {
+        if (gtk_widget_get_visible(widget)) *text = spoken(gtk_label_get_text(GTK_LABEL(widget)));
+        return;
+    }
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), first_label_text, found);
+}
+
+std::string mnemonic_label_text(GtkWidget* widget) {
+    std::string text;
+    GList* labels = gtk_widget_list_mnemonic_labels(widget);
+    for (GList* l = labels; l && text.empty(); l = l->next)
+        if (GTK_IS_LABEL(l->data)) text = spoken(gtk_label_get_text(GTK_LABEL(l->data)));
+    g_list_free(labels);
+    return text;
+}
+
+// The name a nameless control of the dialog is read by; "" where none fits.
+std::string name_for(GtkWidget* widget) {
+    // The field where a file name (or, while opening, a path) is typed; its
+    // label, where it has one, says only "Name".
+    if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserEntry") == 0) return FILE_NAME_FIELD;
+    if (std::string text = mnemonic_label_text(widget); !text.empty()) return text;
+    // A place in the list beside the files: read by what it shows.
+    if (GTK_IS_LIST_BOX_ROW(widget)) {
+        std::string text;
+        first_label_text(widget, &text);
+        if (!text.empty()) return text;
+    }
+    if (gchar* tip = gtk_widget_get_tooltip_text(widget)) {
+        std::string text = tip;
+        g_free(tip);
+        if (!text.empty()) return text;
+    }
+    if (GTK_IS_ENTRY(widget)) {
+        if (const char* hint = gtk_entry_get_placeholder_text(GTK_ENTRY(widget)); hint && *hint) return hint;
+        if (GTK_IS_SEARCH_ENTRY(widget)) return "Search";
+    }
+    // A scrolled list is read by the name of the list it holds.
+    if (GTK_IS_SCROLLED_WINDOW(widget)) {
+        if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget)); child && has_name(child))
+            return atk_object_get_name(gtk_widget_get_accessible(child));
+    }
+    if (GTK_IS_PANED(widget)) return "Places and files";
+    return {};
+}
+
+void name_if_nameless(GtkWidget* widget) {
+    if (widget && gtk_widget_get_can_focus(widget) && !has_name(widget)) set_name(widget, name_for(widget));
+}
+
+void name_type_choice_part(GtkWidget* widget, gpointer) {
+    if (gtk_widget_get_can_focus(widget)) set_name(widget, FILE_TYPE_CHOICE);
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), name_type_choice_part, nullptr);
+}
+
+void name_all(GtkWidget* widget, gpointer);
+
+// A row added to a list after the dialog was named (the places list adds
+// the bookmarks and drives it learns of later).
+void on_add(GtkContainer*, GtkWidget* child, gpointer) { name_all(child, nullptr); }
+
+void name_all(GtkWidget* widget, gpointer) {
+    if (GTK_IS_COMBO_BOX(widget)) {
+        // The dialog's one choice is of file types. Its own name would be the
+        // type chosen, and its focusable button has none at all.
+        set_name(widget, FILE_TYPE_CHOICE);
+        gtk_container_forall(GTK_CONTAINER(widget), name_type_choice_part, nullptr);
+        return;
+    }
+    name_if_nameless(widget);
+    if (GTK_IS_LIST_BOX(widget) && !g_object_get_data(G_OBJECT(widget), HOOKED)) {
+        g_object_set_data(G_OBJECT(widget), HOOKED, GINT_TO_POINTER(1));
+        g_signal_connect_after(widget, "add", G_CALLBACK(on_add), nullptr);
+    }
+    // With the internal children: the toolkit's popovers and the parts of
+    // its composite widgets are reached only that way.
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), name_all, nullptr);
+}
+
+void on_map(GtkWidget* dialog, gpointer) { name_all(dialog, nullptr); }
+
+// Runs before the focus moves, so the focus event already carries the name.
+void on_set_focus(GtkWindow*, GtkWidget* widget, gpointer) { name_if_nameless(widget); }
+
+}  // namespace
+
+void name_file_dialog_controls(wxWindow* dialog) {
+    if (!dialog) return;
+    GtkWidget* widget = static_cast<GtkWidget*>(dialog->GetHandle());
+    if (!widget || !GTK_IS_FILE_CHOOSER(widget) || !GTK_IS_WINDOW(widget)) return;
+    name_all(widget, nullptr);
+    if (g_object_get_data(G_OBJECT(widget), HOOKED)) return;
+    g_object_set_data(G_OBJECT(widget), HOOKED, GINT_TO_POINTER(1));
+    // The places list fills in as the dialog appears, and the location
+    // field is made only when the user starts typing a path.
+    g_signal_connect_after(widget, "map", G_CALLBACK(on_map), nullptr);
+    g_signal_connect(widget, "set-focus", G_CALLBACK(on_set_focus), nullptr);
+}
+
+}  // namespace quill::platform

@@ -1,0 +1,17 @@
+#include "platform/windows.h"
+
+#include <wx/window.h>
+
+#include <gtk/gtk.h>
+
+namespace quill::platform {
+
+void lay_out_before_first_show(wxWindow* frame) {
+    if (!frame) return;
+    GtkWidget* widget = static_cast<GtkWidget*>(frame->GetHandle());
+    // Realized now, while its allocation is GTK's own default, the window is
+    // laid out at the size its contents ask for; wxGTK then shows it at once.
+    if (widget && GTK_IS_WINDOW(widget) && !gtk_widget_get_realized(widget)) gtk_widget_realize(widget);
+}
+
+}  // namespace quill::platform

@@ -1,0 +1,17 @@
+#pragma once
+// Top-level windows on the toolkit.
+
+class wxWindow;
+
+namespace quill::platform {
+
+// Lays out a frame that has a menu bar before it is first shown. Otherwise
+// wxGTK, to learn the window manager's frame size first, realizes the window
+// at a placeholder size of two pixels by one and lays it out at that size as
+// it shows it, and GTK complains on the standard error stream
+// ("gtk_distribute_natural_allocation: assertion 'extra_space >= 0'") when
+// the menu bar is asked to fit in it. Call it once, before the first Show;
+// the size the window asked for is kept.
+void lay_out_before_first_show(wxWindow* frame);
+
+}  // namespace quill::platform
