@@ -66,10 +66,10 @@ const char* const PAGE_BODY = R"(</p>
 <div id="global-header"></div>
 </header>
 <nav id="toolbar" aria-label="Game controls"></nav>
-<div id="accessibility" aria-label="Reading settings"></div>
+<div id="accessibility" role="group" aria-label="Reading settings"></div>
 <div id="status" role="status" aria-live="polite"></div>
-<div id="stats" aria-label="Player statistics"></div>
-<div id="inventory" aria-label="Inventory"></div>
+<div id="stats" role="group" aria-label="Player statistics"></div>
+<div id="inventory" role="group" aria-label="Inventory"></div>
 <main id="story" tabindex="-1">
 <h2 id="passage-title"></h2>
 <div id="passage-text"></div>
