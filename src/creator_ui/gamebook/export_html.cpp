@@ -606,7 +606,7 @@ std::string html_escape(std::string_view value) {
 }
 
 std::string scalar(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return dump_json(value, -1);
 }
 
 // One line with ", " between members and ": " after keys, as the browser
@@ -770,10 +770,14 @@ fs::path build_html(const GamebookProject& project, const fs::path& output_direc
             throw ValueError("The gamebook has blocking Story Health errors. Fix them before release.");
 
     const std::string base = safe_name(project.title) + "-" + safe_name(project.version);
-    const fs::path folder = output_directory / base;
+    // Without a final "/", which would make the link checks look through a link.
+    fs::path output = output_directory.lexically_normal();
+    if (!output.has_filename() && output.has_parent_path() && output != output.root_path())
+        output = output.parent_path();
+    const fs::path folder = output / base;
     // Everything that can refuse is asked before the earlier release goes.
     local_stylesheet(project);
-    refuse_link(output_directory, "output folder");
+    refuse_link(output, "output folder");
     refuse_link(folder, "release folder");
     if (release_folder_exists(folder)) {
         std::error_code ec;

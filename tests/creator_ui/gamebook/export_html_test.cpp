@@ -218,7 +218,7 @@ TEST(GamebookExport, RefusesABookWithErrorsAndFoldersThatAreLinks) {
     fs::create_symlink(elsewhere, dir / "linked-out");
     fs::create_directories(dir / "out2");
     fs::create_symlink(elsewhere / "Cave-1.0", dir / "out2" / "Cave-1.0");
-    for (const fs::path& target : {dir / "linked-out", dir / "out2"}) {
+    for (const fs::path& target : {dir / "linked-out", fs::path((dir / "linked-out").string() + "/"), dir / "out2"}) {
         try {
             build_html(small_book(dir.path()), target);
             ADD_FAILURE() << target << " accepted";
