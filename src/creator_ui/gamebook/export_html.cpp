@@ -100,7 +100,7 @@ const char* const PAGE_SCRIPT = R"(
   var READING_SELECTORS = "#story, #story button, #stats, #inventory, #status, #toolbar, #toolbar button, " +
       "#accessibility, #accessibility button, #global-header, #global-footer";
   // The same white space as the creator's dice check.
-  var DICE = /^[\t\n\v\f\r \u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*([0-9]+)[dD]([0-9]+)(?:[\t\n\v\f\r \u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*([+-])[\t\n\v\f\r \u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*([0-9]+))?[\t\n\v\f\r \u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*$/;
+  var DICE = /^[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*([0-9]+)[dD]([0-9]+)(?:[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*([+-])[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*([0-9]+))?[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*$/;
   var MOST_DICE = 10000;
   var automaticCount = 0;
   var textSize = 1.0;

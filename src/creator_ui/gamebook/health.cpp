@@ -12,12 +12,15 @@ namespace quill::creator_ui::gamebook {
 
 namespace {
 
-// Digits are 0 to 9 only: the reader page rolls nothing else, so a dice text
-// in other digits would pass here and always roll 0 there.
+// Digits are 0 to 9 only and white space is Unicode's, spelt out: the reader
+// page rolls nothing else, so a dice text that passed here in other digits or
+// spaces would always roll 0 there.
+#define WS R"([\t\n\v\f\r \x{85}\x{a0}\x{1680}\x{2000}-\x{200a}\x{2028}\x{2029}\x{202f}\x{205f}\x{3000}]*)"
 const Regex& dice_pattern() {
-    static const Regex compiled(R"(^\s*([0-9]+)d([0-9]+)(?:\s*([+-])\s*([0-9]+))?\s*\z)", Regex::IGNORECASE);
+    static const Regex compiled("^" WS "([0-9]+)d([0-9]+)(?:" WS "([+-])" WS "([0-9]+))?" WS R"(\z)", Regex::IGNORECASE);
     return compiled;
 }
+#undef WS
 
 bool valid_dice(const std::string& dice) {
     return text::is_valid_utf8(dice) && dice_pattern().matches(dice);

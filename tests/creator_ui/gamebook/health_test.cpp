@@ -140,6 +140,8 @@ TEST(GamebookHealth, DiceForms) {
         {"d6", false},        {"1d", false},        {"1d6+", false},       {"1 d6", false},
         {"+1d6", false},      {"1d6+1d4", false},   {"", false},           {"1d6 x", false},
         {"\u0663d6", false},  {"1d\u0666", false},  {"1d6+\uff11", false}, {"1d6\n\n+1", true},
+        // White space as the reader page trims it.
+        {"\u00a01d6\u3000", true}, {"\u20281d6 \u2029", true}, {"\ufeff1d6", false}, {"\u00851d6", true},
     };
     for (const Case& c : cases) {
         GamebookProject book{.start_passage = "a"};

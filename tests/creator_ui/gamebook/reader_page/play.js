@@ -309,6 +309,17 @@ async function variants(page) {
                                    document.getElementById("stats").hidden, document.getElementById("inventory").hidden]),
         [["bookmark", "bookmark-load", "checkpoint"], 0, true, true], "every flag off");
 
+  // Dice texts the creator's check accepts roll here too; too many dice roll 0.
+  for (const [dice, heard] of [["\u2028 1D6 + 0\u0085", ": 5. Success."], ["10001d6", "10001d6: 0. Failure."],
+                               ["2d6 - 1", "2d6 - 1: 9. Success."]]) {
+    await page.goto(variant("variant-dice.html", (data) => {
+      data.passages[0].choices.find((c) => c.id === "roll").conditions[0].dice = dice;
+    }));
+    await settle(page);
+    await press(page, "Roll to climb");
+    equal((await view(page)).status.endsWith(heard), true, `the dice ${JSON.stringify(dice)}`);
+  }
+
   await page.goto(variant("variant-weights.html", (data) => {
     for (const o of data.passages[0].choices.find((c) => c.id === "weigh").random_outcomes) o.weight = 0;
   }));
