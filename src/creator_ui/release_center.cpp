@@ -71,20 +71,6 @@ void make_folder(const fs::path& folder) {
     if (ec) throw IoError("The folder " + folder.string() + " could not be created: " + ec.message() + ".");
 }
 
-// A byte copy that keeps the file's modification time and permission bits.
-void copy_file_as_it_is(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::permissions(to, fs::status(from, ec).permissions(), ec);
-    if (!ec) {
-        const auto when = fs::last_write_time(from, ec);
-        if (!ec) fs::last_write_time(to, when, ec);
-    }
-    if (ec)
-        throw IoError("The file " + from.string() + " could not be copied to " + to.string() + ": " + ec.message() +
-                      ".");
-}
-
 struct PendingCopy {
     fs::path from;
     fs::path to;
@@ -142,19 +128,12 @@ void copy_tree(const fs::path& from, const fs::path& to) {
 // chosen an output folder that already holds a folder of that name with
 // other work in it.
 void clear_release_folder(const fs::path& folder) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(folder, ec);
-    if (ec && status.type() != fs::file_type::not_found)
-        throw IoError("The folder " + folder.string() + " could not be examined: " + ec.message() + ".");
-    if (!fs::exists(status)) return;
-    if (!fs::is_directory(status))
-        throw IoError("The release folder " + folder.string() +
-                      " cannot be created, because a file or link of that name is in the way. Move it away or "
-                      "choose another output folder.");
+    if (!release_folder_exists(folder)) return;
     if (!is_file(folder / MANIFEST_NAME))
         throw AlreadyExistsError("The folder " + folder.string() +
                                  " already exists and is not an earlier release (it holds no release.json), so it "
                                  "was left as it is. Move it away or choose another output folder.");
+    std::error_code ec;
     fs::remove_all(folder, ec);
     if (ec) throw IoError("The earlier release " + folder.string() + " could not be deleted: " + ec.message() + ".");
 }
@@ -223,6 +202,34 @@ std::string readme(const CreatorProject& project, const std::string& version, co
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- shared file steps
+
+void copy_file_as_it_is(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::permissions(to, fs::status(from, ec).permissions(), ec);
+    if (!ec) {
+        const auto when = fs::last_write_time(from, ec);
+        if (!ec) fs::last_write_time(to, when, ec);
+    }
+    if (ec)
+        throw IoError("The file " + from.string() + " could not be copied to " + to.string() + ": " + ec.message() +
+                      ".");
+}
+
+bool release_folder_exists(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (ec && status.type() != fs::file_type::not_found)
+        throw IoError("The folder " + folder.string() + " could not be examined: " + ec.message() + ".");
+    if (!fs::exists(status)) return false;
+    if (!fs::is_directory(status))
+        throw IoError("The release folder " + folder.string() +
+                      " cannot be created, because a file or link of that name is in the way. Move it away or "
+                      "choose another output folder.");
+    return true;
+}
 
 // ---------------------------------------------------------------- checks
 

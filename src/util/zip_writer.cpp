@@ -73,25 +73,37 @@ void write_zip(const fs::path& archive, const std::vector<ZipMember>& members) {
     for (const ZipMember& member : members) {
         std::error_code ec;
         const fs::file_status status = fs::status(member.file, ec);
-        if (ec || !fs::is_regular_file(status))
+        const bool folder = member.name.ends_with('/');
+        if (ec || !fs::exists(status) || (!folder && !fs::is_regular_file(status)))
             throw IoError(failure(archive, "the file " + member.file.string() + " is missing or not a regular file"));
+        // Unpacked, such a member would be a folder and its data lost.
+        if (folder && !fs::is_directory(status))
+            throw IoError(failure(archive, "the member " + member.name + " names a folder, but " +
+                                               member.file.string() + " is not one"));
         const fs::file_time_type modified = fs::last_write_time(member.file, ec);
         if (ec)
             throw IoError(failure(archive, "the file " + member.file.string() + " could not be read: " + ec.message()));
 
-        zip_source_t* source = zip_source_file(za.get(), member.file.c_str(), 0, -1);
-        if (!source) throw IoError(failure(archive, zip_strerror(za.get())));
-        const zip_int64_t index = zip_file_add(za.get(), member.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
+        zip_int64_t index = -1;
+        if (folder) {
+            // libzip adds the trailing "/" itself.
+            const std::string name = member.name.substr(0, member.name.size() - 1);
+            index = zip_dir_add(za.get(), name.c_str(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t* source = zip_source_file(za.get(), member.file.c_str(), 0, -1);
+            if (!source) throw IoError(failure(archive, zip_strerror(za.get())));
+            index = zip_file_add(za.get(), member.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0) zip_source_free(source);
+        }
+        if (index < 0)
             throw IoError(
                 failure(archive, "the member " + member.name + " could not be added (" + zip_strerror(za.get()) + ")"));
-        }
         const auto at = static_cast<zip_uint64_t>(index);
         const auto [time, date] = dos_time_and_date(modified);
-        // Regular-file type bits with the permissions, as Unix archivers store them.
-        const auto mode = static_cast<zip_uint32_t>(0100000u | (static_cast<unsigned>(status.permissions()) & 07777u));
-        if (zip_set_file_compression(za.get(), at, ZIP_CM_DEFLATE, 0) != 0 ||
+        // File-type bits with the permissions, as Unix archivers store them.
+        const unsigned type = folder ? 0040000u : 0100000u;
+        const auto mode = static_cast<zip_uint32_t>(type | (static_cast<unsigned>(status.permissions()) & 07777u));
+        if ((!folder && zip_set_file_compression(za.get(), at, ZIP_CM_DEFLATE, 0) != 0) ||
             zip_file_set_dostime(za.get(), at, time, date, 0) != 0 ||
             zip_file_set_external_attributes(za.get(), at, 0, ZIP_OPSYS_UNIX, mode << 16) != 0)
             throw IoError(failure(archive, zip_strerror(za.get())));

@@ -26,8 +26,9 @@ inline constexpr int ZIP_LAST_YEAR = 2107;
 // permission bits. The archive is written to a temporary sibling that takes
 // its name only when complete, so a failure leaves no partial archive (and an
 // earlier file of that name as it was). No members give an empty archive.
-// Throws IoError for a member that is not a readable regular file, for two
-// members of one name and for any failure to write.
+// Throws IoError for any other member that is not a readable regular file,
+// for a name ending in "/" whose file is not a folder, for two members of one
+// name and for any failure to write.
 void write_zip(const std::filesystem::path& archive, const std::vector<ZipMember>& members);
 
 }  // namespace quill::zip

@@ -67,6 +67,23 @@ TEST_F(ZipWriter, WritesMembersInOrderDeflatedWithTheirTimesAndModes) {
     EXPECT_EQ(read_file(back / "r" / "Caf\xC3\xA9.txt"), "caf\xC3\xA9\n");
 }
 
+TEST_F(ZipWriter, WritesAFolderEntryForANameEndingInASlash) {
+    const fs::path folder = dir / "Cave-1.0";
+    const fs::path page = file("Cave-1.0/index.html", "<p>", local_file_time(2022, 7, 8, 9, 10, 12));
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::last_write_time(folder, local_file_time(2022, 7, 8, 9, 10, 20));
+    const fs::path archive = dir / "Cave-1.0.zip";
+
+    write_zip(archive, {{"Cave-1.0/", folder}, {"Cave-1.0/index.html", page}});
+
+    EXPECT_EQ(testing_support::unzip_listing(archive),
+              (std::vector<std::string>{"Cave-1.0/", "Cave-1.0/index.html"}));
+    EXPECT_TRUE(testing_support::unzip_tests_clean(archive));
+    EXPECT_EQ(testing_support::zipinfo_rows(archive),
+              (std::vector<ZipInfoRow>{{"drwxr-x---", "stor", "20220708.091020", "Cave-1.0/"},
+                                       {"-rw-r--r--", "defX", "20220708.091012", "Cave-1.0/index.html"}}));
+}
+
 TEST_F(ZipWriter, ReplacesAnEarlierFileAndWritesAnEmptyArchive) {
     const fs::path member = file("a.txt", "a", local_file_time(2020, 1, 1, 10, 0, 0));
     const fs::path archive = dir / "out.zip";
@@ -93,6 +110,8 @@ TEST_F(ZipWriter, FailsWithoutTouchingAnEarlierArchive) {
     } cases[] = {
         {"a missing file", {{"a.txt", member}, {"b.txt", dir / "missing.txt"}}, "missing.txt is missing"},
         {"a folder", {{"d", dir.path()}}, "not a regular file"},
+        {"a file named as a folder", {{"d/", member}}, "the member d/ names a folder, but"},
+        {"a missing folder", {{"d/", dir / "missing"}}, "missing is missing"},
         {"two members of one name", {{"a.txt", member}, {"a.txt", member}}, "a.txt could not be added"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,189 @@
+#include "creator_ui/gamebook/health.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string_view>
+
+#include "util/regex.h"
+#include "util/text.h"
+
+namespace quill::creator_ui::gamebook {
+
+namespace {
+
+// Digits are 0 to 9 only and white space is Unicode's, spelt out: the reader
+// page rolls nothing else, so a dice text that passed here in other digits or
+// spaces would always roll 0 there.
+#define WS R"([\t\n\v\f\r \x{85}\x{a0}\x{1680}\x{2000}-\x{200a}\x{2028}\x{2029}\x{202f}\x{205f}\x{3000}]*)"
+const Regex& dice_pattern() {
+    static const Regex compiled("^" WS "([0-9]+)d([0-9]+)(?:" WS "([+-])" WS "([0-9]+))?" WS R"(\z)", Regex::IGNORECASE);
+    return compiled;
+}
+#undef WS
+
+bool valid_dice(const std::string& dice) {
+    return text::is_valid_utf8(dice) && dice_pattern().matches(dice);
+}
+
+// A total of many large weights may pass the range of 64 bits; it is kept
+// exact and written in decimal.
+std::string decimal(__int128 value) {
+    if (value == 0) return "0";
+    const bool negative = value < 0;
+    std::string digits;
+    while (value != 0) {
+        const int digit = static_cast<int>(value % 10);
+        digits.push_back(static_cast<char>('0' + (negative ? -digit : digit)));
+        value /= 10;
+    }
+    if (negative) digits.push_back('-');
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+class Analysis {
+public:
+    explicit Analysis(const GamebookProject& project) : _project(project) {
+        for (const GamebookPassage& p : project.passages) _ids.insert(p.id);
+        for (const GamebookVariable& v : project.variables) _variable_names.insert(text::casefold(v.name));
+        for (const GamebookItem& i : project.items) _item_names.insert(text::casefold(i.name));
+    }
+
+    std::vector<GamebookIssue> run() {
+        if (_project.passages.empty()) return {{"Error", "The gamebook contains no passages."}};
+        if (!known(_project.start_passage)) add("Error", "The starting passage is missing.");
+        const bool any_ending = std::any_of(_project.passages.begin(), _project.passages.end(),
+                                            [](const GamebookPassage& p) { return !p.ending.empty(); });
+        if (!any_ending) add("Warning", "The gamebook has no ending passage.");
+
+        for (const GamebookPassage& p : _project.passages) {
+            check_passage(p);
+            const std::string context = "Passage " + p.title;
+            for (const GamebookCondition& c : p.conditions) check_condition(c, context, p.id);
+            for (const GamebookEffect& e : p.effects) check_effect(e, context, p.id);
+            for (const GamebookChoice& choice : p.choices) {
+                const std::string choice_context = "Choice '" + choice.text + "' in " + p.title;
+                check_choice(choice, choice_context, p.id);
+                for (const GamebookCondition& c : choice.conditions) check_condition(c, choice_context, p.id);
+                for (const GamebookEffect& e : choice.effects) check_effect(e, choice_context, p.id);
+            }
+        }
+
+        const std::set<std::string> reachable = walk();
+        for (const GamebookPassage& p : _project.passages)
+            if (!reachable.contains(p.id)) add("Warning", p.title + " cannot be reached from the beginning.", p.id);
+        return std::move(_issues);
+    }
+
+private:
+    bool known(const std::string& id) const { return _ids.contains(id); }
+
+    void add(const char* severity, std::string message, const std::string& passage_id = {}) {
+        _issues.push_back({severity, std::move(message), passage_id});
+    }
+
+    void check_passage(const GamebookPassage& p) {
+        if (text::strip(p.text).empty()) add("Warning", p.title + " has no text.", p.id);
+        if (p.passage_type == "automatic") {
+            if (!known(p.automatic_target))
+                add("Error", "Automatic passage " + p.title + " points to a missing passage.", p.id);
+        } else if (p.ending.empty() && p.choices.empty()) {
+            add("Warning", p.title + " has no choices or ending.", p.id);
+        }
+    }
+
+    void check_choice(const GamebookChoice& choice, const std::string& context, const std::string& passage_id) {
+        if (!choice.has_destination())
+            add("Error", context + " has no destination.", passage_id);
+        else if (choice.random_outcomes.empty() && !choice.return_previous && !known(choice.target))
+            add("Error", context + " points to a missing passage.", passage_id);
+        if (!choice.replacement_target.empty() && !known(choice.replacement_target))
+            add("Error", context + " has a replacement pointing to a missing passage.", passage_id);
+        if (!choice.replacement_text.empty() && !choice.once_only)
+            add("Warning", context + " has replacement text but is not once-only.", passage_id);
+        __int128 total = 0;
+        for (const RandomOutcome& outcome : choice.random_outcomes) {
+            if (!known(outcome.target))
+                add("Error", context + " has a random outcome pointing to a missing passage.", passage_id);
+            total += std::max<std::int64_t>(outcome.weight, 0);
+        }
+        if (choice.random_outcomes.empty()) return;
+        if (total <= 0)
+            add("Error", context + " has random outcomes with no positive percentages.", passage_id);
+        else if (total != 100)
+            add("Warning", context + " random outcome percentages total " + decimal(total) + ", not 100.", passage_id);
+    }
+
+    void check_condition(const GamebookCondition& c, const std::string& context, const std::string& passage_id) {
+        if (c.kind == "variable") {
+            if (!_variable_names.contains(text::casefold(c.variable)))
+                add("Error", context + " uses undeclared variable " + c.variable + ".", passage_id);
+        } else if (c.kind == "has_item") {
+            if (!_item_names.contains(text::casefold(c.item)))
+                add("Error", context + " requires unknown item " + c.item + ".", passage_id);
+        } else if (c.kind == "visited" || c.kind == "not_visited") {
+            if (!known(c.passage)) add("Error", context + " refers to a missing visited-state passage.", passage_id);
+        } else if (c.kind == "dice") {
+            if (!valid_dice(c.dice))
+                add("Error",
+                    context + " has invalid dice expression '" + c.dice + "'. Use forms such as 1d6 or 2d8+1.",
+                    passage_id);
+        }
+    }
+
+    void check_effect(const GamebookEffect& e, const std::string& context, const std::string& passage_id) {
+        if (e.kind == "variable") {
+            if (!_variable_names.contains(text::casefold(e.variable)))
+                add("Error", context + " changes undeclared variable " + e.variable + ".", passage_id);
+        } else if (e.kind == "give_item" || e.kind == "remove_item") {
+            if (!_item_names.contains(text::casefold(e.item)))
+                add("Error", context + " refers to unknown item " + e.item + ".", passage_id);
+        }
+    }
+
+    // Last in, first out; of passages sharing an id only the first one's links are followed.
+    std::set<std::string> walk() const {
+        std::set<std::string> reachable;
+        std::vector<std::string> pending{_project.start_passage};
+        while (!pending.empty()) {
+            const std::string id = std::move(pending.back());
+            pending.pop_back();
+            if (reachable.contains(id) || !known(id)) continue;
+            reachable.insert(id);
+            const GamebookPassage* p = _project.passage(id);
+            if (!p) continue;
+            if (!p->automatic_target.empty()) pending.push_back(p->automatic_target);
+            for (const GamebookChoice& choice : p->choices)
+                for (const std::string& d : choice.destination_ids()) pending.push_back(d);
+        }
+        return reachable;
+    }
+
+    const GamebookProject& _project;
+    std::set<std::string> _ids;
+    std::set<std::string> _variable_names;
+    std::set<std::string> _item_names;
+    std::vector<GamebookIssue> _issues;
+};
+
+}  // namespace
+
+std::vector<GamebookIssue> analyse_gamebook(const GamebookProject& project) { return Analysis(project).run(); }
+
+std::vector<GamebookIssue> pathway_report(const GamebookProject& project) {
+    std::vector<GamebookIssue> lines;
+    for (const GamebookPassage& p : project.passages) {
+        const std::size_t incoming = project.incoming_links(p.id).size();
+        const std::size_t outgoing = project.outgoing_links(p.id).size();
+        std::size_t random = 0;
+        for (const GamebookChoice& choice : p.choices) random += choice.random_outcomes.size();
+        std::string message =
+            p.title + ": " + std::to_string(incoming) + " incoming, " + std::to_string(outgoing) + " outgoing";
+        if (random > 0) message += ", including " + std::to_string(random) + " random destination" + (random == 1 ? "" : "s");
+        lines.push_back({"Pathways", std::move(message), p.id});
+    }
+    return lines;
+}
+
+}  // namespace quill::creator_ui::gamebook

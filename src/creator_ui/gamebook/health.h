@@ -1,0 +1,29 @@
+#pragma once
+// Story health of a gamebook: the problems an author should see before a
+// release, and one line per passage saying how it links up. Both only read
+// the project. The findings come in the fixed order the checks run in,
+// following the passages' order, and identical findings are kept apart.
+#include <string>
+#include <vector>
+
+#include "creator_ui/gamebook/model.h"
+
+namespace quill::creator_ui::gamebook {
+
+struct GamebookIssue {
+    std::string severity;  // "Error", "Warning", or "Pathways" for a pathway line
+    std::string message;   // a whole sentence for the user
+    std::string passage_id{};  // the passage the finding belongs to; empty for the whole book
+
+    friend bool operator==(const GamebookIssue&, const GamebookIssue&) = default;
+};
+
+// Every problem found, errors and warnings mixed, in check order; empty when
+// the book is sound. An "Error" blocks the web export, a "Warning" never does.
+std::vector<GamebookIssue> analyse_gamebook(const GamebookProject& project);
+
+// One "Pathways" line per passage in book order: its incoming and outgoing
+// link counts and, when it has any, its number of random destinations.
+std::vector<GamebookIssue> pathway_report(const GamebookProject& project);
+
+}  // namespace quill::creator_ui::gamebook

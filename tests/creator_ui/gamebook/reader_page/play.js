@@ -1,0 +1,372 @@
+// Plays an exported gamebook page in headless Chromium by keyboard alone and
+// checks what a reader hears and sees. Usage: node play.js INDEX.HTML [SHOTS]
+// (SHOTS: a folder for the screenshots, else the page's own folder). Exits 0
+// when every check holds, 1 with the failed checks listed otherwise.
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+if (!process.argv[2]) {
+  console.log("Usage: node play.js INDEX.HTML [SCREENSHOT FOLDER]");
+  process.exit(2);
+}
+const indexPath = path.resolve(process.argv[2]);
+const shotFolder = path.resolve(process.argv[3] || path.dirname(indexPath));
+const DATA_START = '<script id="story-data" type="application/json">\n';
+const failures = [];
+let checks = 0;
+let v;
+
+function equal(actual, expected, what) {
+  checks += 1;
+  if (JSON.stringify(actual) !== JSON.stringify(expected))
+    failures.push(`${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
+}
+
+function findChromium() {
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    if (!dir) continue;
+    const candidate = path.join(dir, "chromium");
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch (e) { /* not here */ }
+  }
+  return "/usr/bin/chromium";
+}
+
+// A copy of the exported page with its story data changed.
+function variant(name, change) {
+  const page = fs.readFileSync(indexPath, "utf8");
+  const start = page.indexOf(DATA_START) + DATA_START.length;
+  const end = page.indexOf("\n", start);
+  const data = JSON.parse(page.slice(start, end));
+  change(data);
+  const line = JSON.stringify(data).split("</").join("<\\/").split("<!--").join("<\\u0021--");
+  const file = path.join(path.dirname(indexPath), name);
+  fs.writeFileSync(file, page.slice(0, start) + line + page.slice(end));
+  return "file://" + file;
+}
+
+async function settle(page) {
+  await page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)))));
+}
+
+async function view(page) {
+  return page.evaluate(() => {
+    const shown = (node) => Array.from(node.childNodes)
+      .map((n) => (n.nodeName === "BR" ? "\n" : n.nodeType === 3 ? n.data : `<${n.nodeName}>`)).join("");
+    const byId = (id) => document.getElementById(id);
+    return {
+      title: byId("passage-title").textContent,
+      text: shown(byId("passage-text")),
+      choices: Array.from(byId("choices").querySelectorAll("button")).map((b) => b.textContent),
+      ending: Array.from(byId("choices").querySelectorAll("p[role=alert]")).map((p) => p.textContent),
+      status: byId("status").textContent,
+      stats: byId("stats").hidden ? null : byId("stats").textContent,
+      inventory: byId("inventory").hidden ? null : byId("inventory").textContent,
+      focus: document.activeElement ? document.activeElement.id : "",
+    };
+  });
+}
+
+// Moves the focus by Tab (then Shift+Tab) to the button with this label and presses Enter.
+async function press(page, label) {
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    return e && e.tagName === "BUTTON" ? e.textContent : null;
+  });
+  for (const key of ["Tab", "Shift+Tab"]) {
+    for (let i = 0; i < 40; i++) {
+      if ((await focused()) === label) {
+        await page.keyboard.press("Enter");
+        await settle(page);
+        return;
+      }
+      await page.keyboard.press(key);
+    }
+  }
+  throw new Error(`no button "${label}" could be reached by keyboard`);
+}
+
+async function expectPassage(page, title, what) {
+  const v = await view(page);
+  equal(v.title, title, `${what}: passage`);
+  equal(v.focus, "story", `${what}: focus on the story`);
+  return v;
+}
+
+async function mainPlay(page, context) {
+  await page.goto("file://" + indexPath);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await settle(page);
+  v = await expectPassage(page, "Cave mouth", "start");
+  equal(v.text, "You stand at the cave mouth.\nA draught blows.\nWater drips.\nA sign reads </script> and <!--<script> here.",
+        "start text, one break per line break, markup as text");
+  equal(v.choices, ["Roll to climb", "Count the gold", "Try the door of five", "Open the gate with the key",
+                    "Pick up the coin", "Look behind the curtain", "Follow a draught", "Try the vault",
+                    "Slide down the chute", "Walk to the camp", "Go back"], "start choices");
+  equal(v.stats, "Gold: 0 / 100 | Mood: calm", "start statistics");
+  equal(v.inventory, "Inventory: Key", "start inventory");
+  equal(await page.evaluate(() => [document.querySelector("h1").textContent,
+                                   document.getElementById("global-header").innerText,
+                                   document.getElementById("global-footer").innerText]),
+        ["Cave", "Cave header", "Cave footer\nline two"], "heading, header and footer");
+  await page.screenshot({ path: path.join(shotFolder, "reader-plain.png"), fullPage: true });
+
+  // Dice: the same result twice in a row is heard twice.
+  await page.evaluate(() => { window.__heard.length = 0; });
+  await press(page, "Roll to climb");
+  await expectPassage(page, "Ledge", "after a successful roll");
+  await press(page, "Jump down");
+  await press(page, "Roll to climb");
+  v = await expectPassage(page, "Ledge", "after a second roll");
+  equal(v.text, "You climb onto a ledge — café au lait ☕.", "non-ASCII text");
+  const heard = await page.evaluate(() => window.__heard.slice());
+  equal(heard.filter((x) => x), ["Dice roll 1d6: 5. Success.", "Dice roll 1d6: 5. Success."], "dice rolls heard");
+  equal(heard[heard.lastIndexOf("Dice roll 1d6: 5. Success.") - 1], "", "the status is emptied before it is set again");
+  await press(page, "Jump down");
+
+  // Loose equals (5 and "5") and names in their declared spelling.
+  await press(page, "Try the door of five");
+  await expectPassage(page, "Door", "a door for a number equal to its text");
+  await press(page, "Back out");
+  await press(page, "Open the gate with the key");
+  v = await expectPassage(page, "Gate", "the gate");
+  equal(v.ending, ["You have won."], "a winning ending");
+  equal(v.choices, [], "an ending offers no choices");
+  await press(page, "Restart");
+  await expectPassage(page, "Cave mouth", "restart");
+
+  // Entry conditions unmet.
+  await press(page, "Try the vault");
+  v = await view(page);
+  equal([v.title, v.text, v.choices, v.status],
+        ["Vault", "This passage is not currently available.", [], "Passage conditions were not met."], "a closed vault");
+  await press(page, "Undo");
+  await expectPassage(page, "Cave mouth", "undo from the closed vault");
+
+  // Once-only and replacement choices.
+  await press(page, "Pick up the coin");
+  v = await expectPassage(page, "Cave mouth", "after picking up the coin");
+  equal(v.inventory, "Inventory: Key, Coin", "the coin is held");
+  equal(v.choices.includes("Pick up the coin"), false, "a used once-only choice is gone");
+  await press(page, "Try the vault");
+  v = await expectPassage(page, "Vault", "the open vault");
+  equal(v.text, "The vault is open.", "vault text");
+  await press(page, "Leave the vault");
+  await press(page, "Look behind the curtain");
+  await expectPassage(page, "Ledge", "behind the curtain");
+  await press(page, "Jump down");
+  v = await view(page);
+  equal(v.choices.includes("Peek behind the curtain again"), true, "the replacement text is offered");
+  await press(page, "Peek behind the curtain again");
+  await expectPassage(page, "Door", "the replacement target");
+  await press(page, "Back out");
+
+  // Weighted picks and clamped statistics.
+  await press(page, "Follow a draught");
+  v = await expectPassage(page, "Treasury", "a weighted pick");
+  equal(v.stats, "Gold: 10 / 100 | Mood: calm", "gold after the treasury");
+  await press(page, "Hoard a hundred and fifty");
+  equal((await view(page)).stats, "Gold: 100 / 100 | Mood: calm", "set above the maximum");
+  await press(page, "Count the gold");
+  equal((await view(page)).stats, "Gold: 100 / 100 | Mood: calm", "increase above the maximum");
+  for (let i = 0; i < 2; i++) {
+    await press(page, "Spend fifty");
+    await press(page, "Count the gold");
+  }
+  await press(page, "Spend fifty");
+  equal((await view(page)).stats, "Gold: 0 / 100 | Mood: calm", "decrease below the minimum");
+
+  // Save, reload, Load: the passage and statistics come back as saved.
+  await press(page, "Count the gold");
+  await press(page, "Save");
+  equal((await view(page)).status, "Game saved.", "save");
+  await page.reload();
+  await settle(page);
+  equal((await view(page)).stats, "Gold: 0 / 100 | Mood: calm", "a reload starts afresh");
+  await press(page, "Load");
+  v = await expectPassage(page, "Treasury", "load");
+  equal(v.stats, "Gold: 10 / 100 | Mood: calm", "a loaded +10 passage is not counted again");
+  await press(page, "Bookmark");
+  equal((await view(page)).status, "Bookmark saved.", "bookmark");
+  await press(page, "Leave the treasury");
+  await press(page, "Return to bookmark");
+  v = await expectPassage(page, "Treasury", "return to bookmark");
+  equal(v.stats, "Gold: 10 / 100 | Mood: calm", "the bookmark's gold");
+  await press(page, "Leave the treasury");
+  await press(page, "Undo");
+  v = await expectPassage(page, "Treasury", "undo onto the treasury");
+  equal(v.stats, "Gold: 10 / 100 | Mood: calm", "undo does not count the treasury again");
+
+  // Checkpoint.
+  await press(page, "Return to checkpoint");
+  equal((await view(page)).status, "No checkpoint has been reached.", "no checkpoint yet");
+  await press(page, "Leave the treasury");
+  await press(page, "Walk to the camp");
+  await press(page, "Go on to the treasury");
+  equal((await view(page)).stats, "Gold: 20 / 100 | Mood: calm", "gold past the camp");
+  for (let i = 1; i <= 2; i++) {
+    await press(page, "Return to checkpoint");
+    v = await expectPassage(page, "Camp", `return to checkpoint ${i}`);
+    equal(v.stats, "Gold: 10 / 100 | Mood: calm", `the checkpoint's gold ${i}`);
+  }
+  await press(page, "Go on to the treasury");
+  equal((await view(page)).stats, "Gold: 20 / 100 | Mood: calm", "entering the treasury again counts");
+
+  // Return to the previous passage.
+  await press(page, "Leave the treasury");
+  await press(page, "Go back");
+  await expectPassage(page, "Treasury", "go back");
+
+  // Twenty-one automatic passages.
+  await press(page, "Leave the treasury");
+  await press(page, "Slide down the chute");
+  await page.waitForFunction(() => document.getElementById("passage-title").textContent === "Chute 21");
+  await settle(page);
+  v = await expectPassage(page, "Chute 21", "the automatic chain");
+  equal([v.status, v.choices], ["Automatic passage loop stopped after 20 redirects.", []], "the loop stops");
+
+  // Fifty-one moves keep fifty undo steps.
+  await press(page, "Restart");
+  for (let i = 0; i < 51; i++) await press(page, i % 2 === 0 ? "Try the door of five" : "Back out");
+  equal((await view(page)).title, "Door", "after 51 moves");
+  for (let i = 0; i < 50; i++) {
+    await press(page, "Undo");
+    equal((await view(page)).title, i % 2 === 0 ? "Cave mouth" : "Door", `undo ${i + 1}`);
+  }
+  await press(page, "Undo");
+  equal((await view(page)).status, "Nothing to undo.", "the oldest step was dropped");
+
+  // Reading settings.
+  for (let i = 0; i < 9; i++) await press(page, "Larger text");
+  equal((await view(page)).status, "Text size 180 percent. Line spacing 1.55.", "nine larger texts");
+  equal(await page.evaluate(() => getComputedStyle(document.body).fontSize), "28.8px", "the body's text size");
+  await press(page, "Reset reading settings");
+  await press(page, "Toggle high contrast");
+  equal(await page.evaluate(() => [document.body.className, getComputedStyle(document.body).backgroundColor,
+                                   document.getElementById("contrast").getAttribute("aria-pressed")]),
+        ["high-contrast", "rgb(0, 0, 0)", "true"], "high contrast");
+  await page.screenshot({ path: path.join(shotFolder, "reader-contrast.png"), fullPage: true });
+
+  // What a screen reader is given.
+  const cdp = await context.newCDPSession(page);
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  const buttons = nodes.filter((n) => !n.ignored && n.role && n.role.value === "button");
+  equal(buttons.length > 10, true, "buttons in the accessibility tree");
+  equal(buttons.filter((n) => !(n.name && n.name.value && n.name.value.trim())).length, 0, "every button is named");
+  const status = nodes.find((n) => n.role && n.role.value === "status");
+  equal(status && (status.properties || []).some((p) => p.name === "live" && p.value.value === "polite"), true,
+        "a polite status region");
+  const snapshot = await page.locator("body").ariaSnapshot();
+  if (process.env.QUILL_READER_SHOTS) fs.writeFileSync(path.join(shotFolder, "aria.txt"), snapshot);
+  for (const name of ["navigation \"Game controls\"", "group \"Reading settings\"", "group \"Player statistics\"",
+                      "group \"Inventory\"", "status", "main"])
+    equal(snapshot.includes(name), true, `${name} in the snapshot`);
+}
+
+async function storageFailures(page) {
+  await page.goto("file://" + indexPath);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await settle(page);
+  await page.evaluate((key) => localStorage.setItem(key, "{not json"), "quill-gamebook:Cave:1.0");
+  await press(page, "Load");
+  equal((await view(page)).status, "The saved game could not be read.", "an unreadable save");
+  await page.evaluate((key) => localStorage.setItem(key, JSON.stringify({ passage: "nowhere" })),
+                      "quill-gamebook:Cave:1.0:bookmark");
+  await press(page, "Return to bookmark");
+  v = await view(page);
+  equal([v.title, v.status], ["Cave mouth", "The bookmark could not be read."], "a stale bookmark");
+  await page.evaluate(() => { Storage.prototype.setItem = () => { throw new Error("full"); }; });
+  await press(page, "Save");
+  equal((await view(page)).status, "The game could not be saved in this browser.", "a refused save");
+  await press(page, "Bookmark");
+  equal((await view(page)).status, "The bookmark could not be saved in this browser.", "a refused bookmark");
+  await page.reload();
+  await press(page, "Load");
+  equal((await view(page)).status, "The saved game could not be read.", "still unreadable");
+  await page.evaluate(() => localStorage.clear());
+  await press(page, "Load");
+  equal((await view(page)).status, "No saved game was found.", "no save");
+  await press(page, "Return to bookmark");
+  equal((await view(page)).status, "No bookmark was found.", "no bookmark");
+}
+
+async function variants(page) {
+  await page.goto(variant("variant-flags.html", (data) => {
+    for (const key of ["allow_save", "allow_load", "allow_restart", "allow_undo", "show_inventory", "show_stats",
+                       "accessibility_controls"]) data.reader_settings[key] = false;
+  }));
+  await settle(page);
+  equal(await page.evaluate(() => [Array.from(document.querySelectorAll("#toolbar button")).map((b) => b.id),
+                                   document.querySelectorAll("#accessibility button").length,
+                                   document.getElementById("stats").hidden, document.getElementById("inventory").hidden]),
+        [["bookmark", "bookmark-load", "checkpoint"], 0, true, true], "every flag off");
+
+  // Dice texts the creator's check accepts roll here too; too many dice roll 0.
+  for (const [dice, heard] of [["\u2028 1D6 + 0\u0085", ": 5. Success."], ["10001d6", "10001d6: 0. Failure."],
+                               ["2d6 - 1", "2d6 - 1: 9. Success."]]) {
+    await page.goto(variant("variant-dice.html", (data) => {
+      data.passages[0].choices.find((c) => c.id === "roll").conditions[0].dice = dice;
+    }));
+    await settle(page);
+    await press(page, "Roll to climb");
+    equal((await view(page)).status.endsWith(heard), true, `the dice ${JSON.stringify(dice)}`);
+  }
+
+  await page.goto(variant("variant-weights.html", (data) => {
+    for (const o of data.passages[0].choices.find((c) => c.id === "weigh").random_outcomes) o.weight = 0;
+  }));
+  await settle(page);
+  await press(page, "Follow a draught");
+  v = await view(page);
+  equal([v.title, v.status], ["Cave mouth", "That choice points to a missing passage."], "all weights 0");
+}
+
+(async () => {
+  const userData = fs.mkdtempSync(path.join(os.tmpdir(), "reader-page-"));
+  let context;
+  try {
+    context = await chromium.launchPersistentContext(userData, {
+      executablePath: findChromium(),
+      headless: true,
+      args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync"],
+      timeout: 60000,
+    });
+    await context.addInitScript(() => {
+      // Seeded: every die shows 5 of 6, every weighted pick lands at 70 percent.
+      Math.random = () => 0.7;
+      window.__heard = [];
+      document.addEventListener("DOMContentLoaded", () => {
+        const status = document.getElementById("status");
+        if (!status) return;
+        new MutationObserver(() => window.__heard.push(status.textContent))
+          .observe(status, { childList: true, characterData: true, subtree: true });
+      });
+    });
+    const page = context.pages()[0] || (await context.newPage());
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await mainPlay(page, context);
+    await storageFailures(page);
+    await variants(page);
+    equal(errors, [], "script errors on the page");
+  } catch (e) {
+    failures.push(`the play stopped: ${e && e.stack ? e.stack : e}`);
+  } finally {
+    if (context) await context.close();
+    fs.rmSync(userData, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.log(`${failures.length} of ${checks} checks failed:\n` + failures.join("\n"));
+    process.exit(1);
+  }
+  console.log(`All ${checks} checks passed.`);
+})();
