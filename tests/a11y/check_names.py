@@ -183,7 +183,7 @@ def describe_tree(window):
 
 
 class Session:
-    def __init__(self, binary, prepare=None):
+    def __init__(self, binary, prepare=None, speech_address=None):
         self.home = tempfile.mkdtemp(prefix="quill-a11y-")
         # The save directory outside portable mode.
         self.save_directory = os.path.join(self.home, "Documents", "Quillmere")
@@ -195,10 +195,10 @@ class Session:
         env = dict(os.environ)
         env["HOME"] = self.home
         env["GTK_MODULES"] = "gail:atk-bridge"
-        # No speech server: the check reads the accessible tree, and a speech
-        # server that stops answering (as one under Xvfb without a sound card
-        # may) would hold up the program's window.
-        env["SPEECHD_ADDRESS"] = "unix_socket:" + os.path.join(self.home, "no-speech-server.sock")
+        # No speech server unless a check brings its own: this one reads the
+        # accessible tree, and a speech server that stops answering (as one
+        # under Xvfb without a sound card may) would hold up the program.
+        env["SPEECHD_ADDRESS"] = speech_address or "unix_socket:" + os.path.join(self.home, "no-speech-server.sock")
         self.errors = tempfile.TemporaryFile()
         self.error_text = ""
         self.proc = subprocess.Popen([self.binary], env=env, stdout=subprocess.DEVNULL, stderr=self.errors)

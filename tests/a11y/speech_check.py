@@ -191,12 +191,12 @@ def main():
         return 2
     binary = os.path.abspath(sys.argv[1])
     failures = []
+    a11y.FOCUS = a11y.FocusEvents()
     for scenario, prepare in SCENARIOS:
         server = SpeechServer()
-        os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + server.socket
         session = None
         try:
-            session = a11y.Session(binary, prepare)
+            session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
             if session.skipped:
                 print(f"skipped: {scenario.__name__}: {session.skipped}")
                 continue
