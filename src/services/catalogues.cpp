@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -648,7 +649,68 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_load_legacy_zcode() c
     return _parse(app_directory / LEGACY_CATALOG_FILE, "zcode", true);
 }
 
+std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_catalogue_with_fallback(
+    std::string_view game_format, std::optional<std::string>& user_problem) const {
+    const std::string name = catalog_file_name(game_format);
+    std::error_code ec;
+    const bool user_copy = fs::exists(data_directory / name, ec);
+    std::exception_ptr original;
+    std::string reason;
+    try {
+        return _catalogue(game_format);
+    } catch (const CatalogFormatError& error) {
+        if (!user_copy) throw;
+        original = std::current_exception();
+        reason = error.what();
+    } catch (const IoError& error) {
+        if (!user_copy) throw;
+        original = std::current_exception();
+        reason = error.what();
+    }
+    // The copy that load would read if there were no user copy.
+    fs::path shipped = app_directory / name;
+    if (!fs::exists(shipped, ec)) shipped = app_directory / CATALOG_FOLDER / name;
+    const bool older = !fs::exists(shipped, ec) && game_format == "zcode";
+    if (!fs::exists(older ? app_directory / LEGACY_CATALOG_FILE : shipped, ec)) std::rethrow_exception(original);
+    std::shared_ptr<const Parsed> parsed;
+    try {
+        parsed = older ? _load_legacy_zcode() : _parse(shipped, game_format, false);
+    } catch (const CatalogFormatError&) {
+        std::rethrow_exception(original);
+    } catch (const IoError&) {
+        std::rethrow_exception(original);
+    }
+    user_problem = reason;
+    return parsed;
+}
+
+CatalogListing CatalogStore::load_with_fallback(std::string_view game_format) const {
+    CatalogListing listing;
+    listing.games = _catalogue_with_fallback(game_format, listing.user_copy_problem)->games;
+    return listing;
+}
+
+bool CatalogStore::_installed(std::string_view game_format) const {
+    const std::string name = catalog_file_name(game_format);
+    std::error_code ec;
+    return fs::exists(data_directory / name, ec) || fs::exists(app_directory / name, ec) ||
+           fs::exists(app_directory / CATALOG_FOLDER / name, ec) ||
+           (game_format == "zcode" && fs::exists(app_directory / LEGACY_CATALOG_FILE, ec));
+}
+
 std::vector<CatalogGame> CatalogStore::search(std::string_view query, const std::vector<std::string>& formats) const {
+    return _search(query, formats, nullptr);
+}
+
+CatalogSearchReport CatalogStore::search_with_report(std::string_view query,
+                                                     const std::vector<std::string>& formats) const {
+    CatalogSearchReport report;
+    report.games = _search(query, formats, &report.problems);
+    return report;
+}
+
+std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std::vector<std::string>& formats,
+                                               std::vector<CatalogProblem>* problems) const {
     std::vector<std::string> words = text::split_whitespace(query);
     if (words.empty()) return {};
     for (std::string& w : words) w = text::casefold(w);
@@ -661,13 +723,20 @@ std::vector<CatalogGame> CatalogStore::search(std::string_view query, const std:
     std::set<std::string> seen;
     for (const std::string& format : formats) {
         std::shared_ptr<const Parsed> catalogue;
+        std::optional<std::string> user_problem;
+        auto passed_over = [&](const std::exception& error) {
+            if (problems && _installed(format)) problems->push_back({format, false, error.what()});
+        };
         try {
-            catalogue = _catalogue(format);
-        } catch (const CatalogFormatError&) {
+            catalogue = problems ? _catalogue_with_fallback(format, user_problem) : _catalogue(format);
+        } catch (const CatalogFormatError& error) {
+            passed_over(error);
             continue;
-        } catch (const IoError&) {
+        } catch (const IoError& error) {
+            passed_over(error);
             continue;
         }
+        if (user_problem) problems->push_back({format, true, *user_problem});
         for (std::size_t i = 0; i < catalogue->games.size(); ++i) {
             const std::string& searched = catalogue->searched_texts()[i];
             bool all = std::all_of(words.begin(), words.end(),
