@@ -111,4 +111,43 @@ void BM_SearchFirstRead(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchFirstRead)->Unit(benchmark::kMillisecond);
 
+// The older single Z-machine catalogue, an object of titles, at three sizes:
+// its load should grow with the number of titles and no faster.
+class OlderCatalogue {
+public:
+    explicit OlderCatalogue(int titles) {
+        std::string pattern = (fs::temp_directory_path() / "quill-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        // Written as text: the words need no escapes, and an ordered JSON
+        // object would look up every new title among all the earlier ones.
+        std::string text = "{\n";
+        for (int i = 0; i < titles; ++i) {
+            std::string a = WORDS[i % WORD_COUNT], b = WORDS[(i / WORD_COUNT) % WORD_COUNT], n = std::to_string(i);
+            text += std::string(i ? ",\n" : "") + "  \"The " + a + " of the " + b + " " + n + "\": [\"A story about a " +
+                    a + " and a long way home through the " + b + ".\", \"Author " + std::to_string(i % 1500) +
+                    "\", \"https://games.example/if/" + n + "/story.z5\"]";
+        }
+        text += "\n}\n";
+        quill::write_file_atomic(root / "app" / "games.json", text);
+        fs::create_directories(root / "data");
+    }
+    ~OlderCatalogue() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+void BM_LoadOlderCatalogue(benchmark::State& state) {
+    const OlderCatalogue f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CatalogStore store(f.root / "app", f.root / "data");
+        auto games = store.load("zcode");
+        benchmark::DoNotOptimize(games.data());
+    }
+    state.counters["titles"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LoadOlderCatalogue)->Arg(2'000)->Arg(8'000)->Arg(32'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

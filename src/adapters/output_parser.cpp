@@ -44,6 +44,11 @@ bool is_white(char32_t c) {
     return text::is_space(c);
 }
 
+// A word character to the pattern's word boundary, among ASCII characters.
+bool is_ascii_word(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 bool is_line_break(char32_t c) { return c == U'\r' || c == U'\n'; }
 
 bool is_sentence_mark(char32_t c) { return c == U'.' || c == U'!' || c == U'?'; }
@@ -167,9 +172,21 @@ bool TerminalOutputParser::_is_sentence_ending() const {
         end = start;
     }
     std::string_view ending(folded + LONGEST_ABBREVIATION - folded_size, folded_size);
-    bool looks_abbreviated = false;
-    for (std::string_view candidate : ABBREVIATION_ENDINGS) looks_abbreviated |= ending.ends_with(candidate);
-    if (!looks_abbreviated) return true;
+    // No abbreviation ends another, so at most one of them fits.
+    std::size_t abbreviated = 0;
+    for (std::string_view candidate : ABBREVIATION_ENDINGS)
+        if (ending.ends_with(candidate)) abbreviated = candidate.size();
+    if (abbreviated == 0) return true;
+    // Where the abbreviation and the character before it are all ASCII, the
+    // pattern's word boundary comes down to that character: a letter, digit
+    // or underscore makes it part of a longer word, which ends the sentence.
+    // Only the rare text with other characters there asks the pattern.
+    if (size > abbreviated) {
+        bool ascii = true;
+        for (std::size_t at = size - abbreviated - 1; at < size; ++at)
+            ascii = ascii && static_cast<unsigned char>(_buffer[at]) < 0x80;
+        if (ascii) return is_ascii_word(_buffer[size - abbreviated - 1]);
+    }
     std::size_t tail = size;
     for (std::size_t i = 0; i < ABBREVIATION_TAIL && tail > 0; ++i) tail = previous_start(_buffer, tail);
     return !abbreviation().matches(std::string_view(_buffer).substr(tail));

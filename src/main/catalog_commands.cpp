@@ -26,6 +26,21 @@ std::optional<CatalogGame> choose_from(const std::vector<CatalogGame>& games, co
     return chosen_game(games, prompter.choose(title, rows, rows.front()));
 }
 
+// One paragraph per catalogue a search could not read as it stands.
+std::string unread_catalogues(const std::vector<CatalogProblem>& problems) {
+    std::vector<std::string> paragraphs;
+    for (const CatalogProblem& problem : problems) {
+        const std::string name = format_friendly_name(problem.game_format);
+        paragraphs.push_back(problem.shipped_copy_used
+                                 ? "Your updated copy of the " + name +
+                                       " catalogue could not be read, so the catalogue that came with the program "
+                                       "was searched instead. " + problem.reason
+                                 : "The " + name + " catalogue could not be read, so it was not searched. " +
+                                       problem.reason);
+    }
+    return text::join(paragraphs, "\n\n");
+}
+
 }  // namespace
 
 std::string catalog_command_format(const std::optional<std::string>& game_format,
@@ -64,7 +79,13 @@ std::optional<CatalogGame> choose_catalog_game(const CatalogStore& catalogs, con
     };
     std::vector<CatalogGame> games;
     try {
-        games = catalogs.load(game_format);
+        CatalogListing listing = catalogs.load_with_fallback(game_format);
+        games = std::move(listing.games);
+        if (listing.user_copy_problem)
+            prompter.message("Your updated copy of the " + format_friendly_name(game_format) +
+                                 " catalogue could not be read, so the catalogue that came with the program is "
+                                 "shown instead.\n\n" + *listing.user_copy_problem,
+                             "Catalogue error", MessageKind::WARNING);
     } catch (const IoError& e) {
         unopened(e.what());
         return std::nullopt;
@@ -91,12 +112,16 @@ std::optional<CatalogGame> search_catalog_games(const CatalogStore& catalogs, Pr
         prompter.message("Enter something to search for.", "Search catalogues", MessageKind::INFORMATION);
         return std::nullopt;
     }
-    const std::vector<CatalogGame> games = catalogs.search(query);
+    const CatalogSearchReport report = catalogs.search_with_report(query);
+    const std::vector<CatalogGame>& games = report.games;
+    const std::string problems = unread_catalogues(report.problems);
     if (games.empty()) {
-        prompter.message("Nothing in the installed catalogues matched " + query + ".", "Search catalogues",
-                         MessageKind::INFORMATION);
+        prompter.message("Nothing in the installed catalogues matched " + query + "." +
+                             (problems.empty() ? "" : "\n\n" + problems),
+                         "Search catalogues", problems.empty() ? MessageKind::INFORMATION : MessageKind::WARNING);
         return std::nullopt;
     }
+    if (!problems.empty()) prompter.message(problems, "Search catalogues", MessageKind::WARNING);
     std::vector<std::string> rows;
     rows.reserve(games.size());
     for (const CatalogGame& game : games) rows.push_back(catalog_search_row(game));

@@ -30,13 +30,16 @@ std::string catalog_search_row(const CatalogGame& game);
 
 // Lists the format's catalogue and returns the game the user chose; nothing
 // when the list was cancelled, or when the catalogue could not be read or is
-// empty, which the user is told.
+// empty, which the user is told. A user copy that cannot be read gives way
+// to the shipped catalogue, and the user is told why first.
 std::optional<CatalogGame> choose_catalog_game(const CatalogStore& catalogs, const std::string& game_format,
                                                Prompter& prompter);
 
 // Asks for search words, searches every format's catalogue and returns the
 // result the user chose; nothing when cancelled, when no words were given or
-// when nothing matched, each of the last two told to the user.
+// when nothing matched, each of the last two told to the user. Catalogues
+// that could not be read are named, with the reason, before the results or
+// with the word that nothing matched.
 std::optional<CatalogGame> search_catalog_games(const CatalogStore& catalogs, Prompter& prompter);
 
 // Updates the format's catalogue from its configured address and tells the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,10 +19,19 @@ namespace {
 // SDL_mixer keeps one device and one table of mixing channels for the whole
 // process. Every call into it goes through this one mutex, so that outputs
 // of different sound managers never interleave inside the library.
+//
+// SDL's audio subsystem is started once and then stays up: stopping it waits
+// for its device-watching thread, up to a tenth of a second with some
+// drivers, and that wait would fall on the start or end of a game, above all
+// on a machine without sound, whose every device open fails. Only the device
+// itself is opened by the first user and closed by the last.
 struct Mixer {
     std::mutex mutex;
     int users = 0;
     std::vector<bool> channel_in_use;
+    bool subsystem_started = false;
+    // SDL_AUDIODRIVER as it was when the subsystem started.
+    std::string subsystem_driver;
 };
 
 Mixer& mixer() {
@@ -50,7 +60,6 @@ public:
         std::lock_guard lock(m.mutex);
         if (--m.users == 0) {
             Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             m.channel_in_use.clear();
         }
     }
@@ -59,18 +68,28 @@ public:
 
 private:
     static void open_device(Mixer& m) {
-        // SDL would otherwise take over SIGINT and SIGTERM for its event queue.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            throw IoError("No audio device could be opened (" + sdl_error() + ").");
+        const char* named = std::getenv("SDL_AUDIODRIVER");
+        const std::string driver = named ? named : "";
+        // The driver is chosen when the subsystem starts; one asked for
+        // since (tests and benchmarks switch) needs a fresh start.
+        if (m.subsystem_started && driver != m.subsystem_driver) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            m.subsystem_started = false;
+        }
+        if (!m.subsystem_started) {
+            // SDL would otherwise take over SIGINT and SIGTERM for its event queue.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                throw IoError("No audio device could be opened (" + sdl_error() + ").");
+            }
+            m.subsystem_started = true;
+            m.subsystem_driver = driver;
         }
         // The sample format is fixed so that the gain effect knows what it
         // is given; rate and channel count follow the device.
         if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-            std::string reason = sdl_error();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            throw IoError("No audio device could be opened (" + reason + ").");
+            throw IoError("No audio device could be opened (" + sdl_error() + ").");
         }
         m.channel_in_use.assign(static_cast<std::size_t>(Mix_AllocateChannels(16)), false);
     }

@@ -327,20 +327,22 @@ void Process::close_stdin() {
     _stdin_fd = -1;
 }
 
-std::optional<std::string> Process::read_stdout(std::size_t max) { return _read(_stdout_fd, max); }
+std::optional<std::string> Process::read_stdout(std::size_t max) { return _read(_stdout_fd, _stdout_buffer, max); }
 
-std::optional<std::string> Process::read_stderr(std::size_t max) { return _read(_stderr_fd, max); }
+std::optional<std::string> Process::read_stderr(std::size_t max) { return _read(_stderr_fd, _stderr_buffer, max); }
 
-std::optional<std::string> Process::_read(int fd, std::size_t max) {
+std::optional<std::string> Process::_read(int fd, ReadBuffer& buffer, std::size_t max) {
     if (fd < 0) return std::nullopt;
-    std::string buffer(std::max<std::size_t>(max, 1), '\0');
+    max = std::max<std::size_t>(max, 1);
+    if (buffer.size < max) {
+        // Not zero-filled: only the bytes a read gives are ever copied out.
+        buffer.bytes.reset(new char[max]);
+        buffer.size = max;
+    }
     bool released = false;
     for (;;) {
-        ssize_t count = ::read(fd, buffer.data(), buffer.size());
-        if (count > 0) {
-            buffer.resize(static_cast<std::size_t>(count));
-            return buffer;
-        }
+        ssize_t count = ::read(fd, buffer.bytes.get(), max);
+        if (count > 0) return std::string(buffer.bytes.get(), static_cast<std::size_t>(count));
         if (count == 0) return std::nullopt;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -102,7 +103,14 @@ public:
 private:
     friend struct RunAccess;
 
-    std::optional<std::string> _read(int fd, std::size_t max);
+    // Where one stream's reads land: made on the first read, grown only for
+    // a larger `max`, and touched by that stream's one reader alone.
+    struct ReadBuffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+
+    std::optional<std::string> _read(int fd, ReadBuffer& buffer, std::size_t max);
     std::optional<int> _try_reap();   // with _state_mutex held
     void _signal_group(int signal);   // with _state_mutex held
     void _wait_until_ended(std::chrono::milliseconds limit);
@@ -119,6 +127,8 @@ private:
     int _release_read_fd = -1;
     int _release_write_fd = -1;
     bool _detached = false;
+    ReadBuffer _stdout_buffer;
+    ReadBuffer _stderr_buffer;
 
     std::mutex _stdin_mutex;
     std::mutex _state_mutex;

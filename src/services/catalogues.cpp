@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -95,6 +96,11 @@ std::optional<std::string> read_catalog_bytes(const fs::path& path, const std::s
     if (!f)
         throw IoError("The catalogue file " + path.string() + " could not be read: " + std::strerror(errno) + ".");
     std::string bytes;
+    // Room for the whole file at once, unless it is the known one; the
+    // size is only a hint, what is read decides.
+    const std::uintmax_t expected = fs::file_size(path, ec);
+    if (!known && !ec && expected < (std::uintmax_t{1} << 32))
+        bytes.reserve(static_cast<std::size_t>(expected) + simdjson::SIMDJSON_PADDING);
     bool same = known != nullptr;
     std::size_t offset = 0;
     char buffer[1 << 16];
@@ -168,6 +174,14 @@ std::optional<json> parse_catalogue_text(std::string_view bytes) {
     }
 }
 
+// The fast reader reads a little past the text; bytes read with room for
+// that behind them are parsed where they are, others through a padded copy.
+simdjson::simdjson_result<simdjson::dom::element> parse_in_place(simdjson::dom::parser& parser,
+                                                                const std::string& bytes) {
+    const bool padded = bytes.capacity() - bytes.size() >= simdjson::SIMDJSON_PADDING;
+    return parser.parse(bytes.data(), bytes.size(), !padded);
+}
+
 enum class EntriesRead { DONE, NOT_JSON, NO_GAMES_LIST };
 
 // Hands each entry of a catalogue document to `visit`, one at a time, so
@@ -175,12 +189,11 @@ enum class EntriesRead { DONE, NOT_JSON, NO_GAMES_LIST };
 // the fast reader's document stays, and each entry becomes general JSON only
 // while it is being read. The layout rules are those of entries_of.
 template <typename Visit>
-EntriesRead for_each_catalogue_entry(std::string_view bytes, Visit visit) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return EntriesRead::NOT_JSON;
+EntriesRead for_each_catalogue_entry(const std::string& bytes, Visit visit) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return EntriesRead::NOT_JSON;
     simdjson::dom::parser parser;
-    simdjson::padded_string padded(bytes);
     simdjson::dom::element root;
-    const simdjson::error_code error = parser.parse(padded).get(root);
+    const simdjson::error_code error = parse_in_place(parser, bytes).get(root);
     if (error) {
         if (error != simdjson::NUMBER_OUT_OF_RANGE && error != simdjson::NUMBER_ERROR) return EntriesRead::NOT_JSON;
         std::optional<json> document = parse_catalogue_text(bytes);
@@ -218,6 +231,164 @@ std::vector<std::size_t> stable_order(std::size_t count, Key key) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     return order;
 }
+
+// One game of the older catalogue, from its title and the first three items
+// of its value, taken as text.
+CatalogGame legacy_game(std::string title, std::string description, std::string author, std::string address) {
+    CatalogGame g;
+    g.id = title;
+    g.filename = filename_from_url(address);
+    if (g.filename.empty()) g.filename = title + ".z5";
+    g.title = std::move(title);
+    g.description = std::move(description);
+    g.author = std::move(author);
+    g.download_url = std::move(address);
+    g.format = "zcode";
+    return g;
+}
+
+// An item of the fast reader's document as as_text gives it.
+std::string element_text(simdjson::dom::element element) {
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+        case Type::STRING: return std::string(std::string_view(element));
+        case Type::INT64: return std::to_string(std::int64_t(element));
+        case Type::UINT64: return std::to_string(std::uint64_t(element));
+        default: return as_text(from_simdjson(element));
+    }
+}
+
+// The first place of each title among many thousand, in one flat table
+// rather than a node per title: the older catalogue's titles are its keys.
+class TitlePlaces {
+public:
+    explicit TitlePlaces(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) capacity *= 2;
+        _slots.resize(capacity);
+        _titles.reserve(expected);
+    }
+
+    // The place of a title seen before; else the next place, now its own.
+    std::size_t place_of(std::string_view title) {
+        if (2 * (_titles.size() + 1) > _slots.size()) grow();
+        const std::size_t hash = std::hash<std::string_view>{}(title);
+        Slot* slot = find(title, hash);
+        if (slot->place == 0) {
+            _titles.push_back(title);
+            *slot = Slot{hash, _titles.size()};
+        }
+        return slot->place - 1;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t place = 0;  // one past the place; 0 for an empty slot
+    };
+
+    Slot* find(std::string_view title, std::size_t hash) {
+        const std::size_t mask = _slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = _slots[at];
+            if (slot.place == 0 || (slot.hash == hash && _titles[slot.place - 1] == title)) return &slot;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(_slots.size() * 2);
+        old.swap(_slots);
+        const std::size_t mask = _slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.place == 0) continue;
+            std::size_t at = slot.hash & mask;
+            while (_slots[at].place != 0) at = (at + 1) & mask;
+            _slots[at] = slot;
+        }
+    }
+
+    std::vector<Slot> _slots;
+    std::vector<std::string_view> _titles;
+};
+
+enum class LegacyRead { DONE, NOT_JSON, NOT_AN_OBJECT };
+
+// The games of the older catalogue.
+struct LegacyGames {
+    std::vector<CatalogGame> games;
+    // True when `games` is already in the stable order of their folded
+    // titles, which `folded_titles` then holds; else it is in file order.
+    bool in_title_order = false;
+    std::vector<std::string> folded_titles;
+};
+
+// Reads the older catalogue straight from the fast reader's document, as the
+// entries of the newer layout are: the whole catalogue never becomes general
+// JSON first, and its games are made in their sorted order, so that nothing
+// is moved or copied across a large list afterwards. A repeated title keeps
+// its first place and takes its last value, as a JSON reader has it, so a
+// later value that is skipped takes the earlier game away.
+LegacyRead read_legacy_games(const std::string& bytes, LegacyGames& out) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return LegacyRead::NOT_JSON;
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    const simdjson::error_code error = parse_in_place(parser, bytes).get(root);
+    if (error) {
+        if (error != simdjson::NUMBER_OUT_OF_RANGE && error != simdjson::NUMBER_ERROR) return LegacyRead::NOT_JSON;
+        std::optional<json> document = parse_catalogue_text(bytes);
+        if (!document) return LegacyRead::NOT_JSON;
+        if (!document->is_object()) return LegacyRead::NOT_AN_OBJECT;
+        for (const auto& [title, value] : document->items()) {
+            if (!value.is_array() || value.size() < 3) continue;
+            out.games.push_back(legacy_game(title, as_text(value[0]), as_text(value[1]), as_text(value[2])));
+        }
+        return LegacyRead::DONE;
+    }
+    if (!root.is_object()) return LegacyRead::NOT_AN_OBJECT;
+    simdjson::dom::object fields = root.get_object().value_unsafe();
+
+    // Each title once, in first-place order, with its last value.
+    struct Entry {
+        std::string_view title;
+        simdjson::dom::array items;
+        bool usable = false;
+    };
+    const std::size_t count = fields.size();
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    TitlePlaces places(count);
+    for (simdjson::dom::key_value_pair field : fields) {
+        const std::size_t at = places.place_of(field.key);
+        if (at == entries.size()) entries.push_back({field.key, {}, false});
+        Entry& entry = entries[at];
+        entry.usable = !field.value.get_array().get(entry.items) && entry.items.size() >= 3;
+    }
+
+    std::vector<std::size_t> kept;
+    std::vector<std::string> titles;
+    kept.reserve(entries.size());
+    titles.reserve(entries.size());
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        if (!entries[at].usable) continue;
+        kept.push_back(at);
+        titles.push_back(text::casefold(entries[at].title));
+    }
+    const std::vector<std::size_t> order = stable_order(kept.size(), [&](std::size_t i) { return std::tie(titles[i]); });
+    out.games.reserve(order.size());
+    out.folded_titles.reserve(order.size());
+    for (std::size_t i : order) {
+        const Entry& entry = entries[kept[i]];
+        auto item = entry.items.begin();
+        std::string description = element_text(*item);
+        std::string author = element_text(*++item);
+        out.games.push_back(
+            legacy_game(std::string(entry.title), std::move(description), std::move(author), element_text(*++item)));
+        out.folded_titles.push_back(std::move(titles[i]));
+    }
+    out.in_title_order = true;
+    return LegacyRead::DONE;
+}
+
 
 }  // namespace
 
@@ -314,16 +485,42 @@ struct CatalogStore::Parsed {
                                    : stable_order(games.size(), [&](std::size_t i) {
                                          return std::tie(titles[i], authors[i]);
                                      });
+        // Put in order where they are: a catalogue of many thousand games
+        // is not copied into a second list.
+        std::vector<bool> placed(order.size(), false);
+        for (std::size_t start = 0; start < order.size(); ++start) {
+            if (placed[start] || order[start] == start) continue;
+            CatalogGame game = std::move(games[start]);
+            std::string title = std::move(titles[start]), author = std::move(authors[start]);
+            std::size_t at = start;
+            for (std::size_t from = order[at]; from != start; at = from, from = order[at]) {
+                games[at] = std::move(games[from]);
+                titles[at] = std::move(titles[from]);
+                authors[at] = std::move(authors[from]);
+                placed[at] = true;
+            }
+            games[at] = std::move(game);
+            titles[at] = std::move(title);
+            authors[at] = std::move(author);
+            placed[at] = true;
+        }
         auto out = std::make_shared<Parsed>();
         out->bytes = std::move(bytes);
-        out->games.reserve(games.size());
-        out->folded_titles.reserve(games.size());
+        out->games = std::move(games);
+        out->folded_titles = std::move(titles);
+        out->folded_authors = std::move(authors);
+        return out;
+    }
+
+    // Games already in their order, with their folded titles.
+    static std::shared_ptr<Parsed> in_order(std::vector<CatalogGame> games, std::vector<std::string> titles,
+                                            std::string bytes) {
+        auto out = std::make_shared<Parsed>();
         out->folded_authors.reserve(games.size());
-        for (std::size_t i : order) {
-            out->games.push_back(std::move(games[i]));
-            out->folded_titles.push_back(std::move(titles[i]));
-            out->folded_authors.push_back(std::move(authors[i]));
-        }
+        for (const CatalogGame& g : games) out->folded_authors.push_back(text::casefold(g.author));
+        out->bytes = std::move(bytes);
+        out->games = std::move(games);
+        out->folded_titles = std::move(titles);
         return out;
     }
 
@@ -403,24 +600,17 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
 
     const std::string not_json = "The catalogue file " + path.string() + " is not valid UTF-8 JSON text.";
     std::vector<CatalogGame> games;
+    std::shared_ptr<const Parsed> parsed;
     if (legacy) {
-        std::optional<json> document = parse_catalogue_text(bytes);
-        if (!document) throw CatalogFormatError(not_json);
-        if (!document->is_object())
+        LegacyGames older;
+        const LegacyRead read = read_legacy_games(bytes, older);
+        if (read == LegacyRead::NOT_JSON) throw CatalogFormatError(not_json);
+        if (read == LegacyRead::NOT_AN_OBJECT)
             throw CatalogFormatError("The older catalogue file " + path.string() + " does not hold an object of games.");
-        for (const auto& [title, value] : document->items()) {
-            if (!value.is_array() || value.size() < 3) continue;
-            CatalogGame g;
-            g.id = title;
-            g.title = title;
-            g.description = as_text(value[0]);
-            g.author = as_text(value[1]);
-            g.download_url = as_text(value[2]);
-            g.filename = filename_from_url(g.download_url);
-            if (g.filename.empty()) g.filename = title + ".z5";
-            g.format = "zcode";
-            games.push_back(std::move(g));
-        }
+        if (older.in_title_order)
+            parsed = Parsed::in_order(std::move(older.games), std::move(older.folded_titles), std::move(bytes));
+        else
+            games = std::move(older.games);
     } else {
         const EntriesRead read = for_each_catalogue_entry(bytes, [&](const json& item) {
             if (!item.is_object()) return;
@@ -431,7 +621,7 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
         if (read == EntriesRead::NOT_JSON) throw CatalogFormatError(not_json);
         if (read == EntriesRead::NO_GAMES_LIST) throw CatalogFormatError(NO_GAMES_LIST);
     }
-    std::shared_ptr<const Parsed> parsed = Parsed::of(std::move(games), legacy, std::move(bytes));
+    if (!parsed) parsed = Parsed::of(std::move(games), legacy, std::move(bytes));
 
     std::lock_guard lock(_parsed_mutex);
     _parsed[cache_key] = parsed;
@@ -459,7 +649,68 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_load_legacy_zcode() c
     return _parse(app_directory / LEGACY_CATALOG_FILE, "zcode", true);
 }
 
+std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_catalogue_with_fallback(
+    std::string_view game_format, std::optional<std::string>& user_problem) const {
+    const std::string name = catalog_file_name(game_format);
+    std::error_code ec;
+    const bool user_copy = fs::exists(data_directory / name, ec);
+    std::exception_ptr original;
+    std::string reason;
+    try {
+        return _catalogue(game_format);
+    } catch (const CatalogFormatError& error) {
+        if (!user_copy) throw;
+        original = std::current_exception();
+        reason = error.what();
+    } catch (const IoError& error) {
+        if (!user_copy) throw;
+        original = std::current_exception();
+        reason = error.what();
+    }
+    // The copy that load would read if there were no user copy.
+    fs::path shipped = app_directory / name;
+    if (!fs::exists(shipped, ec)) shipped = app_directory / CATALOG_FOLDER / name;
+    const bool older = !fs::exists(shipped, ec) && game_format == "zcode";
+    if (!fs::exists(older ? app_directory / LEGACY_CATALOG_FILE : shipped, ec)) std::rethrow_exception(original);
+    std::shared_ptr<const Parsed> parsed;
+    try {
+        parsed = older ? _load_legacy_zcode() : _parse(shipped, game_format, false);
+    } catch (const CatalogFormatError&) {
+        std::rethrow_exception(original);
+    } catch (const IoError&) {
+        std::rethrow_exception(original);
+    }
+    user_problem = reason;
+    return parsed;
+}
+
+CatalogListing CatalogStore::load_with_fallback(std::string_view game_format) const {
+    CatalogListing listing;
+    listing.games = _catalogue_with_fallback(game_format, listing.user_copy_problem)->games;
+    return listing;
+}
+
+bool CatalogStore::_installed(std::string_view game_format) const {
+    const std::string name = catalog_file_name(game_format);
+    std::error_code ec;
+    return fs::exists(data_directory / name, ec) || fs::exists(app_directory / name, ec) ||
+           fs::exists(app_directory / CATALOG_FOLDER / name, ec) ||
+           (game_format == "zcode" && fs::exists(app_directory / LEGACY_CATALOG_FILE, ec));
+}
+
 std::vector<CatalogGame> CatalogStore::search(std::string_view query, const std::vector<std::string>& formats) const {
+    return _search(query, formats, nullptr);
+}
+
+CatalogSearchReport CatalogStore::search_with_report(std::string_view query,
+                                                     const std::vector<std::string>& formats) const {
+    CatalogSearchReport report;
+    report.games = _search(query, formats, &report.problems);
+    return report;
+}
+
+std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std::vector<std::string>& formats,
+                                               std::vector<CatalogProblem>* problems) const {
     std::vector<std::string> words = text::split_whitespace(query);
     if (words.empty()) return {};
     for (std::string& w : words) w = text::casefold(w);
@@ -472,13 +723,20 @@ std::vector<CatalogGame> CatalogStore::search(std::string_view query, const std:
     std::set<std::string> seen;
     for (const std::string& format : formats) {
         std::shared_ptr<const Parsed> catalogue;
+        std::optional<std::string> user_problem;
+        auto passed_over = [&](const std::exception& error) {
+            if (problems && _installed(format)) problems->push_back({format, false, error.what()});
+        };
         try {
-            catalogue = _catalogue(format);
-        } catch (const CatalogFormatError&) {
+            catalogue = problems ? _catalogue_with_fallback(format, user_problem) : _catalogue(format);
+        } catch (const CatalogFormatError& error) {
+            passed_over(error);
             continue;
-        } catch (const IoError&) {
+        } catch (const IoError& error) {
+            passed_over(error);
             continue;
         }
+        if (user_problem) problems->push_back({format, true, *user_problem});
         for (std::size_t i = 0; i < catalogue->games.size(); ++i) {
             const std::string& searched = catalogue->searched_texts()[i];
             bool all = std::all_of(words.begin(), words.end(),

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,31 @@ struct CatalogGame {
     bool operator==(const CatalogGame&) const = default;
 };
 
+// A catalogue that could not be read, as the reporting search names it.
+struct CatalogProblem {
+    std::string game_format;
+    // It was the user's updated copy, and the shipped copy served in its place.
+    bool shipped_copy_used = false;
+    // The error's sentence.
+    std::string reason;
+};
+
+// What load_with_fallback gives.
+struct CatalogListing {
+    std::vector<CatalogGame> games;
+    // Why the user's updated copy could not be read, when the shipped copy
+    // was read in its place.
+    std::optional<std::string> user_copy_problem;
+};
+
+// What search_with_report gives.
+struct CatalogSearchReport {
+    std::vector<CatalogGame> games;
+    // The installed catalogues that could not be read, in the order of the
+    // formats searched.
+    std::vector<CatalogProblem> problems;
+};
+
 // "zcode" gives "zcode_games.json"; any other key k gives k + "_games.json".
 std::string catalog_file_name(std::string_view game_format);
 
@@ -118,6 +144,19 @@ public:
     std::vector<CatalogGame> search(std::string_view query,
                                     const std::vector<std::string>& formats = CATALOG_FORMATS) const;
 
+    // As load, except that a user copy that cannot be read gives way to the
+    // shipped copy (or, for "zcode", the older catalogue), with the reason
+    // kept. When there is no shipped copy, or it cannot be read either, the
+    // user copy's error is thrown.
+    CatalogListing load_with_fallback(std::string_view game_format) const;
+
+    // As search, except that a user copy that cannot be read gives way to
+    // the shipped copy, and every catalogue that exists but could not be
+    // read is named. A format with no catalogue file at all is not installed
+    // and is passed over without a word.
+    CatalogSearchReport search_with_report(std::string_view query,
+                                           const std::vector<std::string>& formats = CATALOG_FORMATS) const;
+
     // Downloads the format's catalogue from its configured address, checks
     // it, stores it as the user's copy and returns the number of entries.
     // Throws IoError, CatalogFormatError or http::NetworkError; on failure the
@@ -133,6 +172,14 @@ private:
     std::shared_ptr<const Parsed> _catalogue(std::string_view game_format) const;
     std::shared_ptr<const Parsed> _parse(const std::filesystem::path& path, std::string_view game_format,
                                          bool legacy) const;
+    // The catalogue that load reads, or the shipped one when the user copy
+    // cannot be read and a shipped one can (its reason then in user_problem).
+    std::shared_ptr<const Parsed> _catalogue_with_fallback(std::string_view game_format,
+                                                           std::optional<std::string>& user_problem) const;
+    // Whether any file of the format's catalogue exists.
+    bool _installed(std::string_view game_format) const;
+    std::vector<CatalogGame> _search(std::string_view query, const std::vector<std::string>& formats,
+                                     std::vector<CatalogProblem>* problems) const;
 
     http::Options _network;
     // Parsed catalogues by file, each kept with the exact bytes it came from

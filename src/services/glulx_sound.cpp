@@ -122,19 +122,8 @@ public:
           _cache_directory(std::move(options.cache_directory)),
           _send_event(std::move(options.send_event)),
           _on_error(std::move(options.on_error)),
-          _poll_interval(poll_interval) {
-        {
-            std::lock_guard lock(_lock);
-            try {
-                if (!open_output) throw StateError("No audio output is configured.");
-                _output = open_output();
-                if (!_output) throw StateError("No audio output is configured.");
-                _available = true;
-            } catch (const std::exception& error) {
-                _output.reset();
-                _unavailable_reason = std::string("The audio library failed to initialise: ") + error.what();
-            }
-        }
+          _poll_interval(poll_interval),
+          _open_output(open_output) {
         if (has_blorb_suffix(_game_path)) {
             try {
                 _blorb.emplace(_game_path);
@@ -144,8 +133,16 @@ public:
         }
     }
 
-    bool available() const { return _available; }
-    const std::string& unavailable_reason() const { return _unavailable_reason; }
+    bool available() {
+        std::lock_guard lock(_lock);
+        open_output_once();
+        return _available;
+    }
+    std::string unavailable_reason() {
+        std::lock_guard lock(_lock);
+        open_output_once();
+        return _unavailable_reason;
+    }
     bool has_blorb() const { return _blorb.has_value(); }
 
     void handle_operations(const SoundOperation& operations, long long generation) {
@@ -265,6 +262,24 @@ private:
         }
     }
 
+    // With _lock held. The audio device is opened when first needed, by the
+    // first play or the first question whether there is audio, so that a
+    // game that plays no sound never waits for the device to start; once
+    // closed, the manager opens nothing.
+    void open_output_once() {
+        if (_open_tried || _closed.load()) return;
+        _open_tried = true;
+        try {
+            if (!_open_output) throw StateError("No audio output is configured.");
+            _output = _open_output();
+            if (!_output) throw StateError("No audio output is configured.");
+            _available = true;
+        } catch (const std::exception& error) {
+            _output.reset();
+            _unavailable_reason = std::string("The audio library failed to initialise: ") + error.what();
+        }
+    }
+
     // ------------------------------------------------------------ channels
 
     void create(const SoundOperation& operation) {
@@ -337,7 +352,8 @@ private:
             channel.stopped = false;
             channel.paused = false;
             if (repeats == 0) return;
-            if (!_available) {
+            open_output_once();
+            if (!_available && !_closed.load()) {
                 throw SoundUnavailable(_unavailable_reason.empty() ? "The audio output is not available."
                                                                    : _unavailable_reason);
             }
@@ -557,6 +573,7 @@ private:
     const std::function<void(const SoundOperation&)> _send_event;
     const std::function<void(const std::string&)> _on_error;
     const std::chrono::milliseconds _poll_interval;
+    const platform::AudioOutputOpener _open_output;
 
     // Guards the channel table, every record and its stream, the output and
     // the token counter. Re-entrant: create destroys under it.
@@ -575,6 +592,8 @@ private:
     long _in_flight = 0;
 
     std::optional<BlorbFile> _blorb;
+    // Under _lock.
+    bool _open_tried = false;
     bool _available = false;
     std::string _unavailable_reason;
 };

@@ -63,9 +63,11 @@ class GlulxSoundState;
 
 class GlulxSoundManager final : public SoundManager {
 public:
-    // Opens the audio output and, for a story whose suffix marks a Blorb file
-    // (".blb", ".blorb", ".gblorb", ".glb", ".zblorb", any case), the game's
-    // Blorb resources. Never throws for audio or Blorb problems: a Blorb
+    // Opens, for a story whose suffix marks a Blorb file (".blb", ".blorb",
+    // ".gblorb", ".glb", ".zblorb", any case), the game's Blorb resources.
+    // The audio output is opened later, once, by the first play or the first
+    // call of available or unavailable_reason, so that a start never waits
+    // for the audio device. Never throws for audio or Blorb problems: a Blorb
     // failure goes to on_error, an audio failure leaves the manager
     // unavailable with its reason kept.
     explicit GlulxSoundManager(SoundManagerOptions options,
@@ -76,8 +78,10 @@ public:
     GlulxSoundManager(const GlulxSoundManager&) = delete;
     GlulxSoundManager& operator=(const GlulxSoundManager&) = delete;
 
+    // Opens the audio output unless that has been tried.
     bool available() const override;
-    // Why the audio output could not be opened; empty when it opened.
+    // Why the audio output could not be opened; empty when it opened. Opens
+    // it unless that has been tried.
     std::string unavailable_reason() const;
     // True when the game's Blorb resources were opened.
     bool has_blorb() const;

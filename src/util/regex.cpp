@@ -60,6 +60,26 @@ pcre2_match_context* thread_match_context() {
     return local.context;
 }
 
+// Whether a pattern matches needs only the offsets of the whole match, the
+// same one pair for every pattern, so each thread makes that match data once.
+struct ThreadMatchData {
+    pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+
+    ThreadMatchData() = default;
+    ~ThreadMatchData() {
+        pcre2_match_data_free(data);
+        // A match run later at thread exit then makes its own.
+        data = nullptr;
+    }
+    ThreadMatchData(const ThreadMatchData&) = delete;
+    ThreadMatchData& operator=(const ThreadMatchData&) = delete;
+};
+
+pcre2_match_data* thread_match_data() {
+    thread_local ThreadMatchData local;
+    return local.data;
+}
+
 struct MatchDataFree {
     void operator()(pcre2_match_data* md) const { pcre2_match_data_free(md); }
 };
@@ -331,6 +351,7 @@ bool Regex::matches(std::string_view subject) const {
     std::uint32_t options = 0;
     const pcre2_code* code = _code->get(detail::RegexCode::SEARCH, options);
     // Only whether it matches is wanted: one pair of offsets suffices.
+    if (pcre2_match_data* shared = thread_match_data()) return run(*_code, code, subject, 0, options, shared);
     MatchData md(pcre2_match_data_create(1, nullptr));
     if (!md) throw Error("There is not enough memory to match the regular expression.");
     return run(*_code, code, subject, 0, options, md.get());

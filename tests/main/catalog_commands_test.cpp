@@ -218,6 +218,94 @@ TEST_F(CatalogCommands, ACancelledBlankOrFruitlessSearchEndsWithoutAList) {
     }
 }
 
+// ---------------------------------------------------------------- catalogues that cannot be read
+
+TEST_F(CatalogCommands, AUserCopyThatCannotBeReadGivesWayToTheShippedCatalogueWithAWord) {
+    const fs::path user_copy = save / "catalogues" / "glulx_games.json";
+    ship("glulx", catalogue_text({game_entry("curses", "Curses", "G. Nelson", "An attic.")}));
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"cut short", [&] { write_file(user_copy, "{\"games\": ["); },
+         "The catalogue file " + user_copy.string() + " is not valid UTF-8 JSON text."},
+        {"one entry without an address",
+         [&] {
+             write_file(user_copy, catalogue_text({game_entry("new", "New", "N", "Fine."),
+                                                   {{"id", "bad"}, {"title", "No address"}}}));
+         },
+         "A catalogue game is missing its download address or filename."},
+        {"a folder in its place", [&] { fs::create_directories(user_copy); },
+         "The catalogue file " + user_copy.string() + " could not be read: Is a directory."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store();
+        fs::remove_all(user_copy);
+        c.damage();
+        prompter.messages.clear();
+        prompter.choices.clear();
+        prompter.picks.push_back(0);
+        const std::optional<CatalogGame> chosen = choose_catalog_game(store(), "glulx", prompter);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].text,
+                  "Your updated copy of the Glulx catalogue could not be read, so the catalogue that came with the "
+                  "program is shown instead.\n\n" + c.reason);
+        EXPECT_EQ(prompter.messages[0].caption, "Catalogue error");
+        EXPECT_EQ(prompter.messages[0].kind, MessageKind::WARNING);
+        ASSERT_EQ(prompter.choices.size(), 1u);
+        EXPECT_THAT(prompter.choices[0].items, ElementsAre("Curses, by G. Nelson: An attic."));
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->id, "curses");
+    }
+
+    // With nothing shipped to fall back on, the user copy's fault is the answer.
+    fs::remove(program / "catalogues" / "glulx_games.json");
+    fs::remove_all(user_copy);
+    write_file(user_copy, "{\"games\": [");
+    prompter.messages.clear();
+    prompter.choices.clear();
+    EXPECT_FALSE(choose_catalog_game(store(), "glulx", prompter));
+    EXPECT_TRUE(prompter.choices.empty());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "The game catalogue could not be opened.\n\nThe catalogue file " +
+                                             user_copy.string() + " is not valid UTF-8 JSON text.");
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+}
+
+TEST_F(CatalogCommands, ASearchNamesTheCataloguesItCouldNotRead) {
+    const fs::path user_copy = save / "catalogues" / "zcode_games.json";
+    ship("zcode", catalogue_text({game_entry("curses", "Curses", "G. Nelson", "An attic.")}));
+    write_file(user_copy, "{\"games\": [");
+    ship("tads", catalogue_text({game_entry("t", "Ditch Day", "T. Author", "A day."), {{"title", "No address"}}}));
+    // No Glulx catalogue is installed at all: that is no fault to report.
+    const std::string unread =
+        "Your updated copy of the Z-machine catalogue could not be read, so the catalogue that came with the "
+        "program was searched instead. The catalogue file " + user_copy.string() +
+        " is not valid UTF-8 JSON text.\n\n"
+        "The TADS catalogue could not be read, so it was not searched. "
+        "A catalogue game is missing its download address or filename.";
+
+    prompter.typed = {"Curses", "nowhere"};
+    prompter.picks.push_back(0);
+    const std::optional<CatalogGame> chosen = search_catalog_games(store(), prompter);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->id, "curses");
+    EXPECT_FALSE(search_catalog_games(store(), prompter));
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[0].text, unread) << "told before the results";
+    EXPECT_EQ(prompter.messages[1].text, "Nothing in the installed catalogues matched nowhere.\n\n" + unread);
+    for (const auto& message : prompter.messages) {
+        EXPECT_EQ(message.caption, "Search catalogues");
+        EXPECT_EQ(message.kind, MessageKind::WARNING);
+    }
+    ASSERT_EQ(prompter.choices.size(), 1u);
+    EXPECT_THAT(prompter.choices[0].items,
+                ElementsAre("Curses, by G. Nelson \u2014 Z-machine \u2014 direct file: An attic."));
+}
+
 // ---------------------------------------------------------------- updating
 
 class CatalogUpdateCommand : public CatalogCommands {

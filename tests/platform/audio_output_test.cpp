@@ -128,6 +128,33 @@ TEST_F(AudioOutputTest, AFileItCannotUseIsASentence) {
     }
 }
 
+// A device that cannot be opened is a sentence, and does not stand in the
+// way of the next opening, with another driver or the same one.
+TEST_F(AudioOutputTest, AFailedOpeningIsASentenceAndTheNextOneStillWorks) {
+    const fs::path tone = make_tone(_dir, "short.wav", 0.1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+            ScopedEnv file("SDL_DISKAUDIOFILE", (_dir / "no such folder" / "out.raw").string());
+            try {
+                open_audio_output();
+                ADD_FAILURE() << "a device that writes into a missing folder opened";
+            } catch (const IoError& error) {
+                const std::string message = error.what();
+                EXPECT_EQ(message.rfind("No audio device could be opened (", 0), 0u) << message;
+                EXPECT_EQ(message.back(), '.');
+            }
+        }
+        auto output = open_audio_output();
+        auto stream = output->open_stream(tone);
+        stream->play();
+        EXPECT_TRUE(time_to_end(*stream));
+        stream->free();
+        output->free();
+    }
+}
+
 // The library's own volume stops at full loudness; louder gains must reach
 // the samples. The disk driver writes what the device would play.
 TEST_F(AudioOutputTest, GainsAboveOneReachTheSamples) {

@@ -447,6 +447,48 @@ TEST(CatalogStore, EveryCallSeesTheFilesAsTheyAreNow) {
     EXPECT_TRUE(store.search("bbbb").empty());
 }
 
+TEST(CatalogStore, AUserCopyThatCannotBeReadGivesWayToAShippedCopyThatCan) {
+    struct Case {
+        const char* what;
+        std::string user_copy;
+        std::optional<std::string> shipped;  // the per-format file
+        std::optional<std::string> older;    // games.json
+        std::vector<std::string> titles;     // when it loads
+        std::string problem;                 // the user copy's, when the shipped one served
+        std::string error;                   // else the format error thrown
+    };
+    Folders f;
+    const std::string user_not_json =
+        "The catalogue file " + (f.data / "zcode_games.json").string() + " is not valid UTF-8 JSON text.";
+    const std::string older_catalogue = R"({"Curses": ["Attic.", "Graham Nelson", "https://h.example/c.z5"]})";
+    const Case cases[] = {
+        {"a user copy that reads", catalogue({entry("Updated")}), catalogue({entry("Shipped")}), {}, {"Updated"}, "", ""},
+        {"a user copy cut short", "{", catalogue({entry("Shipped")}), {}, {"Shipped"}, user_not_json, ""},
+        {"a user copy with one bad entry", catalogue({entry("A"), "{\"title\": \"No address\"}"}), {},
+         older_catalogue, {"Curses"}, MISSING, ""},
+        {"a shipped copy that fails too", "{", "[1", older_catalogue, {}, "", user_not_json},
+        {"nothing shipped", "{", {}, {}, {}, "", user_not_json},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& p : {f.data / "zcode_games.json", f.app / "catalogues" / "zcode_games.json", f.app / "games.json"})
+            fs::remove(p);
+        write_file(f.data / "zcode_games.json", c.user_copy);
+        if (c.shipped) write_file(f.app / "catalogues" / "zcode_games.json", *c.shipped);
+        if (c.older) write_file(f.app / "games.json", *c.older);
+        const CatalogStore store = f.store();
+        if (!c.error.empty()) {
+            EXPECT_EQ(error_text<CatalogFormatError>([&] { store.load_with_fallback("zcode"); }), c.error);
+            continue;
+        }
+        const CatalogListing listing = store.load_with_fallback("zcode");
+        std::vector<std::string> got;
+        for (const CatalogGame& g : listing.games) got.push_back(g.title);
+        EXPECT_EQ(got, c.titles);
+        EXPECT_EQ(listing.user_copy_problem.value_or(""), c.problem);
+    }
+}
+
 // ---------------------------------------------------------------- search
 
 struct SearchFolders : Folders {

@@ -190,6 +190,50 @@ TEST_F(GlulxSoundTest, WithoutAudioEveryPlayFailsAtOnceAndIsAnswered) {
     EXPECT_EQ(_sink.notices(), std::vector<std::string>{sound_notice(3, 1, 2)});
 }
 
+// A start must not wait for the audio device: it opens when a sound first
+// needs it, or when someone asks whether there is audio, and only once.
+TEST_F(GlulxSoundTest, TheAudioOutputOpensOnceWhenFirstNeeded) {
+    struct Case {
+        const char* what;
+        std::function<void(GlulxSoundManager&)> first_need;
+    };
+    const Case cases[] = {
+        {"a play", [](GlulxSoundManager& s) {
+             s.handle_operations(json::parse(R"([{"op": "play", "channel": 1, "resource": 1}])"), 0);
+         }},
+        {"the question whether there is audio", [](GlulxSoundManager& s) { EXPECT_TRUE(s.available()); }},
+        {"the question why there is none", [](GlulxSoundManager& s) { EXPECT_EQ(s.unavailable_reason(), ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto audio = std::make_shared<RecordingAudio>(40ms);
+        Sink sink;
+        GlulxSoundManager sound(sink.options(_game, _cache), audio->opener(), 2ms);
+        sound.handle_operations(json::parse(R"([{"op": "create", "channel": 1},
+                                                {"op": "volume", "channel": 1, "volume": 100},
+                                                {"op": "play", "channel": 1, "resource": 1, "repeats": 0},
+                                                {"op": "loadhint", "resource": 2, "flag": 1}])"), 0);
+        EXPECT_EQ(audio->count("output open"), 0) << "nothing so far needs the device";
+        c.first_need(sound);
+        EXPECT_EQ(audio->count("output open"), 1);
+        EXPECT_TRUE(sound.available());
+        sound.handle_operations(json::parse(R"([{"op": "play", "channel": 2, "resource": 2}])"), 0);
+        EXPECT_EQ(audio->count("output open"), 1);
+        sound.close();
+        EXPECT_EQ(audio->count("output free"), 1);
+        EXPECT_TRUE(sink.errors().empty());
+    }
+
+    // Closed before anything needed it: the device is never opened.
+    auto audio = std::make_shared<RecordingAudio>(40ms);
+    Sink sink;
+    GlulxSoundManager sound(sink.options(_game, _cache), audio->opener(), 2ms);
+    sound.close();
+    sound.handle_operations(json::parse(R"([{"op": "play", "channel": 1, "resource": 1, "notify": 1}])"), 0);
+    EXPECT_FALSE(sound.available());
+    EXPECT_EQ(audio->count("output open"), 0);
+}
+
 TEST_F(GlulxSoundTest, RepeatsThreeNotifiesOnceAfterTheThirdPlay) {
     auto sound = make();
     const auto start = Clock::now();
