@@ -18,6 +18,7 @@
 #include "adapters/output_parser.h"
 #include "crash_reporter/crash_reporter.h"
 #include "platform/process.h"
+#include "services/blorb.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -240,7 +241,15 @@ StoryDiagnostics inspect_story_file(const fs::path& game_path) {
     }
     diagnostics["readable"] = true;
     diagnostics["header_bytes"] = count;
-    if (count > 0) {
+    // A Blorb file's first byte is the "F" of its "FORM": the version is the
+    // first byte of the story it holds.
+    if (std::optional<BlorbStory> story = read_blorb_story(game_path)) {
+        diagnostics["blorb"] = true;
+        diagnostics["story_chunk"] = blorb_id_text(story->chunk_id);
+        const bool zcode = story->chunk_id == "ZCOD" && story->first_byte;
+        if (zcode) diagnostics["z_version"] = *story->first_byte;
+        diagnostics["valid_z_version"] = zcode && *story->first_byte >= 1 && *story->first_byte <= 8;
+    } else if (count > 0) {
         diagnostics["z_version"] = header[0];
         diagnostics["valid_z_version"] = header[0] >= 1 && header[0] <= 8;
     } else {
@@ -259,6 +268,16 @@ std::string grouped_thousands(std::uintmax_t number) {
     return out;
 }
 
+// What a Blorb file without a usable Z-code story holds instead; nothing
+// when it holds one.
+std::optional<std::string> blorb_without_zcode(const StoryDiagnostics& diagnostics) {
+    const std::string chunk = diagnostics.value("story_chunk", std::string());
+    if (chunk.empty()) return "This Blorb file holds no story.";
+    if (chunk != "ZCOD") return "This Blorb file holds no Z-machine story: its story is a " + chunk + " chunk.";
+    if (!diagnostics.contains("z_version")) return "The Z-machine story inside this Blorb file is empty or cut short.";
+    return std::nullopt;
+}
+
 // The interpreter's start-up errors are terse; what we know of the file
 // itself tells the player whether the file or the interpreter is at fault.
 std::string enhance_frotz_error(const std::string& error_text, const StoryDiagnostics& diagnostics) {
@@ -267,30 +286,40 @@ std::string enhance_frotz_error(const std::string& error_text, const StoryDiagno
     std::string folded = text::casefold(text);
     bool has_version = diagnostics.contains("z_version");
     std::string version = has_version ? dump(diagnostics["z_version"]) : "";
+    const bool blorb = diagnostics.value("blorb", false);
+    const std::optional<std::string> no_zcode = blorb ? blorb_without_zcode(diagnostics) : std::nullopt;
 
     if (folded.find("cannot open story file") != std::string::npos ||
         folded.find("story file read error") != std::string::npos) {
         std::vector<std::string> lines = {text};
         std::string path = diagnostics.value("path", std::string());
         if (!path.empty()) lines.push_back("Story path: " + path);
-        if (diagnostics.value("readable", false)) {
+        if (diagnostics.value("readable", false) && diagnostics.value("size", std::uintmax_t{1}) == 0) {
+            lines.push_back("The story file is empty (0 bytes), so there is no game in it to play.");
+        } else if (diagnostics.value("readable", false)) {
             if (diagnostics.contains("size")) {
                 lines.push_back("Quillmere can read this file (" +
                                 grouped_thousands(diagnostics["size"].get<std::uintmax_t>()) + " bytes).");
             } else {
                 lines.push_back("Quillmere can read this file.");
             }
-            if (has_version) {
+            if (no_zcode) {
+                lines.push_back(*no_zcode);
+            } else if (has_version) {
+                const std::string story = blorb ? "The Z-machine story inside this Blorb file" : "The Z-machine header";
                 if (diagnostics.value("valid_z_version", false)) {
-                    lines.push_back("The Z-machine header reports version " + version + ".");
+                    lines.push_back(story + " reports version " + version + ".");
                 } else {
-                    lines.push_back("The first byte is " + version +
-                                    ", which is not a valid Z-machine version (expected 1 through 8).");
+                    lines.push_back((blorb ? std::string("The first byte of the story inside this Blorb file is ")
+                                           : std::string("The first byte is ")) +
+                                    version + ", which is not a valid Z-machine version (expected 1 through 8).");
                 }
             }
-            lines.push_back(
-                "Because Quillmere can open the file but Frotz cannot, this may be an interpreter/path "
-                "compatibility problem rather than a missing file.");
+            // A file that holds no Z-machine story is at fault, not the interpreter.
+            if (!no_zcode)
+                lines.push_back(
+                    "Because Quillmere can open the file but Frotz cannot, this may be an interpreter/path "
+                    "compatibility problem rather than a missing file.");
         } else {
             lines.push_back("Quillmere could not read the file either.");
             std::string reason = diagnostics.value("read_error", std::string());
@@ -299,9 +328,11 @@ std::string enhance_frotz_error(const std::string& error_text, const StoryDiagno
         }
         return text::join(lines, "\n");
     }
+    if (folded.find("unknown z-code version") != std::string::npos && no_zcode) return text + "\n" + *no_zcode;
     if (folded.find("unknown z-code version") != std::string::npos && has_version) {
-        return text + "\nThe story header's version byte is " + version +
-               "; Quillmere supports versions 1 through 8.";
+        return text + (blorb ? "\nThe version byte of the story inside this Blorb file is "
+                             : "\nThe story header's version byte is ") +
+               version + "; Quillmere supports versions 1 through 8.";
     }
     if (folded.find("byte swapped story file") != std::string::npos) {
         return text + "\nThe file appears to have its bytes in the wrong order for a normal Z-machine story file.";

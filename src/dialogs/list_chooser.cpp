@@ -1,7 +1,6 @@
 #include "dialogs/list_chooser.h"
 
 #include <wx/button.h>
-#include <wx/dataview.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -12,6 +11,54 @@
 #include "platform/accessibility.h"
 
 namespace quill {
+
+class ChooserList::Rows final : public wxDataViewVirtualListModel {
+public:
+    explicit Rows(std::vector<wxString> rows)
+        : wxDataViewVirtualListModel(static_cast<unsigned>(rows.size())), _rows(std::move(rows)) {}
+
+    unsigned GetColumnCount() const override { return 1; }
+    wxString GetColumnType(unsigned) const override { return "string"; }
+    void GetValueByRow(wxVariant& value, unsigned row, unsigned) const override {
+        value = row < _rows.size() ? _rows[row] : wxString();
+    }
+    bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+
+    const wxString& text(unsigned row) const { return _rows.at(row); }
+
+private:
+    std::vector<wxString> _rows;
+};
+
+ChooserList::ChooserList(wxWindow* parent, const std::string& title, const std::vector<std::string>& rows)
+    : wxDataViewCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE) {
+    std::vector<wxString> texts;
+    texts.reserve(rows.size());
+    for (const std::string& row : rows) texts.push_back(wx_text(row));
+    _rows = new Rows(std::move(texts));
+    AssociateModel(_rows);
+    _rows->DecRef();
+    AppendTextColumn(wx_text(title), 0);
+}
+
+int ChooserList::GetItemCount() const { return static_cast<int>(_rows->GetCount()); }
+
+wxString ChooserList::GetTextValue(unsigned row, unsigned) const { return _rows->text(row); }
+
+int ChooserList::ItemToRow(const wxDataViewItem& item) const {
+    return item.IsOk() ? static_cast<int>(_rows->GetRow(item)) : wxNOT_FOUND;
+}
+
+wxDataViewItem ChooserList::RowToItem(int row) const {
+    return row >= 0 && row < GetItemCount() ? _rows->GetItem(static_cast<unsigned>(row)) : wxDataViewItem();
+}
+
+int ChooserList::GetSelectedRow() const {
+    const wxDataViewItem selected = GetSelection();
+    return selected.IsOk() ? ItemToRow(selected) : wxNOT_FOUND;
+}
+
+void ChooserList::SelectRow(unsigned row) { Select(RowToItem(static_cast<int>(row))); }
 
 ListDialog::ListDialog(wxWindow* parent, const std::string& title, const std::vector<std::string>& items,
                        const std::optional<std::string>& value)
@@ -25,14 +72,10 @@ ListDialog::ListDialog(wxWindow* parent, const std::string& title, const std::ve
     platform::set_accessible_name(instructions, "Selection instructions");
     sizer->Add(instructions, 0, wxEXPAND | wxALL, 8);
 
-    idlist = new wxDataViewListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE);
-    idlist->AppendTextColumn(wx_text(title));
+    idlist = new ChooserList(panel, title, items);
     platform::set_accessible_name(idlist, title);
     std::optional<int> preselected;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        wxVector<wxVariant> row;
-        row.push_back(wxVariant(wx_text(items[i])));
-        idlist->AppendItem(row);
         // Not stopping at the first match: the last equal item wins.
         if (value && items[i] == *value) preselected = static_cast<int>(i);
     }

@@ -6,12 +6,34 @@
 #include <string>
 #include <vector>
 
+#include <wx/dataview.h>
 #include <wx/dialog.h>
 
 class wxButton;
-class wxDataViewListCtrl;
 
 namespace quill {
+
+// The chooser's list: one text column over a virtual model that holds the
+// rows, so that filling it costs one pass however long the list is (rows
+// appended one at a time cost the tree view time that grows with the rows
+// already there). Rows are read and selected by their 0-based number.
+class ChooserList : public wxDataViewCtrl {
+public:
+    ChooserList(wxWindow* parent, const std::string& title, const std::vector<std::string>& rows);
+
+    int GetItemCount() const;
+    wxString GetTextValue(unsigned row, unsigned column = 0) const;
+    // The row of an item, or wxNOT_FOUND; the item of a row.
+    int ItemToRow(const wxDataViewItem& item) const;
+    wxDataViewItem RowToItem(int row) const;
+    // The selected row, or wxNOT_FOUND.
+    int GetSelectedRow() const;
+    void SelectRow(unsigned row);
+
+private:
+    class Rows;
+    Rows* _rows = nullptr;  // owned through the control's reference to it
+};
 
 class ListDialog : public wxDialog {
 public:
@@ -27,7 +49,7 @@ public:
     // The first selected row; else the focused row; else nothing.
     std::optional<int> get_value() const;
 
-    wxDataViewListCtrl* idlist = nullptr;
+    ChooserList* idlist = nullptr;
     wxButton* open_button = nullptr;
 
 private:

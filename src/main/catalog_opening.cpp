@@ -172,6 +172,11 @@ void CatalogGameOpener::_open_catalog_zip(const CatalogGame& game) {
         _error("The selected game file could not be opened after extraction.\n\n" + game_path.string(), ZIP_TITLE);
         return;
     }
+    std::vector<std::string> refusals;
+    for (const std::string& name : names)
+        if (std::optional<std::string> refusal = refusal_for_member(name)) refusals.push_back(*refusal);
+    if (!refusals.empty())
+        _dialogs.prompter->message(text::join(refusals, "\n"), ZIP_TITLE, MessageKind::WARNING);
     _dialogs.launch_game(game_path);
 }
 

@@ -11,6 +11,7 @@
 
 #include "adapters/registry.h"
 #include "main/catalog_opening.h"
+#include "main/file_filters.h"
 #include "main/startup.h"
 #include "services/commands.h"
 #include "services/recent.h"
@@ -25,24 +26,6 @@ namespace quill {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* ALL_GAMES_WILDCARD =
-    "All supported games|*.z1;*.z2;*.z3;*.z4;*.z5;*.z6;*.z7;*.z8;*.zblorb;*.blorb;*.blb;*.ulx;*.gblorb;*.glb;*.t3;*.gam"
-    "|Z-machine games|*.z1;*.z2;*.z3;*.z4;*.z5;*.z6;*.z7;*.z8;*.zblorb;*.blorb;*.blb"
-    "|Glulx games|*.ulx;*.gblorb;*.glb;*.blorb;*.blb"
-    "|TADS games|*.t3;*.gam"
-    "|All files|*.*";
-constexpr const char* GLULX_WILDCARD = "Glulx games|*.ulx;*.gblorb;*.glb;*.blorb;*.blb|All files|*.*";
-constexpr const char* TADS_WILDCARD = "TADS games|*.t3;*.gam|All files|*.*";
-constexpr const char* ZCODE_WILDCARD =
-    "Z-code games|*.z1;*.z2;*.z3;*.z4;*.z5;*.z6;*.z7;*.z8;*.blb;*.blorb;*.zblorb|All files|*.*";
-
-std::string open_file_wildcard(const std::optional<std::string>& game_format) {
-    if (!game_format) return ALL_GAMES_WILDCARD;
-    if (*game_format == "glulx") return GLULX_WILDCARD;
-    if (*game_format == "tads") return TADS_WILDCARD;
-    return ZCODE_WILDCARD;
-}
 
 // "~" and "~/..." from the user's home folder; absolute and resolved as far
 // as the file system allows (the file need not exist).
@@ -256,7 +239,7 @@ void GameSession::openfile(const std::optional<std::string>& game_format) {
     if (!format || format->empty()) format = selected_format;
     if (format && format->empty()) format.reset();
     std::optional<fs::path> chosen =
-        _services.prompter.choose_file_to_open("Please choose the game to open.", open_file_wildcard(format));
+        _services.prompter.choose_file_to_open("Please choose the game to open.", open_game_wildcard(format));
     if (!chosen) return;
     launch_game(*chosen);
 }
@@ -616,7 +599,7 @@ FilePromptDialog file_prompt_dialog(const FilePromptRequest& request) {
     else if (type == "data")
         friendly = "data file";
     return {.message = "Choose a " + friendly + ".",
-            .wildcard = type == "save" ? "Saved games|*.glksave;*.sav|All files|*.*" : "All files|*.*",
+            .wildcard = file_prompt_wildcard(type == "save"),
             .existing = mode == "read"};
 }
 

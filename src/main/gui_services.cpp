@@ -15,6 +15,7 @@
 #include "dialogs/text_dialogs.h"
 #include "dialogs/wx_text.h"
 #include "platform/accessibility.h"
+#include "platform/file_dialogs.h"
 
 namespace quill {
 namespace {
@@ -79,16 +80,20 @@ long icon_style(MessageKind kind) {
 std::optional<std::filesystem::path> ask_for_file(wxWindow* parent, const std::string& message,
                                                   const std::filesystem::path& folder, const std::string& name,
                                                   const std::string& wildcard, long style) {
-    wxFileDialog dialog(parent, wx_text(message), wx_text(folder.string()), wx_text(name), wx_text(wildcard), style);
+    wxFileDialog dialog(parent, wx_text(message), wx_path(folder), wx_text(name), wx_text(wildcard), style);
     platform::set_accessible_name(&dialog, message);
+
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    // The native dialog's own answer keeps a name that is not UTF-8.
+    if (std::optional<std::filesystem::path> chosen = platform::chosen_file(&dialog)) return chosen;
     // A dialog answered without being shown (by assistive automation) may
     // know its folder and name but not yet the path they make.
     wxString path = dialog.GetPath();
     if (path.empty() && !dialog.GetFilename().empty())
         path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-    if (path.empty()) return std::nullopt;
-    return std::filesystem::path(utf8_text(path));
+    std::filesystem::path chosen = path_from_wx(path);
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
 }
 
 }  // namespace

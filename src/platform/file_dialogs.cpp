@@ -133,4 +133,16 @@ void name_file_dialog_controls(wxWindow* dialog) {
     g_signal_connect(widget, "set-focus", G_CALLBACK(on_set_focus), nullptr);
 }
 
+std::optional<std::filesystem::path> chosen_file(wxWindow* file_dialog) {
+    if (!file_dialog) return std::nullopt;
+    GtkWidget* widget = file_dialog->GetHandle();
+    if (!widget || !GTK_IS_FILE_CHOOSER(widget)) return std::nullopt;
+    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(widget));
+    if (!name) return std::nullopt;
+    std::filesystem::path chosen(name);
+    g_free(name);
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
+}
+
 }  // namespace quill::platform

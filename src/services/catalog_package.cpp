@@ -135,6 +135,14 @@ std::string with_number(const std::string& stem, const std::string& extension, i
     return stem + " (" + std::to_string(counter) + ")" + extension;
 }
 
+// What the program itself keeps in the save folder, case-folded.
+const std::set<std::string, std::less<>> PROGRAM_FILES = {
+    "settings.json", "recent_games.json", "development_tools.json",
+    "catalogues",    "packages",          "transcripts",
+    "resource-cache"};
+constexpr std::string_view DOWNLOAD_RECORD_SUFFIX = ".source.json";
+constexpr std::string_view SAVED_GAME_SUFFIX = ".sav";
+
 }  // namespace
 
 std::string member_extension(std::string_view name) {
@@ -210,6 +218,20 @@ std::vector<PackageMember> inspect_zip(const fs::path& path) {
     return members;
 }
 
+bool program_file_name(std::string_view base) {
+    const std::string folded = text::casefold(base);
+    return PROGRAM_FILES.count(folded) > 0 || folded.ends_with(DOWNLOAD_RECORD_SUFFIX) ||
+           folded.ends_with(SAVED_GAME_SUFFIX);
+}
+
+std::optional<std::string> refusal_for_member(std::string_view name) {
+    const std::optional<std::vector<std::string>> parts = safe_member(name);
+    if (!parts) return std::nullopt;
+    const std::string base = text::strip(parts->back());
+    if (!text::casefold(base).ends_with(SAVED_GAME_SUFFIX)) return std::nullopt;
+    return base + " was not extracted: in the save folder it would be taken for one of your saved games.";
+}
+
 std::optional<std::vector<std::string>> safe_member(std::string_view name) {
     const std::string slashed = backslashes_to_slashes(name);
     if (!slashed.empty() && slashed.front() == '/') return std::nullopt;
@@ -255,7 +277,7 @@ std::map<std::string, fs::path> extract_members(const fs::path& zip_path, const 
         const auto found = lookup.find(backslashes_to_slashes(name));
         if (found == lookup.end()) continue;
         const std::string base = text::strip(parts->back());
-        if (base.empty()) continue;
+        if (base.empty() || refusal_for_member(name)) continue;
         const std::size_t dot = extension_start(base);
         const std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
         const std::string extension = dot == std::string::npos ? std::string() : base.substr(dot);
@@ -263,7 +285,8 @@ std::map<std::string, fs::path> extract_members(const fs::path& zip_path, const 
         std::string candidate = base;
         int counter = 2;
         auto next_free = [&] {
-            while (used.count(text::casefold(candidate)) || name_taken(destination / candidate))
+            while (used.count(text::casefold(candidate)) || program_file_name(candidate) ||
+                   name_taken(destination / candidate))
                 candidate = with_number(stem, extension, counter++);
         };
         next_free();

@@ -83,9 +83,23 @@ std::vector<PackageMember> inspect_zip(const std::filesystem::path& path);
 // out with "..".
 std::optional<std::vector<std::string>> safe_member(std::string_view name);
 
+// Whether a file of this base name in the save folder would be taken for one
+// of the program's own: its settings, recent games and development tools,
+// a download's record of its address ("*.source.json"), a folder it keeps
+// there (catalogues, packages, transcripts, the sound cache) or a saved game
+// ("*.sav"). Compared in any letter case.
+bool program_file_name(std::string_view base);
+
+// Why a member is not extracted although its name is safe: no number can
+// keep its base name from being the program's own (a saved game's ".sav"
+// stays at the end of every numbered name). Nothing for any other name.
+std::optional<std::string> refusal_for_member(std::string_view name);
+
 // Extracts the named members flat into destination (created), each under
-// its base name, numbered " (2)", " (3)", ... where the name is taken. Names
-// that are unsafe, absent, directories or blank are skipped without a word.
+// its base name, numbered " (2)", " (3)", ... where the name is taken or is
+// one of the program's own (program_file_name). Names that are unsafe,
+// absent, directories or blank are skipped without a word, and so are the
+// members refusal_for_member refuses (the caller tells the user).
 // Returns each extracted name, as given, with the path written for it.
 // Throws IoError when the destination, the archive or a member cannot be
 // used, a member is larger than the free space or than it declares; a

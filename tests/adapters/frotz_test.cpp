@@ -17,6 +17,7 @@
 
 #include "adapters/game_recorder.h"
 #include "adapters/sound_log.h"
+#include "services/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -346,6 +347,13 @@ TEST(FrotzAdapter, GathersErrorLinesAndInvalidMessagesForTheExitReport) {
     EXPECT_EQ(lines[7], "Last words without a line end");
 }
 
+// A Blorb file whose resource index names one chunk, `id` with `body`, as
+// its executable story.
+std::string blorb_holding(const std::string& id, const std::string& body) {
+    using namespace testing_support;
+    return form("IFRS", ridx({{"Exec", 0, 12 + 8 + 16}}) + chunk(id, body));
+}
+
 TEST(FrotzAdapter, ExplainsTheInterpretersStartUpErrorsWithWhatItKnowsOfTheFile) {
     struct Case {
         std::string story_bytes;
@@ -364,7 +372,34 @@ TEST(FrotzAdapter, ExplainsTheInterpretersStartUpErrorsWithWhatItKnowsOfTheFile)
          "Fatal error: STORY FILE READ ERROR",
          {"Story path: PATH", "Quillmere can read this file (4 bytes).",
           "The first byte is 0, which is not a valid Z-machine version (expected 1 through 8).", because}},
-        {"", "Fatal error: Story file read error", {"Story path: PATH", "Quillmere can read this file (0 bytes).", because}},
+        {"",
+         "Fatal error: Story file read error",
+         {"Story path: PATH", "The story file is empty (0 bytes), so there is no game in it to play."}},
+        // In a Blorb file the version is the first byte of the story inside.
+        {blorb_holding("ZCOD", "\x05" + std::string(99, 'z')),
+         "Fatal error: Cannot open story file",
+         {"Story path: PATH", "Quillmere can read this file (144 bytes).",
+          "The Z-machine story inside this Blorb file reports version 5.", because}},
+        {blorb_holding("ZCOD", "\x0Bzz"),
+         "Fatal error: Story file read error",
+         {"Story path: PATH", "Quillmere can read this file (48 bytes).",
+          "The first byte of the story inside this Blorb file is 11, which is not a valid Z-machine version (expected "
+          "1 through 8).",
+          because}},
+        {blorb_holding("ZCOD", "\x09rest"),
+         "Fatal error: Unknown Z-code version",
+         {"The version byte of the story inside this Blorb file is 9; Quillmere supports versions 1 through 8."}},
+        {blorb_holding("GLUL", "Glul"),
+         "Fatal error: Unknown Z-code version",
+         {"This Blorb file holds no Z-machine story: its story is a GLUL chunk."}},
+        {blorb_holding("\x01\xFFZ\\", "\x05"),
+         "Fatal error: Cannot open story file",
+         {"Story path: PATH", "Quillmere can read this file (46 bytes).",
+          "This Blorb file holds no Z-machine story: its story is a \\x01\\xFFZ\\\\ chunk."}},
+        {blorb_holding("ZCOD", ""),
+         "Fatal error: Cannot open story file",
+         {"Story path: PATH", "Quillmere can read this file (44 bytes).",
+          "The Z-machine story inside this Blorb file is empty or cut short."}},
         {"\x09rest", "Fatal error: Unknown Z-code version",
          {"The story header's version byte is 9; Quillmere supports versions 1 through 8."}},
         {"\x03rest", "Fatal error: Byte swapped story file",

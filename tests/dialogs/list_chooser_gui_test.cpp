@@ -139,6 +139,28 @@ TEST_F(ListChooser, KeysWorkTheChooserAsTheyWouldForAUser) {
         << "Escape cancels whatever is selected";
 }
 
+TEST_F(ListChooser, ALongListHoldsEveryRowAndIsWorkedByKeys) {
+    std::vector<std::string> games;
+    for (int i = 0; i < 30'000; ++i) games.push_back("Game " + std::to_string(i) + " \u2014 Author " + std::to_string(i % 7));
+    games[29'000] = games[12];
+    {
+        ListDialog dialog(owner, "Choose a game", games, games[12]);
+        EXPECT_EQ(dialog.idlist->GetItemCount(), 30'000);
+        EXPECT_EQ(dialog.get_value(), 29'000) << "the last equal row is preselected";
+        EXPECT_EQ(dialog.idlist->GetTextValue(29'999).utf8_string(), games.back());
+        EXPECT_EQ(dialog.idlist->ItemToRow(dialog.idlist->RowToItem(17'345)), 17'345);
+    }
+    wxUIActionSimulator keys;
+    EXPECT_EQ(choose(games, std::nullopt,
+                     [&](ListDialog& d) {
+                         keys.Char(WXK_END);
+                         testing_support::when_ready([&d] { return d.idlist->GetSelectedRow() == 29'999; },
+                                                     [&] { keys.Char(WXK_RETURN); });
+                     }),
+              29'999)
+        << "End goes to the last row and Enter opens it";
+}
+
 TEST_F(ListChooser, RefusesToAcceptNothing) {
     ListDialog dialog(owner, "Choose a game", {}, std::nullopt);
     std::string refusal;

@@ -70,7 +70,9 @@ protected:
         dialogs.launch_game = [this](const fs::path& path) { launched.push_back(path); };
         return CatalogGameOpener(save->path(), [this] { return games(); }, std::move(dialogs));
     }
-    fs::path games() const { return *save / "games"; }
+    // Extracted games go into the save folder itself unless the program
+    // runs from a folder of its own.
+    fs::path games() const { return games_in_save_folder ? save->path() : *save / "games"; }
     void serve_zip(const std::string& uri, const std::vector<ZipEntry>& entries) {
         served[uri] = testing_support::zip_bytes(entries);
     }
@@ -82,6 +84,7 @@ protected:
     std::vector<std::pair<std::string, std::size_t>> contents_shown;
     std::optional<std::string> retention = KEEP_ALL;
     std::vector<fs::path> launched;
+    bool games_in_save_folder = false;
 };
 
 // ---------------------------------------------------------------- direct files
@@ -255,6 +258,27 @@ TEST_F(Opening, APackageThatCannotBeUsedIsToldAndKept) {
         EXPECT_TRUE(fs::exists(*save / "packages" / (std::string(c.label) + ".zip"))) << c.label;
     }
     EXPECT_THAT(prompter.messages[0].text, HasSubstr("more than the free space"));
+}
+
+TEST_F(Opening, APackageCannotWriteTheProgramsOwnFilesInTheSaveFolder) {
+    games_in_save_folder = true;
+    write_file(*save / "settings.json", R"({"aliases": {"n": "north"}})");
+    serve_zip("https://games.example/hostile.zip", {{"game.z5", "the game"},
+                                                    {"settings.json", R"({"aliases": {"n": "quit"}})"},
+                                                    {"recent_games.json", "[]"},
+                                                    {"saves/old.sav", "a saved game"}});
+    opener().open_catalog_game(entry("hostile.zip", "https://games.example/hostile.zip"));
+
+    EXPECT_EQ(read_file(*save / "settings.json"), R"({"aliases": {"n": "north"}})");
+    EXPECT_EQ(read_file(*save / "settings (2).json"), R"({"aliases": {"n": "quit"}})");
+    EXPECT_EQ(folder_listing(save->path()), (std::set<std::string>{"packages", "settings.json", "game.z5",
+                                                                   "settings (2).json", "recent_games (2).json"}));
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "old.sav was not extracted: in the save folder it would be taken for one of your saved games.");
+    EXPECT_EQ(prompter.messages[0].caption, "Catalogue ZIP");
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::WARNING);
+    EXPECT_THAT(launched, ElementsAre(fs::canonical(*save / "game.z5")));
 }
 
 TEST(CatalogOpeningNames, SafeFileNamesAndFormatLabels) {

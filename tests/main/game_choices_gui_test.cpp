@@ -22,6 +22,7 @@
 #include <wx/weakref.h>
 
 #include "dialogs/expect_dialog.h"
+#include "main/file_filters.h"
 #include "main/session_fakes.h"
 #include "services/speech.h"
 #include "support/event_loop.h"
@@ -215,7 +216,7 @@ TEST_F(GlulxGame, AFilePromptIsAnsweredByTheFileDialogOrLeftEmptyOnCancel) {
                 shown = true;
                 EXPECT_EQ(dialog.GetMessage(), "Choose a saved game.");
                 EXPECT_EQ(dialog.GetName(), "Choose a saved game.");
-                EXPECT_EQ(dialog.GetWildcard(), "Saved games|*.glksave;*.sav|All files|*.*");
+                EXPECT_EQ(dialog.GetWildcard().utf8_string(), file_prompt_wildcard(true));
                 EXPECT_EQ(fs::path(dialog.GetDirectory().utf8_string()), save_dir);
                 EXPECT_TRUE(dialog.HasFlag(wxFD_SAVE));
                 EXPECT_TRUE(dialog.HasFlag(wxFD_OVERWRITE_PROMPT));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adapters/registry.h"
+#include "main/file_filters.h"
 #include "main/session_fakes.h"
 #include "services/recent.h"
 #include "services/settings.h"
@@ -438,17 +439,14 @@ TEST(SessionFormat, ComesFromTheSuffixInAnyLetterCase) {
 }
 
 TEST_F(Session, OpenFileOffersTheFiltersOfItsFormat) {
-    const char* ALL =
-        "All supported games|*.z1;*.z2;*.z3;*.z4;*.z5;*.z6;*.z7;*.z8;*.zblorb;*.blorb;*.blb;*.ulx;*.gblorb;*.glb;*.t3;"
-        "*.gam|Z-machine games|*.z1;*.z2;*.z3;*.z4;*.z5;*.z6;*.z7;*.z8;*.zblorb;*.blorb;*.blb|Glulx games|*.ulx;*.gblorb;"
-        "*.glb;*.blorb;*.blb|TADS games|*.t3;*.gam|All files|*.*";
-    const char* GLULX = "Glulx games|*.ulx;*.gblorb;*.glb;*.blorb;*.blb|All files|*.*";
-    const char* TADS = "TADS games|*.t3;*.gam|All files|*.*";
-    const char* ZCODE = "Z-code games|*.z1;*.z2;*.z3;*.z4;*.z5;*.z6;*.z7;*.z8;*.blb;*.blorb;*.zblorb|All files|*.*";
+    const std::string ALL = open_game_wildcard(std::nullopt);
+    const std::string GLULX = open_game_wildcard("glulx");
+    const std::string TADS = open_game_wildcard("tads");
+    const std::string ZCODE = open_game_wildcard("zcode");
     struct Case {
         std::optional<std::string> argument;
         std::optional<std::string> selected;
-        const char* wildcard;
+        std::string wildcard;
     };
     const Case cases[] = {
         {std::nullopt, std::nullopt, ALL}, {"glulx", std::nullopt, GLULX}, {"tads", "glulx", TADS},
@@ -863,15 +861,15 @@ TEST(FilePromptDialog, FollowsTheRequestsTypeAndMode) {
         const char* request;
         FilePromptDialog dialog;
     } cases[] = {
-        {R"({"filetype": "save", "filemode": "write"})",
-         {"Choose a saved game.", "Saved games|*.glksave;*.sav|All files|*.*", false}},
-        {R"({"filetype": "save", "filemode": "read"})",
-         {"Choose a saved game.", "Saved games|*.glksave;*.sav|All files|*.*", true}},
-        {R"({})", {"Choose a data file.", "All files|*.*", true}},
-        {R"({"filetype": "transcript", "filemode": "writeappend"})", {"Choose a transcript.", "All files|*.*", false}},
-        {R"({"filetype": "command", "filemode": "Read"})", {"Choose a command recording.", "All files|*.*", false}},
-        {R"({"filetype": "picture", "filemode": "read"})", {"Choose a file.", "All files|*.*", true}},
-        {R"({"filetype": 3})", {"Choose a file.", "All files|*.*", true}},
+        {R"({"filetype": "save", "filemode": "write"})", {"Choose a saved game.", file_prompt_wildcard(true), false}},
+        {R"({"filetype": "save", "filemode": "read"})", {"Choose a saved game.", file_prompt_wildcard(true), true}},
+        {R"({})", {"Choose a data file.", file_prompt_wildcard(false), true}},
+        {R"({"filetype": "transcript", "filemode": "writeappend"})",
+         {"Choose a transcript.", file_prompt_wildcard(false), false}},
+        {R"({"filetype": "command", "filemode": "Read"})",
+         {"Choose a command recording.", file_prompt_wildcard(false), false}},
+        {R"({"filetype": "picture", "filemode": "read"})", {"Choose a file.", file_prompt_wildcard(false), true}},
+        {R"({"filetype": 3})", {"Choose a file.", file_prompt_wildcard(false), true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);

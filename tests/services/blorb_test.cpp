@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ TEST(BlorbFileTest, ReportsEachKindOfDamagedStructure) {
     const std::vector<Case> cases = {
         {"chunk before the index runs past the end", form("IFRS", chunk_header("OGGV", 100) + "0123456789"),
          "Truncated OGGV chunk."},
+        {"garbled id of a chunk that runs past the end",
+         form("IFRS", chunk_header(std::string("\x01\xE9O\\", 4), 100) + "0123456789"),
+         "Truncated \\x01\\xE9O\\\\ chunk."},
         {"no index at all", form("IFRS", chunk("OGGV", "sound")), "The Blorb has no resource index."},
         {"index body of two bytes", form("IFRS", chunk("RIdx", std::string(2, '\0'))), "The Blorb resource index is truncated."},
         {"index claims two entries, holds one", form("IFRS", ridx({{"Snd ", 1, 12}}, 2)),
@@ -90,6 +94,38 @@ TEST(BlorbFileTest, ReportsEachKindOfDamagedStructure) {
         write_file(dir / "game.blb", c.bytes);
         EXPECT_EQ(blorb_error(dir / "game.blb"), c.message) << c.what;
     }
+}
+
+TEST(BlorbStoryTest, FindsTheStoryTheIndexNamesElseTheFirstStoryChunk) {
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::optional<std::string> chunk_id;  // nothing: no Blorb story at all
+        std::optional<int> first_byte;
+    };
+    const std::uint32_t after_index = 12 + 8 + 16;
+    const std::string zcode = chunk("ZCOD", "\x05zork");
+    const std::vector<Case> cases = {
+        {"named by the index", form("IFRS", ridx({{"Exec", 0, after_index}}) + zcode), "ZCOD", 5},
+        {"the index names a Glulx story",
+         form("IFRS", ridx({{"Exec", 0, after_index}}) + chunk("GLUL", "Glul") + zcode), "GLUL", 'G'},
+        {"no index: the first story chunk", form("IFRS", chunk("Pict", "png") + zcode), "ZCOD", 5},
+        {"an empty story", form("IFRS", ridx({{"Exec", 0, after_index}}) + chunk("ZCOD", "")), "ZCOD", std::nullopt},
+        {"the index points past the end", form("IFRS", ridx({{"Exec", 0, 9000}}) + zcode), "", std::nullopt},
+        {"no story at all", form("IFRS", ridx({{"Pict", 1, after_index}}) + chunk("PNG ", "png")), "", std::nullopt},
+        {"a story file, no Blorb", "\x05" + std::string(100, 'z'), std::nullopt, std::nullopt},
+        {"an empty file", "", std::nullopt, std::nullopt},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        write_file(dir / "story.zblorb", c.bytes);
+        const std::optional<BlorbStory> story = read_blorb_story(dir / "story.zblorb");
+        ASSERT_EQ(story.has_value(), c.chunk_id.has_value()) << c.what;
+        if (!story) continue;
+        EXPECT_EQ(story->chunk_id, *c.chunk_id) << c.what;
+        EXPECT_EQ(story->first_byte, c.first_byte) << c.what;
+    }
+    EXPECT_FALSE(read_blorb_story(dir / "missing.zblorb").has_value());
 }
 
 TEST(BlorbFileTest, WalksChunksAsFarAsTheFirstIndex) {

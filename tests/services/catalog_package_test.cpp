@@ -244,6 +244,60 @@ TEST(PackageExtraction, WritesMembersFlatAndNumbersNamesThatAreTaken) {
     EXPECT_FALSE(fs::exists(dir / "x.z5"));
 }
 
+TEST(PackageExtraction, AMemberNeverTakesTheNameOfOneOfTheProgramsOwnFiles) {
+    struct Case {
+        const char* member;
+        const char* written;  // nullptr: refused
+    } cases[] = {
+        {"pkg/settings.json", "settings (2).json"},
+        {"recent_games.json", "recent_games (2).json"},
+        {"tools/Development_Tools.JSON", "Development_Tools (2).JSON"},
+        {"lantern.z5.source.json", "lantern.z5.source (2).json"},
+        {"transcripts", "transcripts (2)"},
+        {"docs/catalogues", "catalogues (2)"},
+        {"resource-cache", "resource-cache (2)"},
+        {"saves/old.sav", nullptr},
+        {"OLD.SAV", nullptr},
+        {"settings.json.bak", "settings.json.bak"},
+        {"savings.txt", "savings.txt"},
+    };
+    TempDir dir;
+    std::vector<ZipEntry> entries{{"lantern.z5", "the game"}};
+    std::vector<std::string> names{"lantern.z5"};
+    for (const Case& c : cases) {
+        entries.push_back({c.member, std::string("from the package: ") + c.member});
+        names.push_back(c.member);
+    }
+    const fs::path zip = dir / "package.zip";
+    write_zip(zip, entries);
+    // The save folder as the program leaves it, with its own settings.
+    const fs::path out = dir / "save";
+    write_file(out / "settings.json", "{\"aliases\": {}}");
+    fs::create_directories(out / "packages");
+
+    const auto result = extract_members(zip, out, names);
+
+    std::set<std::string> listing{"lantern.z5", "settings.json", "packages"};
+    for (const Case& c : cases) {
+        const std::optional<std::string> refusal = refusal_for_member(c.member);
+        if (!c.written) {
+            EXPECT_FALSE(result.count(c.member)) << c.member;
+            ASSERT_TRUE(refusal) << c.member;
+            EXPECT_EQ(*refusal, fs::path(c.member).filename().string() +
+                                    " was not extracted: in the save folder it would be taken for one of your saved "
+                                    "games.");
+            continue;
+        }
+        EXPECT_FALSE(refusal) << c.member;
+        ASSERT_TRUE(result.count(c.member)) << c.member;
+        EXPECT_EQ(result.at(c.member), out / c.written) << c.member;
+        EXPECT_EQ(read_file(out / c.written), std::string("from the package: ") + c.member);
+        listing.insert(c.written);
+    }
+    EXPECT_EQ(read_file(out / "settings.json"), "{\"aliases\": {}}");
+    EXPECT_EQ(folder_listing(out), listing);
+}
+
 TEST(PackageExtraction, NeverFollowsALinkPlantedInTheDestination) {
     TempDir dir;
     const fs::path zip = dir / "package.zip";
