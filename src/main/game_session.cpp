@@ -11,6 +11,7 @@
 
 #include "adapters/registry.h"
 #include "main/catalog_opening.h"
+#include "main/game_keys.h"
 #include "main/startup.h"
 #include "services/commands.h"
 #include "services/recent.h"
@@ -559,22 +560,34 @@ void GameSession::send_single_key(const std::string& key) {
 }
 
 void GameSession::run_shortcut(const std::string& character) {
-    if (character == "q")
-        quit_game();
-    else if (character == "z")
-        queue_command("undo");
-    else if (character == "s")
-        savedialog();
-    else if (character == "r")
-        restoredialog();
-    else if (character == "h")
-        queue_command("help");
-    else if (character == "t")
-        save_transcript();
-    else if (character == "f")
-        search_transcript();
-    else if (character.size() == 1 && character[0] >= '0' && character[0] <= '9')
-        repeat_output(character);
+    const GameShortcut* shortcut = find_shortcut(character);
+    if (!shortcut) return;
+    switch (shortcut->command) {
+        case ShortcutCommand::QUIT_GAME:
+            quit_game();
+            break;
+        case ShortcutCommand::UNDO:
+            queue_command("undo");
+            break;
+        case ShortcutCommand::SAVE_GAME:
+            savedialog();
+            break;
+        case ShortcutCommand::RESTORE_GAME:
+            restoredialog();
+            break;
+        case ShortcutCommand::GAME_HELP:
+            queue_command("help");
+            break;
+        case ShortcutCommand::SAVE_TRANSCRIPT:
+            save_transcript();
+            break;
+        case ShortcutCommand::SEARCH_TRANSCRIPT:
+            search_transcript();
+            break;
+        case ShortcutCommand::REPEAT_OUTPUT:
+            repeat_output(character);
+            break;
+    }
 }
 
 void GameSession::activate_selected_hyperlink() {

@@ -37,8 +37,12 @@
 
 #include "adapters/base.h"
 #include "creator_ui/creator_entry.h"
+#include "services/gui_thread.h"
 #include "services/history.h"
+#include "services/prompter.h"
+#include "services/session_window.h"
 #include "services/test_run.h"
+#include "services/timers.h"
 #include "util/time.h"
 
 namespace quill {
@@ -47,85 +51,6 @@ class AdapterRegistry;
 class RecentGamesStore;
 class SpeechService;
 struct AppSettings;
-
-// ------------------------------------------------------------------
-// What the session needs of the GUI
-
-// Runs work on the GUI thread, in the order it was posted. post() may be
-// called on any thread, also while or after the window that serves it goes
-// away; work that can no longer run is dropped without a word.
-class GuiThread {
-public:
-    virtual ~GuiThread() = default;
-    virtual void post(std::function<void()> work) = 0;
-};
-
-// A pending one-shot timer. stop() keeps it from firing and may be called
-// any number of times, also after it fired; destroying it stops it as well.
-class OneShotTimer {
-public:
-    virtual ~OneShotTimer() = default;
-    virtual void stop() = 0;
-};
-
-// One-shot timers that fire on the GUI thread.
-class Timers {
-public:
-    virtual ~Timers() = default;
-    // Calls fire once, after the given time, unless the timer is stopped first.
-    virtual std::unique_ptr<OneShotTimer> start_once(int milliseconds, std::function<void()> fire) = 0;
-};
-
-enum class MessageKind { INFORMATION, WARNING, FAILURE };
-
-// The modal questions and boxes of the player, each returning a plain value;
-// every one has the main window as parent and is gone when the call returns.
-// Tests give a scripted one, so that no real box waits for an answer.
-class Prompter {
-public:
-    virtual ~Prompter() = default;
-    // Yes and No buttons with the question icon; true only for Yes.
-    virtual bool ask_yes_no(const std::string& text, const std::string& caption) = 0;
-    // An OK box with the kind's icon.
-    virtual void message(const std::string& text, const std::string& caption, MessageKind kind) = 0;
-    // A file-open dialog for an existing file; `message` is also its name.
-    // Nothing when the user cancels.
-    virtual std::optional<std::filesystem::path> choose_file_to_open(const std::string& message,
-                                                                     const std::string& wildcard) = 0;
-    // The list chooser: the 0-based index of the chosen item, or nothing.
-    // `value` is the item to start on (the first when it matches none).
-    virtual std::optional<int> choose(const std::string& title, const std::vector<std::string>& items,
-                                      const std::optional<std::string>& value) = 0;
-    // The named text entry: the text as typed (possibly empty) after OK,
-    // nothing after Cancel.
-    virtual std::optional<std::string> text_entry(const std::string& message, const std::string& title,
-                                                  const std::string& value = "", bool multiline = false) = 0;
-    // The read-only text viewer, shown modally.
-    virtual void show_text(const std::string& title, const std::string& text) = 0;
-
-    // ---- Saving a file and searching the transcript
-
-    // A file-save dialog named `message`, starting in `folder` with the file
-    // name `name`, that asks before an existing file is replaced. Nothing
-    // when the user cancels.
-    virtual std::optional<std::filesystem::path> choose_file_to_save(const std::string& message,
-                                                                     const std::filesystem::path& folder,
-                                                                     const std::string& name,
-                                                                     const std::string& wildcard) = 0;
-    // The transcript search dialog: what it was asked after OK, nothing
-    // after Cancel.
-    virtual std::optional<SearchOptions> search_options() = 0;
-
-    // ---- A file an interpreter asks for
-
-    // A file dialog named `message`, starting in `folder` with no file name:
-    // an open dialog for an existing file when `existing`, else a save
-    // dialog that asks before an existing file is replaced. Nothing when
-    // the user cancels.
-    virtual std::optional<std::filesystem::path> choose_game_file(const std::string& message,
-                                                                  const std::filesystem::path& folder,
-                                                                  const std::string& wildcard, bool existing) = 0;
-};
 
 // The file dialog for an interpreter's file prompt, read from its request's
 // "filetype" (default "data") and "filemode" (default "read").
@@ -166,61 +91,11 @@ private:
     bool _closed = false;
 };
 
-// How the input line presents one input mode to a screen-reader user.
-struct InputPresentation {
-    bool clear = false;     // empty it first (a half-typed command is dropped)
-    bool editable = false;
-    std::string name;       // its accessible name
-    std::string hint;       // the placeholder text
-    bool focus = false;     // take the keyboard focus
-};
-
 // The presentation for "char", "line" and every other mode (the game is busy).
 InputPresentation input_presentation(const std::string& mode);
 
 // What the status line shows while the game has given no status.
 inline constexpr const char* NO_STATUS_TEXT = "No status information available.";
-
-// The controls of the game screen on show. The session never keeps this
-// object: it asks SessionWindow::game_screen() again for every change, and
-// each call does nothing once a control has gone with its panel.
-class GameScreenView {
-public:
-    virtual ~GameScreenView() = default;
-    // Adds text at the end of the output.
-    virtual void append_output(const std::string& text) = 0;
-    // Shows `text` in the status line as it stands, the caret at its start.
-    virtual void set_status(const std::string& text) = 0;
-    // The input line's text.
-    virtual std::string input_text() = 0;
-    // Replaces the input line's text without a change event, the caret at its end.
-    virtual void set_input_text(const std::string& text) = 0;
-    // Whether the input line is shown on screen (it and every parent).
-    virtual bool input_shown() = 0;
-    virtual void present_input(const InputPresentation& presentation) = 0;
-    // Puts the keyboard focus on the input line.
-    virtual void focus_input() = 0;
-    // Fills the choices list, one row per text, the first selected, and
-    // shows it with its label; an empty list hides both. The focus stays.
-    virtual void show_choices(const std::vector<std::string>& rows) = 0;
-    // The selected row of the choices list, or nothing.
-    virtual std::optional<int> selected_choice() = 0;
-};
-
-// The main window's content, as far as the session changes it.
-class SessionWindow {
-public:
-    virtual ~SessionWindow() = default;
-    // Builds a fresh game screen whose status line shows `status_text` as
-    // it stands, makes it the window's only content, maximises the window
-    // and focuses the input line.
-    virtual void show_game_screen(const std::string& status_text) = 0;
-    // Shows the home screen; the window calls home_screen_shown() on the
-    // session while doing so.
-    virtual void show_home_screen() = 0;
-    // The game screen on show, or null when the window shows another panel.
-    virtual GameScreenView* game_screen() = 0;
-};
 
 // ------------------------------------------------------------------
 // Automated test runs
@@ -349,8 +224,8 @@ public:
     // failure is told in the "Game input" box; after a failed send the input
     // line and the input mode stay as they were.
     void send_single_key(const std::string& key);
-    // The Ctrl shortcut of `character` ("q", "z", "s", "r", "h", "t", "f" or
-    // a digit); any other character does nothing.
+    // The Ctrl shortcut of `character`, as the shortcut table (game_keys.h)
+    // says; a character the table lacks does nothing.
     void run_shortcut(const std::string& character);
     // Sends the selected choice to the game, withdraws the choices and puts
     // the focus on the input line. Nothing without choices, a game, a

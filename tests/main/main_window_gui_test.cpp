@@ -423,7 +423,7 @@ TEST_F(Window, ShortcutsWorkFromTheKeyboard) {
 
     keys.Char(WXK_F1, wxMOD_SHIFT);
     ASSERT_TRUE(pump_until([&] { return !prompter->texts.empty(); }));
-    EXPECT_EQ(prompter->texts.back(), std::make_pair(std::string("Keystroke help"), std::string(KEYSTROKE_HELP_TEXT)));
+    EXPECT_EQ(prompter->texts.back(), std::make_pair(std::string("Keystroke help"), keystroke_help_text()));
 }
 
 TEST_F(Window, TheAboutBoxListsTheInstalledInterpreters) {
