@@ -8,6 +8,11 @@
 // automatic transcript, the end of a game, quitting, automated test runs for
 // the creator and the runtime problems list.
 //
+// The operations are defined one concern to a file: game_session.cpp
+// (launch, the window's needs), game_session_command_line, _output,
+// _input_modes, _keys, _file_prompts, _end, _test_runs, _save_restore,
+// _history and _automatic_transcript.
+//
 // The session owns the state of the running game; the main window owns the
 // session, gives it the small interfaces below and forwards to it the
 // operations that its menus, screens and the creator call on the window.
@@ -23,20 +28,19 @@
 // handler of the game screen) must post its call instead of making it
 // directly, so that the panel is not destroyed under its own handler.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "adapters/base.h"
 #include "creator_ui/creator_entry.h"
+#include "main/file_prompts.h"
 #include "services/gui_thread.h"
 #include "services/history.h"
 #include "services/prompter.h"
@@ -52,61 +56,11 @@ class RecentGamesStore;
 class SpeechService;
 struct AppSettings;
 
-// The file dialog for an interpreter's file prompt, read from its request's
-// "filetype" (default "data") and "filemode" (default "read").
-struct FilePromptDialog {
-    std::string message;   // "Choose a saved game." and the like
-    std::string wildcard;
-    bool existing = true;  // an open dialog; else a save dialog
-
-    bool operator==(const FilePromptDialog&) const = default;
-};
-FilePromptDialog file_prompt_dialog(const FilePromptRequest& request);
-
-// The interpreters' file prompts that wait for their answer, shared between
-// the session and the threads that wait. Each wait ends exactly once: with
-// the dialog's answer, or with nothing when its dialog step is dropped
-// unrun, fails, or the game is stopped or the window closes first.
-class FilePromptWaits {
-public:
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool done = false;
-        std::optional<std::string> path;
-
-        // The first answer counts; later ones are ignored.
-        void finish(std::optional<std::string> answer);
-        bool finished();
-    };
-
-    // A new wait, or null once closed.
-    std::shared_ptr<Wait> open();
-    // Ends every open wait with nothing; once `close` is true, no new wait opens.
-    void release_all(bool close = false);
-
-private:
-    std::mutex _mutex;
-    std::vector<std::weak_ptr<Wait>> _waits;
-    bool _closed = false;
-};
-
-// The presentation for "char", "line" and every other mode (the game is busy).
-InputPresentation input_presentation(const std::string& mode);
-
-// What the status line shows while the game has given no status.
-inline constexpr const char* NO_STATUS_TEXT = "No status information available.";
-
-// ------------------------------------------------------------------
-// Automated test runs
-
 // The test run a launch serves: its plan and whom to tell the outcome.
 struct TestRunRecord {
     TestRunPlan plan;
     creator_ui::TestRunCompleteCallback callback;  // may be empty
 };
-
-// ------------------------------------------------------------------
 
 // Everything the session uses and does not own. All must outlive it; the
 // settings are read when they are used.
@@ -127,21 +81,6 @@ struct SessionServices {
     std::function<double()> monotonic = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
-};
-
-// ------------------------------------------------------------------
-// Save and restore
-
-// The one text that the player's save and restore hand to the interpreter:
-// the word, a line feed and the save file's absolute path. The adapter ends
-// the input itself.
-struct SaveRestoreInput {
-    std::string word;  // "save" or "restore"
-    std::filesystem::path path;
-
-    // Throws ValueError when the path holds a control character: a line
-    // break in it would reach the game as commands of their own.
-    std::string text() const;
 };
 
 class GameSession {

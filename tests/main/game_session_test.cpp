@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adapters/registry.h"
+#include "main/save_restore_input.h"
 #include "main/session_fakes.h"
 #include "services/recent.h"
 #include "services/settings.h"
