@@ -147,7 +147,7 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
         // The game runs: a recent-games list that cannot be written is no
         // reason to take it away from the player.
         try {
-            _services.recent_store.add(resolved, _format_for_path(resolved));
+            _services.recent_store.add(resolved, format_for_path(resolved));
         } catch (const std::exception& e) {
             _record_error("The game could not be added to the recent games: " + std::string(e.what()));
         }
@@ -230,7 +230,7 @@ void GameSession::_record_error(const std::string& message) {
     runtime_errors.push_back(std::move(entry));
 }
 
-std::string GameSession::_format_for_path(const fs::path& path) {
+std::string format_for_path(const fs::path& path) {
     const std::string suffix = folded_story_suffix(path);
     if (suffix == ".t3" || suffix == ".gam") return "tads";
     if (contains(GLULX_SUFFIXES, suffix)) return "glulx";

@@ -83,6 +83,10 @@ struct SessionServices {
     };
 };
 
+// "zcode", "glulx", "tads" or "unknown", for the recent-games list: by the
+// story file's suffix in any letter case, a Blorb file by its contents.
+std::string format_for_path(const std::filesystem::path& path);
+
 class GameSession {
 public:
     explicit GameSession(SessionServices services);
@@ -210,6 +214,47 @@ public:
     // interpreter; errors of the stop are ignored.
     void shut_down();
 
+    // ---- Save and restore
+
+    // The small text question of the save dialog: the text as typed after
+    // OK, nothing after Cancel.
+    std::optional<std::string> ask(const std::string& message, const std::string& default_value = "");
+
+    // ---- What the window and the tests read of the running game
+
+    // One more for every launch; the tag of the adapter's events.
+    std::int64_t game_generation() const { return _game_generation; }
+    // The game screen is the panel on show.
+    bool game_screen_active() const { return _game_screen_active; }
+    // The game has asked for input since the last command went to it.
+    bool at_prompt() const { return _at_prompt; }
+    // "line", "char" or what else the game last said it waits for.
+    const std::string& input_mode() const { return _input_mode; }
+    // The status line as the game last gave it; empty before any.
+    const std::string& status_text() const { return _status_text; }
+    // The hyperlink choices on offer.
+    const std::vector<HyperlinkChoice>& hyperlink_items() const { return _hyperlink_items; }
+    // The opening pause of a new game's speech has not ended yet.
+    bool opening_speech_pending() const { return _opening_speech_pending; }
+    // The automatic transcript file of the running (or last) game, if any.
+    const std::optional<std::filesystem::path>& automatic_transcript_path() const {
+        return _automatic_transcript_path;
+    }
+    // The test run the current launch serves, if any.
+    const std::optional<TestRunRecord>& test_run() const { return _test_run; }
+
+    // ---- The state of the running game that the window reads and changes
+
+    std::vector<std::string> runtime_errors;
+    std::optional<std::string> selected_format;
+    std::unique_ptr<GameAdapter> adapter;
+    std::optional<std::filesystem::path> game_path;
+    SessionHistory session;
+    std::vector<std::string> command_history;
+    int history_position = 0;
+    std::deque<std::string> command_queue;
+
+private:
     // ---- Helpers the session's own operations share
 
     // Appends "<local time>: <message>" to runtime_errors, unless the last
@@ -234,29 +279,16 @@ public:
     bool _should_speak(const std::string& text) const;
     // A terminal status line ("Score: 3  Moves: 7"), never a guessed room name.
     static bool _looks_like_frotz_status(const std::string& text);
-    // "zcode", "glulx", "tads" or "unknown", for the recent-games list.
-    static std::string _format_for_path(const std::filesystem::path& path);
 
     // ---- Save and restore, and the test runs' commands
 
-    // The small text question of the save dialog: the text as typed after
-    // OK, nothing after Cancel.
-    std::optional<std::string> ask(const std::string& message, const std::string& default_value = "");
     // The send timer's work: opens the command's turn, echoes it, writes it
     // to the interpreter and waits for the next prompt; a failure ends the run.
     void _send_test_command(const std::string& command);
 
     // ---- The state of the running game
 
-    std::vector<std::string> runtime_errors;
     std::optional<std::filesystem::path> _automatic_transcript_path;
-    std::optional<std::string> selected_format;
-    std::unique_ptr<GameAdapter> adapter;
-    std::optional<std::filesystem::path> game_path;
-    SessionHistory session;
-    std::vector<std::string> command_history;
-    int history_position = 0;
-    std::deque<std::string> command_queue;
     bool _game_screen_active = false;
     std::int64_t _game_generation = 0;
     std::vector<std::string> _startup_output;
@@ -287,7 +319,6 @@ public:
     // stopped and closed when the window goes.
     std::shared_ptr<FilePromptWaits> _file_prompts = std::make_shared<FilePromptWaits>();
 
-private:
     // Ends the game on the game screen as quitting does, without asking;
     // the caller shows what follows.
     void _close_game();

@@ -420,7 +420,7 @@ void MainWindow::show_game_screen(const std::string& status_text) {
             // The line is taken at the key press; what it leads to is posted.
             .enter =
                 [this] {
-                    const std::int64_t generation = game_session->_game_generation;
+                    const std::int64_t generation = game_session->game_generation();
                     const std::string typed = game_session->take_input_line();
                     _posted("Game input",
                             [this, typed, generation] { game_session->process_enter(typed, generation); });
@@ -438,9 +438,9 @@ void MainWindow::show_game_screen(const std::string& status_text) {
             },
             .stop_speech = [this] { _options.speech->stop(); },
             .speak = [this](const std::string& text) { _options.speech->speak(text, false); },
-            .choices_on_offer = [&game] { return !game._hyperlink_items.empty(); },
+            .choices_on_offer = [&game] { return !game.hyperlink_items().empty(); },
             .activate_choice = [this] { _guarded("Hyperlink", [this] { game_session->activate_selected_hyperlink(); }); },
-            .active = [&game] { return game._game_screen_active; },
+            .active = [&game] { return game.game_screen_active(); },
         });
     t1 = screen->input;
     status_box = screen->status;

@@ -140,7 +140,7 @@ TEST_F(Window, OpensOnItsHomeScreenWithTheFocusOnTheFirstFormat) {
     EXPECT_TRUE(speech.enabled);
     EXPECT_TRUE(fs::is_directory(save / "catalogues"));
     EXPECT_EQ(w.catalogs->data_directory, save / "catalogues");
-    EXPECT_EQ(w.game_session->_game_generation, 0);
+    EXPECT_EQ(w.game_session->game_generation(), 0);
     EXPECT_EQ(w.recent_store.path, save / "recent_games.json");
 
     ASSERT_NE(w.panel, nullptr);
