@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "main/game_session.h"
 #include "main/window_commands.h"
+#include "services/prompter.h"
 #include "util/text.h"
 
 namespace quill {

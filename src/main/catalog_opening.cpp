@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "dialogs/package_contents.h"
-#include "main/game_session.h"
 #include "main/startup.h"
+#include "services/prompter.h"
 #include "util/json_file.h"
 #include "util/text.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "main/game_session.h"
 #include "main/startup.h"
+#include "services/prompter.h"
 
 namespace quill {
 

@@ -1,11 +1,18 @@
 #include "main/game_keys.h"
 
+#include <stdexcept>
+
 #include "util/text.h"
 
 namespace quill {
 namespace {
 
 int direction_of(const KeyPress& key) { return key.shift ? -1 : 1; }
+
+// A shortcut character as the menus and the help write it: "S", "0".
+std::string key_name(char character) {
+    return std::string(1, character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character);
+}
 
 bool is_enter(KeyCode code) { return code == KeyCode::RETURN || code == KeyCode::NUMPAD_ENTER; }
 
@@ -67,11 +74,26 @@ std::string shortcut_character(const KeyPress& key) {
     return text::lower(text::encode(character));
 }
 
-bool is_shortcut(const std::string& character) {
-    static const char* const LETTERS[] = {"q", "z", "s", "r", "h", "t", "f"};
-    for (const char* letter : LETTERS)
-        if (character == letter) return true;
-    return character.size() == 1 && character[0] >= '0' && character[0] <= '9';
+const GameShortcut* find_shortcut(const std::string& character) {
+    if (character.size() != 1) return nullptr;
+    for (const GameShortcut& shortcut : GAME_SHORTCUTS)
+        if (shortcut.covers(character[0])) return &shortcut;
+    return nullptr;
+}
+
+bool is_shortcut(const std::string& character) { return find_shortcut(character) != nullptr; }
+
+std::string shortcut_menu_label(char character) {
+    const GameShortcut* shortcut = find_shortcut(std::string(1, character));
+    if (!shortcut || !shortcut->menu_label)
+        throw std::logic_error(std::string("no menu item carries the shortcut ") + character);
+    return std::string(shortcut->menu_label) + "\tCtrl+" + key_name(shortcut->first);
+}
+
+std::string shortcut_help_line(const GameShortcut& shortcut) {
+    std::string keys = "Control+" + key_name(shortcut.first);
+    if (shortcut.last != shortcut.first) keys += " through Control+" + key_name(shortcut.last);
+    return keys + ": " + shortcut.help;
 }
 
 KeyDecision screen_hook_key(const KeyPress& key, bool choices_focused, bool choices_on_offer) {

@@ -68,9 +68,62 @@ std::optional<std::string> key_for_game(const KeyPress& key);
 // empty when the key types none.
 std::string shortcut_character(const KeyPress& key);
 
-// Whether a shortcut character names a Ctrl shortcut: "q", "z", "s", "r",
-// "h", "t", "f" or a digit.
+// What a Ctrl shortcut of the game screen does.
+enum class ShortcutCommand {
+    REPEAT_OUTPUT,  // the digit says which response
+    SAVE_GAME,
+    RESTORE_GAME,
+    UNDO,           // queues "undo"
+    GAME_HELP,      // queues "help"
+    SAVE_TRANSCRIPT,
+    SEARCH_TRANSCRIPT,
+    QUIT_GAME,
+};
+
+// One row of the game screen's Ctrl shortcuts: the characters `first` to
+// `last` (a letter is a row of its own), what they do, their line in the
+// keystroke help and, for the rows the menus carry as well, the menu item's
+// label, whose accelerator is Ctrl with `first`.
+struct GameShortcut {
+    char first;
+    char last;
+    ShortcutCommand command;
+    const char* help;
+    const char* menu_label;  // null when no menu item carries the row
+
+    bool covers(char character) const { return character >= first && character <= last; }
+};
+
+// The one list of the game screen's Ctrl shortcuts, in the order the
+// keystroke help tells them; the key model, the session, the menus and the
+// help all read it.
+inline constexpr GameShortcut GAME_SHORTCUTS[] = {
+    {'0', '0', ShortcutCommand::REPEAT_OUTPUT, "Repeat current output", "Repeat &current output"},
+    {'1', '9', ShortcutCommand::REPEAT_OUTPUT, "Repeat earlier output", "Repeat &previous output"},
+    {'s', 's', ShortcutCommand::SAVE_GAME, "Save game", nullptr},
+    {'r', 'r', ShortcutCommand::RESTORE_GAME, "Restore game", nullptr},
+    {'z', 'z', ShortcutCommand::UNDO, "Undo", nullptr},
+    {'h', 'h', ShortcutCommand::GAME_HELP, "Ask the game for help", nullptr},
+    {'t', 't', ShortcutCommand::SAVE_TRANSCRIPT, "Save transcript", "Save &transcript..."},
+    {'f', 'f', ShortcutCommand::SEARCH_TRANSCRIPT, "Search transcript", "&Search transcript..."},
+    {'q', 'q', ShortcutCommand::QUIT_GAME, "Quit the current game and return home", "&Quit game"},
+};
+
+// The row of a shortcut character (one lower-case letter or digit), or null
+// when it names no Ctrl shortcut.
+const GameShortcut* find_shortcut(const std::string& character);
+
+// Whether a shortcut character names a Ctrl shortcut of the table.
 bool is_shortcut(const std::string& character);
+
+// The label of the menu item that carries the shortcut of `character`, with
+// its accelerator: "Save &transcript...\tCtrl+T". Throws std::logic_error
+// when no menu item carries that row.
+std::string shortcut_menu_label(char character);
+
+// The keystroke help's line of a row: "Control+S: Save game",
+// "Control+1 through Control+9: Repeat earlier output".
+std::string shortcut_help_line(const GameShortcut& shortcut);
 
 // What a key does; `argument` is the shortcut character, the key to send or
 // the character to type, `direction` 1 or -1 for a focus step.

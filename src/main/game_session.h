@@ -8,6 +8,11 @@
 // automatic transcript, the end of a game, quitting, automated test runs for
 // the creator and the runtime problems list.
 //
+// The operations are defined one concern to a file: game_session.cpp
+// (launch, the window's needs), game_session_command_line, _output,
+// _input_modes, _keys, _file_prompts, _end, _test_runs, _save_restore,
+// _history and _automatic_transcript.
+//
 // The session owns the state of the running game; the main window owns the
 // session, gives it the small interfaces below and forwards to it the
 // operations that its menus, screens and the creator call on the window.
@@ -23,22 +28,25 @@
 // handler of the game screen) must post its call instead of making it
 // directly, so that the panel is not destroyed under its own handler.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "adapters/base.h"
 #include "creator_ui/creator_entry.h"
+#include "main/file_prompts.h"
+#include "services/gui_thread.h"
 #include "services/history.h"
+#include "services/prompter.h"
+#include "services/session_window.h"
 #include "services/test_run.h"
+#include "services/timers.h"
 #include "util/time.h"
 
 namespace quill {
@@ -48,190 +56,11 @@ class RecentGamesStore;
 class SpeechService;
 struct AppSettings;
 
-// ------------------------------------------------------------------
-// What the session needs of the GUI
-
-// Runs work on the GUI thread, in the order it was posted. post() may be
-// called on any thread, also while or after the window that serves it goes
-// away; work that can no longer run is dropped without a word.
-class GuiThread {
-public:
-    virtual ~GuiThread() = default;
-    virtual void post(std::function<void()> work) = 0;
-};
-
-// A pending one-shot timer. stop() keeps it from firing and may be called
-// any number of times, also after it fired; destroying it stops it as well.
-class OneShotTimer {
-public:
-    virtual ~OneShotTimer() = default;
-    virtual void stop() = 0;
-};
-
-// One-shot timers that fire on the GUI thread.
-class Timers {
-public:
-    virtual ~Timers() = default;
-    // Calls fire once, after the given time, unless the timer is stopped first.
-    virtual std::unique_ptr<OneShotTimer> start_once(int milliseconds, std::function<void()> fire) = 0;
-};
-
-enum class MessageKind { INFORMATION, WARNING, FAILURE };
-
-// The modal questions and boxes of the player, each returning a plain value;
-// every one has the main window as parent and is gone when the call returns.
-// Tests give a scripted one, so that no real box waits for an answer.
-class Prompter {
-public:
-    virtual ~Prompter() = default;
-    // Yes and No buttons with the question icon; true only for Yes.
-    virtual bool ask_yes_no(const std::string& text, const std::string& caption) = 0;
-    // An OK box with the kind's icon.
-    virtual void message(const std::string& text, const std::string& caption, MessageKind kind) = 0;
-    // A file-open dialog for an existing file; `message` is also its name.
-    // Nothing when the user cancels.
-    virtual std::optional<std::filesystem::path> choose_file_to_open(const std::string& message,
-                                                                     const std::string& wildcard) = 0;
-    // The list chooser: the 0-based index of the chosen item, or nothing.
-    // `value` is the item to start on (the first when it matches none).
-    virtual std::optional<int> choose(const std::string& title, const std::vector<std::string>& items,
-                                      const std::optional<std::string>& value) = 0;
-    // The named text entry: the text as typed (possibly empty) after OK,
-    // nothing after Cancel.
-    virtual std::optional<std::string> text_entry(const std::string& message, const std::string& title,
-                                                  const std::string& value = "", bool multiline = false) = 0;
-    // The read-only text viewer, shown modally.
-    virtual void show_text(const std::string& title, const std::string& text) = 0;
-
-    // ---- Saving a file and searching the transcript
-
-    // A file-save dialog named `message`, starting in `folder` with the file
-    // name `name`, that asks before an existing file is replaced. Nothing
-    // when the user cancels.
-    virtual std::optional<std::filesystem::path> choose_file_to_save(const std::string& message,
-                                                                     const std::filesystem::path& folder,
-                                                                     const std::string& name,
-                                                                     const std::string& wildcard) = 0;
-    // The transcript search dialog: what it was asked after OK, nothing
-    // after Cancel.
-    virtual std::optional<SearchOptions> search_options() = 0;
-
-    // ---- A file an interpreter asks for
-
-    // A file dialog named `message`, starting in `folder` with no file name:
-    // an open dialog for an existing file when `existing`, else a save
-    // dialog that asks before an existing file is replaced. Nothing when
-    // the user cancels.
-    virtual std::optional<std::filesystem::path> choose_game_file(const std::string& message,
-                                                                  const std::filesystem::path& folder,
-                                                                  const std::string& wildcard, bool existing) = 0;
-};
-
-// The file dialog for an interpreter's file prompt, read from its request's
-// "filetype" (default "data") and "filemode" (default "read").
-struct FilePromptDialog {
-    std::string message;   // "Choose a saved game." and the like
-    std::string wildcard;
-    bool existing = true;  // an open dialog; else a save dialog
-
-    bool operator==(const FilePromptDialog&) const = default;
-};
-FilePromptDialog file_prompt_dialog(const FilePromptRequest& request);
-
-// The interpreters' file prompts that wait for their answer, shared between
-// the session and the threads that wait. Each wait ends exactly once: with
-// the dialog's answer, or with nothing when its dialog step is dropped
-// unrun, fails, or the game is stopped or the window closes first.
-class FilePromptWaits {
-public:
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool done = false;
-        std::optional<std::string> path;
-
-        // The first answer counts; later ones are ignored.
-        void finish(std::optional<std::string> answer);
-        bool finished();
-    };
-
-    // A new wait, or null once closed.
-    std::shared_ptr<Wait> open();
-    // Ends every open wait with nothing; once `close` is true, no new wait opens.
-    void release_all(bool close = false);
-
-private:
-    std::mutex _mutex;
-    std::vector<std::weak_ptr<Wait>> _waits;
-    bool _closed = false;
-};
-
-// How the input line presents one input mode to a screen-reader user.
-struct InputPresentation {
-    bool clear = false;     // empty it first (a half-typed command is dropped)
-    bool editable = false;
-    std::string name;       // its accessible name
-    std::string hint;       // the placeholder text
-    bool focus = false;     // take the keyboard focus
-};
-
-// The presentation for "char", "line" and every other mode (the game is busy).
-InputPresentation input_presentation(const std::string& mode);
-
-// What the status line shows while the game has given no status.
-inline constexpr const char* NO_STATUS_TEXT = "No status information available.";
-
-// The controls of the game screen on show. The session never keeps this
-// object: it asks SessionWindow::game_screen() again for every change, and
-// each call does nothing once a control has gone with its panel.
-class GameScreenView {
-public:
-    virtual ~GameScreenView() = default;
-    // Adds text at the end of the output.
-    virtual void append_output(const std::string& text) = 0;
-    // Shows `text` in the status line as it stands, the caret at its start.
-    virtual void set_status(const std::string& text) = 0;
-    // The input line's text.
-    virtual std::string input_text() = 0;
-    // Replaces the input line's text without a change event, the caret at its end.
-    virtual void set_input_text(const std::string& text) = 0;
-    // Whether the input line is shown on screen (it and every parent).
-    virtual bool input_shown() = 0;
-    virtual void present_input(const InputPresentation& presentation) = 0;
-    // Puts the keyboard focus on the input line.
-    virtual void focus_input() = 0;
-    // Fills the choices list, one row per text, the first selected, and
-    // shows it with its label; an empty list hides both. The focus stays.
-    virtual void show_choices(const std::vector<std::string>& rows) = 0;
-    // The selected row of the choices list, or nothing.
-    virtual std::optional<int> selected_choice() = 0;
-};
-
-// The main window's content, as far as the session changes it.
-class SessionWindow {
-public:
-    virtual ~SessionWindow() = default;
-    // Builds a fresh game screen whose status line shows `status_text` as
-    // it stands, makes it the window's only content, maximises the window
-    // and focuses the input line.
-    virtual void show_game_screen(const std::string& status_text) = 0;
-    // Shows the home screen; the window calls home_screen_shown() on the
-    // session while doing so.
-    virtual void show_home_screen() = 0;
-    // The game screen on show, or null when the window shows another panel.
-    virtual GameScreenView* game_screen() = 0;
-};
-
-// ------------------------------------------------------------------
-// Automated test runs
-
 // The test run a launch serves: its plan and whom to tell the outcome.
 struct TestRunRecord {
     TestRunPlan plan;
     creator_ui::TestRunCompleteCallback callback;  // may be empty
 };
-
-// ------------------------------------------------------------------
 
 // Everything the session uses and does not own. All must outlive it; the
 // settings are read when they are used.
@@ -254,20 +83,9 @@ struct SessionServices {
     };
 };
 
-// ------------------------------------------------------------------
-// Save and restore
-
-// The one text that the player's save and restore hand to the interpreter:
-// the word, a line feed and the save file's absolute path. The adapter ends
-// the input itself.
-struct SaveRestoreInput {
-    std::string word;  // "save" or "restore"
-    std::filesystem::path path;
-
-    // Throws ValueError when the path holds a control character: a line
-    // break in it would reach the game as commands of their own.
-    std::string text() const;
-};
+// "zcode", "glulx", "tads" or "unknown", for the recent-games list: by the
+// story file's suffix in any letter case, a Blorb file by its contents.
+std::string format_for_path(const std::filesystem::path& path);
 
 class GameSession {
 public:
@@ -349,8 +167,8 @@ public:
     // failure is told in the "Game input" box; after a failed send the input
     // line and the input mode stay as they were.
     void send_single_key(const std::string& key);
-    // The Ctrl shortcut of `character` ("q", "z", "s", "r", "h", "t", "f" or
-    // a digit); any other character does nothing.
+    // The Ctrl shortcut of `character`, as the shortcut table (game_keys.h)
+    // says; a character the table lacks does nothing.
     void run_shortcut(const std::string& character);
     // Sends the selected choice to the game, withdraws the choices and puts
     // the focus on the input line. Nothing without choices, a game, a
@@ -396,6 +214,47 @@ public:
     // interpreter; errors of the stop are ignored.
     void shut_down();
 
+    // ---- Save and restore
+
+    // The small text question of the save dialog: the text as typed after
+    // OK, nothing after Cancel.
+    std::optional<std::string> ask(const std::string& message, const std::string& default_value = "");
+
+    // ---- What the window and the tests read of the running game
+
+    // One more for every launch; the tag of the adapter's events.
+    std::int64_t game_generation() const { return _game_generation; }
+    // The game screen is the panel on show.
+    bool game_screen_active() const { return _game_screen_active; }
+    // The game has asked for input since the last command went to it.
+    bool at_prompt() const { return _at_prompt; }
+    // "line", "char" or what else the game last said it waits for.
+    const std::string& input_mode() const { return _input_mode; }
+    // The status line as the game last gave it; empty before any.
+    const std::string& status_text() const { return _status_text; }
+    // The hyperlink choices on offer.
+    const std::vector<HyperlinkChoice>& hyperlink_items() const { return _hyperlink_items; }
+    // The opening pause of a new game's speech has not ended yet.
+    bool opening_speech_pending() const { return _opening_speech_pending; }
+    // The automatic transcript file of the running (or last) game, if any.
+    const std::optional<std::filesystem::path>& automatic_transcript_path() const {
+        return _automatic_transcript_path;
+    }
+    // The test run the current launch serves, if any.
+    const std::optional<TestRunRecord>& test_run() const { return _test_run; }
+
+    // ---- The state of the running game that the window reads and changes
+
+    std::vector<std::string> runtime_errors;
+    std::optional<std::string> selected_format;
+    std::unique_ptr<GameAdapter> adapter;
+    std::optional<std::filesystem::path> game_path;
+    SessionHistory session;
+    std::vector<std::string> command_history;
+    int history_position = 0;
+    std::deque<std::string> command_queue;
+
+private:
     // ---- Helpers the session's own operations share
 
     // Appends "<local time>: <message>" to runtime_errors, unless the last
@@ -420,29 +279,16 @@ public:
     bool _should_speak(const std::string& text) const;
     // A terminal status line ("Score: 3  Moves: 7"), never a guessed room name.
     static bool _looks_like_frotz_status(const std::string& text);
-    // "zcode", "glulx", "tads" or "unknown", for the recent-games list.
-    static std::string _format_for_path(const std::filesystem::path& path);
 
     // ---- Save and restore, and the test runs' commands
 
-    // The small text question of the save dialog: the text as typed after
-    // OK, nothing after Cancel.
-    std::optional<std::string> ask(const std::string& message, const std::string& default_value = "");
     // The send timer's work: opens the command's turn, echoes it, writes it
     // to the interpreter and waits for the next prompt; a failure ends the run.
     void _send_test_command(const std::string& command);
 
     // ---- The state of the running game
 
-    std::vector<std::string> runtime_errors;
     std::optional<std::filesystem::path> _automatic_transcript_path;
-    std::optional<std::string> selected_format;
-    std::unique_ptr<GameAdapter> adapter;
-    std::optional<std::filesystem::path> game_path;
-    SessionHistory session;
-    std::vector<std::string> command_history;
-    int history_position = 0;
-    std::deque<std::string> command_queue;
     bool _game_screen_active = false;
     std::int64_t _game_generation = 0;
     std::vector<std::string> _startup_output;
@@ -473,7 +319,6 @@ public:
     // stopped and closed when the window goes.
     std::shared_ptr<FilePromptWaits> _file_prompts = std::make_shared<FilePromptWaits>();
 
-private:
     // Ends the game on the game screen as quitting does, without asking;
     // the caller shows what follows.
     void _close_game();

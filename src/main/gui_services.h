@@ -4,7 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include "main/game_session.h"
+#include "services/gui_thread.h"
+#include "services/prompter.h"
+#include "services/timers.h"
 
 class wxEvtHandler;
 class wxWindow;

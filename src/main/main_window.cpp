@@ -184,7 +184,7 @@ void MainWindow::_build_menu() {
     bind(file->Append(wxID_OPEN, "&Open game...\tCtrl+O"), "Open game", [this] { openfile(); });
     bind(file->Append(wxID_ANY, "&Create a game..."), "Create a game", [this] { open_creator(); });
     bind(file->Append(wxID_ANY, "&Recent games..."), "Recent games", [this] { recent_games(); });
-    bind(file->Append(wxID_ANY, "Save &transcript...\tCtrl+T"), "Save transcript",
+    bind(file->Append(wxID_ANY, shortcut_menu_label('t')), "Save transcript",
          [this] { game_session->save_transcript(); });
     file->AppendSeparator();
     wxMenuItem* exit = file->Append(wxID_EXIT, "E&xit");
@@ -197,18 +197,18 @@ void MainWindow::_build_menu() {
     bind(game->Append(wxID_ANY, "Command &aliases..."), "Command aliases", [this] { aliases_dialog(); });
     bind(game->Append(wxID_ANY, "View command &history..."), "View command history",
          [this] { game_session->view_command_history(); });
-    bind(game->Append(wxID_FIND, "&Search transcript...\tCtrl+F"), "Search transcript",
+    bind(game->Append(wxID_FIND, shortcut_menu_label('f')), "Search transcript",
          [this] { game_session->search_transcript(); });
     game->AppendSeparator();
-    bind(game->Append(wxID_ANY, "&Quit game\tCtrl+Q"), "Quit game", [this] { quit_game(true); });
+    bind(game->Append(wxID_ANY, shortcut_menu_label('q')), "Quit game", [this] { quit_game(true); });
     bar->Append(game, "&Game");
 
     auto* speech = new wxMenu();
     bind(speech->Append(wxID_ANY, "&Interrupt speech\tEscape"), "Interrupt speech",
          [this] { _options.speech->stop(); });
-    bind(speech->Append(wxID_ANY, "Repeat &current output\tCtrl+0"), "Repeat current output",
+    bind(speech->Append(wxID_ANY, shortcut_menu_label('0')), "Repeat current output",
          [this] { game_session->repeat_output("0"); });
-    bind(speech->Append(wxID_ANY, "Repeat &previous output\tCtrl+1"), "Repeat previous output",
+    bind(speech->Append(wxID_ANY, shortcut_menu_label('1')), "Repeat previous output",
          [this] { game_session->repeat_output("1"); });
     bind(speech->Append(wxID_PREFERENCES, "&Settings..."), "Settings", [this] { settings_dialog(); });
     bar->Append(speech, "&Speech");
@@ -346,7 +346,7 @@ void MainWindow::settings_dialog() {
     save_settings_or_tell(settings_store, settings, *_prompter, "Settings");
 }
 
-void MainWindow::keystroke_help() { _prompter->show_text("Keystroke help", KEYSTROKE_HELP_TEXT); }
+void MainWindow::keystroke_help() { _prompter->show_text("Keystroke help", keystroke_help_text()); }
 
 void MainWindow::about_dialog() {
     _prompter->show_text("About Quillmere", about_text(registry.application_directory, save_directory));
@@ -422,7 +422,7 @@ void MainWindow::show_game_screen(const std::string& status_text) {
             // The line is taken at the key press; what it leads to is posted.
             .enter =
                 [this] {
-                    const std::int64_t generation = game_session->_game_generation;
+                    const std::int64_t generation = game_session->game_generation();
                     const std::string typed = game_session->take_input_line();
                     _posted("Game input",
                             [this, typed, generation] { game_session->process_enter(typed, generation); });
@@ -440,9 +440,9 @@ void MainWindow::show_game_screen(const std::string& status_text) {
             },
             .stop_speech = [this] { _options.speech->stop(); },
             .speak = [this](const std::string& text) { _options.speech->speak(text, false); },
-            .choices_on_offer = [&game] { return !game._hyperlink_items.empty(); },
+            .choices_on_offer = [&game] { return !game.hyperlink_items().empty(); },
             .activate_choice = [this] { _guarded("Hyperlink", [this] { game_session->activate_selected_hyperlink(); }); },
-            .active = [&game] { return game._game_screen_active; },
+            .active = [&game] { return game.game_screen_active(); },
         });
     t1 = screen->input;
     status_box = screen->status;

@@ -5,31 +5,28 @@
 #include <vector>
 
 #include "adapters/registry.h"
-#include "main/game_session.h"
+#include "main/game_keys.h"
 #include "main/startup.h"
+#include "services/prompter.h"
 #include "services/recent.h"
 #include "services/settings.h"
 
 namespace quill {
 namespace fs = std::filesystem;
 
-const char* const KEYSTROKE_HELP_TEXT =
-    "Enter: Send command\n"
-    "Up and Down: Move through command history\n"
-    "F6 and Shift+F6: Move between input, status, choices and output\n"
-    "Alt+Enter: Open command palette\n"
-    "Escape: Interrupt speech\n"
-    "Control+0: Repeat current output\n"
-    "Control+1 through Control+9: Repeat earlier output\n"
-    "Control+S: Save game\n"
-    "Control+R: Restore game\n"
-    "Control+Z: Undo\n"
-    "Control+T: Save transcript\n"
-    "Control+F: Search transcript\n"
-    "Control+Q: Quit the current game and return home\n"
-    "\n"
-    "Command multipliers: type north *5, again *5 or wait *10.\n"
-    "Built-in shorthand includes n, s, e, w, ne, nw, se, sw, u, d, i, l, g and z.";
+std::string keystroke_help_text() {
+    std::string text =
+        "Enter: Send command\n"
+        "Up and Down: Move through command history\n"
+        "F6 and Shift+F6: Move between input, status, choices and output\n"
+        "Alt+Enter: Open command palette\n"
+        "Escape: Interrupt speech\n";
+    for (const GameShortcut& shortcut : GAME_SHORTCUTS) text += shortcut_help_line(shortcut) + "\n";
+    return text +
+           "\n"
+           "Command multipliers: type north *5, again *5 or wait *10.\n"
+           "Built-in shorthand includes n, s, e, w, ne, nw, se, sw, u, d, i, l, g and z.";
+}
 
 std::string format_friendly_name(const std::string& game_format) {
     if (game_format == "zcode") return "Z-machine";

@@ -27,7 +27,9 @@ inline constexpr HomeFormat HOME_FORMATS[] = {
 // "Z-machine", "Glulx" or "TADS"; any other key is its own friendly name.
 std::string format_friendly_name(const std::string& game_format);
 
-extern const char* const KEYSTROKE_HELP_TEXT;
+// The keystroke help: the game screen's keys, its Ctrl shortcuts as the
+// shortcut table has them, and the notes on multipliers and shorthand.
+std::string keystroke_help_text();
 
 // The about box: product and version, each interpreter's state ("available"
 // when its file is a regular file in the engines folder, looked up now), and

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace quill {
@@ -80,6 +81,49 @@ TEST(GameKeyModel, TheHookTheOutputTheStatusLineAndTheChoicesList) {
     EXPECT_EQ(choices_key(key(KeyCode::NUMPAD_ENTER)), (KeyDecision{KeyAction::ACTIVATE_CHOICE, 0, ""}));
     EXPECT_EQ(choices_key(key(KeyCode::DOWN)), pass) << "the arrows move the selection";
     EXPECT_EQ(choices_key(space), pass) << "Space is the hook's";
+}
+
+TEST(GameKeyModel, TheShortcutTableNamesTheCtrlShortcutsAndTheirMenuLabels) {
+    struct Case {
+        const char* character;
+        std::optional<ShortcutCommand> command;
+    };
+    const Case cases[] = {
+        {"q", ShortcutCommand::QUIT_GAME},
+        {"z", ShortcutCommand::UNDO},
+        {"s", ShortcutCommand::SAVE_GAME},
+        {"r", ShortcutCommand::RESTORE_GAME},
+        {"h", ShortcutCommand::GAME_HELP},
+        {"t", ShortcutCommand::SAVE_TRANSCRIPT},
+        {"f", ShortcutCommand::SEARCH_TRANSCRIPT},
+        {"0", ShortcutCommand::REPEAT_OUTPUT},
+        {"5", ShortcutCommand::REPEAT_OUTPUT},
+        {"9", ShortcutCommand::REPEAT_OUTPUT},
+        {"Q", std::nullopt},
+        {"k", std::nullopt},
+        {"12", std::nullopt},
+        {"", std::nullopt},
+        {"/", std::nullopt},
+        {":", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const GameShortcut* shortcut = find_shortcut(c.character);
+        EXPECT_EQ(is_shortcut(c.character), c.command.has_value()) << c.character;
+        if (c.command) {
+            ASSERT_NE(shortcut, nullptr) << c.character;
+            EXPECT_EQ(shortcut->command, *c.command) << c.character;
+        } else {
+            EXPECT_EQ(shortcut, nullptr) << c.character;
+        }
+    }
+
+    EXPECT_EQ(shortcut_menu_label('t'), "Save &transcript...\tCtrl+T");
+    EXPECT_EQ(shortcut_menu_label('f'), "&Search transcript...\tCtrl+F");
+    EXPECT_EQ(shortcut_menu_label('q'), "&Quit game\tCtrl+Q");
+    EXPECT_EQ(shortcut_menu_label('0'), "Repeat &current output\tCtrl+0");
+    EXPECT_EQ(shortcut_menu_label('1'), "Repeat &previous output\tCtrl+1");
+    EXPECT_THROW(shortcut_menu_label('s'), std::logic_error) << "no menu item carries Ctrl+S";
+    EXPECT_THROW(shortcut_menu_label('k'), std::logic_error);
 }
 
 TEST(GameKeyModel, AFocusStepWrapsAndEntersTheCycleAtEitherEnd) {

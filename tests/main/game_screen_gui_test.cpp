@@ -189,7 +189,7 @@ TEST_F(GameScreenWindow, PlaysTheTwoRoomGameWithDfrotzByKeyboard) {
     EXPECT_TRUE(prompter->messages.empty());
     EXPECT_TRUE(w.game_session->runtime_errors.empty());
     // The automatic transcript holds the game.
-    const fs::path transcript = *w.game_session->_automatic_transcript_path;
+    const fs::path transcript = *w.game_session->automatic_transcript_path();
     EXPECT_EQ(count_of(testing_support::read_file(transcript), "\n> look\n\n" + hall.substr(0, hall.size() - 1)), 4u);
 }
 

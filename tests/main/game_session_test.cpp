@@ -12,6 +12,7 @@
 
 #include "adapters/registry.h"
 #include "main/file_filters.h"
+#include "main/save_restore_input.h"
 #include "main/session_fakes.h"
 #include "services/recent.h"
 #include "services/settings.h"
@@ -123,23 +124,23 @@ time::Clock::time_point march_seventh() {
 }
 
 TEST_F(Session, ALaunchShowsTheGameScreenStartsTheInterpreterAndRecordsTheGame) {
-    EXPECT_EQ(session._game_generation, 0);
+    EXPECT_EQ(session.game_generation(), 0);
     clock = march_seventh();
     session.selected_format = "zcode";
     const fs::path path = story();
     session.launch_game(save / "games" / ".." / "games" / "Lantern.z5");
 
     EXPECT_EQ(window.shown, std::vector<std::string>{"game"});
-    EXPECT_TRUE(session._game_screen_active);
+    EXPECT_TRUE(session.game_screen_active());
     EXPECT_EQ(window.view->status, "No status information available.");
     ASSERT_EQ(engines.made.size(), 1u);
     EXPECT_EQ(engines.last().story, fs::canonical(path));
     EXPECT_EQ(engines.last().working_directory, save.path());
     EXPECT_EQ(session.game_path, fs::canonical(path));
-    EXPECT_EQ(session._game_generation, 1);
+    EXPECT_EQ(session.game_generation(), 1);
     ASSERT_EQ(session.session.turns.size(), 1u);
     EXPECT_EQ(session.session.current().command, "");
-    EXPECT_TRUE(session._opening_speech_pending);
+    EXPECT_TRUE(session.opening_speech_pending());
     EXPECT_EQ(session.selected_format, "zcode") << "the format screen's format stays while the game runs";
 
     const std::vector<RecentGame> games = recent.load();
@@ -151,7 +152,7 @@ TEST_F(Session, ALaunchShowsTheGameScreenStartsTheInterpreterAndRecordsTheGame) 
 
     // Its automatic transcript exists from the start, holding the heading.
     const fs::path transcript = save / "transcripts" / "Lantern 2025-03-07 21-05-09.txt";
-    EXPECT_EQ(session._automatic_transcript_path, transcript);
+    EXPECT_EQ(session.automatic_transcript_path(), transcript);
     EXPECT_EQ(read_file(transcript), "Lantern.z5\nTranscript created 07 March 2025 at 21:05\n");
 }
 
@@ -203,7 +204,7 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
             s.launch_game(path);
 
         EXPECT_EQ(local_window.shown, (std::vector<std::string>{"game", "home"}));
-        EXPECT_FALSE(s._game_screen_active);
+        EXPECT_FALSE(s.game_screen_active());
         EXPECT_EQ(s.adapter, nullptr);
         ASSERT_EQ(local_prompter.messages.size(), 1u);
         const auto& box = local_prompter.messages[0];
@@ -249,14 +250,14 @@ TEST_F(Session, AnotherLaunchAsksFirstAndDropsTheOldGamesLateEvents) {
               std::make_pair(std::string("Close the current game and open another one?"), std::string("Open another game")));
     EXPECT_EQ(engines.made.size(), 1u) << "No changes nothing";
     EXPECT_EQ(first.stops, 0);
-    EXPECT_EQ(session._game_generation, 1);
+    EXPECT_EQ(session.game_generation(), 1);
 
     first.fail_stop = true;
     prompter.answers = {true};
     session.launch_game(story("Second.z5"));
     EXPECT_EQ(first.stops, 1);
     ASSERT_EQ(engines.made.size(), 2u);
-    EXPECT_EQ(session._game_generation, 2);
+    EXPECT_EQ(session.game_generation(), 2);
     ASSERT_EQ(session.runtime_errors.size(), 1u);
     EXPECT_NE(session.runtime_errors[0].find(": The previous interpreter did not close cleanly: The interpreter would not stop."),
               std::string::npos);
@@ -266,7 +267,7 @@ TEST_F(Session, AnotherLaunchAsksFirstAndDropsTheOldGamesLateEvents) {
     interpreter_ends(first, 7, "Old game crashed.");
     EXPECT_EQ(window.view->output, "");
     EXPECT_TRUE(prompter.messages.empty());
-    EXPECT_TRUE(session._game_screen_active);
+    EXPECT_TRUE(session.game_screen_active());
     EXPECT_NE(session.adapter, nullptr);
 
     engines.last().callbacks.on_output("West of House");
@@ -330,16 +331,16 @@ TEST_F(Session, QuittingAsksStopsAndIgnoresTheStoppedGamesExitReport) {
     EXPECT_EQ(prompter.questions[0], std::make_pair(std::string("Quit the current game and return to the home screen?"),
                                                     std::string("Quit game")));
     EXPECT_EQ(game.stops, 0) << "No keeps the game";
-    EXPECT_TRUE(session._game_screen_active);
+    EXPECT_TRUE(session.game_screen_active());
 
     game.fail_stop = true;
     prompter.answers = {true};
-    session._status_text = "Kitchen";
+    session.receive_status("Kitchen");
     session.quit_game();
     EXPECT_EQ(game.stops, 1);
     EXPECT_EQ(session.adapter, nullptr);
-    EXPECT_EQ(session._game_generation, 2);
-    EXPECT_EQ(session._status_text, "");
+    EXPECT_EQ(session.game_generation(), 2);
+    EXPECT_EQ(session.status_text(), "");
     EXPECT_EQ(window.shown.back(), "home");
     ASSERT_EQ(session.runtime_errors.size(), 1u);
     EXPECT_EQ(session.runtime_errors[0].substr(21), "Could not stop the game cleanly: The interpreter would not stop.");
@@ -357,9 +358,9 @@ TEST_F(Session, ATestRunEndsWithAnOutcomeAfterTheHomeScreenIsBack) {
     };
 
     session.run_test_script(story(), "  smoke  ", {" look ", "", "   ", "north"}, report);
-    ASSERT_TRUE(session._test_run);
-    EXPECT_EQ(session._test_run->plan.name, "smoke");
-    EXPECT_EQ(session._test_run->plan.commands, (std::vector<std::string>{"look", "north"}));
+    ASSERT_TRUE(session.test_run());
+    EXPECT_EQ(session.test_run()->plan.name, "smoke");
+    EXPECT_EQ(session.test_run()->plan.commands, (std::vector<std::string>{"look", "north"}));
     ASSERT_EQ(timers.pending(), 1u);
     EXPECT_EQ(timers.started.back()->milliseconds, 30000);
 
@@ -374,12 +375,13 @@ TEST_F(Session, ATestRunEndsWithAnOutcomeAfterTheHomeScreenIsBack) {
     EXPECT_EQ(timers.pending(), 0u);
     // The stopped interpreter's report is the player's own doing.
     interpreter_ends(engines.last(), 0);
-    EXPECT_FALSE(session._suppress_next_exit);
     EXPECT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(prompter.messages.empty());
 
+    // The next run's end is reported again: the stopped game's report was
+    // the only one passed over.
     session.run_test_script(story(), "", {}, report);
-    EXPECT_EQ(session._test_run->plan.name, "Unnamed test");
+    EXPECT_EQ(session.test_run()->plan.name, "Unnamed test");
     interpreter_ends(engines.last(), 0);
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[1].message, "The interpreter stopped with exit code 0.");
@@ -389,41 +391,49 @@ TEST_F(Session, ATestRunEndsWithAnOutcomeAfterTheHomeScreenIsBack) {
     timers.fire_pending();
     ASSERT_EQ(outcomes.size(), 3u);
     EXPECT_EQ(outcomes[2].message, "The game did not request its first command in time.");
-    EXPECT_FALSE(session._test_run);
+    EXPECT_FALSE(session.test_run());
 
     // Without a callback the run still ends the same way.
     session.run_test_script(story(), "quiet", {"look"}, {});
     session.quit_game();
-    EXPECT_FALSE(session._test_run);
+    EXPECT_FALSE(session.test_run());
     EXPECT_EQ(window.shown.back(), "home");
 }
 
 TEST_F(Session, TheHomeScreenStopsAWaitingOpeningSpeech) {
     session.launch_game(story());
-    session._opening_speech_timer = timers.start_once(500, [] { FAIL() << "the opening speech must not run"; });
-    session._opening_speech_parts = {"West of House"};
+    ASSERT_TRUE(session.opening_speech_pending());
+    game_prints({"West of House."});
+    ASSERT_EQ(timers.pending(), 1u) << "the opening pause holds the first words back";
     session.quit_game();  // answered No: the game stays
     session.home_screen_shown();
-    EXPECT_EQ(session._opening_speech_timer, nullptr);
-    EXPECT_TRUE(session._opening_speech_parts.empty());
-    EXPECT_FALSE(session._opening_speech_pending);
-    EXPECT_FALSE(session._game_screen_active);
+    EXPECT_EQ(timers.pending(), 0u) << "the opening pause's timer is stopped";
+    EXPECT_FALSE(session.opening_speech_pending());
+    EXPECT_FALSE(session.game_screen_active());
     timers.fire_pending();
+    EXPECT_TRUE(spoken_texts().empty()) << "the gathered opening speech is dropped";
     session.home_screen_shown();  // with no timer it only resets
     EXPECT_FALSE(session.selected_format);
+    EXPECT_TRUE(spoken_texts().empty());
 }
 
 TEST_F(Session, TheRuntimeProblemsListSkipsARepeatWithinTheSameSecond) {
+    engines.fail_start = true;
+    const fs::path game = story();
+    const std::string problem =
+        "Could not launch " + fs::weakly_canonical(game).string() + ": The interpreter could not be found.";
     clock = time::Clock::time_point(std::chrono::seconds(1'700'000'000));
-    session._record_error("Disk full.");
-    session._record_error("Disk full.");
+    session.launch_game(game);
+    session.launch_game(game);
     clock += std::chrono::milliseconds(400);
-    session._record_error("Disk full.");
-    EXPECT_EQ(session.runtime_errors.size(), 1u);
+    session.launch_game(game);
+    EXPECT_EQ(session.runtime_errors, std::vector<std::string>{time::local_iso_seconds(clock) + ": " + problem});
     clock += std::chrono::seconds(1);
-    session._record_error("Disk full.");
+    session.launch_game(game);
     ASSERT_EQ(session.runtime_errors.size(), 2u);
-    EXPECT_EQ(session.runtime_errors[0], time::local_iso_seconds(clock - std::chrono::milliseconds(1400)) + ": Disk full.");
+    EXPECT_EQ(session.runtime_errors[0], time::local_iso_seconds(clock - std::chrono::milliseconds(1400)) + ": " + problem);
+    EXPECT_EQ(session.runtime_errors[1], time::local_iso_seconds(clock) + ": " + problem);
+    EXPECT_EQ(prompter.messages.size(), 4u) << "every failed launch is told";
 }
 
 TEST(SessionFormat, ComesFromTheSuffixInAnyLetterCase) {
@@ -435,7 +445,7 @@ TEST(SessionFormat, ComesFromTheSuffixInAnyLetterCase) {
         {"a.z5", "zcode"},     {"story", "zcode"},         {dir / "broken.blorb", "unknown"},
         {dir / "missing.blb", "unknown"},
     };
-    for (const auto& [path, format] : cases) EXPECT_EQ(GameSession::_format_for_path(path), format) << path;
+    for (const auto& [path, format] : cases) EXPECT_EQ(format_for_path(path), format) << path;
 }
 
 TEST_F(Session, OpenFileOffersTheFiltersOfItsFormat) {
@@ -568,8 +578,8 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
         EXPECT_EQ(recorded(), c.recorded);
         EXPECT_EQ(spoken_texts(), c.speech);
         EXPECT_EQ(engines.last().sent, c.sent);
-        EXPECT_EQ(session._at_prompt, c.at_prompt);
-        EXPECT_EQ(session._status_text, c.status);
+        EXPECT_EQ(session.at_prompt(), c.at_prompt);
+        EXPECT_EQ(session.status_text(), c.status);
         prompter.answers = {true};  // the next launch replaces this game
     }
 }
@@ -641,13 +651,14 @@ TEST_F(Playing, EarlierResponsesAreRepeatedOnRequest) {
 TEST_F(Playing, OutputWithoutAGameScreenIsHeldOrDropped) {
     // The player's own call is held for a launch; an adapter's is dropped.
     session.receive_output("Held back.");
-    session.receive_output("Late.", session._game_generation);
-    EXPECT_EQ(session._startup_output, std::vector<std::string>{"Held back."});
+    session.receive_output("Late.", session.game_generation());
     EXPECT_TRUE(window.shown.empty());
-    // A launch starts its game afresh.
+    EXPECT_TRUE(spoken_texts().empty());
+    // A launch starts its game afresh: neither passage reaches it.
     session.launch_game(story());
-    EXPECT_TRUE(session._startup_output.empty());
     EXPECT_EQ(window.view->output, "");
+    game_prints({"Opening."});
+    EXPECT_EQ(window.view->output, "Opening.\n");
 }
 
 // ---------------------------------------------------------------- status line and input modes
@@ -680,7 +691,7 @@ TEST_F(Playing, TheStatusLineIsSpokenAsTheStatusSpeechModeSays) {
         // An unchanged text is not written again.
         EXPECT_EQ(window.view->statuses,
                   (std::vector<std::string>{"Hall", "Kitchen", "No status information available.", "Kitchen"}));
-        EXPECT_EQ(session._status_text, "Kitchen");
+        EXPECT_EQ(session.status_text(), "Kitchen");
         prompter.answers = {true};
     }
 }
@@ -707,7 +718,7 @@ TEST_F(Playing, EachInputModePresentsTheInputLineForAScreenReader) {
         window.view->input = "half a comm";
         const int focused = window.view->focused;
         on_reader_thread([&] { game.callbacks.on_input_mode(c.mode); });
-        EXPECT_EQ(session._input_mode, c.mode);
+        EXPECT_EQ(session.input_mode(), c.mode);
         ASSERT_FALSE(window.view->presentations.empty());
         const InputPresentation& shown = window.view->presentations.back();
         EXPECT_EQ(window.view->input, c.cleared ? "" : "half a comm");
@@ -721,18 +732,18 @@ TEST_F(Playing, EachInputModePresentsTheInputLineForAScreenReader) {
     const std::size_t presented = window.view->presentations.size();
     window.view->shown = false;
     session.set_input_mode("line");
-    EXPECT_EQ(session._input_mode, "line");
+    EXPECT_EQ(session.input_mode(), "line");
     EXPECT_EQ(window.view->presentations.size(), presented);
 
     // An older game's mode changes nothing, nor does any mode on the home screen.
     window.view->shown = true;
-    session.set_input_mode("char", session._game_generation - 1);
-    EXPECT_EQ(session._input_mode, "line");
+    session.set_input_mode("char", session.game_generation() - 1);
+    EXPECT_EQ(session.input_mode(), "line");
     EXPECT_EQ(window.view->presentations.size(), presented);
     prompter.answers = {true};
     session.quit_game();
     session.set_input_mode("char");
-    EXPECT_EQ(session._input_mode, "line");
+    EXPECT_EQ(session.input_mode(), "line");
 }
 
 TEST_F(Playing, HyperlinkChoicesAreListedAndWithdrawn) {
@@ -740,15 +751,15 @@ TEST_F(Playing, HyperlinkChoicesAreListedAndWithdrawn) {
     auto& game = engines.last();
     const std::vector<HyperlinkChoice> links = {{1, 3, "  North door "}, {1, 7, ""}};
     on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
-    EXPECT_EQ(session._hyperlink_items, links);
+    EXPECT_EQ(session.hyperlink_items(), links);
     // Offered again unchanged: the list and its selection stay as they are.
     on_reader_thread([&] { game.callbacks.on_hyperlinks(links); });
     on_reader_thread([&] { game.callbacks.on_hyperlinks({}); });
     EXPECT_EQ(window.view->choices,
               (std::vector<std::vector<std::string>>{{"North door", "Choice 7"}, {}}));
     EXPECT_EQ(window.view->focused, 0) << "offering choices leaves the focus where it is";
-    session.receive_hyperlinks(links, session._game_generation - 1);
-    EXPECT_TRUE(session._hyperlink_items.empty());
+    session.receive_hyperlinks(links, session.game_generation() - 1);
+    EXPECT_TRUE(session.hyperlink_items().empty());
 }
 
 TEST_F(Playing, ASingleKeyIsSentAsOneUnitAndAFailureLeavesTheLineAndModeAlone) {
@@ -760,7 +771,7 @@ TEST_F(Playing, ASingleKeyIsSentAsOneUnitAndAFailureLeavesTheLineAndModeAlone) {
     session.send_single_key("f1");
     EXPECT_EQ(game.keys, (std::vector<std::string>{"f1"}));
     EXPECT_EQ(window.view->input, "");
-    EXPECT_EQ(session._input_mode, "busy");
+    EXPECT_EQ(session.input_mode(), "busy");
 
     struct Case {
         const char* name;
@@ -776,7 +787,7 @@ TEST_F(Playing, ASingleKeyIsSentAsOneUnitAndAFailureLeavesTheLineAndModeAlone) {
         (c.refused ? game.key_failure : game.key_broken) = "Unsupported key: backspace";
         session.send_single_key("backspace");
         EXPECT_EQ(window.view->input, "x");
-        EXPECT_EQ(session._input_mode, "char");
+        EXPECT_EQ(session.input_mode(), "char");
         if (c.refused) {
             EXPECT_EQ(spoken->calls, (std::vector<std::pair<std::string, bool>>{{"Unsupported key: backspace", true}}));
             EXPECT_TRUE(prompter.messages.empty());
@@ -824,7 +835,7 @@ TEST_F(Playing, ActivatingAChoiceSendsItWithdrawsTheListAndFocusesTheInput) {
     window.view->selection = 1;
     session.activate_selected_hyperlink();
     EXPECT_EQ(game.links, (std::vector<std::pair<int, int>>{{2, 7}}));
-    EXPECT_TRUE(session._hyperlink_items.empty());
+    EXPECT_TRUE(session.hyperlink_items().empty());
     EXPECT_EQ(window.view->choices.back(), std::vector<std::string>{});
     EXPECT_EQ(window.view->focused, 1);
 
@@ -842,7 +853,7 @@ TEST_F(Playing, ActivatingAChoiceSendsItWithdrawsTheListAndFocusesTheInput) {
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, "The Glulx interpreter is not running.");
     EXPECT_EQ(prompter.messages[0].caption, "Hyperlink");
-    EXPECT_EQ(session._hyperlink_items, links) << "the choices stay after a failure";
+    EXPECT_EQ(session.hyperlink_items(), links) << "the choices stay after a failure";
     EXPECT_EQ(window.view->focused, 1);
 }
 
@@ -853,7 +864,7 @@ TEST_F(Playing, AGameWithoutHyperlinksIgnoresAnActivation) {
     session.activate_selected_hyperlink();
     EXPECT_TRUE(game.links.empty());
     EXPECT_TRUE(prompter.messages.empty());
-    EXPECT_EQ(session._hyperlink_items.size(), 1u);
+    EXPECT_EQ(session.hyperlink_items().size(), 1u);
 }
 
 TEST(FilePromptDialog, FollowsTheRequestsTypeAndMode) {
@@ -947,7 +958,7 @@ TEST_F(Playing, AWaitingFilePromptEndsWithNothingWhenItsGameOrWindowGoes) {
              session.launch_game(story("Other.ulx"));
          },
          true, std::nullopt},
-        {"the game ends", [&] { session.game_exited(0, "", session._game_generation); }, true, std::nullopt},
+        {"the game ends", [&] { session.game_exited(0, "", session.game_generation()); }, true, std::nullopt},
         {"the window closes", [&] { session.shut_down(); }, false, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -1034,7 +1045,7 @@ TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
     // quit asks, as the Quit game command does; No keeps the game.
     enter("QUIT");
     EXPECT_EQ(prompter.questions.back().second, "Quit game");
-    EXPECT_TRUE(session._game_screen_active);
+    EXPECT_TRUE(session.game_screen_active());
     EXPECT_EQ(session.session.current().command, "QUIT");
 }
 
@@ -1117,7 +1128,7 @@ TEST_F(Playing, ThePaletteFillsTheInputLineAndSendsNothing) {
 TEST_F(Playing, TheAutomaticTranscriptFollowsTheGameToItsEnd) {
     clock = march_seventh();
     start_playing();
-    const fs::path file = *session._automatic_transcript_path;
+    const fs::path file = *session.automatic_transcript_path();
     const std::string heading = "Lantern.z5\nTranscript created 07 March 2025 at 21:05\n\n";
     EXPECT_EQ(read_file(file), heading + "Opening.\n\n-----------------------------------\n");
     enter("north");
@@ -1133,7 +1144,7 @@ TEST_F(Playing, TheAutomaticTranscriptFollowsTheGameToItsEnd) {
     interpreter_ends(engines.last(), 0);
     EXPECT_EQ(read_file(file), played);
     EXPECT_EQ(window.shown.back(), "home");
-    EXPECT_EQ(session._automatic_transcript_path, file) << "kept after the end";
+    EXPECT_EQ(session.automatic_transcript_path(), file) << "kept after the end";
 }
 
 TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWholeWhenItCan) {
@@ -1167,7 +1178,7 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWhol
         prompter.messages.clear();
         session.runtime_errors.clear();
         start_playing();
-        const fs::path file = *session._automatic_transcript_path;
+        const fs::path file = *session.automatic_transcript_path();
         c.break_it(file);
         game_prints({"Hall."});
         ASSERT_EQ(prompter.messages.size(), 1u);
@@ -1187,7 +1198,7 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWhol
         game_prints({"Kitchen.\n>"});
         EXPECT_EQ(prompter.messages.size(), 1u);
         EXPECT_EQ(session.runtime_errors.size(), 1u);
-        EXPECT_EQ(session._automatic_transcript_path, file);
+        EXPECT_EQ(session.automatic_transcript_path(), file);
 
         // Once it can be written, the next write leaves the whole transcript.
         c.mend_it(file);
@@ -1212,14 +1223,14 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWhol
     // The game it replaced wrote its own transcript as it went.
     fs::remove_all(save / "transcripts");
     game_prints({"Hall."});
-    EXPECT_FALSE(session._automatic_transcript_path);
+    EXPECT_FALSE(session.automatic_transcript_path());
     EXPECT_FALSE(fs::exists(save / "transcripts"));
     settings.automatic_transcripts = true;
     write_file(save / "transcripts", "a file in the folder's place");
     prompter.answers = {true};
     session.launch_game(story("Third.z5"));
-    EXPECT_TRUE(session._game_screen_active);
-    EXPECT_FALSE(session._automatic_transcript_path);
+    EXPECT_TRUE(session.game_screen_active());
+    EXPECT_FALSE(session.automatic_transcript_path());
     ASSERT_EQ(session.runtime_errors.size(), 1u);
     EXPECT_EQ(session.runtime_errors[0].substr(21).rfind("Automatic transcript folder could not be prepared: The folder ", 0), 0u);
 }
@@ -1526,7 +1537,7 @@ protected:
     void SetUp() override {
         report = [this](const TestRunOutcome& outcome) {
             EXPECT_EQ(window.shown.back(), "home") << "the home screen is back before the outcome";
-            EXPECT_FALSE(session._test_run);
+            EXPECT_FALSE(session.test_run());
             outcomes.push_back(outcome);
         };
     }
@@ -1685,7 +1696,7 @@ TEST_F(TestRuns, TheTranscriptOfAnOutcomeNamesTheGameByItsStem) {
               "> look\n\nHall.\n\n-----------------------------------\n");
     EXPECT_TRUE(spoken->calls.empty()) << "a test run is not spoken";
     // The automatic transcript of the same session uses the full name.
-    EXPECT_EQ(read_file(*session._automatic_transcript_path).substr(0, 11), "Lantern.z5\n");
+    EXPECT_EQ(read_file(*session.automatic_transcript_path()).substr(0, 11), "Lantern.z5\n");
 }
 
 TEST_F(TestRuns, OneInputRequestReportedTwiceReleasesOneCommand) {
@@ -1750,7 +1761,7 @@ TEST_F(TestRuns, ACommandLeftWaitingByAnEndedRunNeverReachesTheNextGame) {
     fire(75);
     EXPECT_TRUE(second.sent.empty());
     EXPECT_TRUE(first.sent.empty());
-    EXPECT_EQ(session._test_run->plan.next_index, 0);
+    EXPECT_EQ(session.test_run()->plan.next_index, 0);
     mode_prompt();
     fire(75);
     EXPECT_EQ(second.sent, std::vector<std::string>{"inventory"});

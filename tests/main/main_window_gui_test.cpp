@@ -140,7 +140,7 @@ TEST_F(Window, OpensOnItsHomeScreenWithTheFocusOnTheFirstFormat) {
     EXPECT_TRUE(speech.enabled);
     EXPECT_TRUE(fs::is_directory(save / "catalogues"));
     EXPECT_EQ(w.catalogs->data_directory, save / "catalogues");
-    EXPECT_EQ(w.game_session->_game_generation, 0);
+    EXPECT_EQ(w.game_session->game_generation(), 0);
     EXPECT_EQ(w.recent_store.path, save / "recent_games.json");
 
     ASSERT_NE(w.panel, nullptr);
@@ -423,7 +423,7 @@ TEST_F(Window, ShortcutsWorkFromTheKeyboard) {
 
     keys.Char(WXK_F1, wxMOD_SHIFT);
     ASSERT_TRUE(pump_until([&] { return !prompter->texts.empty(); }));
-    EXPECT_EQ(prompter->texts.back(), std::make_pair(std::string("Keystroke help"), std::string(KEYSTROKE_HELP_TEXT)));
+    EXPECT_EQ(prompter->texts.back(), std::make_pair(std::string("Keystroke help"), keystroke_help_text()));
 }
 
 TEST_F(Window, TheAboutBoxListsTheInstalledInterpreters) {

@@ -78,7 +78,7 @@ protected:
     }
     // Waits for the game's first prompt.
     bool started() {
-        return shows(HALL) && pump_until([&] { return window->game_session->_at_prompt; }, std::chrono::seconds(20));
+        return shows(HALL) && pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
     }
     // Sends one command as the player would and waits until its answer
     // (which begins with `answer`) and the next prompt have come.
@@ -86,7 +86,7 @@ protected:
         const std::size_t before = count_of(output(), "> " + command + "\n" + answer);
         window->queue_command(command);
         return shows("> " + command + "\n" + answer, before + 1) &&
-               pump_until([&] { return window->game_session->_at_prompt; }, std::chrono::seconds(20));
+               pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
     }
 
     TempDir games;
@@ -113,7 +113,7 @@ TEST_F(WithDfrotz, ASavedGameIsRestoredWhereItWas) {
     const SessionHistory& history = w.game_session->session;
     EXPECT_EQ(history.current().command, "save") << "the dialog's own turn holds the game's answer";
     EXPECT_NE(history.current().response().find("Ok."), std::string::npos);
-    ASSERT_TRUE(pump_until([&] { return w.game_session->_at_prompt; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(pump_until([&] { return w.game_session->at_prompt(); }, std::chrono::seconds(20)));
 
     // Play on: back south, and the lamp left there.
     ASSERT_TRUE(play("south", HALL)) << output();
@@ -124,7 +124,7 @@ TEST_F(WithDfrotz, ASavedGameIsRestoredWhereItWas) {
     ASSERT_TRUE(shows("Ok.", 2)) << output();
     ASSERT_EQ(prompter->choices.size(), 1u);
     EXPECT_EQ(prompter->choices[0].items, std::vector<std::string>{"In the storeroom.sav"});
-    ASSERT_TRUE(pump_until([&] { return w.game_session->_at_prompt; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(pump_until([&] { return w.game_session->at_prompt(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(play("look", STOREROOM + "\n")) << output();
     ASSERT_TRUE(play("inventory", "You")) << output();
     EXPECT_NE(history.current().response().find("brass lamp"), std::string::npos) << history.current().response();
@@ -134,7 +134,7 @@ TEST_F(WithDfrotz, ASavedGameIsRestoredWhereItWas) {
 
     // Nothing of the interpreter's own: neither its start-up lines nor its
     // question for the file, on screen, in speech or in the transcript.
-    const std::string transcript = read_file(*w.game_session->_automatic_transcript_path);
+    const std::string transcript = read_file(*w.game_session->automatic_transcript_path());
     for (const std::string chatter : {"Using normal formatting", "Loading ", "Please enter a filename"}) {
         EXPECT_EQ(output().find(chatter), std::string::npos) << chatter << "\n" << output();
         EXPECT_EQ(transcript.find(chatter), std::string::npos) << chatter << "\n" << transcript;
@@ -158,7 +158,7 @@ TEST_F(WithDfrotz, TheAutomaticTranscriptFollowsThreeCommands) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(save / "transcripts")) files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0], w.game_session->_automatic_transcript_path);
+    EXPECT_EQ(files[0], w.game_session->automatic_transcript_path());
     const std::string name = files[0].filename().string();
     EXPECT_TRUE(Regex(R"(two_rooms \d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}\.txt)").fullmatch(name)) << name;
 

@@ -83,13 +83,12 @@ protected:
         return pump_until([&] { return count_of(output(), part) >= times; }, std::chrono::seconds(20));
     }
     bool at_prompt() {
-        return pump_until([&] { return window->game_session->_at_prompt; }, std::chrono::seconds(20));
+        return pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
     }
     // Sends one command as the player would and waits for its answer, which
     // holds `answer`, and the next prompt.
     bool play(const std::string& command, const std::string& answer) {
         const std::size_t before = count_of(output(), answer);
-        window->game_session->_at_prompt = false;
         window->queue_command(command);
         return shows(answer, before + 1) && at_prompt();
     }
@@ -118,7 +117,7 @@ TEST_F(WithEngines, EachKindPlaysSavesAndRestoresInTheWindow) {
         ASSERT_TRUE(shows("Press any key.")) << output();
         // The TADS runner's console has no input modes: a key is sent at any time.
         if (kind.engine == std::string(GLULX_ENGINE)) {
-            ASSERT_TRUE(pump_until([&] { return w.game_session->_input_mode == INPUT_MODE_CHAR; },
+            ASSERT_TRUE(pump_until([&] { return w.game_session->input_mode() == INPUT_MODE_CHAR; },
                                    std::chrono::seconds(20)));
         }
         w.game_session->send_single_key("x");
@@ -145,7 +144,7 @@ TEST_F(WithEngines, EachKindPlaysSavesAndRestoresInTheWindow) {
         ASSERT_TRUE(play("inventory", kind.carrying)) << output();
 
         // The automatic transcript holds each save and restore once.
-        const std::string transcript = read_file(*w.game_session->_automatic_transcript_path);
+        const std::string transcript = read_file(*w.game_session->automatic_transcript_path());
         EXPECT_EQ(count_of(transcript, "> save\n"), 1u) << transcript;
         EXPECT_EQ(count_of(transcript, "> restore\n"), 1u) << transcript;
         EXPECT_EQ(count_of(transcript, "take coin"), 1u) << transcript;

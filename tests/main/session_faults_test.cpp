@@ -227,7 +227,7 @@ TEST(SessionFaults, ACommandTheGameNeverTakesEndsTheGameWithASentenceInsteadOfGl
                 fs::path story = player.save / "games" / c.story;
                 write_script(story, c.script);
                 player.session.launch_game(story);
-                ASSERT_TRUE(player.pump_until([&] { return player.session._at_prompt; })) << name;
+                ASSERT_TRUE(player.pump_until([&] { return player.session.at_prompt(); })) << name;
                 player.session.queue_command(std::string(400000, 'x'));
                 player.session.queue_command("look");
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/creator_handoff.h"
+#include "main/game_keys.h"
 #include "main/session_fakes.h"
 #include "services/recent.h"
 #include "services/settings.h"
@@ -16,6 +17,50 @@ using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 using testing_support::read_file;
 using testing_support::write_file;
+
+TEST(KeystrokeHelp, TellsTheScreensKeysAndEveryShortcutOfTheTableInItsOrder) {
+    const std::string help = keystroke_help_text();
+    EXPECT_EQ(help,
+              "Enter: Send command\n"
+              "Up and Down: Move through command history\n"
+              "F6 and Shift+F6: Move between input, status, choices and output\n"
+              "Alt+Enter: Open command palette\n"
+              "Escape: Interrupt speech\n"
+              "Control+0: Repeat current output\n"
+              "Control+1 through Control+9: Repeat earlier output\n"
+              "Control+S: Save game\n"
+              "Control+R: Restore game\n"
+              "Control+Z: Undo\n"
+              "Control+H: Ask the game for help\n"
+              "Control+T: Save transcript\n"
+              "Control+F: Search transcript\n"
+              "Control+Q: Quit the current game and return home\n"
+              "\n"
+              "Command multipliers: type north *5, again *5 or wait *10.\n"
+              "Built-in shorthand includes n, s, e, w, ne, nw, se, sw, u, d, i, l, g and z.");
+
+    // Every character the key model takes as a shortcut is announced, on a
+    // line of its own and after the one before it in the table.
+    std::size_t previous = 0;
+    for (const GameShortcut& shortcut : GAME_SHORTCUTS) {
+        const std::string line = "\n" + shortcut_help_line(shortcut) + "\n";
+        const std::size_t at = help.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        EXPECT_GT(at, previous) << line;
+        previous = at;
+    }
+    std::string announced;
+    for (char c = ' '; c <= '~'; ++c) {
+        const std::string character(1, c);
+        if (!is_shortcut(character)) continue;
+        const std::string key(1, c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        const bool alone = help.find("\nControl+" + key + ":") != std::string::npos;
+        const bool in_range = c >= '1' && c <= '9' && help.find("\nControl+1 through Control+9:") != std::string::npos;
+        EXPECT_TRUE(alone || in_range) << "Control+" << key << " is missing from the help";
+        announced += c;
+    }
+    EXPECT_EQ(announced, "0123456789fhqrstz");
+}
 
 TEST(AboutText, ListsEachInterpreterOfTheSharedTableAsItIsFoundNow) {
     TempDir program;

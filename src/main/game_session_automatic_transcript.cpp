@@ -1,0 +1,73 @@
+// The automatic transcript of the running game.
+#include "main/game_session.h"
+
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+
+#include "main/catalog_opening.h"
+#include "services/settings.h"
+#include "util/errors.h"
+
+namespace quill {
+namespace fs = std::filesystem;
+
+namespace {
+
+// "2025-03-07 21-05-09" in local time: the automatic transcript's name.
+std::string transcript_stamp(time::Clock::time_point when) {
+    std::time_t seconds = time::Clock::to_time_t(when);
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+}  // namespace
+
+void GameSession::_prepare_automatic_transcript(const fs::path& path) {
+    _automatic_transcript_path.reset();
+    // A new game writes its file whole first, also over one of the same name.
+    _automatic_transcript_file.reset();
+    _automatic_transcript_failing = false;
+    // Read once per launch: a change of the setting waits for the next game.
+    if (!_services.settings.automatic_transcripts) return;
+    const fs::path folder = _services.save_directory / "transcripts";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw IoError("The folder " + folder.string() + " could not be created: " + ec.message() + ".");
+    _automatic_transcript_path =
+        folder / (safe_filename(path.stem().string()) + " " + transcript_stamp(_services.now()) + ".txt");
+}
+
+void GameSession::_flush_automatic_transcript() {
+    if (!_automatic_transcript_path || !game_path) return;
+    const fs::path target = *_automatic_transcript_path;
+    if (!_automatic_transcript_file || _automatic_transcript_file->path() != target)
+        _automatic_transcript_file.emplace(target);
+    // A failure keeps the file for the next write, which writes it whole
+    // once writing works again. The user hears of it once, not at every
+    // passage while the fault lasts.
+    std::string reason;
+    try {
+        _automatic_transcript_file->write(session, game_path->filename().string(), _services.now());
+        _automatic_transcript_failing = false;
+        return;
+    } catch (const IoError& e) {
+        reason = e.what();
+    } catch (const fs::filesystem_error& e) {
+        reason = e.what();
+    }
+    if (_automatic_transcript_failing) return;
+    _automatic_transcript_failing = true;
+    _record_error("Automatic transcript could not be written to " + target.string() + ": " + reason);
+    _services.prompter.message("The automatic transcript could not be written to " + target.string() + ".\n\n" +
+                                   reason +
+                                   "\n\nThe game goes on. The whole transcript is written again as soon as the "
+                                   "file can be written.",
+                               "Automatic transcript", MessageKind::FAILURE);
+}
+
+}  // namespace quill

@@ -1,0 +1,119 @@
+// The command line: Enter, the queue of expanded commands, the history and
+// the command palette.
+#include "main/game_session.h"
+
+#include <exception>
+
+#include "services/commands.h"
+#include "services/settings.h"
+#include "services/speech.h"
+#include "util/text.h"
+
+namespace quill {
+
+void GameSession::process_enter() {
+    const std::string typed = take_input_line();
+    process_enter(typed, _game_generation);
+}
+
+std::string GameSession::take_input_line() {
+    GameScreenView* view = _view();
+    if (!view) return "";
+    std::string typed = view->input_text();
+    view->set_input_text("");
+    return typed;
+}
+
+void GameSession::process_enter(const std::string& typed, std::int64_t generation) {
+    if (generation != _game_generation || !_view()) return;
+    const std::string line = text::strip(typed);
+    if (line.empty()) return;
+    if (adapter && adapter->input_mode() == INPUT_MODE_CHAR) {
+        try {
+            adapter->send_key(text::take(line, 1));
+        } catch (const std::exception& e) {
+            if (_ended_by_broken_link(e)) return;
+            _services.prompter.message(e.what(), "Game input", MessageKind::FAILURE);
+        }
+        return;
+    }
+    command_history.push_back(line);
+    history_position = static_cast<int>(command_history.size());
+    queue_command(line);
+}
+
+void GameSession::queue_command(const std::string& text) {
+    const AppSettings& settings = _services.settings;
+    CommandPlan plan = expand_command(text, settings.custom_aliases, settings.maximum_repeat);
+    if (plan.commands.empty()) return;
+    if (plan.repeated && settings.announce_repeated_commands)
+        _services.speech.speak("Executing " + std::to_string(plan.commands.size()) + " commands.", true);
+    command_queue.insert(command_queue.end(), plan.commands.begin(), plan.commands.end());
+    _send_next_queued();
+}
+
+void GameSession::_send_next_queued() {
+    if (command_queue.empty() || !adapter) return;
+    const std::string command = command_queue.front();
+    command_queue.pop_front();
+    session.begin_turn(command);
+    if (GameScreenView* view = _view()) view->append_output("> " + command + "\n");
+    _flush_automatic_transcript();
+
+    // The player's own quit, save and restore: never written to the interpreter.
+    const std::string word = text::casefold(command);
+    if (word == "quit" || word == "save" || word == "restore") {
+        command_queue.clear();
+        if (word == "quit") {
+            quit_game();
+            return;
+        }
+        _typed_save_restore_turn = true;
+        try {
+            if (word == "save")
+                savedialog();
+            else
+                restoredialog();
+        } catch (...) {
+            _typed_save_restore_turn = false;
+            throw;
+        }
+        _typed_save_restore_turn = false;
+        return;
+    }
+
+    _at_prompt = false;
+    try {
+        adapter->send(command);
+    } catch (const std::exception& e) {
+        if (_ended_by_broken_link(e)) return;
+        command_queue.clear();
+        _record_error(std::string("Game input failed: ") + e.what());
+        _services.prompter.message(e.what(), "Game error", MessageKind::FAILURE);
+    }
+}
+
+void GameSession::move_history(int movement) {
+    if (command_history.empty()) return;
+    const int length = static_cast<int>(command_history.size());
+    history_position = std::clamp(history_position + movement, 0, length);
+    const std::string line =
+        history_position == length ? std::string() : command_history[static_cast<std::size_t>(history_position)];
+    if (GameScreenView* view = _view()) view->set_input_text(line);
+}
+
+void GameSession::command_palette() {
+    std::vector<std::string> categories;
+    for (const auto& [category, commands] : COMMAND_PALETTE) categories.push_back(category);
+    std::optional<int> category = _services.prompter.choose("Command category", categories, categories.front());
+    if (!category || *category < 0 || *category >= static_cast<int>(COMMAND_PALETTE.size())) return;
+    const auto& [title, commands] = COMMAND_PALETTE[static_cast<std::size_t>(*category)];
+    std::optional<int> chosen = _services.prompter.choose(title, commands, commands.front());
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(commands.size())) return;
+    GameScreenView* view = _view();
+    if (!view) return;
+    view->set_input_text(commands[static_cast<std::size_t>(*chosen)]);
+    view->focus_input();
+}
+
+}  // namespace quill

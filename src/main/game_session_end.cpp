@@ -1,0 +1,93 @@
+// The end of a game: the interpreter's exit, quitting and a broken link.
+#include "main/game_session.h"
+
+#include <exception>
+#include <utility>
+
+namespace quill {
+
+void GameSession::game_exited(std::optional<int> return_code, const std::string& error_text,
+                              std::optional<std::int64_t> generation) {
+    if (stale(generation, _game_generation)) return;
+    if (_suppress_next_exit) {
+        _suppress_next_exit = false;
+        return;
+    }
+    const bool failed_code = return_code && *return_code != 0;
+    const std::string code_text = return_code ? std::to_string(*return_code) : std::string("None");
+    if (_test_run) {
+        _finish_test_run(false, !error_text.empty()
+                                    ? error_text
+                                    : "The interpreter stopped with exit code " + code_text + ".");
+        return;
+    }
+    if (!_game_screen_active) return;
+    _flush_automatic_transcript();
+    if (!error_text.empty())
+        _record_error("Interpreter error: " + error_text);
+    else if (failed_code)
+        _record_error("Interpreter stopped with exit code " + code_text + ".");
+    _game_screen_active = false;
+    // Its interpreter has already ended: dropped, not stopped.
+    adapter.reset();
+    _file_prompts->release_all();
+    command_queue.clear();
+    if (!error_text.empty())
+        _services.prompter.message(error_text, "Interpreter message", MessageKind::INFORMATION);
+    else if (failed_code)
+        _services.prompter.message("The interpreter stopped with exit code " + code_text + ".",
+                                   "Interpreter stopped", MessageKind::INFORMATION);
+    _services.window.show_home_screen();
+}
+
+void GameSession::quit_game(bool confirm) {
+    if (!adapter || !_game_screen_active) return;
+    if (_test_run) {
+        _finish_test_run(false, "The automated test was stopped because the game was quit.");
+        return;
+    }
+    if (confirm && !_services.prompter.ask_yes_no("Quit the current game and return to the home screen?", "Quit game"))
+        return;
+    _close_game();
+    _services.window.show_home_screen();
+}
+
+void GameSession::_close_game() {
+    _flush_automatic_transcript();
+    command_queue.clear();
+    _at_prompt = false;
+    _input_mode = INPUT_MODE_LINE;
+    _status_text.clear();
+    _hyperlink_items.clear();
+    _game_screen_active = false;
+    // Whatever the stopped game still reports is stale from here on.
+    ++_game_generation;
+    std::unique_ptr<GameAdapter> stopped = std::move(adapter);
+    _suppress_next_exit = true;
+    if (stopped) {
+        try {
+            stopped->stop();
+        } catch (const std::exception& e) {
+            _record_error(std::string("Could not stop the game cleanly: ") + e.what());
+        }
+    }
+    _file_prompts->release_all();
+}
+
+bool GameSession::_ended_by_broken_link(const std::exception& error) {
+    if (!dynamic_cast<const BrokenLinkError*>(&error)) return false;
+    const std::string sentence =
+        "The game stopped taking what it was sent, so the link to it is broken and the game was ended.";
+    const std::string reason = error.what();
+    _record_error(sentence + " " + reason);
+    if (_test_run) {
+        _finish_test_run(false, sentence + " " + reason);
+        return true;
+    }
+    if (adapter) _close_game();
+    _services.prompter.message(sentence + "\n\n" + reason, "Game ended", MessageKind::FAILURE);
+    _services.window.show_home_screen();
+    return true;
+}
+
+}  // namespace quill

@@ -1,0 +1,63 @@
+// The status line, the input modes and the hyperlink choices on offer.
+#include "main/game_session.h"
+
+#include <iomanip>
+#include <sstream>
+
+#include "main/input_presentation.h"
+#include "main/startup.h"
+#include "services/settings.h"
+#include "util/text.h"
+
+namespace quill {
+
+void GameSession::receive_status(const std::string& status, std::optional<std::int64_t> generation) {
+    if (generation && (*generation != _game_generation || !_game_screen_active)) return;
+    std::ostringstream quoted;
+    quoted << std::quoted(status);
+    debug_print("UI status received:", quoted.str());
+    const std::string cleaned = text::strip(status);
+    const bool changed = cleaned != _status_text;
+    if (changed) {
+        _status_text = cleaned;
+        if (GameScreenView* view = _view()) view->set_status(cleaned.empty() ? NO_STATUS_TEXT : cleaned);
+    }
+    const AppSettings& settings = _services.settings;
+    const std::string& mode = settings.status_speech_mode;
+    const bool wanted = mode == "always" || (mode == "changes" && changed);
+    if (!cleaned.empty() && settings.application_speech && wanted) _speak_game_text(cleaned);
+}
+
+void GameSession::set_input_mode(const std::string& mode, std::optional<std::int64_t> generation) {
+    if (stale(generation, _game_generation)) return;
+    if (!_game_screen_active) return;
+    _input_mode = mode;
+    if (_test_run && (mode == INPUT_MODE_LINE || mode == INPUT_MODE_CHAR)) _test_prompt_ready(mode, "mode");
+    GameScreenView* view = _view();
+    if (!view || !view->input_shown()) return;
+    view->present_input(input_presentation(mode));
+}
+
+void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
+                                     std::optional<std::int64_t> generation) {
+    if (DEBUG_MODE.load()) {
+        std::string listing;
+        for (const HyperlinkChoice& link : links)
+            listing += "(" + std::to_string(link.window) + ", " + std::to_string(link.value) + ", '" + link.label + "')";
+        debug_print("UI hyperlinks received:", "[" + listing + "]");
+    }
+    if (!_game_screen_active) return;
+    if (stale(generation, _game_generation)) return;
+    // The same choices again (a timer tick, a status change) leave the list,
+    // and the player's place in it, alone.
+    if (links == _hyperlink_items) return;
+    _hyperlink_items = links;
+    GameScreenView* view = _view();
+    if (!view) return;
+    std::vector<std::string> rows;
+    for (const HyperlinkChoice& link : links)
+        rows.push_back(text::strip(link.label.empty() ? "Choice " + std::to_string(link.value) : link.label));
+    view->show_choices(rows);
+}
+
+}  // namespace quill

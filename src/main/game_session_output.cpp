@@ -1,0 +1,149 @@
+// What the game says: passages, prompts, terminal status lines, the opening
+// pause of speech and the repeat of earlier responses.
+#include "main/game_session.h"
+
+#include <exception>
+#include <utility>
+
+#include "services/settings.h"
+#include "services/speech.h"
+#include "util/regex.h"
+#include "util/text.h"
+
+namespace quill {
+
+namespace {
+
+constexpr const char* PROMPT_ANNOUNCEMENT = "Prompt";
+constexpr const char* NOTHING_STORED = "There is no output stored for that position.";
+constexpr int OPENING_SPEECH_PAUSE_MS = 500;
+constexpr std::size_t LONGEST_STATUS_LINE = 240;
+
+// Only the status lines a terminal interpreter prints are taken, by their
+// shape: fields such as "Score: 3" (a known name, a number) and nothing else,
+// or such fields set apart by runs of blanks from short names without a
+// sentence's marks ("Hall    Score: 0    Moves: 1"). Anything else is the
+// game's text, however much it speaks of a score or the time.
+const std::string STATUS_FIELD = R"((?:score|moves?|turns?|time)\s*[:=]\s*[-+]?\d[\w/:,+-]*(?:\s?[ap]\.?m\.?)?)";
+const Regex STATUS_FIELDS(R"(\s*)" + STATUS_FIELD + R"((?:\s*\|?\s*)" + STATUS_FIELD + R"()*\s*)", Regex::IGNORECASE);
+const Regex STATUS_NAME(R"([^.!?:;]{1,40})");
+const Regex STATUS_GAP(R"( {2,}|\t+)");
+
+}  // namespace
+
+void GameSession::receive_output(const std::string& passage, std::optional<std::int64_t> generation) {
+    if (generation && (*generation != _game_generation || !_game_screen_active)) return;
+    if (passage.empty()) return;
+    if (!_view()) {
+        // Only the player's own calls get here; the launch hands these back
+        // once its game has started.
+        _startup_output.push_back(passage);
+        return;
+    }
+    const AppSettings& settings = _services.settings;
+    const std::string cleaned = text::strip(passage);
+    if (cleaned == PROMPT_PASSAGE) {
+        if (!_at_prompt && settings.speak_prompts) _speak_game_text(PROMPT_ANNOUNCEMENT);
+        _at_prompt = true;
+        if (_test_run)
+            _test_prompt_ready(INPUT_MODE_LINE, "text");
+        else
+            _send_next_queued();
+        return;
+    }
+    if (cleaned.empty()) return;
+
+    const bool carries_prompt = cleaned.ends_with('>');
+    std::string spoken = carries_prompt ? text::rstrip(std::string_view(cleaned).substr(0, cleaned.size() - 1)) : cleaned;
+    _at_prompt = carries_prompt;
+    if (!spoken.empty() && _looks_like_frotz_status(spoken)) {
+        receive_status(spoken);
+        spoken.clear();
+    }
+    if (!spoken.empty()) {
+        session.add_passage(spoken);
+        if (GameScreenView* view = _view()) view->append_output(spoken + "\n");
+        _flush_automatic_transcript();
+        if (_should_speak(spoken)) _speak_game_text(spoken);
+    }
+    if (carries_prompt) {
+        if (settings.speak_prompts && !_test_run) _speak_game_text(PROMPT_ANNOUNCEMENT);
+        if (_test_run)
+            _test_prompt_ready(INPUT_MODE_LINE, "text");
+        else
+            _send_next_queued();
+    }
+}
+
+bool GameSession::_looks_like_frotz_status(const std::string& text) {
+    const std::string safe = text::strip(text::sanitize_utf8(text));
+    const std::string compact = text::join(text::split_whitespace(safe), " ");
+    if (compact.empty() || text::length(compact) > LONGEST_STATUS_LINE) return false;
+    if (STATUS_FIELDS.fullmatch(compact)) return true;
+    if (safe.find('\n') != std::string::npos) return false;
+    const std::vector<std::string> parts = STATUS_GAP.split(safe);
+    if (parts.size() < 2) return false;
+    bool has_fields = false;
+    for (const std::string& part : parts) {
+        if (STATUS_FIELDS.fullmatch(part)) {
+            has_fields = true;
+        } else if (!STATUS_NAME.fullmatch(part)) {
+            return false;
+        }
+    }
+    return has_fields;
+}
+
+bool GameSession::_should_speak(const std::string&) const {
+    if (_test_run) return false;
+    return _services.settings.application_speech;
+}
+
+void GameSession::_speak_game_text(const std::string& text) {
+    if (text.empty()) return;
+    if (!_opening_speech_pending) {
+        _services.speech.speak(text);
+        return;
+    }
+    _opening_speech_parts.push_back(text);
+    // Never restarted: the pause ends a fixed time after the first text.
+    if (!_opening_speech_timer)
+        _opening_speech_timer =
+            _services.timers.start_once(OPENING_SPEECH_PAUSE_MS, [this] { _flush_opening_speech(); });
+}
+
+void GameSession::_flush_opening_speech() {
+    std::unique_ptr<OneShotTimer> fired = std::move(_opening_speech_timer);
+    if (!_opening_speech_pending) return;
+    _opening_speech_pending = false;
+    std::vector<std::string> parts;
+    for (const std::string& part : _opening_speech_parts) {
+        std::string trimmed = text::strip(part);
+        if (!trimmed.empty()) parts.push_back(std::move(trimmed));
+    }
+    _opening_speech_parts.clear();
+    const std::string joined = text::join(parts, " ");
+    if (!joined.empty()) _services.speech.speak(joined);
+}
+
+void GameSession::_reset_opening_speech_delay() {
+    if (_opening_speech_timer) {
+        try {
+            _opening_speech_timer->stop();
+        } catch (const std::exception&) {
+        }
+    }
+    _opening_speech_timer.reset();
+    _opening_speech_parts.clear();
+    _opening_speech_pending = true;
+}
+
+void GameSession::repeat_output(const std::string& character) {
+    if (character.size() != 1 || character[0] < '0' || character[0] > '9') return;
+    // "0" and "1" both name the latest response.
+    const int distance = character[0] == '0' ? 1 : character[0] - '0';
+    const std::string response = session.previous_response(distance);
+    _services.speech.speak(response.empty() ? NOTHING_STORED : response, true);
+}
+
+}  // namespace quill

@@ -1,0 +1,109 @@
+// The player's own save and restore.
+#include "main/game_session.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "main/save_restore_input.h"
+#include "main/startup.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace quill {
+namespace fs = std::filesystem;
+
+namespace {
+
+// ".sav" in any capitals; the bytes of other characters never match.
+bool ends_with_save_suffix(const std::string& name) {
+    constexpr std::string_view SUFFIX = ".sav";
+    if (name.size() < SUFFIX.size()) return false;
+    for (std::size_t i = 0; i < SUFFIX.size(); ++i) {
+        const char c = name[name.size() - SUFFIX.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != SUFFIX[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> GameSession::ask(const std::string& message, const std::string& default_value) {
+    return _services.prompter.text_entry(message, "Text entry", default_value);
+}
+
+void GameSession::savedialog() {
+    const std::optional<std::string> answer = ask("What would you like to name your game?");
+    if (!answer) return;
+    std::string name = text::strip(*answer);
+    if (name.empty()) return;
+    // Once only, and the name is not trimmed again: "a.sav.sav" keeps one.
+    if (ends_with_save_suffix(name)) name.erase(name.size() - 4);
+    if (name == "." || name == ".." || INVALID_FILENAME.matches(text::sanitize_utf8(name))) {
+        _services.prompter.message("That save name contains characters Windows cannot use in a filename.",
+                                   "Invalid save name", MessageKind::FAILURE);
+        return;
+    }
+    const fs::path destination = _services.save_directory / (name + ".sav");
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(destination, ec)) &&
+        !_services.prompter.ask_yes_no(destination.filename().string() + " already exists. Overwrite it?",
+                                       "Confirm overwrite"))
+        return;
+    if (!adapter) return;
+    _send_save_restore("save", destination);
+}
+
+void GameSession::restoredialog() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator entry(_services.save_directory, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::string name = entry->path().filename().string();
+        if (!name.ends_with(".sav")) continue;
+        std::error_code kind;
+        if (!entry->is_regular_file(kind)) continue;
+        // Such a name could never have been given by the save dialog, and a
+        // line break in it would split what the game is told.
+        if (INVALID_FILENAME.matches(text::sanitize_utf8(name))) continue;
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    if (names.empty()) {
+        _services.prompter.message("There are no save files.", "Uh oh!", MessageKind::INFORMATION);
+        return;
+    }
+    std::vector<std::string> items;
+    for (const std::string& name : names) items.push_back(text::sanitize_utf8(name));
+    const std::optional<int> chosen = _services.prompter.choose("Please choose a save file.", items, items.front());
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(names.size())) return;
+    if (!adapter) return;
+    _send_save_restore("restore", _services.save_directory / names[static_cast<std::size_t>(*chosen)]);
+}
+
+void GameSession::_send_save_restore(const std::string& word, const fs::path& file) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    if (ec) absolute = file;
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec) resolved = absolute.lexically_normal();
+    std::string input;
+    try {
+        input = SaveRestoreInput{word, resolved}.text();
+    } catch (const ValueError& e) {
+        _services.prompter.message(e.what(), word == "save" ? "Save game" : "Restore game", MessageKind::FAILURE);
+        return;
+    }
+    if (!_typed_save_restore_turn) session.begin_turn(word);
+    // As a command the queue sends: the interpreter may have gone.
+    try {
+        adapter->send(input);
+    } catch (const std::exception& e) {
+        if (_ended_by_broken_link(e)) return;
+        command_queue.clear();
+        _record_error(std::string("Game input failed: ") + e.what());
+        _services.prompter.message(e.what(), "Game error", MessageKind::FAILURE);
+    }
+}
+
+}  // namespace quill
