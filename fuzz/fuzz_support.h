@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "services/sound_manager.h"
+#include "adapters/sound_manager.h"
 
 namespace quill_fuzz {
 

@@ -54,18 +54,6 @@ void GameAdapter::send_key(const std::string& key) {
     throw ValueError("Unsupported key: " + key);
 }
 
-std::string story_suffix(const std::filesystem::path& game_path) {
-    std::string name = game_path.filename().string();
-    std::size_t dot = name.rfind('.');
-    // A leading dot names a hidden file, not a suffix.
-    if (dot == std::string::npos || dot == 0) return "";
-    return name.substr(dot);
-}
-
-std::string folded_story_suffix(const std::filesystem::path& game_path) {
-    return text::casefold(story_suffix(game_path));
-}
-
 std::vector<std::string> input_lines(std::string_view text) {
     std::vector<std::string> lines(1);
     for (std::size_t i = 0; i < text.size(); ++i) {

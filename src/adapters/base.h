@@ -35,18 +35,13 @@
 #include <nlohmann/json.hpp>
 
 #include "util/errors.h"
+#include "util/story_terms.h"
 
 namespace quill {
 
 namespace platform {
 class Process;
 }
-
-// What the interpreter waits for: one of the three INPUT_MODE_ texts.
-using InputMode = std::string;
-inline constexpr const char* INPUT_MODE_LINE = "line";              // a typed line, through send
-inline constexpr const char* INPUT_MODE_CHAR = "char";              // a single key, through send_key
-inline constexpr const char* INPUT_MODE_UNAVAILABLE = "unavailable";  // nothing the player can type
 
 // A passage that is exactly this tells the session that a typed line is awaited.
 inline constexpr const char* PROMPT_PASSAGE = ">";
@@ -143,14 +138,6 @@ public:
     // Receives the end of the game.
     const ExitCallback on_exit;
 };
-
-// The suffix of the story file's name as the name writes it: from its last
-// dot on, when that dot is not the name's first character. So "story." has
-// the suffix "." and ".z5" none; a name without a suffix gives "".
-std::string story_suffix(const std::filesystem::path& game_path);
-
-// story_suffix, case-folded: the form every suffix table is compared in.
-std::string folded_story_suffix(const std::filesystem::path& game_path);
 
 // The lines of one text for a console interpreter: CR LF and a lone CR each
 // count as LF, and a text that ends with a line end has an empty last line.

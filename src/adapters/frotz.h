@@ -29,7 +29,7 @@
 
 #include "adapters/base.h"
 #include "adapters/registry.h"
-#include "services/sound_manager.h"
+#include "adapters/sound_manager.h"
 
 namespace quill {
 

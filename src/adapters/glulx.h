@@ -37,7 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include "adapters/base.h"
-#include "services/sound_manager.h"
+#include "adapters/sound_manager.h"
 
 namespace quill {
 

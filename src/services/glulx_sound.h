@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "adapters/sound_manager.h"
 #include "platform/audio_output.h"
-#include "services/sound_manager.h"
 #include "util/errors.h"
 
 namespace quill {

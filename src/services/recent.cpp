@@ -3,8 +3,8 @@
 #include <system_error>
 #include <utility>
 
-#include "adapters/base.h"
 #include "util/json_file.h"
+#include "util/story_terms.h"
 #include "util/text.h"
 
 namespace quill {

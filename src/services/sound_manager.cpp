@@ -1,4 +1,6 @@
-#include "services/sound_manager.h"
+// The default sound-manager factory the adapters declare: it makes the real
+// manager of this folder.
+#include "adapters/sound_manager.h"
 
 #include "services/glulx_sound.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "adapters/base.h"
+#include "util/story_terms.h"
 #include "util/text.h"
 
 namespace quill {

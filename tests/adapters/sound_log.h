@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/sound_manager.h"
+#include "adapters/sound_manager.h"
 
 namespace quill::testing_support {
 

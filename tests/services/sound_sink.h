@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/sound_manager.h"
+#include "adapters/sound_manager.h"
 
 namespace quill::testing_support {
 

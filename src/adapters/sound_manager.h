@@ -55,7 +55,9 @@ public:
     void close() override {}
 };
 
-// The factory the program uses.
+// The factory the program uses. It makes the real manager, which lives with
+// the services (services/sound_manager.cpp defines this), so that the
+// adapters' folder includes nothing of theirs.
 SoundManagerFactory default_sound_manager_factory();
 
 }  // namespace quill
