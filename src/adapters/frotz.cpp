@@ -18,7 +18,7 @@
 #include "adapters/output_parser.h"
 #include "crash_reporter/crash_reporter.h"
 #include "platform/process.h"
-#include "services/blorb.h"
+#include "adapters/blorb_story.h"
 #include "util/errors.h"
 #include "util/text.h"
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "adapters/blorb_story.h"
 #include "util/errors.h"
 
 namespace quill {
@@ -64,26 +65,6 @@ private:
     std::string _data;
     std::map<IndexKey, std::uint64_t> _resources;
 };
-
-// Chunk ids and usages as messages show them: printable ASCII as it is (a
-// backslash doubled), every other byte as "\xNN", so that a damaged id
-// neither vanishes nor brings control characters into the message.
-std::string blorb_id_text(std::string_view bytes);
-
-// The story a Blorb file holds, as far as its first bytes tell.
-struct BlorbStory {
-    // The raw id of the story's chunk ("ZCOD", "GLUL", ...): the chunk that
-    // the resource index gives as executable resource 0, else the first
-    // "ZCOD" or "GLUL" chunk; empty when there is none.
-    std::string chunk_id;
-    // The first byte of the story (for Z-code its version byte); nothing
-    // when there is no story or its chunk is empty or cut short.
-    std::optional<int> first_byte;
-};
-
-// The story inside a Blorb file, read piece by piece (the file is not read
-// whole); nothing when the file cannot be read or is no Blorb file. Never throws.
-std::optional<BlorbStory> read_blorb_story(const std::filesystem::path& path);
 
 // The 16 lowercase hexadecimal digits that name the cache folder of one Blorb
 // file as it is now: a digest of its absolute path (links resolved) and its
