@@ -180,14 +180,8 @@ void GameSession::mainscreen() {
 }
 
 void GameSession::home_screen_shown() {
-    if (_opening_speech_timer) {
-        try {
-            _opening_speech_timer->stop();
-        } catch (const std::exception&) {
-        }
-    }
-    _opening_speech_timer.reset();
-    _opening_speech_parts.clear();
+    // Nothing waiting to be spoken may follow the user home.
+    _reset_opening_speech_delay();
     _opening_speech_pending = false;
     _game_screen_active = false;
     selected_format.reset();
