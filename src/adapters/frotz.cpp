@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "adapters/output_parser.h"
-#include "crash_reporter/crash_reporter.h"
 #include "platform/process.h"
+#include "platform/threads.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -315,18 +315,6 @@ fs::path resolved(const fs::path& path) {
     if (error) return path;
     fs::path canonical = fs::weakly_canonical(absolute, error);
     return error ? absolute : canonical;
-}
-
-// Runs a thread's body; what escapes it goes to the crash reporter.
-template <typename Body>
-std::thread start_thread(std::string name, Body body) {
-    return std::thread([name = std::move(name), body = std::move(body)]() mutable {
-        try {
-            body();
-        } catch (...) {
-            report_thread_exception(name, std::current_exception());
-        }
-    });
 }
 
 // What the sound manager's callbacks need: the interpreter's input and the
@@ -670,8 +658,8 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
 
         std::string story_name = game_path.filename().string();
         std::shared_ptr<State> shared = _state;
-        _reader = start_thread("Reading " + story_name, [shared] { shared->read_output(); });
-        _error_reader = start_thread("Frotz protocol " + story_name, [shared] { shared->read_protocol(); });
+        _reader = platform::start_thread("Reading " + story_name, [shared] { shared->read_output(); });
+        _error_reader = platform::start_thread("Frotz protocol " + story_name, [shared] { shared->read_protocol(); });
     } catch (...) {
         // A game that cannot be followed is not left running.
         state.close_sound();

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "adapters/registry.h"
-#include "crash_reporter/crash_reporter.h"
 #include "platform/process.h"
+#include "platform/threads.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/regex.h"
@@ -395,34 +395,32 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         if (stopped || !timer_interval_ms) return;
         long long interval = *timer_interval_ms;
         try {
-            std::thread([self = shared_from_this(), chain, interval] { self->timer_tick(chain, interval); }).detach();
+            platform::start_thread("Glk timer " + story_name,
+                                   [self = shared_from_this(), chain, interval] { self->timer_tick(chain, interval); })
+                .detach();
         } catch (const std::system_error&) {
             // Without a thread the chain ends, as a tick that cannot write does.
         }
     }
 
     void timer_tick(std::uint64_t chain, long long interval) {
+        std::unique_lock lock(mutex);
+        auto wait = std::chrono::milliseconds(std::min(interval, LONGEST_TIMER_WAIT_MS));
+        bool superseded = timer_changed.wait_for(lock, wait, [&] { return stopped || timer_chain != chain; });
+        if (superseded || !timer_interval_ms) return;
+        json tick = event("timer", generation);
+        lock.unlock();
         try {
-            std::unique_lock lock(mutex);
-            auto wait = std::chrono::milliseconds(std::min(interval, LONGEST_TIMER_WAIT_MS));
-            bool superseded = timer_changed.wait_for(lock, wait, [&] { return stopped || timer_chain != chain; });
-            if (superseded || !timer_interval_ms) return;
-            json tick = event("timer", generation);
-            lock.unlock();
-            try {
-                write_json(tick);
-            } catch (const std::exception&) {
-                // The interpreter has gone (its end reaches on_exit through
-                // the reader); or it has read nothing for so long that this
-                // tick is dropped, and the chain goes on.
-                if (!process || process->poll()) return;
-            }
-            lock.lock();
-            if (stopped || timer_chain != chain) return;
-            schedule_timer_locked(chain);
-        } catch (...) {
-            report_thread_exception("Glk timer " + story_name, std::current_exception());
+            write_json(tick);
+        } catch (const std::exception&) {
+            // The interpreter has gone (its end reaches on_exit through
+            // the reader); or it has read nothing for so long that this
+            // tick is dropped, and the chain goes on.
+            if (!process || process->poll()) return;
         }
+        lock.lock();
+        if (stopped || timer_chain != chain) return;
+        schedule_timer_locked(chain);
     }
 
     // ------------------------------------------------------------ sound
@@ -452,14 +450,6 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     }
 
     // ------------------------------------------------------------ reader
-
-    void run_reader() {
-        try {
-            read_until_end();
-        } catch (...) {
-            report_thread_exception("Reading " + story_name, std::current_exception());
-        }
-    }
 
     void read_until_end() {
         BoundedErrorText errors;
@@ -935,7 +925,7 @@ void RemGlkAdapter::start(const fs::path& game_path, const fs::path& working_dir
         core.sound_manager = manager;
     }
 
-    _reader = std::thread([core = _core] { core->run_reader(); });
+    _reader = platform::start_thread("Reading " + core.story_name, [core = _core] { core->read_until_end(); });
     {
         std::lock_guard lock(core.mutex);
         core.stopped = false;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "adapters/output_parser.h"
-#include "crash_reporter/crash_reporter.h"
 #include "platform/process.h"
+#include "platform/threads.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -38,17 +38,6 @@ fs::path made_absolute(const fs::path& path) {
     std::error_code error;
     fs::path result = fs::absolute(path, error);
     return error ? path : result;
-}
-
-template <typename Body>
-std::thread start_thread(std::string name, Body body) {
-    return std::thread([name = std::move(name), body = std::move(body)]() mutable {
-        try {
-            body();
-        } catch (...) {
-            report_thread_exception(name, std::current_exception());
-        }
-    });
 }
 
 }  // namespace
@@ -165,8 +154,8 @@ void TadsAdapter::start(const fs::path& game_path, const fs::path& working_direc
     std::string story_name = game_path.filename().string();
     std::shared_ptr<State> shared = _state;
     try {
-        _reader = start_thread("Reading " + story_name, [shared] { shared->read_output(); });
-        _error_reader = start_thread("TADS errors " + story_name, [shared] { shared->read_errors(); });
+        _reader = platform::start_thread("Reading " + story_name, [shared] { shared->read_output(); });
+        _error_reader = platform::start_thread("TADS errors " + story_name, [shared] { shared->read_errors(); });
     } catch (...) {
         // A game that cannot be followed is not left running.
         process->terminate();
