@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "adapters/output_parser.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "util/errors.h"
@@ -309,14 +310,6 @@ std::string enhance_frotz_error(const std::string& error_text, const StoryDiagno
     return text;
 }
 
-fs::path resolved(const fs::path& path) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
-    if (error) return path;
-    fs::path canonical = fs::weakly_canonical(absolute, error);
-    return error ? absolute : canonical;
-}
-
 // What the sound manager's callbacks need: the interpreter's input and the
 // error list. Kept apart from the rest of the state so that the callbacks,
 // which run on the manager's own threads, never own the manager itself.
@@ -571,7 +564,7 @@ FrotzAdapter::FrotzAdapter(const fs::path& executable, OutputCallback on_output,
                            StatusCallback on_status, InputModeCallback on_input_mode,
                            SoundManagerFactory sound_factory)
     : GameAdapter(std::move(on_output), std::move(on_exit)),
-      executable(resolved(executable)),
+      executable(platform::resolved_path(executable)),
       _state(std::make_shared<State>()) {
     _state->on_output = this->on_output;
     _state->on_exit = this->on_exit;
@@ -594,8 +587,8 @@ bool FrotzAdapter::supports(const fs::path& game_path) { return adapter_supports
 void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& working_directory_given) {
     State& state = *_state;
     if (state.channel->process) throw StateError("This game has already been started.");
-    fs::path game_path = resolved(game_path_given);
-    fs::path working_directory = resolved(working_directory_given);
+    fs::path game_path = platform::resolved_path(game_path_given);
+    fs::path working_directory = platform::resolved_path(working_directory_given);
 
     state.diagnostics = inspect_story_file(game_path);
     if (debug_enabled()) debug("story diagnostics:", dump(state.diagnostics));

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/paths.h"
 #include "util/errors.h"
 #include "util/json_file.h"
 #include "util/text.h"
@@ -28,25 +28,6 @@ constexpr std::string_view STORY_FILE = "story.ni";
 constexpr std::string_view METADATA_FILE = "quill-project.json";
 
 std::string errno_text(int err) { return std::generic_category().message(err); }
-
-fs::path expand_home(const fs::path& path) {
-    const std::string s = path.string();
-    if (s == "~") return platform::home_folder();
-    if (s.rfind("~/", 0) == 0) return platform::home_folder() / s.substr(2);
-    return path;
-}
-
-// Absolute, links followed as far as the path exists, no trailing separator.
-fs::path resolve(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(expand_home(path), ec);
-    if (ec) throw IoError("The path " + path.string() + " could not be resolved: " + ec.message() + ".");
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) throw IoError("The path " + absolute.string() + " could not be resolved: " + ec.message() + ".");
-    resolved = resolved.lexically_normal();
-    if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
-    return resolved;
-}
 
 void create_folder(const fs::path& folder) {
     std::error_code ec;
@@ -257,7 +238,7 @@ std::string initial_source(std::string_view title, std::string_view author) {
 
 CreatorProject create_project(const fs::path& parent_directory, std::string_view name, std::string_view author) {
     const std::string project_name = validate_project_name(name);
-    const fs::path root = resolve(parent_directory) / (project_name + ".inform");
+    const fs::path root = platform::resolve_user_folder(parent_directory) / (project_name + ".inform");
 
     std::error_code ec;
     if (fs::exists(root, ec)) {
@@ -303,7 +284,7 @@ void save_project(CreatorProject& project) {
 }
 
 fs::path locate_project(const fs::path& path) {
-    const fs::path candidate = resolve(path);
+    const fs::path candidate = platform::resolve_user_folder(path);
     std::error_code ec;
     if (!fs::is_regular_file(candidate, ec)) return candidate;
     const std::string name = candidate.filename().string();

@@ -12,6 +12,7 @@
 #include "adapters/registry.h"
 #include "main/catalog_opening.h"
 #include "main/startup.h"
+#include "platform/paths.h"
 #include "services/commands.h"
 #include "services/recent.h"
 #include "services/settings.h"
@@ -47,15 +48,9 @@ std::string open_file_wildcard(const std::optional<std::string>& game_format) {
 // "~" and "~/..." from the user's home folder; absolute and resolved as far
 // as the file system allows (the file need not exist).
 fs::path normalise_game_path(const fs::path& path) {
-    fs::path expanded = path;
-    const std::string text = path.string();
-    if (text == "~" || text.starts_with("~/")) expanded = home_directory() / text.substr(text.size() > 1 ? 2 : 1);
     std::error_code ec;
-    fs::path absolute = fs::absolute(expanded, ec);
-    if (ec) absolute = expanded;
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) return absolute.lexically_normal();
-    return resolved;
+    fs::path resolved = platform::resolved_path(platform::expand_home(path), ec);
+    return ec ? resolved.lexically_normal() : resolved;
 }
 
 constexpr const char* PROMPT_ANNOUNCEMENT = "Prompt";
@@ -958,10 +953,8 @@ void GameSession::restoredialog() {
 
 void GameSession::_send_save_restore(const std::string& word, const fs::path& file) {
     std::error_code ec;
-    fs::path absolute = fs::absolute(file, ec);
-    if (ec) absolute = file;
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) resolved = absolute.lexically_normal();
+    fs::path resolved = platform::resolved_path(file, ec);
+    if (ec) resolved = resolved.lexically_normal();
     std::string input;
     try {
         input = SaveRestoreInput{word, resolved}.text();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "adapters/base.h"
+#include "platform/paths.h"
 #include "util/json_file.h"
 #include "util/text.h"
 
@@ -47,11 +48,8 @@ std::string file_name_of(std::string path) {
 
 fs::path resolve(const fs::path& path) {
     std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) absolute = path;
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) return absolute.lexically_normal();
-    return resolved;
+    fs::path resolved = platform::resolved_path(path, ec);
+    return ec ? resolved.lexically_normal() : resolved;
 }
 
 }  // namespace

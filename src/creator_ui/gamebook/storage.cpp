@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "creator_ui/project_storage.h"
-#include "platform/shell.h"
+#include "platform/paths.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/json_file.h"
@@ -31,25 +31,6 @@ constexpr const char* PROJECT_TYPE = "gamebook";
 constexpr int MARKER_FORMAT_VERSION = 1;
 
 // ---------------------------------------------------------------- paths
-
-fs::path expand_home(const fs::path& path) {
-    const std::string s = path.string();
-    if (s == "~") return platform::home_folder();
-    if (s.rfind("~/", 0) == 0) return platform::home_folder() / s.substr(2);
-    return path;
-}
-
-// Absolute, links followed as far as the path exists, no trailing separator.
-fs::path resolve(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(expand_home(path), ec);
-    if (ec) throw IoError("The path " + path.string() + " could not be resolved: " + ec.message() + ".");
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) throw IoError("The path " + absolute.string() + " could not be resolved: " + ec.message() + ".");
-    resolved = resolved.lexically_normal();
-    if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
-    return resolved;
-}
 
 void create_folder(const fs::path& folder) {
     std::error_code ec;
@@ -532,7 +513,7 @@ GamebookProject create_gamebook_project(const fs::path& parent, std::string_view
         INVALID_FILENAME.matches(text::sanitize_utf8(trimmed)))
         throw ValueError("Enter a valid project name.");
 
-    const fs::path folder = resolve(parent) / trimmed;
+    const fs::path folder = platform::resolve_user_folder(parent) / trimmed;
     const bool existed = path_exists(folder);
     if (existed && is_folder(folder) && !is_empty_folder(folder))
         throw AlreadyExistsError("A non-empty folder already exists at " + folder.string());
@@ -577,7 +558,7 @@ void save_gamebook(GamebookProject& project) {
 }
 
 GamebookProject open_gamebook(const fs::path& path) {
-    const fs::path folder = project_folder(resolve(path));
+    const fs::path folder = project_folder(platform::resolve_user_folder(path));
     const fs::path story = folder / STORY_FILE;
     if (!path_exists(story)) throw NotFoundError("No story.json was found in " + folder.string());
     GamebookProject project = from_dict(read_story_file(story));
