@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <optional>
 #include <utility>
@@ -120,17 +118,6 @@ ordered_json& ObjectFiller::member(std::string key) {
     }
     if (at == members.size()) members.emplace_back(std::move(key), nullptr);
     return members[at].second;
-}
-
-std::optional<std::string> read_file_bytes(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(buffer).str();
 }
 
 std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions options) {

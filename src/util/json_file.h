@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/files.h"  // read_file_bytes, which the readers here are built on
+
 namespace quill {
 
 using ordered_json = nlohmann::ordered_json;
@@ -40,9 +42,6 @@ private:
     std::vector<ordered_json::object_t::value_type>* _members;
     std::unordered_map<std::string, std::size_t> _index;
 };
-
-// The file's bytes, or nothing when it cannot be read.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // The parsed document, or nothing when the file is missing, unreadable, not
 // UTF-8, starts with a byte-order mark (unless allowed) or is not valid JSON.
