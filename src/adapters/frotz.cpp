@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "util/errors.h"
+#include "util/json_file.h"
 #include "util/text.h"
 
 namespace quill {
@@ -100,17 +101,10 @@ std::string failure_text(const std::exception& error) {
     return std::string(message);
 }
 
-// A protocol value as text: strings as they are, nothing for null, any other
-// value in its JSON form.
-std::string value_text(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "";
-    return dump(value);
-}
 
 std::string field_text(const json& event, const char* name) {
     auto found = event.find(name);
-    return found == event.end() ? std::string() : value_text(*found);
+    return found == event.end() ? std::string() : json_text(*found);
 }
 
 // Whole numbers as the interpreter may write them: integers, numbers with a
@@ -538,13 +532,13 @@ void FrotzAdapter::State::handle_protocol(const json& event) {
         if (!lines.is_array()) return;
         std::vector<std::string> kept;
         for (const json& element : lines) {
-            std::vector<std::string> words = text::split_whitespace(value_text(element));
+            std::vector<std::string> words = text::split_whitespace(json_text(element));
             if (!words.empty()) kept.push_back(text::join(words, " "));
         }
         deliver(on_status, text::join(kept, " | "));
     } else if (type == "error") {
         auto message = event.find("message");
-        channel->add_error(message == event.end() ? std::string("Interpreter error") : value_text(*message));
+        channel->add_error(message == event.end() ? std::string("Interpreter error") : json_text(*message));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/threads.h"
 #include "util/errors.h"
 #include "util/files.h"
+#include "util/json_file.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -167,11 +168,6 @@ const json& list_member(const json& record, const char* key) {
         throw ValueError("The interpreter sent a \"" + std::string(key) + "\" member that is not a list.");
     }
     return *value;
-}
-
-std::string text_of(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool carries_link(const json* link) {
@@ -588,7 +584,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             const json* id = member(window, "id");
             if (!id) continue;
             const json* type = member(window, "type");
-            window_types[small_number(*id, "window number")] = type ? text_of(*type) : "buffer";
+            window_types[small_number(*id, "window number")] = type ? json_text(*type) : "buffer";
         }
 
         const json* disable = member(update, "disable");
@@ -716,7 +712,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             if (!fragment.is_object()) continue;
             if (const json* style = member(fragment, "style"); without_echo && style && *style == "input") continue;
             if (const json* run = member(fragment, "text")) {
-                std::string text = text_of(*run);
+                std::string text = json_text(*run);
                 result += text;
                 const json* link = member(fragment, "hyperlink");
                 if (carries_link(link) && !text::strip(text).empty()) {
@@ -729,7 +725,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
                 }
             } else if (const json* special = member(fragment, "special"); special && *special == "image") {
                 const json* alt = member(fragment, "alttext");
-                std::string alttext = alt && !alt->is_null() ? text_of(*alt) : "";
+                std::string alttext = alt && !alt->is_null() ? json_text(*alt) : "";
                 result += alttext.empty() ? "[Image]" : alttext;
             }
         }
@@ -770,7 +766,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         on_input_mode(INPUT_MODE_UNAVAILABLE);
 
         const json* mode = member(request, "filemode");
-        const std::string wanted = mode ? text_of(*mode) : "";
+        const std::string wanted = mode ? json_text(*mode) : "";
         if (held && (wanted == held->mode || (held->mode == "write" && wanted == "readwrite"))) {
             if (debug_on()) debug({"file prompt answered with the held file:", held->path});
             answer_with(held->path);

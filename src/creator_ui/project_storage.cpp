@@ -144,32 +144,9 @@ std::string read_story(const fs::path& file) {
     return line_feeds_only(*bytes);
 }
 
-// Empty text, null, false, zero and empty lists or objects do not count as a value.
-bool has_value(const ordered_json& value) {
-    switch (value.type()) {
-        case ordered_json::value_t::null: return false;
-        case ordered_json::value_t::boolean: return value.get<bool>();
-        case ordered_json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case ordered_json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-        case ordered_json::value_t::number_float: return value.get<double>() != 0.0;
-        case ordered_json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        case ordered_json::value_t::array:
-        case ordered_json::value_t::object: return !value.empty();
-        default: return false;
-    }
-}
-
-// This system writes only strings; anything else is shown as its JSON text,
-// with null as nothing.
-std::string as_text(const ordered_json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "";
-    return dump_json(value, -1);
-}
-
 std::string text_or(const ordered_json& meta, const char* key, const std::string& fallback) {
     auto it = meta.find(key);
-    return it == meta.end() ? fallback : as_text(*it);
+    return it == meta.end() ? fallback : json_text(*it);
 }
 
 std::optional<long long> whole_number(std::string_view s) {
@@ -306,9 +283,9 @@ CreatorProject open_project(const fs::path& path) {
     const fs::path shown_file = metadata_file.value_or(root / METADATA_FILE);
 
     auto title = meta.find("title");
-    CreatorProject project(root, title != meta.end() && has_value(*title) ? as_text(*title) : root.filename().string());
+    CreatorProject project(root, title != meta.end() && is_given(*title) ? json_text(*title) : root.filename().string());
     auto author = meta.find("author");
-    project.author = author != meta.end() && has_value(*author) ? as_text(*author) : "";
+    project.author = author != meta.end() && is_given(*author) ? json_text(*author) : "";
     project.source = read_story(*story);
     project.format_version = read_format_version(meta, shown_file);
     project.created = text_or(meta, "created", "");

@@ -83,29 +83,6 @@ std::string within(const std::string& place, const std::string& part) {
     throw ValueError(std::string(STORY_FILE) + ": " + (place.empty() ? "" : place + ": ") + message);
 }
 
-// Text: kept; null as empty text; anything else as its JSON form, so that a
-// number reads in the decimal form the writer writes.
-std::string text_of(const json& value) {
-    if (value.is_string()) return value.get_ref<const std::string&>();
-    if (value.is_null()) return "";
-    return dump_json(value, -1);
-}
-
-// Flag: what counts as true when a value is tested for truth.
-bool flag_of(const json& value) {
-    switch (value.type()) {
-        case json::value_t::boolean: return value.get<bool>();
-        case json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-        case json::value_t::number_float: return value.get<double>() != 0.0;
-        // The library counts a text as one value, whatever its length.
-        case json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        case json::value_t::array:
-        case json::value_t::object: return !value.empty();
-        default: return false;
-    }
-}
-
 // A whole decimal number with an optional sign and white space around it.
 // Nothing for any other text; out_of_range set when it does not fit.
 std::optional<std::int64_t> whole_number(std::string_view s, bool& out_of_range) {
@@ -188,11 +165,11 @@ public:
     }
     std::string text(const char* key, const std::string& absent = "") const {
         const json* v = find(key);
-        return v ? text_of(*v) : absent;
+        return v ? json_text(*v) : absent;
     }
     bool flag(const char* key, bool absent) const {
         const json* v = find(key);
-        return v ? flag_of(*v) : absent;
+        return v ? is_given(*v) : absent;
     }
     std::int64_t integer(const char* key, std::int64_t absent) const {
         const json* v = find(key);
@@ -474,7 +451,7 @@ GamebookProject from_dict(const json& data) {
 
     static const json NO_SETTINGS = json::object();
     const json* settings = top.find("reader_settings");
-    if (!settings || !flag_of(*settings)) settings = &NO_SETTINGS;
+    if (!settings || !is_given(*settings)) settings = &NO_SETTINGS;
     if (!settings->is_object())
         format_error("", "the reader_settings value " + shown(*settings) + " is not an object.");
 
