@@ -29,15 +29,6 @@ constexpr std::string_view METADATA_FILE = "quill-project.json";
 
 std::string errno_text(int err) { return std::generic_category().message(err); }
 
-void create_folder(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::error_code ignored;
-    if (ec || !fs::is_directory(folder, ignored))
-        throw IoError("The folder " + folder.string() + " could not be created: " +
-                      (ec ? ec.message() : errno_text(ENOTDIR)) + ".");
-}
-
 // Writes bytes to path, replacing what is there; throws IoError.
 void write_bytes(const fs::path& path, std::string_view bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -223,7 +214,7 @@ CreatorProject create_project(const fs::path& parent_directory, std::string_view
         if (ec) throw IoError("The folder " + root.string() + " could not be read: " + ec.message() + ".");
         if (it != fs::directory_iterator()) throw AlreadyExistsError("A non-empty folder already exists at " + root.string());
     }
-    create_folder(root);
+    platform::create_folder(root);
 
     const fs::path uuid_file = root / "uuid.txt";
     if (!fs::exists(uuid_file, ec)) write_bytes(uuid_file, uuid4());
@@ -236,9 +227,9 @@ CreatorProject create_project(const fs::path& parent_directory, std::string_view
 }
 
 void save_project(CreatorProject& project) {
-    create_folder(project.root);
-    create_folder(project.source_directory());
-    create_folder(project.build_directory());
+    platform::create_folder(project.root);
+    platform::create_folder(project.source_directory());
+    platform::create_folder(project.build_directory());
     project.touch();
 
     // A text that could not be read back would lock the author out of the story.

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <cerrno>
 #include <string>
 
 #include "platform/shell.h"
@@ -40,6 +41,15 @@ fs::path resolve_user_folder(const fs::path& path) {
     resolved = resolved.lexically_normal();
     if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
     return resolved;
+}
+
+void create_folder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::error_code ignored;
+    if (ec || !fs::is_directory(folder, ignored))
+        throw IoError("The folder " + folder.string() + " could not be created: " +
+                      (ec ? ec.message() : std::generic_category().message(ENOTDIR)) + ".");
 }
 
 }  // namespace quill::platform

@@ -25,4 +25,8 @@ std::filesystem::path resolved_path(const std::filesystem::path& path);
 // resolved.
 std::filesystem::path resolve_user_folder(const std::filesystem::path& path);
 
+// Makes the folder with its parents; IoError naming the folder when it
+// cannot be made or something that is not a folder stands in its place.
+void create_folder(const std::filesystem::path& folder);
+
 }  // namespace quill::platform

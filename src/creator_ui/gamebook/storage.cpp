@@ -32,15 +32,6 @@ constexpr int MARKER_FORMAT_VERSION = 1;
 
 // ---------------------------------------------------------------- paths
 
-void create_folder(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::error_code ignored;
-    if (ec || !fs::is_directory(folder, ignored))
-        throw IoError("The folder " + folder.string() + " could not be created: " +
-                      (ec ? ec.message() : std::generic_category().message(ENOTDIR)) + ".");
-}
-
 // The folder a path stands for: the parent of a file, else the path itself.
 fs::path project_folder(const fs::path& path) {
     if (!is_file(path)) return path;
@@ -494,7 +485,7 @@ GamebookProject create_gamebook_project(const fs::path& parent, std::string_view
     const bool existed = path_exists(folder);
     if (existed && is_folder(folder) && !is_empty_folder(folder))
         throw AlreadyExistsError("A non-empty folder already exists at " + folder.string());
-    create_folder(folder);
+    platform::create_folder(folder);
 
     // A half-made project would make every later try with this name meet a
     // non-empty folder: what the save wrote goes, and the folder if made here.
@@ -518,7 +509,7 @@ fs::path gamebook_path(const GamebookProject& project) { return fs::path(project
 void save_gamebook(GamebookProject& project) {
     if (project.root.empty()) throw IoError("The gamebook could not be saved: it has no project folder.");
     const fs::path root(project.root);
-    create_folder(root);
+    platform::create_folder(root);
     project.touch();
 
     json story = to_dict(project);
