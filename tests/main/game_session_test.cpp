@@ -148,27 +148,15 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir other;
         FakeEngines local;
         local.fail_start = c.fail_start;
-        AdapterRegistry local_registry(other.path(), local.factories());
-        RecentGamesStore local_recent(other / "recent_games.json");
-        ScriptedPrompter local_prompter;
-        RecordingWindow local_window;
-        ManualTimers local_timers;
-        local_timers.fail = c.fail_timers;
-        GameSession s(SessionServices{
-            .save_directory = other.path(),
-            .settings = settings,
-            .registry = local_registry,
-            .recent_store = local_recent,
-            .speech = speech,
-            .gui = gui,
-            .timers = local_timers,
-            .prompter = local_prompter,
-            .window = local_window,
-        });
-        local_window.session = &s;
+        testing_support::SessionHarness harness(local.factories());
+        harness.timers.fail = c.fail_timers;
+        const TempDir& other = harness.save;
+        const RecentGamesStore& local_recent = harness.recent;
+        const ScriptedPrompter& local_prompter = harness.prompter;
+        const RecordingWindow& local_window = harness.window;
+        GameSession& s = harness.session;
         const fs::path path = other / c.file;
         write_file(path, "story");
 
