@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "adapters/output_parser.h"
-#include "crash_reporter/crash_reporter.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "adapters/blorb_story.h"
+#include "platform/threads.h"
 #include "util/errors.h"
+#include "util/json_file.h"
 #include "util/text.h"
 
 namespace quill {
@@ -100,17 +102,10 @@ std::string failure_text(const std::exception& error) {
     return std::string(message);
 }
 
-// A protocol value as text: strings as they are, nothing for null, any other
-// value in its JSON form.
-std::string value_text(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "";
-    return dump(value);
-}
 
 std::string field_text(const json& event, const char* name) {
     auto found = event.find(name);
-    return found == event.end() ? std::string() : value_text(*found);
+    return found == event.end() ? std::string() : json_text(*found);
 }
 
 // Whole numbers as the interpreter may write them: integers, numbers with a
@@ -338,26 +333,6 @@ std::string enhance_frotz_error(const std::string& error_text, const StoryDiagno
         return text + "\nThe file appears to have its bytes in the wrong order for a normal Z-machine story file.";
     }
     return text;
-}
-
-fs::path resolved(const fs::path& path) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
-    if (error) return path;
-    fs::path canonical = fs::weakly_canonical(absolute, error);
-    return error ? absolute : canonical;
-}
-
-// Runs a thread's body; what escapes it goes to the crash reporter.
-template <typename Body>
-std::thread start_thread(std::string name, Body body) {
-    return std::thread([name = std::move(name), body = std::move(body)]() mutable {
-        try {
-            body();
-        } catch (...) {
-            report_thread_exception(name, std::current_exception());
-        }
-    });
 }
 
 // What the sound manager's callbacks need: the interpreter's input and the
@@ -588,13 +563,13 @@ void FrotzAdapter::State::handle_protocol(const json& event) {
         if (!lines.is_array()) return;
         std::vector<std::string> kept;
         for (const json& element : lines) {
-            std::vector<std::string> words = text::split_whitespace(value_text(element));
+            std::vector<std::string> words = text::split_whitespace(json_text(element));
             if (!words.empty()) kept.push_back(text::join(words, " "));
         }
         deliver(on_status, text::join(kept, " | "));
     } else if (type == "error") {
         auto message = event.find("message");
-        channel->add_error(message == event.end() ? std::string("Interpreter error") : value_text(*message));
+        channel->add_error(message == event.end() ? std::string("Interpreter error") : json_text(*message));
     }
 }
 
@@ -614,7 +589,7 @@ FrotzAdapter::FrotzAdapter(const fs::path& executable, OutputCallback on_output,
                            StatusCallback on_status, InputModeCallback on_input_mode,
                            SoundManagerFactory sound_factory)
     : GameAdapter(std::move(on_output), std::move(on_exit)),
-      executable(resolved(executable)),
+      executable(platform::resolved_path(executable)),
       _state(std::make_shared<State>()) {
     _state->on_output = this->on_output;
     _state->on_exit = this->on_exit;
@@ -637,8 +612,8 @@ bool FrotzAdapter::supports(const fs::path& game_path) { return adapter_supports
 void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& working_directory_given) {
     State& state = *_state;
     if (state.channel->process) throw StateError("This game has already been started.");
-    fs::path game_path = resolved(game_path_given);
-    fs::path working_directory = resolved(working_directory_given);
+    fs::path game_path = platform::resolved_path(game_path_given);
+    fs::path working_directory = platform::resolved_path(working_directory_given);
 
     state.diagnostics = inspect_story_file(game_path);
     if (debug_enabled()) debug("story diagnostics:", dump(state.diagnostics));
@@ -701,8 +676,8 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
 
         std::string story_name = game_path.filename().string();
         std::shared_ptr<State> shared = _state;
-        _reader = start_thread("Reading " + story_name, [shared] { shared->read_output(); });
-        _error_reader = start_thread("Frotz protocol " + story_name, [shared] { shared->read_protocol(); });
+        _reader = platform::start_thread("Reading " + story_name, [shared] { shared->read_output(); });
+        _error_reader = platform::start_thread("Frotz protocol " + story_name, [shared] { shared->read_protocol(); });
     } catch (...) {
         // A game that cannot be followed is not left running.
         state.close_sound();

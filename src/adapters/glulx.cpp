@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "adapters/registry.h"
-#include "crash_reporter/crash_reporter.h"
 #include "platform/process.h"
+#include "platform/threads.h"
 #include "util/errors.h"
 #include "util/files.h"
+#include "util/json_file.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -167,11 +168,6 @@ const json& list_member(const json& record, const char* key) {
         throw ValueError("The interpreter sent a \"" + std::string(key) + "\" member that is not a list.");
     }
     return *value;
-}
-
-std::string text_of(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool carries_link(const json* link) {
@@ -395,34 +391,32 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         if (stopped || !timer_interval_ms) return;
         long long interval = *timer_interval_ms;
         try {
-            std::thread([self = shared_from_this(), chain, interval] { self->timer_tick(chain, interval); }).detach();
+            platform::start_thread("Glk timer " + story_name,
+                                   [self = shared_from_this(), chain, interval] { self->timer_tick(chain, interval); })
+                .detach();
         } catch (const std::system_error&) {
             // Without a thread the chain ends, as a tick that cannot write does.
         }
     }
 
     void timer_tick(std::uint64_t chain, long long interval) {
+        std::unique_lock lock(mutex);
+        auto wait = std::chrono::milliseconds(std::min(interval, LONGEST_TIMER_WAIT_MS));
+        bool superseded = timer_changed.wait_for(lock, wait, [&] { return stopped || timer_chain != chain; });
+        if (superseded || !timer_interval_ms) return;
+        json tick = event("timer", generation);
+        lock.unlock();
         try {
-            std::unique_lock lock(mutex);
-            auto wait = std::chrono::milliseconds(std::min(interval, LONGEST_TIMER_WAIT_MS));
-            bool superseded = timer_changed.wait_for(lock, wait, [&] { return stopped || timer_chain != chain; });
-            if (superseded || !timer_interval_ms) return;
-            json tick = event("timer", generation);
-            lock.unlock();
-            try {
-                write_json(tick);
-            } catch (const std::exception&) {
-                // The interpreter has gone (its end reaches on_exit through
-                // the reader); or it has read nothing for so long that this
-                // tick is dropped, and the chain goes on.
-                if (!process || process->poll()) return;
-            }
-            lock.lock();
-            if (stopped || timer_chain != chain) return;
-            schedule_timer_locked(chain);
-        } catch (...) {
-            report_thread_exception("Glk timer " + story_name, std::current_exception());
+            write_json(tick);
+        } catch (const std::exception&) {
+            // The interpreter has gone (its end reaches on_exit through
+            // the reader); or it has read nothing for so long that this
+            // tick is dropped, and the chain goes on.
+            if (!process || process->poll()) return;
         }
+        lock.lock();
+        if (stopped || timer_chain != chain) return;
+        schedule_timer_locked(chain);
     }
 
     // ------------------------------------------------------------ sound
@@ -452,14 +446,6 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     }
 
     // ------------------------------------------------------------ reader
-
-    void run_reader() {
-        try {
-            read_until_end();
-        } catch (...) {
-            report_thread_exception("Reading " + story_name, std::current_exception());
-        }
-    }
 
     void read_until_end() {
         BoundedErrorText errors;
@@ -598,7 +584,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             const json* id = member(window, "id");
             if (!id) continue;
             const json* type = member(window, "type");
-            window_types[small_number(*id, "window number")] = type ? text_of(*type) : "buffer";
+            window_types[small_number(*id, "window number")] = type ? json_text(*type) : "buffer";
         }
 
         const json* disable = member(update, "disable");
@@ -726,7 +712,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
             if (!fragment.is_object()) continue;
             if (const json* style = member(fragment, "style"); without_echo && style && *style == "input") continue;
             if (const json* run = member(fragment, "text")) {
-                std::string text = text_of(*run);
+                std::string text = json_text(*run);
                 result += text;
                 const json* link = member(fragment, "hyperlink");
                 if (carries_link(link) && !text::strip(text).empty()) {
@@ -739,7 +725,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
                 }
             } else if (const json* special = member(fragment, "special"); special && *special == "image") {
                 const json* alt = member(fragment, "alttext");
-                std::string alttext = alt && !alt->is_null() ? text_of(*alt) : "";
+                std::string alttext = alt && !alt->is_null() ? json_text(*alt) : "";
                 result += alttext.empty() ? "[Image]" : alttext;
             }
         }
@@ -780,7 +766,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         on_input_mode(INPUT_MODE_UNAVAILABLE);
 
         const json* mode = member(request, "filemode");
-        const std::string wanted = mode ? text_of(*mode) : "";
+        const std::string wanted = mode ? json_text(*mode) : "";
         if (held && (wanted == held->mode || (held->mode == "write" && wanted == "readwrite"))) {
             if (debug_on()) debug({"file prompt answered with the held file:", held->path});
             answer_with(held->path);
@@ -935,7 +921,7 @@ void RemGlkAdapter::start(const fs::path& game_path, const fs::path& working_dir
         core.sound_manager = manager;
     }
 
-    _reader = std::thread([core = _core] { core->run_reader(); });
+    _reader = platform::start_thread("Reading " + core.story_name, [core = _core] { core->read_until_end(); });
     {
         std::lock_guard lock(core.mutex);
         core.stopped = false;

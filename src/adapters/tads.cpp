@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "adapters/output_parser.h"
-#include "crash_reporter/crash_reporter.h"
+#include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/threads.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -33,23 +34,6 @@ struct KeyBytes {
 constexpr KeyBytes TADS_KEYS[] = {
     {"enter", "\n"}, {"return", "\n"}, {"backspace", "\x08"}, {"delete", "\x7f"}, {"escape", "\x1b"}, {"tab", "\t"},
 };
-
-fs::path made_absolute(const fs::path& path) {
-    std::error_code error;
-    fs::path result = fs::absolute(path, error);
-    return error ? path : result;
-}
-
-template <typename Body>
-std::thread start_thread(std::string name, Body body) {
-    return std::thread([name = std::move(name), body = std::move(body)]() mutable {
-        try {
-            body();
-        } catch (...) {
-            report_thread_exception(name, std::current_exception());
-        }
-    });
-}
 
 }  // namespace
 
@@ -128,7 +112,7 @@ struct TadsAdapter::State {
 
 TadsAdapter::TadsAdapter(const fs::path& executable, OutputCallback on_output, ExitCallback on_exit)
     : GameAdapter(std::move(on_output), std::move(on_exit)),
-      executable(made_absolute(executable)),
+      executable(platform::absolute_path(executable)),
       _state(std::make_shared<State>()) {
     _state->on_output = this->on_output;
     _state->on_exit = this->on_exit;
@@ -156,17 +140,17 @@ void TadsAdapter::start(const fs::path& game_path, const fs::path& working_direc
     if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
 
     platform::ProcessOptions options;
-    options.working_folder = made_absolute(working_directory);
+    options.working_folder = platform::absolute_path(working_directory);
     auto process = std::make_shared<platform::Process>(
-        std::vector<std::string>{executable.string(), "-plain", "-cs", "UTF-8", made_absolute(game_path).string()},
+        std::vector<std::string>{executable.string(), "-plain", "-cs", "UTF-8", platform::absolute_path(game_path).string()},
         options);
     state.process = process;
 
     std::string story_name = game_path.filename().string();
     std::shared_ptr<State> shared = _state;
     try {
-        _reader = start_thread("Reading " + story_name, [shared] { shared->read_output(); });
-        _error_reader = start_thread("TADS errors " + story_name, [shared] { shared->read_errors(); });
+        _reader = platform::start_thread("Reading " + story_name, [shared] { shared->read_output(); });
+        _error_reader = platform::start_thread("TADS errors " + story_name, [shared] { shared->read_errors(); });
     } catch (...) {
         // A game that cannot be followed is not left running.
         process->terminate();

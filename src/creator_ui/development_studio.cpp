@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/paths.h"
 #include "util/errors.h"
 #include "util/json_file.h"
 #include "util/text.h"
@@ -70,9 +71,7 @@ void copy_with_time(const fs::path& from, const fs::path& to) {
 // Absolute, symbolic links followed as far as the path exists.
 std::optional<fs::path> resolved(const fs::path& p) {
     std::error_code ec;
-    fs::path abs = fs::absolute(p, ec);
-    if (ec) return std::nullopt;
-    fs::path out = fs::weakly_canonical(abs, ec);
+    fs::path out = platform::resolved_path(p, ec);
     if (ec) return std::nullopt;
     return out;
 }

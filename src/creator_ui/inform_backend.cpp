@@ -7,6 +7,7 @@
 
 #include "platform/process.h"
 #include "util/errors.h"
+#include "util/json_file.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -14,14 +15,6 @@ namespace quill::creator_ui {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The text a manifest value stands for where text is expected: strings as
-// they are, null as nothing, anything else as its compact JSON.
-std::string text_of(const ordered_json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return {};
-    return dump_json(value, -1);
-}
 
 // Values a manifest author writes to mean "no value".
 bool is_empty_value(const ordered_json& value) {
@@ -45,13 +38,13 @@ std::optional<std::vector<std::string>> text_list(const ordered_json& value) {
     std::vector<std::string> out;
     if (value.is_null()) return out;
     if (!value.is_array()) return std::nullopt;
-    for (const auto& element : value) out.push_back(text_of(element));
+    for (const auto& element : value) out.push_back(json_text(element));
     return out;
 }
 
 std::string compiler_name_of(const ordered_json& manifest) {
     const auto& value = member(manifest, "compiler");
-    return value.is_null() ? std::string(DEFAULT_MANIFEST_COMPILER) : text_of(value);
+    return value.is_null() ? std::string(DEFAULT_MANIFEST_COMPILER) : json_text(value);
 }
 
 // The manifest's top-level object. The messages complete "could not be read:".
@@ -159,7 +152,7 @@ std::vector<fs::path> _candidate_directories(const fs::path& root) {
 }
 
 fs::path _resolve_output(const std::optional<fs::path>& project_root, const ordered_json& value) {
-    fs::path output = is_empty_value(value) ? fs::path(DEFAULT_OUTPUT) : fs::path(text_of(value));
+    fs::path output = is_empty_value(value) ? fs::path(DEFAULT_OUTPUT) : fs::path(json_text(value));
     if (project_root && !output.is_absolute()) return *project_root / output;
     return output;
 }
@@ -178,13 +171,13 @@ std::optional<InformToolchain> _load_manifest(const fs::path& manifest, const st
         for (const auto& element : steps) {
             ++index;
             if (!element.is_object()) return std::nullopt;
-            std::string executable = text::strip(text_of(member(element, "executable")));
+            std::string executable = text::strip(json_text(member(element, "executable")));
             if (executable.empty()) return std::nullopt;
             fs::path program = folder / executable;
             if (!is_file(program)) return std::nullopt;
             auto arguments = text_list(member(element, "args"));
             if (!arguments) return std::nullopt;
-            std::string name = text_of(member(element, "name"));
+            std::string name = json_text(member(element, "name"));
             if (name.empty()) name = "Step " + std::to_string(index);
             toolchain.steps.push_back({std::move(name), std::move(program), std::move(*arguments)});
         }
@@ -271,7 +264,7 @@ std::string describe_toolchain_problem(const std::vector<fs::path>& search_roots
                     if (!element.is_object()) {
                         return "Found toolchain.json at " + shown + ", but one of its build steps is not a JSON object.";
                     }
-                    std::string executable = text::strip(text_of(member(element, "executable")));
+                    std::string executable = text::strip(json_text(member(element, "executable")));
                     if (executable.empty()) {
                         return "Found toolchain.json at " + shown +
                                ", but one of its build steps has no executable name.";

@@ -12,6 +12,7 @@
 #include "creator_ui/story_logic.h"
 #include "util/base64.h"
 #include "util/errors.h"
+#include "util/json_file.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -56,9 +57,7 @@ const ordered_json* member(const ordered_json& object, const char* key) {
 
 std::string text_of(const ordered_json& object, const char* key, const char* fallback) {
     const ordered_json* value = member(object, key);
-    if (value == nullptr) return fallback;
-    if (value->is_string()) return value->get<std::string>();
-    return dump_json(*value, -1);
+    return value == nullptr ? fallback : json_text(*value);
 }
 
 int version_of(const ordered_json& object) {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/paths.h"
 #include "util/errors.h"
 #include "util/json_file.h"
 #include "util/text.h"
@@ -28,34 +28,6 @@ constexpr std::string_view STORY_FILE = "story.ni";
 constexpr std::string_view METADATA_FILE = "quill-project.json";
 
 std::string errno_text(int err) { return std::generic_category().message(err); }
-
-fs::path expand_home(const fs::path& path) {
-    const std::string s = path.string();
-    if (s == "~") return platform::home_folder();
-    if (s.rfind("~/", 0) == 0) return platform::home_folder() / s.substr(2);
-    return path;
-}
-
-// Absolute, links followed as far as the path exists, no trailing separator.
-fs::path resolve(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(expand_home(path), ec);
-    if (ec) throw IoError("The path " + path.string() + " could not be resolved: " + ec.message() + ".");
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) throw IoError("The path " + absolute.string() + " could not be resolved: " + ec.message() + ".");
-    resolved = resolved.lexically_normal();
-    if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
-    return resolved;
-}
-
-void create_folder(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::error_code ignored;
-    if (ec || !fs::is_directory(folder, ignored))
-        throw IoError("The folder " + folder.string() + " could not be created: " +
-                      (ec ? ec.message() : errno_text(ENOTDIR)) + ".");
-}
 
 // Writes bytes to path, replacing what is there; throws IoError.
 void write_bytes(const fs::path& path, std::string_view bytes) {
@@ -163,32 +135,9 @@ std::string read_story(const fs::path& file) {
     return line_feeds_only(*bytes);
 }
 
-// Empty text, null, false, zero and empty lists or objects do not count as a value.
-bool has_value(const ordered_json& value) {
-    switch (value.type()) {
-        case ordered_json::value_t::null: return false;
-        case ordered_json::value_t::boolean: return value.get<bool>();
-        case ordered_json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case ordered_json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-        case ordered_json::value_t::number_float: return value.get<double>() != 0.0;
-        case ordered_json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        case ordered_json::value_t::array:
-        case ordered_json::value_t::object: return !value.empty();
-        default: return false;
-    }
-}
-
-// This system writes only strings; anything else is shown as its JSON text,
-// with null as nothing.
-std::string as_text(const ordered_json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "";
-    return dump_json(value, -1);
-}
-
 std::string text_or(const ordered_json& meta, const char* key, const std::string& fallback) {
     auto it = meta.find(key);
-    return it == meta.end() ? fallback : as_text(*it);
+    return it == meta.end() ? fallback : json_text(*it);
 }
 
 std::optional<long long> whole_number(std::string_view s) {
@@ -257,7 +206,7 @@ std::string initial_source(std::string_view title, std::string_view author) {
 
 CreatorProject create_project(const fs::path& parent_directory, std::string_view name, std::string_view author) {
     const std::string project_name = validate_project_name(name);
-    const fs::path root = resolve(parent_directory) / (project_name + ".inform");
+    const fs::path root = platform::resolve_user_folder(parent_directory) / (project_name + ".inform");
 
     std::error_code ec;
     if (fs::exists(root, ec)) {
@@ -265,7 +214,7 @@ CreatorProject create_project(const fs::path& parent_directory, std::string_view
         if (ec) throw IoError("The folder " + root.string() + " could not be read: " + ec.message() + ".");
         if (it != fs::directory_iterator()) throw AlreadyExistsError("A non-empty folder already exists at " + root.string());
     }
-    create_folder(root);
+    platform::create_folder(root);
 
     const fs::path uuid_file = root / "uuid.txt";
     if (!fs::exists(uuid_file, ec)) write_bytes(uuid_file, uuid4());
@@ -278,9 +227,9 @@ CreatorProject create_project(const fs::path& parent_directory, std::string_view
 }
 
 void save_project(CreatorProject& project) {
-    create_folder(project.root);
-    create_folder(project.source_directory());
-    create_folder(project.build_directory());
+    platform::create_folder(project.root);
+    platform::create_folder(project.source_directory());
+    platform::create_folder(project.build_directory());
     project.touch();
 
     // A text that could not be read back would lock the author out of the story.
@@ -303,7 +252,7 @@ void save_project(CreatorProject& project) {
 }
 
 fs::path locate_project(const fs::path& path) {
-    const fs::path candidate = resolve(path);
+    const fs::path candidate = platform::resolve_user_folder(path);
     std::error_code ec;
     if (!fs::is_regular_file(candidate, ec)) return candidate;
     const std::string name = candidate.filename().string();
@@ -325,9 +274,9 @@ CreatorProject open_project(const fs::path& path) {
     const fs::path shown_file = metadata_file.value_or(root / METADATA_FILE);
 
     auto title = meta.find("title");
-    CreatorProject project(root, title != meta.end() && has_value(*title) ? as_text(*title) : root.filename().string());
+    CreatorProject project(root, title != meta.end() && is_given(*title) ? json_text(*title) : root.filename().string());
     auto author = meta.find("author");
-    project.author = author != meta.end() && has_value(*author) ? as_text(*author) : "";
+    project.author = author != meta.end() && is_given(*author) ? json_text(*author) : "";
     project.source = read_story(*story);
     project.format_version = read_format_version(meta, shown_file);
     project.created = text_or(meta, "created", "");

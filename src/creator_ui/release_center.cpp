@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "creator_ui/story_health.h"
-#include "platform/shell.h"
+#include "platform/paths.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/json_file.h"
@@ -54,13 +54,8 @@ std::string release_version(const CreatorProject& project) {
 
 // "~" and "~/…" name the home folder; the result is absolute, links resolved as far as the path exists.
 fs::path output_root(const fs::path& given) {
-    fs::path path = given;
-    const std::string text = given.string();
-    if (text == "~" || text.starts_with("~/"))
-        path = platform::home_folder() / text.substr(std::min<std::size_t>(2, text.size()));
     std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (!ec) absolute = fs::weakly_canonical(absolute, ec);
+    fs::path absolute = platform::resolved_path(platform::expand_home(given), ec);
     if (ec) throw IoError("The output folder " + given.string() + " could not be found: " + ec.message() + ".");
     return absolute;
 }

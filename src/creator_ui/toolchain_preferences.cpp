@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "creator_ui/inform_backend.h"
+#include "platform/paths.h"
 #include "platform/shell.h"
 #include "util/text.h"
 
@@ -13,14 +14,6 @@ namespace quill::creator_ui {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path resolved(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) return path;
-    fs::path canonical = fs::weakly_canonical(absolute, ec);
-    return ec ? absolute : canonical;
-}
 
 // Two spellings of one folder ("/opt" and "/opt/") count as one.
 fs::path folder_key(const fs::path& path) {
@@ -156,7 +149,7 @@ std::optional<fs::path> ToolchainPreferences::get_path(const std::string& key) c
 void ToolchainPreferences::set_path(const std::string& key, const std::optional<fs::path>& location) const {
     ordered_json data = load();
     if (location) {
-        data[key] = resolved(*location).string();
+        data[key] = platform::resolved_path(*location).string();
     } else {
         data.erase(key);
     }
@@ -183,18 +176,14 @@ std::vector<fs::path> _program_files_roots() {
 
 std::optional<fs::path> normalise_inform_root(const fs::path& given) {
     if (given.empty()) return std::nullopt;
-    fs::path folder = given;
-    const std::string text = given.string();
-    if (text == "~" || text.starts_with("~/")) {
-        folder = platform::home_folder() / text.substr(std::min<std::size_t>(text.size(), 2));
-    }
+    fs::path folder = platform::expand_home(given);
     if (is_file(folder)) folder = folder.parent_path();
 
     std::vector<fs::path> candidates{folder, folder / "Distribution", folder / "Inform", folder / INFORM_INTERNAL_FOLDER,
                                      folder.parent_path()};
     folders_below_holding_inform7(folder, candidates);
     for (const auto& candidate : candidates) {
-        if (is_distribution(candidate)) return resolved(candidate);
+        if (is_distribution(candidate)) return platform::resolved_path(candidate);
     }
     return std::nullopt;
 }
@@ -212,7 +201,7 @@ std::optional<fs::path> detect_inform_root() {
         fs::path program = folder / INFORM7_PROGRAM;
         if (!is_file(program)) continue;
         if (auto found = normalise_inform_root(program)) return found;
-        if (fs::path target = resolved(program); target != program) {
+        if (fs::path target = platform::resolved_path(program); target != program) {
             if (auto found = normalise_inform_root(target)) return found;
         }
     }
@@ -232,7 +221,7 @@ std::optional<fs::path> detect_t3make() {
     }
     for (const auto& folder : path_folders()) candidates.push_back(folder / T3MAKE_PROGRAM);
     for (const auto& candidate : candidates) {
-        if (is_file(candidate)) return resolved(candidate);
+        if (is_file(candidate)) return platform::resolved_path(candidate);
     }
     return std::nullopt;
 }

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <thread>
 
-#include "crash_reporter/crash_reporter.h"
 #include "platform/files.h"
+#include "platform/threads.h"
 #include "util/errors.h"
 #include "util/text.h"
 #include "util/uuid.h"
@@ -107,13 +107,7 @@ void DownloadTransfer::_fail(const std::string& message) {
 }
 
 void start_download_worker(std::shared_ptr<DownloadTransfer> transfer) {
-    std::thread([transfer = std::move(transfer)] {
-        try {
-            transfer->run();
-        } catch (...) {
-            report_thread_exception("download", std::current_exception());
-        }
-    }).detach();
+    platform::start_thread("download", [transfer = std::move(transfer)] { transfer->run(); }).detach();
 }
 
 }  // namespace quill

@@ -8,6 +8,7 @@
 #include "main/file_filters.h"
 #include "main/input_presentation.h"
 #include "main/startup.h"
+#include "platform/paths.h"
 #include "services/recent.h"
 #include "util/errors.h"
 
@@ -19,15 +20,9 @@ namespace {
 // "~" and "~/..." from the user's home folder; absolute and resolved as far
 // as the file system allows (the file need not exist).
 fs::path normalise_game_path(const fs::path& path) {
-    fs::path expanded = path;
-    const std::string text = path.string();
-    if (text == "~" || text.starts_with("~/")) expanded = home_directory() / text.substr(text.size() > 1 ? 2 : 1);
     std::error_code ec;
-    fs::path absolute = fs::absolute(expanded, ec);
-    if (ec) absolute = expanded;
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) return absolute.lexically_normal();
-    return resolved;
+    fs::path resolved = platform::resolved_path(platform::expand_home(path), ec);
+    return ec ? resolved.lexically_normal() : resolved;
 }
 
 bool contains(const auto& table, const std::string& value) {

@@ -8,6 +8,7 @@
 
 #include "main/save_restore_input.h"
 #include "main/startup.h"
+#include "platform/paths.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -83,10 +84,8 @@ void GameSession::restoredialog() {
 
 void GameSession::_send_save_restore(const std::string& word, const fs::path& file) {
     std::error_code ec;
-    fs::path absolute = fs::absolute(file, ec);
-    if (ec) absolute = file;
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) resolved = absolute.lexically_normal();
+    fs::path resolved = platform::resolved_path(file, ec);
+    if (ec) resolved = resolved.lexically_normal();
     std::string input;
     try {
         input = SaveRestoreInput{word, resolved}.text();

@@ -13,6 +13,7 @@
 #include "dialogs/message_box.h"
 #include "main/main_window.h"
 #include "main/startup.h"
+#include "platform/shell.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int run(int argc, char** argv) {
     hooks.call_after = [](std::function<void()> fn) { wxTheApp->CallAfter(std::move(fn)); };
     hooks.run_event_loop = [] { return wxTheApp->OnRun(); };
 
-    int code = quill::run_player(hooks, quill::APP_DIRECTORY, quill::home_directory());
+    int code = quill::run_player(hooks, quill::APP_DIRECTORY, quill::platform::home_folder());
     wxTheApp->OnExit();
     wxEntryCleanup();
     return code;

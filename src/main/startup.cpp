@@ -2,7 +2,6 @@
 #include "util/files.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 #include "crash_reporter/crash_reporter.h"
@@ -20,16 +19,10 @@ const fs::path APP_DIRECTORY = application_directory();
 const fs::path PORTABLE_MARKER = APP_DIRECTORY / "portable.ini";
 const fs::path PORTABLE_DATA_DIRECTORY = APP_DIRECTORY / "data";
 const fs::path PORTABLE_GAMES_DIRECTORY = APP_DIRECTORY / "games";
-const fs::path USER_GAMES_DIRECTORY = home_directory() / "Documents" / APP_NAME;
+const fs::path USER_GAMES_DIRECTORY = platform::home_folder() / "Documents" / APP_NAME;
 const Regex INVALID_FILENAME(R"([<>:"/\\|?*\x00-\x1f])");
 SpeechService SPEECH;
 std::atomic<bool> DEBUG_MODE{false};
-
-fs::path home_directory() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home);
-    return platform::home_folder();
-}
 
 namespace {
 
@@ -56,7 +49,7 @@ fs::path choose_save_directory(const fs::path& app_directory, const fs::path& ho
     return create_resolved(fs::absolute(chosen));
 }
 
-fs::path choose_save_directory() { return choose_save_directory(APP_DIRECTORY, home_directory()); }
+fs::path choose_save_directory() { return choose_save_directory(APP_DIRECTORY, platform::home_folder()); }
 
 fs::path choose_catalogue_games_directory(const fs::path& save_directory, const fs::path& app_directory) {
     fs::path chosen = portable_mode(app_directory) ? app_directory / "games" : save_directory;

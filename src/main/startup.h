@@ -102,7 +102,4 @@ struct StartupHooks {
 int run_player(const StartupHooks& hooks, const std::filesystem::path& app_directory,
                const std::filesystem::path& home);
 
-// The user's home folder as the environment gives it.
-std::filesystem::path home_directory();
-
 }  // namespace quill

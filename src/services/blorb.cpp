@@ -1,14 +1,11 @@
 #include "services/blorb.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <system_error>
 
-#include <openssl/evp.h>
-
+#include "util/files.h"
+#include "util/hashing.h"
 #include "util/json_file.h"
 
 namespace quill {
@@ -40,19 +37,11 @@ std::string latin1_to_utf8(std::string_view bytes) {
     return out;
 }
 
-std::string errno_text(int error) { return std::generic_category().message(error); }
-
 std::string read_whole_file(const fs::path& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw IoError("The file " + path.string() + " could not be read: " + errno_text(errno) + ".");
-    std::string out;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    int error = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (error) throw IoError("The file " + path.string() + " could not be read: " + errno_text(error) + ".");
-    return out;
+    std::error_code error;
+    std::optional<std::string> bytes = read_file_bytes(path, error);
+    if (!bytes) throw IoError("The file " + path.string() + " could not be read: " + error.message() + ".");
+    return std::move(*bytes);
 }
 
 // The path's bytes as UTF-8 with every byte that is not part of a
@@ -92,21 +81,6 @@ std::string path_text_for_digest(const std::string& bytes) {
             out += '?';
             ++i;
         }
-    }
-    return out;
-}
-
-std::string sha256_hex(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
-        throw IoError("The sound cache folder name could not be computed.");
-    }
-    static const char HEX[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += HEX[digest[i] >> 4];
-        out += HEX[digest[i] & 0x0F];
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include "adapters/registry.h"
 #include "platform/shell.h"
 #include "util/errors.h"
+#include "util/files.h"
 #include "util/hashing.h"
 #include "util/text.h"
 #include "util/time.h"
@@ -72,14 +73,10 @@ std::vector<std::string> file_details(const fs::path& path) {
 }
 
 std::string read_whole_file(const fs::path& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw std::runtime_error(std::generic_category().message(errno));
-    std::string bytes;
-    char piece[65536];
-    std::size_t got;
-    while ((got = std::fread(piece, 1, sizeof piece, file.get())) > 0) bytes.append(piece, got);
-    if (std::ferror(file.get())) throw std::runtime_error(std::generic_category().message(errno));
-    return bytes;
+    std::error_code error;
+    std::optional<std::string> bytes = read_file_bytes(path, error);
+    if (!bytes) throw std::runtime_error(error.message());
+    return std::move(*bytes);
 }
 
 std::string catalogue_line(const std::string& key, const fs::path& catalogs_directory,

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "crash_reporter/crash_reporter.h"
+#include "platform/threads.h"
 #include "services/blorb.h"
 #include "util/text.h"
 
@@ -93,17 +94,6 @@ std::string operation_name(const SoundOperation& operation) {
     if (found == operation.end()) return "";
     if (found->is_string()) return text::casefold(found->get<std::string>());
     return text::casefold(found->dump());
-}
-
-template <class Body>
-void start_background_thread(std::string name, Body body) {
-    std::thread([name = std::move(name), body = std::move(body)]() mutable {
-        try {
-            body();
-        } catch (...) {
-            report_thread_exception(name, std::current_exception());
-        }
-    }).detach();
 }
 
 // The managers whose notices the current thread is sending, so that a close
@@ -199,10 +189,10 @@ public:
             notify_volume(notify, generation);
             return;
         }
-        start_background_thread("Glulx sound volume timer", [self = shared_from_this(), notify, generation, duration] {
+        platform::start_thread("Glulx sound volume timer", [self = shared_from_this(), notify, generation, duration] {
             // Woken early by close, which makes the notice unwanted.
             if (self->sleep(std::chrono::milliseconds(duration))) self->notify_volume(notify, generation);
-        });
+        }).detach();
     }
 
     void close() {
@@ -363,10 +353,9 @@ private:
             apply_volume(channel);
             channel.stream->play();
         }
-        start_background_thread("Glulx sound " + std::to_string(resource),
-                                [self = shared_from_this(), channel_id, token, path] {
-                                    self->monitor(channel_id, token, path);
-                                });
+        platform::start_thread("Glulx sound " + std::to_string(resource), [self = shared_from_this(), channel_id, token, path] {
+            self->monitor(channel_id, token, path);
+        }).detach();
     }
 
     void stop(long long channel_id) {

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/paths.h"
 #include "util/json_file.h"
 #include "util/story_terms.h"
 #include "util/text.h"
@@ -12,31 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether a stored value counts as given: null, false, zero and empty texts,
-// arrays and objects do not.
-bool is_given(const ordered_json& value) {
-    switch (value.type()) {
-        case ordered_json::value_t::boolean: return value.get<bool>();
-        case ordered_json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case ordered_json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-        case ordered_json::value_t::number_float: return value.get<double>() != 0.0;
-        case ordered_json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        case ordered_json::value_t::array:
-        case ordered_json::value_t::object: return !value.empty();
-        default: return false;
-    }
-}
-
-// A value that is not text keeps its JSON spelling.
-std::string as_text(const ordered_json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    return dump_json(value, -1);
-}
-
 std::string member_text(const ordered_json& entry, const char* key, const std::string& fallback) {
     auto it = entry.find(key);
     if (it == entry.end() || !is_given(*it)) return fallback;
-    return as_text(*it);
+    return json_text(*it);
 }
 
 // The file name of a stored path text, with its extension.
@@ -47,11 +27,8 @@ std::string file_name_of(std::string path) {
 
 fs::path resolve(const fs::path& path) {
     std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) absolute = path;
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) return absolute.lexically_normal();
-    return resolved;
+    fs::path resolved = platform::resolved_path(path, ec);
+    return ec ? resolved.lexically_normal() : resolved;
 }
 
 }  // namespace
@@ -96,7 +73,7 @@ std::vector<RecentGame> RecentGamesStore::load() const {
         if (!entry.is_object()) continue;
         auto stored_path = entry.find("path");
         if (stored_path == entry.end() || !is_given(*stored_path)) continue;
-        std::string game_path = as_text(*stored_path);
+        std::string game_path = json_text(*stored_path);
         RecentGame game;
         game.path = game_path;
         game.title = member_text(entry, "title", file_name_of(game_path));

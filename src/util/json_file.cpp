@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <optional>
 #include <utility>
@@ -122,15 +120,31 @@ ordered_json& ObjectFiller::member(std::string key) {
     return members[at].second;
 }
 
-std::optional<std::string> read_file_bytes(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(buffer).str();
+namespace {
+
+template <class Json>
+std::string text_of(const Json& value) {
+    if (value.is_string()) return value.template get<std::string>();
+    if (value.is_null()) return "";
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string json_text(const ordered_json& value) { return text_of(value); }
+std::string json_text(const nlohmann::json& value) { return text_of(value); }
+
+bool is_given(const ordered_json& value) {
+    switch (value.type()) {
+        case ordered_json::value_t::boolean: return value.get<bool>();
+        case ordered_json::value_t::number_integer: return value.get<std::int64_t>() != 0;
+        case ordered_json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+        case ordered_json::value_t::number_float: return value.get<double>() != 0.0;
+        case ordered_json::value_t::string: return !value.get_ref<const std::string&>().empty();
+        case ordered_json::value_t::array:
+        case ordered_json::value_t::object: return !value.empty();
+        default: return false;
+    }
 }
 
 std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions options) {

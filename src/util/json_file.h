@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/files.h"  // read_file_bytes, which the readers here are built on
+
 namespace quill {
 
 using ordered_json = nlohmann::ordered_json;
@@ -41,12 +43,20 @@ private:
     std::unordered_map<std::string, std::size_t> _index;
 };
 
-// The file's bytes, or nothing when it cannot be read.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
-
 // The parsed document, or nothing when the file is missing, unreadable, not
 // UTF-8, starts with a byte-order mark (unless allowed) or is not valid JSON.
 std::optional<ordered_json> read_json(const std::filesystem::path& path, JsonReadOptions options = {});
+
+// A stored value where text is wanted: a string as it is, null as nothing,
+// anything else as its compact JSON (bytes that are not UTF-8 replaced), so
+// that a number reads in the form the writer wrote.
+std::string json_text(const ordered_json& value);
+std::string json_text(const nlohmann::json& value);
+
+// Whether a stored value counts as given, as a truth test of it says: null,
+// false, zero and empty texts, arrays and objects do not (a text counts as
+// one value, whatever it holds).
+bool is_given(const ordered_json& value);
 
 // Parses text under the same rules as read_json.
 std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions options = {});

@@ -10,8 +10,8 @@
 #include "adapters/frotz.h"
 #include "adapters/game_recorder.h"
 #include "adapters/registry.h"
-#include "platform/process.h"
 #include "support/temp_dir.h"
+#include "support/two_rooms.h"
 #include "util/errors.h"
 
 namespace quill {
@@ -21,44 +21,21 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using testing_support::GameRecord;
 using testing_support::GameRecorder;
+using testing_support::compile_two_rooms;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-const fs::path INFORM6 = "/usr/bin/inform6";
-const fs::path INFORM6_LIBRARY = "/usr/share/inform6/library";
 // The build links the system's dfrotz into its own program folder.
 const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
 
-bool have_real_peers() {
-    std::error_code error;
-    return fs::exists(INFORM6, error) && fs::is_directory(INFORM6_LIBRARY, error) &&
-           fs::exists(PROGRAM_FOLDER / "engines" / "dfrotz", error);
-}
-
-// Compiles the fixture into `folder` and returns the story's path.
-fs::path compile_two_rooms(const fs::path& folder) {
-    fs::path story = folder / "two_rooms.z5";
-    std::string include_path = "+";
-    include_path += INFORM6_LIBRARY.string();
-    platform::RunResult result = platform::run(
-        {INFORM6.string(), include_path,
-         (fs::path(QUILL_FIXTURES_DIR) / "games" / "two_rooms.inf").string(), story.string()},
-        {}, std::chrono::seconds(60));
-    if (result.exit_code != 0 || !fs::exists(story)) {
-        std::string message = "inform6 failed: ";
-        message += result.std_out;
-        message += result.std_err;
-        throw std::runtime_error(message);
-    }
-    return story;
-}
+bool have_real_peers() { return testing_support::have_inform6_and_dfrotz(PROGRAM_FOLDER); }
 
 std::unique_ptr<GameAdapter> create(const AdapterRegistry& registry, const fs::path& story, GameRecorder& recorder) {
     return registry.create_for(story, recorder.output(), recorder.exit(), recorder.status(), recorder.input_mode());
 }
 
 TEST(FrotzWithDfrotz, PlaysTheTwoRoomGameToItsEnd) {
-    if (!have_real_peers()) GTEST_SKIP() << "inform6, the Inform 6 library or dfrotz is not installed";
+    if (!have_real_peers()) GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
     TempDir dir;
     fs::path story = compile_two_rooms(dir.path());
     AdapterRegistry registry(PROGRAM_FOLDER);

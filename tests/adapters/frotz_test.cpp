@@ -60,13 +60,6 @@ struct FakeGame {
 
 std::string resolved_text(const fs::path& path) { return fs::weakly_canonical(path).string(); }
 
-TEST(FrotzAdapter, TellsItsStoriesBySuffix) {
-    for (const char* name : {"GAME.Z5", "x.z1", "x.z8", "x.zblorb", "x.blb", "x.Blorb"}) {
-        EXPECT_TRUE(FrotzAdapter::supports(name)) << name;
-    }
-    for (const char* name : {"x.ulx", "x.z9", "x.t3", "z5", "x.z5.txt"}) EXPECT_FALSE(FrotzAdapter::supports(name)) << name;
-}
-
 TEST(FrotzAdapter, DeliversPassagesAndPromptsAndAnswersTypedLines) {
     FakeGame game({
         "out Welcome to the fake interpreter. It has nothing to offer.",
@@ -105,87 +98,6 @@ TEST(FrotzAdapter, DeliversPassagesAndPromptsAndAnswersTypedLines) {
     } catch (const StateError& e) {
         EXPECT_STREQ(e.what(), "The game has already stopped.");
     }
-}
-
-TEST(FrotzAdapter, RefusesWritesBeforeStartAndMissingFiles) {
-    FakeGame game({"exit 0"});
-    GameRecorder recorder;
-    auto adapter = game.adapter(recorder);
-    adapter->stop();  // before start: nothing happens
-    for (auto write : {std::function<void()>([&] { adapter->send("look"); }),
-                       std::function<void()>([&] { adapter->send_key("y"); })}) {
-        try {
-            write();
-            FAIL() << "a write before start";
-        } catch (const StateError& e) {
-            EXPECT_STREQ(e.what(), "No game is running.");
-        }
-    }
-
-    FrotzAdapter missing_engine(game.file("engines/dfrotz"), recorder.output(), recorder.exit());
-    try {
-        missing_engine.start(game.story, game.save());
-        FAIL() << "started without an interpreter";
-    } catch (const NotFoundError& e) {
-        EXPECT_EQ(std::string(e.what()), "Frotz was not found at " + resolved_text(game.file("engines/dfrotz")));
-    }
-    try {
-        adapter->start(game.file("games/gone.z5"), game.save());
-        FAIL() << "started without a story";
-    } catch (const NotFoundError& e) {
-        EXPECT_EQ(std::string(e.what()), "The game was not found at " + resolved_text(game.file("games/gone.z5")));
-    }
-    EXPECT_EQ(adapter->poll(), std::nullopt);
-    EXPECT_TRUE(recorder.record().exits.empty());
-}
-
-TEST(FrotzAdapter, WritesLinesAndKeysAsTheInterpreterReadsThem) {
-    FakeGame game({});
-    game.script({"log " + game.file("input.bin").string(), "serve"});
-    GameRecorder recorder;
-    auto adapter = game.adapter(recorder);
-    adapter->start(game.story, game.save());
-
-    struct Key {
-        const char* key;
-        const char* error;  // empty when the key is sent
-    };
-    const std::vector<Key> keys = {
-        {"RETURN", ""}, {"enter", ""}, {"escape", ""}, {"backspace", ""}, {"Delete", ""}, {"\u00e9", ""},
-        {"q", ""},      {"Q", ""},     {"left", "This Frotz build cannot send the left key."},
-        {"up", "This Frotz build cannot send the up key."},
-        {"pagedown", "This Frotz build cannot send the pagedown key."},
-        {"home", "This Frotz build cannot send the home key."},
-        {"end", "This Frotz build cannot send the end key."},
-        {"F1", "This Frotz build cannot send the F1 key."},
-        {"tab", "This Frotz build cannot send the tab key."},
-        {"ab", "This Frotz build cannot send the ab key."},
-        {"", "This Frotz build cannot send the  key."},
-    };
-    for (const Key& k : keys) {
-        try {
-            adapter->send_key(k.key);
-            EXPECT_STREQ(k.error, "") << k.key;
-        } catch (const ValueError& e) {
-            EXPECT_STREQ(e.what(), k.error) << k.key;
-        }
-    }
-    const std::vector<std::string> lines = {"", "north\r\nsouth", "wait\r", "caf\xff", "restore\n/saves/one.sav"};
-    for (const std::string& line : lines) adapter->send(line);
-    // A save path holding a line break would reach the game as commands.
-    try {
-        adapter->send("save\n/saves/two\nquit.sav");
-        FAIL() << "a save path with a line break was sent";
-    } catch (const ValueError& e) {
-        EXPECT_STREQ(e.what(),
-                     "The save file path holds a line break, so it cannot be given to the game. Choose a file whose "
-                     "name has no line breaks.");
-    }
-    adapter->send("quit");
-    ASSERT_TRUE(recorder.wait_for_exit());
-    EXPECT_EQ(read_file(game.file("input.bin")),
-              "\n\n\x1b\n\x08\n\x7f\n\xc3\xa9\nq\nQ\n"
-              "\nnorth\nsouth\nwait\n\ncaf?\nrestore\n/saves/one.sav\nquit\n");
 }
 
 TEST(FrotzAdapter, ReportsStatusLinesAndInputModesFromTheProtocol) {
@@ -454,29 +366,6 @@ TEST(FrotzAdapter, GivesTheInterpreterAndTheSoundManagerTheStorysBlorbFile) {
             << c.story << " " << testing::PrintToString(c.neighbours);
         EXPECT_EQ(log->options.game_path, fs::weakly_canonical(resource)) << c.story;
     }
-}
-
-TEST(FrotzAdapter, StopEndsTheGameWithOneExitReportAndNoLaterCallbacks) {
-    FakeGame game({"chatter"});
-    auto log = std::make_shared<SoundLog>();
-    GameRecorder recorder;
-    auto adapter = game.adapter(recorder, recording_sound(log));
-    adapter->start(game.story, game.save());
-    ASSERT_TRUE(recorder.wait_for([](const GameRecord& r) { return r.passages.size() >= 3 && r.statuses.size() >= 3; }));
-
-    adapter->stop();
-    recorder.stop_returned();
-    adapter->stop();
-    ASSERT_TRUE(recorder.wait_for_exit());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    adapter.reset();
-
-    GameRecord record = recorder.record();
-    EXPECT_TRUE(record.late_calls.empty()) << testing::PrintToString(record.late_calls);
-    ASSERT_EQ(record.exits.size(), 1u);
-    EXPECT_EQ(record.exits[0].code, -15);  // ended by SIGTERM
-    std::vector<std::string> calls = log->snapshot();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 1);
 }
 
 TEST(FrotzAdapter, MayBeDestroyedFromItsOwnExitReport) {

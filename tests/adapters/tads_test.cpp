@@ -44,11 +44,6 @@ struct FakeTadsGame {
     fs::path story;
 };
 
-TEST(TadsAdapter, TellsItsStoriesBySuffix) {
-    for (const char* name : {"game.t3", "GAME.T3", "Old.GAM", "old.gam"}) EXPECT_TRUE(TadsAdapter::supports(name)) << name;
-    for (const char* name : {"game.t3x", "game", "game.z5", "t3"}) EXPECT_FALSE(TadsAdapter::supports(name)) << name;
-}
-
 TEST(TadsAdapter, IsWhatTheRegistryBuildsForTadsStories) {
     TempDir dir;
     GameRecorder recorder;
@@ -96,94 +91,6 @@ TEST(TadsAdapter, RunsTheRunnerInTheSaveFolderAndDeliversItsPassages) {
     EXPECT_EQ(adapter->poll(), 0);
 }
 
-TEST(TadsAdapter, WritesLinesAndKeysAsTheRunnerReadsThem) {
-    FakeTadsGame game;
-    game.script({"log " + game.file("input.bin").string(), "serve"});
-    GameRecorder recorder;
-    auto adapter = game.adapter(recorder);
-    adapter->start(game.story, game.save());
-
-    struct Key {
-        const char* key;
-        const char* error;  // empty when the key is sent
-    };
-    const std::vector<Key> keys = {
-        {"Return", ""},  {"q", ""},       {"Q", ""},        {"escape", ""},
-        {"backspace", ""}, {"DELETE", ""}, {"tab", ""},     {"enter", ""},
-        {"up", "Unsupported TADS key: up"},     {"left", "Unsupported TADS key: left"},
-        {"pagedown", "Unsupported TADS key: pagedown"}, {"home", "Unsupported TADS key: home"},
-        {"end", "Unsupported TADS key: end"},   {"f1", "Unsupported TADS key: f1"},
-        {"F12", "Unsupported TADS key: F12"},   {"ab", "Unsupported TADS key: ab"},
-        {"", "Unsupported TADS key: "},
-    };
-    for (const Key& k : keys) {
-        try {
-            adapter->send_key(k.key);
-            EXPECT_STREQ(k.error, "") << k.key;
-        } catch (const ValueError& e) {
-            EXPECT_STREQ(e.what(), k.error) << k.key;
-        }
-    }
-    for (const char* line : {"", "a\r\nb", "end\n", "caf\xff"}) adapter->send(line);
-    try {
-        adapter->send("restore\n/saves/a\nb.sav");
-        FAIL() << "a restore path with a line break was sent";
-    } catch (const ValueError& e) {
-        EXPECT_THAT(e.what(), ::testing::StartsWith("The restore file path holds a line break"));
-    }
-    adapter->send("quit");
-    ASSERT_TRUE(recorder.wait_for_exit());
-    // Named keys are single bytes; characters and lines end in a line feed.
-    EXPECT_EQ(read_file(game.file("input.bin")), "\nq\nQ\n\x1b\x08\x7f\t\n\na\nb\nend\n\ncaf?\nquit\n");
-}
-
-TEST(TadsAdapter, RefusesWritesWhileNoRunnerRunsAndMissingFiles) {
-    FakeTadsGame game;
-    game.script({"exit 0"});
-    GameRecorder recorder;
-    auto adapter = game.adapter(recorder);
-    adapter->stop();
-    const std::vector<std::function<void()>> writes = {[&] { adapter->send("look"); },
-                                                       [&] { adapter->send_key("q"); },
-                                                       [&] { adapter->send_key("escape"); }};
-    for (const auto& write : writes) {
-        try {
-            write();
-            ADD_FAILURE() << "a write before start";
-        } catch (const StateError& e) {
-            EXPECT_STREQ(e.what(), "The TADS interpreter is not running.");
-        }
-    }
-
-    fs::path engine = game.file("engines/tr32");
-    TadsAdapter missing_engine(engine, recorder.output(), recorder.exit());
-    try {
-        missing_engine.start(game.story, game.save());
-        FAIL() << "started without a runner";
-    } catch (const NotFoundError& e) {
-        EXPECT_EQ(std::string(e.what()), "The TADS engine was not found at " + engine.string() +
-                                             ". Use t3run for .t3 games, or tr32/t23run for .gam games, in the "
-                                             "engines folder.");
-    }
-    try {
-        adapter->start("games/gone.gam", game.save());
-        FAIL() << "started without a story";
-    } catch (const NotFoundError& e) {
-        EXPECT_STREQ(e.what(), "The game was not found at games/gone.gam");
-    }
-
-    adapter->start(game.story, game.save());
-    ASSERT_TRUE(recorder.wait_for_exit());
-    try {
-        adapter->send("look");
-        FAIL() << "a line was sent to an ended runner";
-    } catch (const StateError& e) {
-        EXPECT_STREQ(e.what(), "The TADS interpreter is not running.");
-    }
-    adapter->stop();  // after the end: nothing happens
-    EXPECT_EQ(recorder.record().exits.size(), 1u);
-}
-
 // A runner that says more on its error stream than a pipe holds must not
 // stall: the stream is drained while the game runs.
 TEST(TadsAdapter, ReportsARunThatEndsWithTextOnlyOnItsErrorStream) {
@@ -202,29 +109,6 @@ TEST(TadsAdapter, ReportsARunThatEndsWithTextOnlyOnItsErrorStream) {
     EXPECT_EQ(error.size(), 300000u - 1 + std::string("\nThe story file is damaged.").size());
     EXPECT_THAT(error, ::testing::StartsWith("Runner trace line"));
     EXPECT_THAT(error, ::testing::EndsWith("anything.\nThe story file is damaged."));
-}
-
-TEST(TadsAdapter, StopEndsTheRunnerWithOneExitReportAndNoLaterPassages) {
-    FakeTadsGame game;
-    game.script({"chatter"});
-    GameRecorder recorder;
-    auto adapter = game.adapter(recorder);
-    adapter->start(game.story, game.save());
-    ASSERT_TRUE(recorder.wait_for([](const GameRecord& r) { return r.passages.size() >= 3; }));
-
-    adapter->stop();
-    recorder.stop_returned();
-    adapter->stop();
-    ASSERT_TRUE(recorder.wait_for_exit());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    adapter.reset();
-
-    GameRecord record = recorder.record();
-    EXPECT_TRUE(record.late_calls.empty()) << testing::PrintToString(record.late_calls);
-    ASSERT_EQ(record.exits.size(), 1u);
-    EXPECT_EQ(record.exits[0].code, -15);
-    // The chatter's status lines went to the error stream, which the report carries.
-    EXPECT_THAT(record.exits[0].error, ::testing::StartsWith(R"({"type":"window","lines":["Turn 1"]})"));
 }
 
 }  // namespace

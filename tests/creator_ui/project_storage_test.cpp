@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/home_override.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/regex.h"
@@ -16,6 +17,7 @@ namespace quill::creator_ui {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::HomeOverride;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -63,22 +65,6 @@ void expect_same_record(const CreatorProject& a, const CreatorProject& b) {
     EXPECT_EQ(a.project_type, b.project_type);
     EXPECT_EQ(a.output_format, b.output_format);
 }
-
-// Sets HOME for one test and puts the old value back.
-class HomeOverride {
-public:
-    explicit HomeOverride(const fs::path& home) {
-        if (const char* old = std::getenv("HOME")) _old = old;
-        setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeOverride() {
-        if (_old) setenv("HOME", _old->c_str(), 1);
-        else unsetenv("HOME");
-    }
-
-private:
-    std::optional<std::string> _old;
-};
 
 TEST(ProjectName, IsTrimmedOrRefused) {
     struct Case {

@@ -17,6 +17,7 @@
 
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/owner_frame.h"
 
 namespace quill {
 namespace {
@@ -25,18 +26,8 @@ using testing_support::ExpectDialog;
 using testing_support::pump_once;
 using testing_support::pump_until;
 
-class ListChooser : public ::testing::Test {
+class ListChooser : public testing_support::OwnerFrameTest {
 protected:
-    void SetUp() override {
-        owner = new wxFrame(nullptr, wxID_ANY, "Owner");
-        owner->Show();
-        ASSERT_TRUE(pump_until([&] { return owner->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        owner->Destroy();
-        pump_once();
-    }
-
     // Shows the chooser modally and, once its loop runs, does `act` on it.
     std::optional<int> choose(const std::vector<std::string>& items, const std::optional<std::string>& value,
                               std::function<void(ListDialog&)> act) {
@@ -51,8 +42,6 @@ protected:
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         return dialog.get_value();
     }
-
-    wxFrame* owner = nullptr;
 };
 
 TEST_F(ListChooser, PreselectsTheLastItemEqualToTheValueElseTheFirst) {

@@ -16,6 +16,7 @@
 #include "dialogs/expect_dialog.h"
 #include "main/gui_services.h"
 #include "support/event_loop.h"
+#include "support/owner_frame.h"
 
 namespace quill {
 namespace {
@@ -24,20 +25,7 @@ using testing_support::ExpectDialog;
 using testing_support::pump_once;
 using testing_support::pump_until;
 
-class SearchDialogs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        owner = new wxFrame(nullptr, wxID_ANY, "Owner");
-        owner->Show();
-        ASSERT_TRUE(pump_until([&] { return owner->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        owner->Destroy();
-        pump_once();
-    }
-
-    wxFrame* owner = nullptr;
-};
+class SearchDialogs : public testing_support::OwnerFrameTest {};
 
 TEST_F(SearchDialogs, OffersTheQueryAndFourNamedChoicesInTabOrder) {
     SearchDialog dialog(owner);

@@ -15,6 +15,7 @@
 
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/owner_frame.h"
 
 namespace quill {
 namespace {
@@ -23,25 +24,13 @@ using testing_support::ExpectDialog;
 using testing_support::pump_once;
 using testing_support::pump_until;
 
-class TextDialogs : public ::testing::Test {
+class TextDialogs : public testing_support::OwnerFrameTest {
 protected:
-    void SetUp() override {
-        owner = new wxFrame(nullptr, wxID_ANY, "Owner");
-        owner->Show();
-        ASSERT_TRUE(pump_until([&] { return owner->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        owner->Destroy();
-        pump_once();
-    }
-
     // Runs `act` inside the dialog's modal loop once its field has the focus.
     static void when_focused(wxDialog& dialog, wxWindow* field, std::function<void()> act) {
         testing_support::when_ready(
             [&dialog, field] { return dialog.IsShownOnScreen() && dialog.IsActive() && wxWindow::FindFocus() == field; }, act);
     }
-
-    wxFrame* owner = nullptr;
 };
 
 TEST_F(TextDialogs, TheEntryNamesItsPartsAndStartsAfterTheInitialText) {

@@ -14,6 +14,7 @@
 #include "main/file_filters.h"
 #include "main/save_restore_input.h"
 #include "main/session_fakes.h"
+#include "main/session_harness.h"
 #include "services/recent.h"
 #include "services/settings.h"
 #include "services/speech.h"
@@ -35,27 +36,14 @@ using testing_support::TempDir;
 using testing_support::read_file;
 using testing_support::write_file;
 
-class Session : public ::testing::Test {
+// Made before the harness, which builds its registry from them.
+struct WithFakeEngines {
+    FakeEngines engines;
+};
+
+class Session : public ::testing::Test, protected WithFakeEngines, protected testing_support::SessionHarness {
 protected:
-    Session()
-        : registry(save.path(), engines.factories()),
-          recent(save / "recent_games.json"),
-          speech([o = spoken] { return o; }),
-          session(SessionServices{
-              .save_directory = save.path(),
-              .settings = settings,
-              .registry = registry,
-              .recent_store = recent,
-              .speech = speech,
-              .gui = gui,
-              .timers = timers,
-              .prompter = prompter,
-              .window = window,
-              .now = [this] { return clock; },
-              .monotonic = [this] { return seconds; },
-          }) {
-        window.session = &session;
-    }
+    Session() : SessionHarness(engines.factories(), [this] { return clock; }, [this] { return seconds; }) {}
 
     fs::path story(const std::string& name = "Lantern.z5") {
         fs::path path = save / "games" / name;
@@ -93,21 +81,9 @@ protected:
         return texts;
     }
 
-    TempDir save;
-    FakeEngines engines;
-    AppSettings settings;
-    AdapterRegistry registry;
-    RecentGamesStore recent;
-    std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();
-    SpeechService speech;
-    std::shared_ptr<QueuedGui> gui = std::make_shared<QueuedGui>();
-    ManualTimers timers;
-    ScriptedPrompter prompter;
-    RecordingWindow window;
     time::Clock::time_point clock = time::Clock::now();
     // The monotonic clock, far from its start.
     double seconds = 1000.0;
-    GameSession session;
 };
 
 // 7 March 2025 at 21:05:09, local time.
@@ -174,27 +150,15 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir other;
         FakeEngines local;
         local.fail_start = c.fail_start;
-        AdapterRegistry local_registry(other.path(), local.factories());
-        RecentGamesStore local_recent(other / "recent_games.json");
-        ScriptedPrompter local_prompter;
-        RecordingWindow local_window;
-        ManualTimers local_timers;
-        local_timers.fail = c.fail_timers;
-        GameSession s(SessionServices{
-            .save_directory = other.path(),
-            .settings = settings,
-            .registry = local_registry,
-            .recent_store = local_recent,
-            .speech = speech,
-            .gui = gui,
-            .timers = local_timers,
-            .prompter = local_prompter,
-            .window = local_window,
-        });
-        local_window.session = &s;
+        testing_support::SessionHarness harness(local.factories());
+        harness.timers.fail = c.fail_timers;
+        const TempDir& other = harness.save;
+        const RecentGamesStore& local_recent = harness.recent;
+        const ScriptedPrompter& local_prompter = harness.prompter;
+        const RecordingWindow& local_window = harness.window;
+        GameSession& s = harness.session;
         const fs::path path = other / c.file;
         write_file(path, "story");
 

@@ -13,10 +13,10 @@
 #include <wx/weakref.h>
 
 #include "main/session_fakes.h"
-#include "platform/process.h"
 #include "services/speech.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
+#include "support/two_rooms.h"
 #include "util/regex.h"
 
 namespace quill {
@@ -30,8 +30,6 @@ using testing_support::RecordingSpeech;
 using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 
-const fs::path INFORM6 = "/usr/bin/inform6";
-const fs::path INFORM6_LIBRARY = "/usr/share/inform6/library";
 // The build links the system's dfrotz into its own program folder.
 const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
 
@@ -47,16 +45,9 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 class WithDfrotz : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::error_code error;
-        if (!fs::exists(INFORM6, error) || !fs::is_directory(INFORM6_LIBRARY, error) ||
-            !fs::exists(PROGRAM_FOLDER / "engines" / "dfrotz", error))
-            GTEST_SKIP() << "inform6, the Inform 6 library or dfrotz is not installed";
-        story = games.path() / "two_rooms.z5";
-        platform::RunResult compiled = platform::run(
-            {INFORM6.string(), "+" + INFORM6_LIBRARY.string(),
-             (fs::path(QUILL_FIXTURES_DIR) / "games" / "two_rooms.inf").string(), story.string()},
-            {}, std::chrono::seconds(60));
-        ASSERT_EQ(compiled.exit_code, 0) << compiled.std_out << compiled.std_err;
+        if (!testing_support::have_inform6_and_dfrotz(PROGRAM_FOLDER))
+            GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
+        story = testing_support::compile_two_rooms(games.path());
 
         MainWindowOptions options;
         options.application_directory = PROGRAM_FOLDER;

@@ -19,6 +19,7 @@
 #include "adapters/tads.h"
 #include "main/game_session.h"
 #include "main/session_fakes.h"
+#include "main/session_harness.h"
 #include "services/recent.h"
 #include "services/settings.h"
 #include "services/speech.h"
@@ -65,24 +66,8 @@ AdapterFactories fake_interpreters() {
 
 // One player's session with the window, dialogs and GUI thread of the
 // session tests; the GUI thread's queue runs whenever the test pumps it.
-struct PlayerSession {
-    PlayerSession()
-        : registry(save.path(), fake_interpreters()),
-          recent(save / "recent_games.json"),
-          speech([o = spoken] { return o; }),
-          session(SessionServices{
-              .save_directory = save.path(),
-              .settings = settings,
-              .registry = registry,
-              .recent_store = recent,
-              .speech = speech,
-              .gui = gui,
-              .timers = timers,
-              .prompter = prompter,
-              .window = window,
-          }) {
-        window.session = &session;
-    }
+struct PlayerSession : testing_support::SessionHarness {
+    PlayerSession() : SessionHarness(fake_interpreters()) {}
 
     // Turns the GUI thread until `done` holds; false after `limit`.
     template <typename Done>
@@ -96,18 +81,6 @@ struct PlayerSession {
         }
     }
     bool on_home_screen() const { return !window.shown.empty() && window.shown.back() == "home"; }
-
-    TempDir save;
-    AppSettings settings;
-    AdapterRegistry registry;
-    RecentGamesStore recent;
-    std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();
-    SpeechService speech;
-    std::shared_ptr<QueuedGui> gui = std::make_shared<QueuedGui>();
-    ManualTimers timers;
-    ScriptedPrompter prompter;
-    RecordingWindow window;
-    GameSession session;
 };
 
 std::string stanza(const std::string& json_text) { return "send\n" + json_text + "\n\n."; }

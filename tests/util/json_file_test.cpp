@@ -42,5 +42,43 @@ TEST(ParseJson, GivesTheLibrarysDocumentWithRepeatedKeysInTheirFirstPlace) {
     }
 }
 
+// Stored values read where text or a yes/no is wanted: the rows name what
+// each kind of value gives, in both kinds of document.
+TEST(StoredValues, ReadAsTextAndAsGivenByTheirKind) {
+    struct Case {
+        const char* stored;
+        const char* text;
+        bool given;
+    };
+    const Case cases[] = {
+        {R"("Tale")", "Tale", true},
+        {R"("")", "", false},
+        {R"("0")", "0", true},
+        {"null", "", false},
+        {"true", "true", true},
+        {"false", "false", false},
+        {"0", "0", false},
+        {"-3", "-3", true},
+        {"18446744073709551615", "18446744073709551615", true},
+        {"0.0", "0.0", false},
+        {"2.5", "2.5", true},
+        {"[]", "[]", false},
+        {R"([1, "a"])", R"([1,"a"])", true},
+        {"{}", "{}", false},
+        {R"({"b": 1, "a": null})", R"({"b":1,"a":null})", true},
+    };
+    for (const Case& c : cases) {
+        const ordered_json ordered = ordered_json::parse(c.stored);
+        EXPECT_EQ(json_text(ordered), c.text) << c.stored;
+        // The unordered kind writes an object's keys sorted.
+        const nlohmann::json plain = nlohmann::json::parse(c.stored);
+        EXPECT_EQ(json_text(plain), plain.is_object() ? plain.dump() : std::string(c.text)) << c.stored;
+        EXPECT_EQ(is_given(ordered), c.given) << c.stored;
+    }
+    // Bytes that are not UTF-8 inside a value are replaced, never thrown over.
+    EXPECT_EQ(json_text(ordered_json::array({"\xFF"})), "[\"\xEF\xBF\xBD\"]");
+    EXPECT_EQ(json_text(ordered_json("\xFF")), "\xFF");
+}
+
 }  // namespace
 }  // namespace quill

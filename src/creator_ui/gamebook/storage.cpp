@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "creator_ui/project_storage.h"
-#include "platform/shell.h"
+#include "platform/paths.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/json_file.h"
@@ -31,34 +31,6 @@ constexpr const char* PROJECT_TYPE = "gamebook";
 constexpr int MARKER_FORMAT_VERSION = 1;
 
 // ---------------------------------------------------------------- paths
-
-fs::path expand_home(const fs::path& path) {
-    const std::string s = path.string();
-    if (s == "~") return platform::home_folder();
-    if (s.rfind("~/", 0) == 0) return platform::home_folder() / s.substr(2);
-    return path;
-}
-
-// Absolute, links followed as far as the path exists, no trailing separator.
-fs::path resolve(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(expand_home(path), ec);
-    if (ec) throw IoError("The path " + path.string() + " could not be resolved: " + ec.message() + ".");
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) throw IoError("The path " + absolute.string() + " could not be resolved: " + ec.message() + ".");
-    resolved = resolved.lexically_normal();
-    if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
-    return resolved;
-}
-
-void create_folder(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::error_code ignored;
-    if (ec || !fs::is_directory(folder, ignored))
-        throw IoError("The folder " + folder.string() + " could not be created: " +
-                      (ec ? ec.message() : std::generic_category().message(ENOTDIR)) + ".");
-}
 
 // The folder a path stands for: the parent of a file, else the path itself.
 fs::path project_folder(const fs::path& path) {
@@ -100,29 +72,6 @@ std::string within(const std::string& place, const std::string& part) {
 
 [[noreturn]] void format_error(const std::string& place, const std::string& message) {
     throw ValueError(std::string(STORY_FILE) + ": " + (place.empty() ? "" : place + ": ") + message);
-}
-
-// Text: kept; null as empty text; anything else as its JSON form, so that a
-// number reads in the decimal form the writer writes.
-std::string text_of(const json& value) {
-    if (value.is_string()) return value.get_ref<const std::string&>();
-    if (value.is_null()) return "";
-    return dump_json(value, -1);
-}
-
-// Flag: what counts as true when a value is tested for truth.
-bool flag_of(const json& value) {
-    switch (value.type()) {
-        case json::value_t::boolean: return value.get<bool>();
-        case json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-        case json::value_t::number_float: return value.get<double>() != 0.0;
-        // The library counts a text as one value, whatever its length.
-        case json::value_t::string: return !value.get_ref<const std::string&>().empty();
-        case json::value_t::array:
-        case json::value_t::object: return !value.empty();
-        default: return false;
-    }
 }
 
 // A whole decimal number with an optional sign and white space around it.
@@ -207,11 +156,11 @@ public:
     }
     std::string text(const char* key, const std::string& absent = "") const {
         const json* v = find(key);
-        return v ? text_of(*v) : absent;
+        return v ? json_text(*v) : absent;
     }
     bool flag(const char* key, bool absent) const {
         const json* v = find(key);
-        return v ? flag_of(*v) : absent;
+        return v ? is_given(*v) : absent;
     }
     std::int64_t integer(const char* key, std::int64_t absent) const {
         const json* v = find(key);
@@ -493,7 +442,7 @@ GamebookProject from_dict(const json& data) {
 
     static const json NO_SETTINGS = json::object();
     const json* settings = top.find("reader_settings");
-    if (!settings || !flag_of(*settings)) settings = &NO_SETTINGS;
+    if (!settings || !is_given(*settings)) settings = &NO_SETTINGS;
     if (!settings->is_object())
         format_error("", "the reader_settings value " + shown(*settings) + " is not an object.");
 
@@ -532,11 +481,11 @@ GamebookProject create_gamebook_project(const fs::path& parent, std::string_view
         INVALID_FILENAME.matches(text::sanitize_utf8(trimmed)))
         throw ValueError("Enter a valid project name.");
 
-    const fs::path folder = resolve(parent) / trimmed;
+    const fs::path folder = platform::resolve_user_folder(parent) / trimmed;
     const bool existed = path_exists(folder);
     if (existed && is_folder(folder) && !is_empty_folder(folder))
         throw AlreadyExistsError("A non-empty folder already exists at " + folder.string());
-    create_folder(folder);
+    platform::create_folder(folder);
 
     // A half-made project would make every later try with this name meet a
     // non-empty folder: what the save wrote goes, and the folder if made here.
@@ -560,7 +509,7 @@ fs::path gamebook_path(const GamebookProject& project) { return fs::path(project
 void save_gamebook(GamebookProject& project) {
     if (project.root.empty()) throw IoError("The gamebook could not be saved: it has no project folder.");
     const fs::path root(project.root);
-    create_folder(root);
+    platform::create_folder(root);
     project.touch();
 
     json story = to_dict(project);
@@ -577,7 +526,7 @@ void save_gamebook(GamebookProject& project) {
 }
 
 GamebookProject open_gamebook(const fs::path& path) {
-    const fs::path folder = project_folder(resolve(path));
+    const fs::path folder = project_folder(platform::resolve_user_folder(path));
     const fs::path story = folder / STORY_FILE;
     if (!path_exists(story)) throw NotFoundError("No story.json was found in " + folder.string());
     GamebookProject project = from_dict(read_story_file(story));

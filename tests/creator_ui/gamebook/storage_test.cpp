@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "support/home_override.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/json_file.h"
@@ -28,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
+using testing_support::HomeOverride;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -366,22 +368,6 @@ TEST(GamebookReadingRules, TakeLooseDataAndNameTheFirstFault) {
         }
     }
 }
-
-// Sets HOME for one test and puts the old value back.
-class HomeOverride {
-public:
-    explicit HomeOverride(const fs::path& home) {
-        if (const char* old = std::getenv("HOME")) _old = old;
-        setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeOverride() {
-        if (_old) setenv("HOME", _old->c_str(), 1);
-        else unsetenv("HOME");
-    }
-
-private:
-    std::optional<std::string> _old;
-};
 
 template <class Error, class Call>
 std::string failure_of(Call&& call) {

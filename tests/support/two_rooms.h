@@ -1,0 +1,40 @@
+#pragma once
+// The two-room test game, compiled from tests/fixtures by Debian's inform6,
+// for the tests that play it with the dfrotz of the program folder.
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "platform/process.h"
+
+namespace quill::testing_support {
+
+inline const std::filesystem::path INFORM6 = "/usr/bin/inform6";
+inline const std::filesystem::path INFORM6_LIBRARY = "/usr/share/inform6/library";
+inline constexpr const char* NO_INFORM6_OR_DFROTZ = "inform6, the Inform 6 library or dfrotz is not installed";
+
+// Whether inform6, its library and the dfrotz that the build links into
+// `program_folder` are all there.
+inline bool have_inform6_and_dfrotz(const std::filesystem::path& program_folder) {
+    std::error_code error;
+    return std::filesystem::exists(INFORM6, error) && std::filesystem::is_directory(INFORM6_LIBRARY, error) &&
+           std::filesystem::exists(program_folder / "engines" / "dfrotz", error);
+}
+
+// Compiles the fixture into `folder` and returns the story's path; throws
+// std::runtime_error with the compiler's output when it makes no story.
+inline std::filesystem::path compile_two_rooms(const std::filesystem::path& folder) {
+    std::filesystem::path story = folder / "two_rooms.z5";
+    platform::RunResult result = platform::run(
+        {INFORM6.string(), "+" + INFORM6_LIBRARY.string(),
+         (std::filesystem::path(QUILL_FIXTURES_DIR) / "games" / "two_rooms.inf").string(), story.string()},
+        {}, std::chrono::seconds(60));
+    std::error_code error;
+    if (result.exit_code != 0 || !std::filesystem::exists(story, error))
+        throw std::runtime_error("inform6 failed: " + result.std_out + result.std_err);
+    return story;
+}
+
+}  // namespace quill::testing_support
