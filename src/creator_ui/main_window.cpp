@@ -5,7 +5,7 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
-#include "creator_ui/focus_utils.h"
+#include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui {
@@ -32,7 +32,7 @@ CreatorWindow::CreatorWindow(wxWindow* parent, std::filesystem::path application
     platform::set_accessible_name(this, WINDOW_TITLE);
     CentreOnParent();
     Show();
-    focus_now(this);
+    gui::focus_now(this);
 }
 
 CreatorWindow* CreatorWindow::open_creator(wxWindow* parent, const std::filesystem::path& application_directory,
@@ -43,7 +43,7 @@ CreatorWindow* CreatorWindow::open_creator(wxWindow* parent, const std::filesyst
     if (remembered && !remembered->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(remembered) &&
         remembered->IsShown()) {
         remembered->Raise();
-        focus_now(remembered);
+        gui::focus_now(remembered);
         return remembered;
     }
     auto* window = new CreatorWindow(parent, application_directory, data_directory, std::move(play_game),
