@@ -18,6 +18,7 @@
 #include "dialogs/settings_dialog.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
+#include "gui/window_closing.h"
 #include "gui/wx_text.h"
 #include "main/game_screen.h"
 #include "main/catalog_commands.h"
@@ -229,6 +230,14 @@ void MainWindow::closeme(wxEvent& event) {
             if (auto* close = dynamic_cast<wxCloseEvent*>(&event); close && close->CanVeto()) close->Veto();
             return;
         }
+    }
+    // The creator window and the windows it opened would be destroyed with
+    // this one unasked, losing unsaved work: they close first, or all stays.
+    // A close that cannot be refused goes on regardless.
+    auto* close = dynamic_cast<wxCloseEvent*>(&event);
+    if (!gui::close_child_frames(this) && !(close && !close->CanVeto())) {
+        if (close) close->Veto();
+        return;
     }
     // A settings file that cannot be written must not keep the window open
     // for ever: the user hears why, and closing goes on.
