@@ -8,6 +8,7 @@
 
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
+#include "gui/status_line.h"
 #include "gui/window_closing.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -172,11 +173,10 @@ void CreatorWindow::_build_interface() {
     editor->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) { _source_changed(&event); });
     sizer->Add(body_sizer, 1, wxEXPAND, 0);
 
+    // Every result is reported here: each text must be heard, a repeated one too.
     creator_status =
-        new wxStaticText(panel, wxID_ANY, "Create a new parser or gamebook project, or open an existing project.");
+        new gui::StatusLine(panel, "Create a new parser or gamebook project, or open an existing project.");
     platform::set_accessible_name(creator_status, "Creator status");
-    // Every result is reported here: each new text must be heard.
-    platform::mark_as_status_line(creator_status);
     sizer->Add(creator_status, 0, wxEXPAND | wxALL, 8);
 
     panel->SetSizer(sizer);

@@ -11,6 +11,9 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <atk/atk.h>
+#include <gtk/gtk.h>
+
 #include "creator_ui/creator_entry.h"
 #include "dialogs/modal_script.h"
 #include "gui/window_closing.h"
@@ -335,6 +338,35 @@ TEST_F(Creator, TheSourceViewShowsAndHides) {
     EXPECT_TRUE(pump_until([&] { wxWindow* f = wxWindow::FindFocus();
                                  return f && (f == window->structure || f->GetParent() == window->structure); }));
     EXPECT_EQ(window->creator_status->GetLabel().utf8_string(), status);
+}
+
+}  // namespace
+}  // namespace quill::creator_ui
+
+namespace quill::creator_ui {
+namespace {
+
+// What a screen reader is told of a status line: its role and each change of text.
+struct TextChanges {
+    static void on_insert(AtkObject*, gint, gint, gpointer data) { ++static_cast<TextChanges*>(data)->inserts; }
+    int inserts = 0;
+};
+
+TEST_F(Creator, EachStatusTextIsToldToTheScreenReader) {
+    CreatorWindow* window = open();
+    AtkObject* status = gtk_widget_get_accessible(static_cast<GtkWidget*>(window->creator_status->GetHandle()));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(atk_object_get_role(status), ATK_ROLE_STATUSBAR);
+    EXPECT_STREQ(atk_object_get_name(status), "Creator status");
+    TextChanges heard;
+    const gulong handler = g_signal_connect(status, "text-changed::insert", G_CALLBACK(TextChanges::on_insert), &heard);
+    for (const char* text : {"Added room: Kitchen.", "Added room: Cellar.", "Added room: Cellar."}) {
+        const int before = heard.inserts;
+        window->creator_status->SetLabel(text);
+        pump_once();
+        EXPECT_GT(heard.inserts, before) << text;
+    }
+    g_signal_handler_disconnect(status, handler);
 }
 
 }  // namespace
