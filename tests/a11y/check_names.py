@@ -1231,7 +1231,6 @@ def scenario_creator_dialog_parts(session, failures):
         if find(window, name) is None:
             failures.append(f"{label}: nothing named {name!r}")
     check_window(window, label, failures, session)
-    close_with(session, ["Escape"], "Creator dialog parts", label, failures)
 
 
 SCENARIOS = [
