@@ -10,9 +10,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/focus_utils.h"
+#include "gui/focus_utils.h"
 #include "dialogs/text_dialogs.h"
-#include "dialogs/wx_text.h"
+#include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "util/text.h"
 
@@ -56,7 +56,7 @@ AliasDialog::AliasDialog(wxWindow* parent, const AliasMap& aliases_)
     refresh();
 
     list->SetFocus();
-    creator_ui::safe_focus(list);
+    gui::safe_focus(list);
 }
 
 void AliasDialog::refresh() {

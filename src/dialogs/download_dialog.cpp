@@ -5,8 +5,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
-#include "dialogs/message_box.h"
-#include "dialogs/wx_text.h"
+#include "gui/message_box.h"
+#include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill {

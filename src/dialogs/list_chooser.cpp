@@ -5,9 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/focus_utils.h"
-#include "dialogs/message_box.h"
-#include "dialogs/wx_text.h"
+#include "gui/focus_utils.h"
+#include "gui/message_box.h"
+#include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill {
@@ -120,7 +120,7 @@ ListDialog::ListDialog(wxWindow* parent, const std::string& title, const std::ve
 
     idlist->SetFocus();
     // Once more when the modal loop runs: showing the dialog moves the focus.
-    creator_ui::safe_focus(idlist);
+    gui::safe_focus(idlist);
 }
 
 std::optional<int> ListDialog::get_value() const {

@@ -4,7 +4,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "dialogs/wx_text.h"
+#include "gui/labelled_controls.h"
+#include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill {
@@ -30,9 +31,7 @@ ZipContentsDialog::ZipContentsDialog(wxWindow* parent, const std::string& select
     platform::set_accessible_name(explanation, "ZIP package explanation");
     sizer->Add(explanation, 0, wxEXPAND | wxALL, BORDER);
 
-    auto* list_label = new wxStaticText(panel, wxID_ANY, "Files in this package");
-    platform::set_accessible_name(list_label, "Files in this package");
-    sizer->Add(list_label, 0, wxLEFT | wxRIGHT | wxTOP, BORDER);
+    sizer->Add(gui::named_label(panel, "Files in this package"), 0, wxLEFT | wxRIGHT | wxTOP, BORDER);
 
     contents = new wxTextCtrl(panel, wxID_ANY, wx_text(package_contents_text(members)), wxDefaultPosition, wxDefaultSize,
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);

@@ -10,8 +10,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/focus_utils.h"
-#include "dialogs/wx_text.h"
+#include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
+#include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "services/settings.h"
 
@@ -28,19 +29,6 @@ int status_position(const std::string& mode) {
     return 1;
 }
 
-wxCheckBox* named_check_box(wxWindow* parent, const char* label, bool value) {
-    auto* box = new wxCheckBox(parent, wxID_ANY, label);
-    platform::set_accessible_name(box, label);
-    box->SetValue(value);
-    return box;
-}
-
-wxStaticText* named_label(wxWindow* parent, const char* label) {
-    auto* text = new wxStaticText(parent, wxID_ANY, label);
-    platform::set_accessible_name(text, label);
-    return text;
-}
-
 }  // namespace
 
 SettingsDialog::SettingsDialog(wxWindow* parent, AppSettings& settings_)
@@ -50,29 +38,25 @@ SettingsDialog::SettingsDialog(wxWindow* parent, AppSettings& settings_)
     platform::set_accessible_name(panel, "Settings panel");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
-    application_speech = named_check_box(panel, "Use application speech", settings.application_speech);
+    application_speech = gui::named_check_box(panel, "Use application speech", settings.application_speech);
     sizer->Add(application_speech, 0, wxALL, 5);
-    speak_prompts = named_check_box(panel, "Speak prompts", settings.speak_prompts);
+    speak_prompts = gui::named_check_box(panel, "Speak prompts", settings.speak_prompts);
     sizer->Add(speak_prompts, 0, wxALL, 5);
 
-    sizer->Add(named_label(panel, "Status speech"), 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    status_speech = new wxChoice(panel, wxID_ANY);
-    for (const char* choice : STATUS_SPEECH_CHOICES) status_speech->Append(choice);
-    platform::set_accessible_name(status_speech, "Status speech");
-    status_speech->SetSelection(status_position(settings.status_speech_mode));
-    sizer->Add(status_speech, 0, wxEXPAND | wxALL, 5);
+    status_speech = gui::labelled_choice(panel, sizer, "Status speech",
+                                         {std::begin(STATUS_SPEECH_CHOICES), std::end(STATUS_SPEECH_CHOICES)},
+                                         status_position(settings.status_speech_mode));
 
-    automatic_transcripts = named_check_box(panel, "Automatically save transcripts while playing",
+    automatic_transcripts = gui::named_check_box(panel, "Automatically save transcripts while playing",
                                             settings.automatic_transcripts);
     sizer->Add(automatic_transcripts, 0, wxALL, 5);
 
-    sizer->Add(named_label(panel, "Maximum command multiplier"), 0, wxLEFT | wxRIGHT | wxTOP, 5);
     // A hand-edited value outside the range shows as the nearest bound.
-    maximum_repeat = new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                    wxSP_ARROW_KEYS, REPEAT_MINIMUM, REPEAT_MAXIMUM,
-                                    std::clamp(settings.maximum_repeat, REPEAT_MINIMUM, REPEAT_MAXIMUM));
-    platform::set_accessible_name(maximum_repeat, "Maximum command multiplier");
-    sizer->Add(maximum_repeat, 0, wxEXPAND | wxALL, 5);
+    maximum_repeat = gui::add_labelled(panel, sizer, "Maximum command multiplier", {}, [&] {
+        return new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                              REPEAT_MINIMUM, REPEAT_MAXIMUM,
+                              std::clamp(settings.maximum_repeat, REPEAT_MINIMUM, REPEAT_MAXIMUM));
+    });
     panel->SetSizer(sizer);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -81,7 +65,7 @@ SettingsDialog::SettingsDialog(wxWindow* parent, AppSettings& settings_)
     SetSizerAndFit(outer);
 
     application_speech->SetFocus();
-    creator_ui::safe_focus(application_speech);
+    gui::safe_focus(application_speech);
 }
 
 void SettingsDialog::apply() {

@@ -5,8 +5,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "creator_ui/focus_utils.h"
-#include "dialogs/wx_text.h"
+#include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
+#include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill {
@@ -18,16 +19,13 @@ NamedTextEntryDialog::NamedTextEntryDialog(wxWindow* parent, const std::string& 
     platform::set_accessible_name(this, title);
     auto* panel = new wxPanel(this);
     platform::set_accessible_name(panel, title + " panel");
-    auto* label = new wxStaticText(panel, wxID_ANY, wx_text(message));
-    platform::set_accessible_name(label, message);
-    text = new wxTextCtrl(panel, wxID_ANY, wx_text(value), wxDefaultPosition, wxDefaultSize,
-                          multiline ? wxTE_MULTILINE : wxTE_PROCESS_ENTER);
-    platform::set_accessible_name(text, message);
-    if (!multiline) text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { EndModal(wxID_OK); });
-
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    fields->Add(label, 0, wxALL, 5);
-    fields->Add(text, multiline ? 1 : 0, wxEXPAND | wxALL, 5);
+    gui::FieldLayout layout;
+    layout.label_flags = wxALL;
+    layout.proportion = multiline ? 1 : 0;
+    text = gui::labelled_text(panel, fields, message, layout, multiline ? wxTE_MULTILINE : wxTE_PROCESS_ENTER,
+                              wxDefaultSize, value);
+    if (!multiline) text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { EndModal(wxID_OK); });
     panel->SetSizer(fields);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -41,7 +39,7 @@ NamedTextEntryDialog::NamedTextEntryDialog(wxWindow* parent, const std::string& 
     text->SetInsertionPointEnd();
     text->SetFocus();
     // Once more when the modal loop runs: showing the dialog moves the focus.
-    creator_ui::safe_focus(text);
+    gui::safe_focus(text);
 }
 
 std::optional<std::string> text_entry(wxWindow* parent, const std::string& message, const std::string& title,
@@ -63,7 +61,7 @@ TextViewerDialog::TextViewerDialog(wxWindow* parent, const std::string& title, c
     SetSizer(outer);
     viewer->SetInsertionPoint(0);
     viewer->SetFocus();
-    creator_ui::safe_focus(viewer);
+    gui::safe_focus(viewer);
 }
 
 }  // namespace quill

@@ -12,8 +12,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "creator_ui/focus_utils.h"
-#include "dialogs/wx_text.h"
+#include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
+#include "gui/wx_text.h"
 #include "main/game_keys.h"
 #include "main/startup.h"
 #include "platform/accessibility.h"
@@ -22,11 +23,7 @@
 namespace quill {
 namespace {
 
-wxStaticText* named_label(wxWindow* parent, const std::string& label) {
-    auto* text = new wxStaticText(parent, wxID_ANY, wx_text(label));
-    platform::set_accessible_name(text, label);
-    return text;
-}
+using gui::named_label;
 
 // A handler must never let an exception reach the toolkit.
 void run(const std::function<void()>& work) {
@@ -123,12 +120,9 @@ GameScreen::GameScreen(wxWindow* parent, const std::string& status_text, GameScr
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const int label_flags = wxLEFT | wxRIGHT | wxTOP;
 
-    sizer->Add(named_label(this, "Input."), 0, label_flags, 5);
-    input = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    platform::set_accessible_name(input, "Input.");
+    input = gui::labelled_text(this, sizer, "Input.", {}, wxTE_PROCESS_ENTER);
     input->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { run(_handlers.enter); });
     input->Bind(wxEVT_KEY_DOWN, &GameScreen::keypress_input, this);
-    sizer->Add(input, 0, wxEXPAND | wxALL, 5);
 
     sizer->Add(named_label(this, "Status."), 0, label_flags, 5);
     status = new wxTextCtrl(this, wxID_ANY, wx_text(status_text), wxDefaultPosition, wxDefaultSize,
@@ -149,12 +143,11 @@ GameScreen::GameScreen(wxWindow* parent, const std::string& status_text, GameScr
     choices_label->Hide();
     choices->Hide();
 
-    sizer->Add(named_label(this, "Output."), 0, label_flags, 5);
-    output = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP);
-    platform::set_accessible_name(output, "Output.");
+    gui::FieldLayout output_layout;
+    output_layout.proportion = 1;
+    output = gui::labelled_text(this, sizer, "Output.", output_layout,
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP);
     output->Bind(wxEVT_KEY_DOWN, &GameScreen::keypress_output, this);
-    sizer->Add(output, 1, wxEXPAND | wxALL, 5);
 
     SetSizer(sizer);
 }
@@ -192,10 +185,10 @@ void GameScreen::present_input(const InputPresentation& presentation) {
 
 void GameScreen::focus_input() {
     if (!live(input)) return;
-    if (!creator_ui::focus_now(input)) input->SetFocus();
+    if (!gui::focus_now(input)) input->SetFocus();
     // Once more after the pending events: a closing box or the window's
     // activation may move the focus.
-    creator_ui::safe_focus(input);
+    gui::safe_focus(input);
 }
 
 void GameScreen::show_choices(const std::vector<std::string>& rows) {

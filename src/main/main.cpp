@@ -10,7 +10,7 @@
 #include <wx/init.h>
 
 #include "crash_reporter/crash_reporter.h"
-#include "dialogs/message_box.h"
+#include "gui/message_box.h"
 #include "main/main_window.h"
 #include "main/startup.h"
 #include "platform/shell.h"

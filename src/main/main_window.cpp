@@ -12,12 +12,14 @@
 #include <wx/textctrl.h>
 
 #include "creator_ui/creator_entry.h"
-#include "creator_ui/focus_utils.h"
 #include "dialogs/alias_dialog.h"
 #include "dialogs/download_dialog.h"
 #include "dialogs/package_dialog.h"
 #include "dialogs/settings_dialog.h"
-#include "dialogs/wx_text.h"
+#include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
+#include "gui/window_closing.h"
+#include "gui/wx_text.h"
 #include "main/game_screen.h"
 #include "main/catalog_commands.h"
 #include "main/gui_services.h"
@@ -50,11 +52,7 @@ wxButton* named_button(wxWindow* parent, const std::string& label) {
     return button;
 }
 
-wxStaticText* named_label(wxWindow* parent, const std::string& label) {
-    auto* text = new wxStaticText(parent, wxID_ANY, wx_text(label));
-    platform::set_accessible_name(text, label);
-    return text;
-}
+using gui::named_label;
 
 }  // namespace
 
@@ -167,10 +165,10 @@ void MainWindow::_posted(const std::string& caption, std::function<void()> comma
 }
 
 void MainWindow::_focus_first(wxWindow* control) {
-    if (!creator_ui::focus_now(control)) control->SetFocus();
+    if (!gui::focus_now(control)) control->SetFocus();
     // Once more after the pending events: showing or activating the window
     // may move the focus.
-    creator_ui::safe_focus(control);
+    gui::safe_focus(control);
 }
 
 void MainWindow::_build_menu() {
@@ -232,6 +230,14 @@ void MainWindow::closeme(wxEvent& event) {
             if (auto* close = dynamic_cast<wxCloseEvent*>(&event); close && close->CanVeto()) close->Veto();
             return;
         }
+    }
+    // The creator window and the windows it opened would be destroyed with
+    // this one unasked, losing unsaved work: they close first, or all stays.
+    // A close that cannot be refused goes on regardless.
+    auto* close = dynamic_cast<wxCloseEvent*>(&event);
+    if (!gui::close_child_frames(this) && !(close && !close->CanVeto())) {
+        if (close) close->Veto();
+        return;
     }
     // A settings file that cannot be written must not keep the window open
     // for ever: the user hears why, and closing goes on.
@@ -301,7 +307,7 @@ void MainWindow::firstscreen() {
     _focus_first(first);
     if (!_shown_once) {
         _shown_once = true;
-        creator_ui::focus_when_shown(this, first);
+        gui::focus_when_shown(this, first);
     }
 }
 

@@ -189,6 +189,8 @@ class Session:
         self.save_directory = os.path.join(self.home, "Documents", "Quillmere")
         # A scenario's preparation may run the program from another folder.
         self.binary = binary
+        # and with arguments of its own.
+        self.arguments = []
         self.skipped = None
         if prepare:
             prepare(self)
@@ -201,7 +203,7 @@ class Session:
         env["SPEECHD_ADDRESS"] = speech_address or "unix_socket:" + os.path.join(self.home, "no-speech-server.sock")
         self.errors = tempfile.TemporaryFile()
         self.error_text = ""
-        self.proc = subprocess.Popen([self.binary], env=env, stdout=subprocess.DEVNULL, stderr=self.errors)
+        self.proc = subprocess.Popen([self.binary, *self.arguments], env=env, stdout=subprocess.DEVNULL, stderr=self.errors)
         FOCUS.listen_to(self.proc.pid)
         self.app = wait_for(lambda: find_app(self.proc.pid))
         if self.app is None:
@@ -1202,7 +1204,33 @@ def scenario_creator_window(session, failures):
         failures.append(f"{label}: the window did not become the active one")
     else:
         print(f"ok: {label}: the window is the active one")
-    check_window(creator, label, failures)
+    expect_focus(creator, "New parser or gamebook project", label, failures, roles=("push button",))
+    for name in ("Current project", "Open project", "Save project", "Creator status"):
+        if find(creator, name) is None:
+            failures.append(f"{label}: nothing named {name!r}")
+    check_window(creator, label, failures, session)
+
+
+def prepare_creator_dialog_host(session):
+    host = os.path.join(os.path.dirname(session.binary), "tools", "creator_dialog_host")
+    if not os.access(host, os.X_OK):
+        session.skipped = f"{host} is not built"
+        return
+    session.binary = host
+    session.arguments = ["buttons"]
+
+
+def scenario_creator_dialog_parts(session, failures):
+    label = "creator dialog parts"
+    window = dialog(session, "Creator dialog parts", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Room name", label, failures)
+    for name in ("Description", "Other room", "Story title", "Genre", "OK", "Cancel", "Close", "Yes", "No",
+                 "Apply", "Help"):
+        if find(window, name) is None:
+            failures.append(f"{label}: nothing named {name!r}")
+    check_window(window, label, failures, session)
 
 
 SCENARIOS = [
@@ -1226,6 +1254,7 @@ SCENARIOS = [
     (scenario_exit_question, prepare_two_rooms),
     (scenario_catalogue_boxes, None),
     (scenario_creator_window, None),
+    (scenario_creator_dialog_parts, prepare_creator_dialog_host),
 ]
 
 

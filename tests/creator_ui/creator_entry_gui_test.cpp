@@ -14,6 +14,7 @@
 
 #include "creator_ui/main_window.h"
 #include "support/event_loop.h"
+#include "support/temp_dir.h"
 
 namespace quill::creator_ui {
 namespace {
@@ -43,6 +44,8 @@ protected:
         pump_once();
     }
 
+    testing_support::TempDir home;
+    const std::filesystem::path data = home / "data";
     wxFrame* player = nullptr;
     wxButton* elsewhere = nullptr;
 };
@@ -51,7 +54,7 @@ TEST_F(OpenCreator, HandsOnItsValuesUnchanged) {
     std::vector<std::filesystem::path> played;
     std::vector<std::string> tests_run;
     CreatorWindow* window = open_creator(
-        player, "relative/program", "not/there", [&](const std::filesystem::path& story) { played.push_back(story); },
+        player, "relative/program", data / "not" / "there", [&](const std::filesystem::path& story) { played.push_back(story); },
         [&](const std::filesystem::path& story, const std::string& name, const std::vector<std::string>& commands,
             TestRunCompleteCallback on_complete) {
             tests_run.push_back(story.string() + " " + name + " " + std::to_string(commands.size()));
@@ -62,10 +65,11 @@ TEST_F(OpenCreator, HandsOnItsValuesUnchanged) {
     EXPECT_EQ(window->GetParent(), player);
     EXPECT_EQ(window->GetTitle().utf8_string(), "Create interactive fiction");
     EXPECT_EQ(window->GetName().utf8_string(), "Create interactive fiction");
-    // Neither made absolute nor checked.
+    // Handed on as given; the projects folder is made with its parents.
     EXPECT_EQ(window->application_directory, std::filesystem::path("relative/program"));
-    EXPECT_EQ(window->data_directory, std::filesystem::path("not/there"));
-    EXPECT_FALSE(std::filesystem::exists("not/there"));
+    EXPECT_EQ(window->data_directory, data / "not" / "there");
+    EXPECT_EQ(window->projects_directory, data / "not" / "there" / "projects");
+    EXPECT_TRUE(std::filesystem::is_directory(data / "not" / "there" / "projects"));
 
     ASSERT_TRUE(window->play_game);
     window->play_game("Build/story.ulx");
@@ -80,23 +84,23 @@ TEST_F(OpenCreator, HandsOnItsValuesUnchanged) {
 }
 
 TEST_F(OpenCreator, ASecondCallBringsBackTheSameWindow) {
-    CreatorWindow* first = open_creator(player, "program", "data");
+    CreatorWindow* first = open_creator(player, "program", data);
     EXPECT_FALSE(first->play_game);
     EXPECT_FALSE(first->run_test_game);
     ASSERT_TRUE(pump_until([&] { return first->IsShownOnScreen(); }));
 
     elsewhere->SetFocus();
     ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == elsewhere; }));
-    CreatorWindow* second = open_creator(nullptr, "other", "other", [](const std::filesystem::path&) {});
+    CreatorWindow* second = open_creator(nullptr, "other", home / "other", [](const std::filesystem::path&) {});
     EXPECT_EQ(second, first);
     EXPECT_EQ(creator_windows().size(), 1u);
-    EXPECT_EQ(first->data_directory, std::filesystem::path("data"));
+    EXPECT_EQ(first->data_directory, data);
     EXPECT_FALSE(first->play_game);
     EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == first; }));
 }
 
 TEST_F(OpenCreator, BuildsANewWindowWhenTheOldOneIsClosedOrHidden) {
-    wxWeakRef<CreatorWindow> closed = open_creator(player, "program", "data");
+    wxWeakRef<CreatorWindow> closed = open_creator(player, "program", data);
     {
         // A closed window waits for idle time to be deleted while an event loop runs.
         wxEventLoop loop;
@@ -104,7 +108,7 @@ TEST_F(OpenCreator, BuildsANewWindowWhenTheOldOneIsClosedOrHidden) {
         closed->Close(true);
         ASSERT_TRUE(closed && wxTheApp->IsScheduledForDestruction(closed.get()));
         closed->Show();  // as it stays when it is the last window on screen
-        CreatorWindow* replacement = open_creator(player, "program", "data");
+        CreatorWindow* replacement = open_creator(player, "program", data);
         EXPECT_NE(replacement, closed.get());
     }
     pump_once();
@@ -113,11 +117,11 @@ TEST_F(OpenCreator, BuildsANewWindowWhenTheOldOneIsClosedOrHidden) {
 
     wxWeakRef<CreatorWindow> hidden = creator_windows().front();
     hidden->Hide();
-    CreatorWindow* fresh = open_creator(player, "program", "data");
+    CreatorWindow* fresh = open_creator(player, "program", data);
     EXPECT_NE(fresh, hidden.get());
     ASSERT_TRUE(hidden);
     EXPECT_FALSE(hidden->IsShown());  // left alone
-    EXPECT_EQ(open_creator(player, "program", "data"), fresh);
+    EXPECT_EQ(open_creator(player, "program", data), fresh);
     EXPECT_EQ(creator_windows().size(), 2u);
 }
 

@@ -24,6 +24,7 @@
 #include "creator_ui/main_window.h"
 #include "dialogs/alias_dialog.h"
 #include "dialogs/expect_dialog.h"
+#include "dialogs/modal_script.h"
 #include "dialogs/settings_dialog.h"
 #include "main/session_fakes.h"
 #include "main/window_commands.h"
@@ -566,6 +567,37 @@ TEST_F(Window, ShowingThePanelAlreadyOnShowKeepsIt) {
     ASSERT_TRUE(home);
     EXPECT_EQ(w.panel, home.get());
     EXPECT_TRUE(home->IsShown());
+}
+
+TEST_F(Window, ClosingAsksAChangedCreatorFirstAndCancelKeepsBothOpen) {
+    open();
+    menu("Create a game...");
+    wxWeakRef<creator_ui::CreatorWindow> creator;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* c = dynamic_cast<creator_ui::CreatorWindow*>(w)) creator = c;
+    ASSERT_TRUE(creator);
+    creator->dirty = true;
+    {
+        testing_support::MessageBoxCatcher boxes(wxID_CANCEL);
+        EXPECT_FALSE(window->Close());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, "Unsaved project");
+    }
+    pump_once();
+    EXPECT_TRUE(window);
+    EXPECT_TRUE(creator);
+    EXPECT_TRUE(creator->dirty);
+    EXPECT_FALSE(fs::exists(save / "settings.json")) << "nothing saved or stopped before the creator agreed";
+    EXPECT_EQ(updates_shut_down, 0);
+    {
+        testing_support::MessageBoxCatcher boxes(wxID_NO);
+        EXPECT_TRUE(window->Close());
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+    pump_once();
+    EXPECT_FALSE(creator);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(updates_shut_down, 1);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "dialogs/message_box.h"
+#include "gui/message_box.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/weakref.h>
 
-#include "dialogs/wx_text.h"
+#include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill {

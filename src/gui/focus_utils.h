@@ -4,9 +4,11 @@
 // some systems and at best lost on others. Everything here runs on the GUI
 // thread.
 
+#include <functional>
+
 class wxWindow;
 
-namespace quill::creator_ui {
+namespace quill::gui {
 
 // Focuses control now when that is safe and says whether it did: false for
 // no control, one being deleted, disabled, not shown on screen or without a
@@ -15,6 +17,14 @@ namespace quill::creator_ui {
 // A control that may be destroyed before the call must be held through a
 // wxWeakRef by the caller, which then passes its get().
 bool focus_now(wxWindow* control);
+
+// Arranges one call of work for later and returns at once: after delay
+// milliseconds on a one-shot timer when delay is positive, else once the
+// current event has been handled. The work is dropped when owner has been
+// destroyed, is being destroyed or waits to be, by then; what it throws and
+// the toolkit's assertions while it runs end it silently, as a deferred call
+// has no caller to report to.
+void call_later(wxWindow* owner, int delay, std::function<void()> work);
 
 // Arranges one focus_now(control) for later and returns at once: after delay
 // milliseconds on a one-shot timer when delay is positive, else once the
@@ -25,4 +35,4 @@ void safe_focus(wxWindow* control, int delay = 0);
 // event that reports hiding uses up the arrangement without focusing.
 void focus_when_shown(wxWindow* window, wxWindow* control);
 
-}  // namespace quill::creator_ui
+}  // namespace quill::gui

@@ -1,6 +1,8 @@
-#include "creator_ui/focus_utils.h"
+#include "gui/focus_utils.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/debug.h>
@@ -9,7 +11,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-namespace quill::creator_ui {
+namespace quill::gui {
 namespace {
 
 // While focus is placed, a failed toolkit assertion on the GUI thread is
@@ -49,28 +51,39 @@ private:
     wxAssertHandler_t _restore = nullptr;
 };
 
+// A closed top-level window waits for idle time to be deleted, and until then
+// the toolkit does not count it, or its controls, as being deleted.
+bool going_away(wxWindow* control) {
+    if (control->IsBeingDeleted()) return true;
+    wxWindow* top = wxGetTopLevelParent(control);
+    return top && wxTheApp && wxTheApp->IsScheduledForDestruction(top);
+}
+
 // Fires once and then hands itself to the application for deletion: a timer
 // cannot be deleted from inside its own notification.
-class OneShotFocus : public wxTimer {
+class OneShotCall : public wxTimer {
 public:
-    explicit OneShotFocus(wxWindow* control) : _control(control) {}
+    OneShotCall(wxWindow* owner, std::function<void()> work) : _owner(owner), _work(std::move(work)) {}
 
     void Notify() override {
-        focus_later(_control.get());
+        run(_owner.get(), _work);
         if (wxTheApp) wxTheApp->ScheduleForDestruction(this);
     }
 
     // The deferred call has no caller to report to; an error would only end
     // the program from inside the event loop.
-    static void focus_later(wxWindow* control) {
+    static void run(wxWindow* owner, const std::function<void()>& work) {
         try {
-            focus_now(control);
+            if (!owner || going_away(owner)) return;
+            AssertionCatcher catcher;
+            work();
         } catch (...) {
         }
     }
 
 private:
-    wxWeakRef<wxWindow> _control;
+    wxWeakRef<wxWindow> _owner;
+    std::function<void()> _work;
 };
 
 // The show handler's state. The handler bound to the window holds the only
@@ -108,14 +121,6 @@ void FirstShowHandler::operator()(wxShowEvent& event) const {
     }
 }
 
-// A closed top-level window waits for idle time to be deleted, and until then
-// the toolkit does not count it, or its controls, as being deleted.
-bool going_away(wxWindow* control) {
-    if (control->IsBeingDeleted()) return true;
-    wxWindow* top = wxGetTopLevelParent(control);
-    return top && wxTheApp && wxTheApp->IsScheduledForDestruction(top);
-}
-
 }  // namespace
 
 bool focus_now(wxWindow* control) {
@@ -128,15 +133,19 @@ bool focus_now(wxWindow* control) {
     return !catcher.failed();
 }
 
-void safe_focus(wxWindow* control, int delay) {
-    if (!control || !wxTheApp) return;
+void call_later(wxWindow* owner, int delay, std::function<void()> work) {
+    if (!owner || !work || !wxTheApp) return;
     if (delay > 0) {
-        auto* timer = new OneShotFocus(control);
+        auto* timer = new OneShotCall(owner, std::move(work));
         timer->StartOnce(delay);
         return;
     }
-    wxWeakRef<wxWindow> target(control);
-    wxTheApp->CallAfter([target] { OneShotFocus::focus_later(target.get()); });
+    wxWeakRef<wxWindow> target(owner);
+    wxTheApp->CallAfter([target, work = std::move(work)] { OneShotCall::run(target.get(), work); });
+}
+
+void safe_focus(wxWindow* control, int delay) {
+    call_later(control, delay, [control] { focus_now(control); });
 }
 
 void focus_when_shown(wxWindow* window, wxWindow* control) {
@@ -149,4 +158,4 @@ void focus_when_shown(wxWindow* window, wxWindow* control) {
     state->key.state.reset();
 }
 
-}  // namespace quill::creator_ui
+}  // namespace quill::gui

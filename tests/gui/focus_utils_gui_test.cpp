@@ -1,9 +1,13 @@
-#include "creator_ui/focus_utils.h"
+#include "gui/focus_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -18,7 +22,7 @@
 
 #include "support/event_loop.h"
 
-namespace quill::creator_ui {
+namespace quill::gui {
 namespace {
 
 using testing_support::pump_once;
@@ -210,6 +214,41 @@ TEST_F(FocusHelpers, SafeFocusLeavesAControlDestroyedMeanwhileAlone) {
     EXPECT_EQ(wxWindow::FindFocus(), first);
 }
 
+TEST_F(FocusHelpers, CallLaterRunsItsWorkOnlyWhileItsOwnerLives) {
+    std::vector<std::string> ran;
+    auto* owner = new wxFrame(frame, wxID_ANY, "Owner");
+    call_later(owner, 0, [&] { ran.push_back("queued"); });
+    call_later(owner, 15, [&] { ran.push_back("timed"); });
+    call_later(owner, 5, [] { throw std::runtime_error("swallowed"); });
+    call_later(owner, 5, [&] {
+        wxFAIL_MSG("swallowed too");
+        ran.push_back("after an assertion");
+    });
+    ASSERT_TRUE(pump_until([&] { return ran.size() == 3; }));
+    // Which comes first of a queued call and a short timer is the loop's affair.
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<std::string>{"after an assertion", "queued", "timed"}));
+
+    // Closed, destroyed or waiting to be: the work is dropped.
+    ran.clear();
+    auto* destroyed = new wxFrame(frame, wxID_ANY, "Destroyed");
+    call_later(destroyed, 0, [&] { ran.push_back("destroyed, queued"); });
+    call_later(destroyed, 10, [&] { ran.push_back("destroyed, timed"); });
+    delete destroyed;
+    {
+        wxEventLoop loop;
+        wxEventLoopActivator running(&loop);
+        owner->Close(true);
+        ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(owner));
+        call_later(owner, 0, [&] { ran.push_back("closed"); });
+        wxTheApp->ProcessPendingEvents();
+    }
+    bool later_ran = false;
+    call_later(frame, 40, [&] { later_ran = true; });
+    ASSERT_TRUE(pump_until([&] { return later_ran; }));
+    EXPECT_TRUE(ran.empty()) << ran.front();
+}
+
 TEST_F(FocusHelpers, SafeFocusAtTheEndOfADialogsConstructionFocusesItsFieldOnceShown) {
     wxDialog dialog(frame, wxID_ANY, "Name");
     auto* field = new wxTextCtrl(&dialog, wxID_ANY);
@@ -263,4 +302,4 @@ TEST_F(FocusHelpers, FocusWhenShownActsOnTheFirstShowEventOnly) {
 }
 
 }  // namespace
-}  // namespace quill::creator_ui
+}  // namespace quill::gui

@@ -1,0 +1,88 @@
+// Shows one of the creator's dialogs, named on the command line, over fixture
+// data, so that the accessibility check can walk dialogs whose commands are
+// not reachable from the window yet. Exits with the dialog's answer: 0 for
+// OK or Yes, 1 for any other button or Escape, 2 for a wrong command line.
+#include <cstdio>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "creator_ui/dialogs/_buttons.h"
+#include "gui/focus_utils.h"
+#include "platform/accessibility.h"
+
+namespace {
+
+using namespace quill::creator_ui::dialogs;
+
+// The button row and every field builder, in one dialog.
+wxDialog* buttons_dialog() {
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "Creator dialog parts", wxDefaultPosition, wxSize(560, 640),
+                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    quill::platform::set_accessible_name(dialog, "Creator dialog parts");
+    auto* panel = new wxPanel(dialog);
+    quill::platform::set_accessible_name(panel, "Creator dialog parts panel");
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    panel->SetSizer(layout);
+    wxTextCtrl* first = field_text(panel, layout, "Room name");
+    field_text(panel, layout, "Description", true, 100);
+    field_combo(panel, layout, "Other room", {"Kitchen", "Cellar", "Garden"});
+    // As a page of the story wizard lays out its fields.
+    auto* page = new wxPanel(panel);
+    quill::platform::set_accessible_name(page, "Story page");
+    page_text(page, "Story title", "The Cellar");
+    page_choice(page, "Genre", {"Mystery", "Fantasy", "Comedy"});
+    layout->Add(page, 0, wxEXPAND | wxALL, 8);
+    layout->Add(standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL | wxCLOSE | wxYES | wxNO | wxAPPLY | wxHELP),
+                0, wxEXPAND | wxALL, 8);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    dialog->SetSizer(outer);
+    quill::gui::safe_focus(first);
+    return dialog;
+}
+
+class Host : public wxApp {
+public:
+    bool OnInit() override {
+        if (argc != 2) {
+            std::fprintf(stderr, "Give the name of one dialog to show, such as \"buttons\".\n");
+            _code = 2;
+            return false;
+        }
+        const std::string which = argv[1].utf8_string();
+        wxDialog* dialog = which == "buttons" ? buttons_dialog() : nullptr;
+        if (!dialog) {
+            std::fprintf(stderr, "There is no creator dialog called \"%s\"; the one known is \"buttons\".\n",
+                         which.c_str());
+            _code = 2;
+            return false;
+        }
+        const int answer = dialog->ShowModal();
+        _code = answer == wxID_OK || answer == wxID_YES ? 0 : 1;
+        dialog->Destroy();
+        return false;
+    }
+    int OnRun() override { return _code; }
+    int OnExit() override { return _code; }
+
+private:
+    int _code = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Host* host = new Host();
+    wxApp::SetInstance(host);
+    int code = 2;
+    if (wxEntryStart(argc, argv)) {
+        host->CallOnInit();
+        code = host->OnRun();
+        wxEntryCleanup();
+    }
+    return code;
+}
