@@ -19,7 +19,7 @@
 #include <wx/weakref.h>
 
 #include "dialogs/expect_dialog.h"
-#include "dialogs/wx_text.h"
+#include "gui/wx_text.h"
 #include "main/file_filters.h"
 #include "main/game_session.h"
 #include "main/gui_services.h"
