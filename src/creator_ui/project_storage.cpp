@@ -29,25 +29,12 @@ constexpr std::string_view METADATA_FILE = "quill-project.json";
 
 std::string errno_text(int err) { return std::generic_category().message(err); }
 
-// Writes bytes to path, replacing what is there; throws IoError.
-void write_bytes(const fs::path& path, std::string_view bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw IoError("The file " + path.string() + " could not be written: " + errno_text(errno) + ".");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) throw IoError("The file " + path.string() + " could not be written: " + errno_text(err) + ".");
-}
-
 // The target is replaced in one rename. After a failure the ".part" file
 // stays where it is: it may hold the only copy of the new text.
 void write_through_part(const fs::path& target, std::string_view bytes) {
     fs::path part = target;
     part += ".part";
-    write_bytes(part, bytes);
+    write_whole_file(part, bytes);
     std::error_code ec;
     fs::rename(part, target, ec);
     if (ec)
@@ -97,20 +84,6 @@ std::optional<fs::path> find_metadata(const fs::path& root) {
     return files.front();
 }
 
-bool starts_with_byte_order_mark(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
-
-ordered_json read_metadata(const fs::path& file) {
-    auto bytes = read_file_bytes(file);
-    const std::string prefix = "The project file " + file.string() + " could not be read";
-    if (!bytes) throw IoError(prefix + ".");
-    if (starts_with_byte_order_mark(*bytes)) throw ValueError(prefix + ": it begins with a byte-order mark.");
-    if (!text::is_valid_utf8(*bytes)) throw ValueError(prefix + ": it is not UTF-8 text.");
-    auto document = parse_json(*bytes);
-    if (!document) throw ValueError(prefix + ": it is not valid JSON.");
-    if (!document->is_object()) throw ValueError(prefix + ": it does not hold a JSON object.");
-    return std::move(*document);
-}
-
 // Reading in text mode: a carriage return, alone or before a line feed, ends
 // a line as a line feed does, so the record only ever holds line feeds.
 std::string line_feeds_only(std::string_view s) {
@@ -155,9 +128,47 @@ std::optional<long long> whole_number(std::string_view s) {
     return negative ? -value : value;
 }
 
-int read_format_version(const ordered_json& meta, const fs::path& file) {
+// A double quotation mark would end the quoted text early and a bracket would
+// open a text substitution, either of which breaks the very first build.
+std::string title_line_text(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c == '"') c = '\'';
+        else if (c == '[') c = '(';
+        else if (c == ']') c = ')';
+    }
+    return out;
+}
+
+}  // namespace
+
+void write_whole_file(const fs::path& path, std::string_view bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw IoError("The file " + path.string() + " could not be written: " + errno_text(errno) + ".");
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int err = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) throw IoError("The file " + path.string() + " could not be written: " + errno_text(err) + ".");
+}
+
+ordered_json read_project_file(const fs::path& file) {
+    auto bytes = read_file_bytes(file);
+    const std::string prefix = "The project file " + file.string() + " could not be read";
+    if (!bytes) throw IoError(prefix + ".");
+    if (bytes->starts_with("\xEF\xBB\xBF")) throw ValueError(prefix + ": it begins with a byte-order mark.");
+    if (!text::is_valid_utf8(*bytes)) throw ValueError(prefix + ": it is not UTF-8 text.");
+    auto document = parse_json(*bytes);
+    if (!document) throw ValueError(prefix + ": it is not valid JSON.");
+    if (!document->is_object()) throw ValueError(prefix + ": it does not hold a JSON object.");
+    return std::move(*document);
+}
+
+int read_format_version(const ordered_json& meta, const fs::path& file, int missing) {
     auto it = meta.find("format_version");
-    if (it == meta.end()) return PROJECT_FORMAT_VERSION;
+    if (it == meta.end()) return missing;
     std::optional<long double> number;
     switch (it->type()) {
         case ordered_json::value_t::boolean: number = it->get<bool>() ? 1 : 0; break;
@@ -174,19 +185,13 @@ int read_format_version(const ordered_json& meta, const fs::path& file) {
     return static_cast<int>(*number);
 }
 
-// A double quotation mark would end the quoted text early and a bracket would
-// open a text substitution, either of which breaks the very first build.
-std::string title_line_text(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c == '"') c = '\'';
-        else if (c == '[') c = '(';
-        else if (c == ']') c = ')';
-    }
-    return out;
+void refuse_non_empty_folder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return;
+    fs::directory_iterator it(folder, ec);
+    if (ec) throw IoError("The folder " + folder.string() + " could not be read: " + ec.message() + ".");
+    if (it != fs::directory_iterator()) throw AlreadyExistsError("A non-empty folder already exists at " + folder.string());
 }
-
-}  // namespace
 
 std::string validate_project_name(std::string_view name) {
     std::string trimmed = text::strip(name);
@@ -208,16 +213,12 @@ CreatorProject create_project(const fs::path& parent_directory, std::string_view
     const std::string project_name = validate_project_name(name);
     const fs::path root = platform::resolve_user_folder(parent_directory) / (project_name + ".inform");
 
-    std::error_code ec;
-    if (fs::exists(root, ec)) {
-        fs::directory_iterator it(root, ec);
-        if (ec) throw IoError("The folder " + root.string() + " could not be read: " + ec.message() + ".");
-        if (it != fs::directory_iterator()) throw AlreadyExistsError("A non-empty folder already exists at " + root.string());
-    }
+    refuse_non_empty_folder(root);
     platform::create_folder(root);
 
     const fs::path uuid_file = root / "uuid.txt";
-    if (!fs::exists(uuid_file, ec)) write_bytes(uuid_file, uuid4());
+    std::error_code ec;
+    if (!fs::exists(uuid_file, ec)) write_whole_file(uuid_file, uuid4());
 
     CreatorProject project(root, project_name);
     project.author = text::strip(author);
@@ -270,7 +271,7 @@ CreatorProject open_project(const fs::path& path) {
 
     ordered_json meta = ordered_json::object();
     const auto metadata_file = find_metadata(root);
-    if (metadata_file) meta = read_metadata(*metadata_file);
+    if (metadata_file) meta = read_project_file(*metadata_file);
     const fs::path shown_file = metadata_file.value_or(root / METADATA_FILE);
 
     auto title = meta.find("title");
@@ -278,7 +279,7 @@ CreatorProject open_project(const fs::path& path) {
     auto author = meta.find("author");
     project.author = author != meta.end() && is_given(*author) ? json_text(*author) : "";
     project.source = read_story(*story);
-    project.format_version = read_format_version(meta, shown_file);
+    project.format_version = read_format_version(meta, shown_file, PROJECT_FORMAT_VERSION);
     project.created = text_or(meta, "created", "");
     project.modified = text_or(meta, "modified", "");
     project.authoring_mode = text_or(meta, "authoring_mode", "Beginner");

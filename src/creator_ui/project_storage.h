@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "creator_ui/project_model.h"
+#include "util/json_file.h"
 #include "util/regex.h"
 
 namespace quill::creator_ui {
@@ -20,6 +21,28 @@ extern const Regex INVALID_FILENAME;
 // Windows cannot use in a folder name." for "." and ".." and for a name
 // holding an INVALID_FILENAME character.
 std::string validate_project_name(std::string_view name);
+
+// Throws AlreadyExistsError "A non-empty folder already exists at FOLDER"
+// when the folder holds any entry, hidden ones included; a missing or empty
+// folder passes. IoError when an existing one cannot be listed.
+void refuse_non_empty_folder(const std::filesystem::path& folder);
+
+// The shared rules of a project folder's files, also used by the TADS storage.
+
+// Writes bytes whole to path, replacing what is there in place; IoError
+// naming the file.
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// The project file's top-level object. Refuses with a sentence naming the
+// file: IoError when it cannot be read, ValueError for a leading byte-order
+// mark, text that is not UTF-8, broken JSON and a top level that is no object.
+ordered_json read_project_file(const std::filesystem::path& file);
+
+// The member format_version as a whole number: a fraction cut toward zero,
+// true and false as 1 and 0, a text holding a whole decimal number parsed;
+// `missing` when there is no such member. Anything else, null included,
+// throws ValueError naming the file.
+int read_format_version(const ordered_json& meta, const std::filesystem::path& file, int missing);
 
 // The starter story: the title line, an empty line and one room with its
 // description, each line ended by a line feed.

@@ -773,4 +773,15 @@ std::string generate_source(const TadsProject& project) {
     return text::join(text.lines, "\n");
 }
 
+std::string generate_makefile(const TadsProject& project) {
+    return "-DLANGUAGE=en_us\n"
+           "-DMESSAGESTYLE=neu\n"
+           "-Fo \"Build/obj\"\n"
+           "-Fy \"Build/sym\"\n"
+           "-o \"Build/" + project.safe_title() + ".t3\"\n"
+           "-lib system\n"
+           "-lib adv3/adv3\n"
+           "-source \"story\"\n";
+}
+
 }  // namespace quill::creator_ui::tads

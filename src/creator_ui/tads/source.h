@@ -113,4 +113,10 @@ void _append_interaction_effects(std::vector<std::string>& lines, const TadsProj
 // exits and doors are written for the library's twelve directions only.
 std::string generate_source(const TadsProject& project);
 
+// The compiler project file "makefile.t3m": eight lines, each ended by a line
+// feed, naming the folders and files of the project folder relative to it.
+// Only the output name depends on the project: its safe_title, which holds
+// no quotation mark that could end the quoted name early.
+std::string generate_makefile(const TadsProject& project);
+
 }  // namespace quill::creator_ui::tads
