@@ -27,6 +27,7 @@
 #include "main/session_fakes.h"
 #include "services/speech.h"
 #include "support/event_loop.h"
+#include "support/owner_frame.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -165,19 +166,12 @@ Step filter(const std::string& name) {
     return {[](wxFileDialog&) { return true; }, [name](wxFileDialog& d) { choose_filter(d, name); }};
 }
 
-class FileChoosers : public ::testing::Test {
+class FileChoosers : public testing_support::OwnerFrameTest {
 protected:
-    void SetUp() override {
-        owner = new wxFrame(nullptr, wxID_ANY, "Owner");
-        owner->Show();
-        ASSERT_TRUE(pump_until([&] { return owner->IsShownOnScreen(); }));
-    }
     void TearDown() override {
         if (window) window->Destroy();
-        owner->Destroy();
-        pump_once();
+        OwnerFrameTest::TearDown();
     }
-    wxFrame* owner = nullptr;
     wxWeakRef<MainWindow> window;
 };
 
