@@ -635,8 +635,9 @@ key
 """
 
 
-def prepare_input_modes(session):
-    """A copy of the program whose Z-machine interpreter is the fake one of the tests."""
+def prepare_fake_frotz_game(session, story_name, script):
+    """A copy of the program whose Z-machine interpreter is the fake one of the
+    tests, with a story playing `script` first among the recent games."""
     build = os.path.dirname(session.binary)
     fake = os.path.join(build, "tools", "fake_frotz")
     if not os.path.exists(fake):
@@ -647,10 +648,14 @@ def prepare_input_modes(session):
     shutil.copy2(session.binary, os.path.join(program, "quillmere"))
     os.symlink(fake, os.path.join(program, "engines", "dfrotz"))
     session.binary = os.path.join(program, "quillmere")
-    story = os.path.join(session.home, "modes.z5")
+    story = os.path.join(session.home, story_name)
     with open(story, "w", encoding="utf-8") as f:
-        f.write(INPUT_MODES_SCRIPT)
+        f.write(script)
     write_recent_games(session, story)
+
+
+def prepare_input_modes(session):
+    prepare_fake_frotz_game(session, "modes.z5", INPUT_MODES_SCRIPT)
 
 
 def open_first_recent_game(session, frame, label, failures):

@@ -139,21 +139,7 @@ serve
 
 
 def prepare_status(session):
-    """A copy of the program whose Z-machine interpreter is the fake one of the tests."""
-    build = os.path.dirname(session.binary)
-    fake = os.path.join(build, "tools", "fake_frotz")
-    if not os.path.exists(fake):
-        session.skipped = "the fake interpreter has not been built"
-        return
-    program = os.path.join(session.home, "program")
-    os.makedirs(os.path.join(program, "engines"))
-    shutil.copy2(session.binary, os.path.join(program, "quillmere"))
-    os.symlink(fake, os.path.join(program, "engines", "dfrotz"))
-    session.binary = os.path.join(program, "quillmere")
-    story = os.path.join(session.home, "status.z5")
-    with open(story, "w", encoding="utf-8") as f:
-        f.write(STATUS_SCRIPT)
-    a11y.write_recent_games(session, story)
+    a11y.prepare_fake_frotz_game(session, "status.z5", STATUS_SCRIPT)
 
 
 def scenario_status(session, server, failures):
