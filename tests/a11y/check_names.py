@@ -1238,6 +1238,70 @@ def scenario_creator_dialog_parts(session, failures):
     check_window(window, label, failures, session)
 
 
+def prepare_creator_dialog(which):
+    """Shows the dialog host's dialog `which` in place of the program."""
+
+    def prepare(session):
+        prepare_creator_dialog_host(session)
+        session.arguments = [which]
+
+    return prepare
+
+
+def expect_named(window, names, label, failures, role=None):
+    for name in names:
+        if find(window, name, role) is None:
+            failures.append(f"{label}: no {role or 'object'} named {name!r}")
+        else:
+            print(f"ok: {label}: {role or 'object'} {name!r} is there")
+
+
+def scenario_new_project_dialog(session, failures):
+    label = "new project dialog"
+    window = dialog(session, "Create a new interactive fiction project", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Project name", label, failures, roles=("text",))
+    expect_named(window, ("Project name", "Author name, optional", "Projects folder"), label, failures, "text")
+    expect_named(window, ("Browse for projects folder", "OK", "Cancel"), label, failures, "push button")
+    expect_named(window, ("Parser interactive fiction with Inform - players type commands",
+                          "Parser interactive fiction with TADS 3 - players type commands",
+                          "Choice-based gamebook - players choose presented options"), label, failures,
+                 "radio button")
+    extents = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if extents.width > 1280:
+        failures.append(f"{label}: {extents.width} pixels wide, more than a 1280-pixel screen")
+    else:
+        print(f"ok: {label}: {extents.width} by {extents.height} pixels")
+    screenshot(label)
+    check_window(window, label, failures, session)
+
+
+def scenario_authoring_mode_dialog(session, failures):
+    label = "authoring mode dialog"
+    window = dialog(session, "Choose authoring mode", label, failures)
+    if window is None:
+        return
+    # GTK focuses the selected radio button of the box, read by its label.
+    expect_focus(window, "Intermediate", label, failures, roles=("radio button",))
+    expect_named(window, ("Beginner", "Intermediate", "Advanced"), label, failures, "radio button")
+    expect_named(window, ("Authoring mode description", "OK", "Cancel"), label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+
+
+def scenario_rename_item_dialog(session, failures):
+    label = "rename item dialog"
+    window = dialog(session, "Rename project item", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Current name", label, failures, roles=("text",))
+    expect_named(window, ("Current name", "New name"), label, failures, "text")
+    expect_named(window, ("Rename explanation", "OK", "Cancel"), label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -1260,6 +1324,9 @@ SCENARIOS = [
     (scenario_catalogue_boxes, None),
     (scenario_creator_window, None),
     (scenario_creator_dialog_parts, prepare_creator_dialog_host),
+    (scenario_new_project_dialog, prepare_creator_dialog("new_project")),
+    (scenario_authoring_mode_dialog, prepare_creator_dialog("mode")),
+    (scenario_rename_item_dialog, prepare_creator_dialog("rename_item")),
 ]
 
 

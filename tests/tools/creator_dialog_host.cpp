@@ -11,6 +11,9 @@
 #include <wx/sizer.h>
 
 #include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/dialogs/mode_dialog.h"
+#include "creator_ui/dialogs/new_project.h"
+#include "creator_ui/dialogs/rename_item_dialog.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -45,6 +48,16 @@ wxDialog* buttons_dialog() {
     return dialog;
 }
 
+// Each dialog the host shows, by the name given on the command line.
+wxDialog* make_dialog(const std::string& which) {
+    if (which == "buttons") return buttons_dialog();
+    if (which == "new_project") return new NewProjectDialog(nullptr, "/home/author/Interactive fiction");
+    if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
+    if (which == "rename_item")
+        return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
+    return nullptr;
+}
+
 class Host : public wxApp {
 public:
     bool OnInit() override {
@@ -54,9 +67,10 @@ public:
             return false;
         }
         const std::string which = argv[1].utf8_string();
-        wxDialog* dialog = which == "buttons" ? buttons_dialog() : nullptr;
+        wxDialog* dialog = make_dialog(which);
         if (!dialog) {
-            std::fprintf(stderr, "There is no creator dialog called \"%s\"; the one known is \"buttons\".\n",
+            std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
+                         "\"new_project\", \"mode\" and \"rename_item\".\n",
                          which.c_str());
             _code = 2;
             return false;
