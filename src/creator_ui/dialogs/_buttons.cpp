@@ -58,6 +58,16 @@ void end_dialog_on_click(wxButton* button) {
 
 }  // namespace
 
+void fit_panel(wxDialog* dialog, wxPanel* panel, wxSizer* layout, int minimum_width) {
+    panel->SetSizer(layout);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    dialog->SetSizerAndFit(outer);
+    const int height = dialog->GetSize().GetHeight();
+    dialog->SetMinSize(wxSize(minimum_width, height));
+    if (dialog->GetSize().GetWidth() < minimum_width) dialog->SetSize(wxSize(minimum_width, height));
+}
+
 wxStdDialogButtonSizer* standard_dialog_buttons(wxDialog*, wxWindow* parent, int flags) {
     auto* sizer = new wxStdDialogButtonSizer();
     wxButton* default_button = nullptr;

@@ -22,6 +22,11 @@ namespace quill::creator_ui::dialogs {
 // dialog is the one that will show the row and is not used.
 wxStdDialogButtonSizer* standard_dialog_buttons(wxDialog* dialog, wxWindow* parent, int flags);
 
+// Puts the dialog's one panel, laid out by `layout`, into the dialog and fits
+// the dialog to it, no narrower than `minimum_width` (a minimum size alone
+// leaves a fitted dialog as narrow as it was).
+void fit_panel(wxDialog* dialog, wxPanel* panel, wxSizer* layout, int minimum_width);
+
 // A wizard's labelled text field: the label (border 8 left, right and top),
 // then the control (border 8 all round); a multi-line field is height pixels
 // high and takes the spare height, a single-line one keeps its default size.

@@ -49,13 +49,7 @@ AuthoringModeDialog::AuthoringModeDialog(wxWindow* parent, const std::string& cu
     _changed();
 
     layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizerAndFit(outer);
-    const int height = GetSize().GetHeight();
-    SetMinSize(wxSize(600, height));
-    if (GetSize().GetWidth() < 600) SetSize(wxSize(600, height));
+    fit_panel(this, panel, layout, 600);
     gui::safe_focus(mode);
 }
 

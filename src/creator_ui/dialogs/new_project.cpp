@@ -83,13 +83,7 @@ NewProjectDialog::NewProjectDialog(wxWindow* parent, const std::filesystem::path
     layout->Add(row, 0, wxEXPAND | wxALL, 8);
 
     layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizerAndFit(outer);
-    const int height = GetSize().GetHeight();
-    SetMinSize(wxSize(560, height));
-    if (GetSize().GetWidth() < 560) SetSize(wxSize(560, height));
+    fit_panel(this, panel, layout, 560);
     gui::safe_focus(name);
 }
 
