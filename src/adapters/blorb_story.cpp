@@ -8,14 +8,10 @@
 namespace quill {
 namespace fs = std::filesystem;
 
-namespace {
-
-std::uint32_t read_be32(std::string_view data, std::uint64_t at) {
+std::uint32_t blorb_be32(std::string_view data, std::uint64_t at) {
     const auto byte = [&](std::uint64_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])); };
     return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
 }
-
-}  // namespace
 
 std::string blorb_id_text(std::string_view bytes) {
     static const char HEX[] = "0123456789ABCDEF";
@@ -54,7 +50,7 @@ BlorbStory story_at(std::ifstream& in, std::uint64_t offset, std::uint64_t file_
     if (offset + 8 > file_size || !read_exactly(in, offset, header, sizeof header)) return story;
     story.chunk_id.assign(header, 4);
     char first = 0;
-    if (read_be32(std::string_view(header, 8), 4) > 0 && read_exactly(in, offset + 8, &first, 1))
+    if (blorb_be32(std::string_view(header, 8), 4) > 0 && read_exactly(in, offset + 8, &first, 1))
         story.first_byte = static_cast<unsigned char>(first);
     return story;
 }
@@ -76,16 +72,16 @@ std::optional<BlorbStory> read_blorb_story(const fs::path& path) {
     for (int walked = 0; walked < STORY_SEARCH_CHUNKS && offset + 8 <= file_size; ++walked) {
         if (!read_exactly(in, offset, chunk, sizeof chunk)) break;
         const std::string_view id(chunk, 4);
-        const std::uint32_t length = read_be32(std::string_view(chunk, 8), 4);
+        const std::uint32_t length = blorb_be32(std::string_view(chunk, 8), 4);
         if (id == "RIdx") {
             const std::uint64_t entries = length >= 4 ? (length - 4) / 12 : 0;
             std::string index(static_cast<std::size_t>(std::min<std::uint64_t>(4 + 12 * entries, file_size)), '\0');
             if (read_exactly(in, offset + 8, index.data(), index.size())) {
-                const std::uint64_t count = std::min<std::uint64_t>(read_be32(index, 0), entries);
+                const std::uint64_t count = std::min<std::uint64_t>(blorb_be32(index, 0), entries);
                 for (std::uint64_t i = 0; i < count; ++i) {
                     const std::uint64_t entry = 4 + 12 * i;
-                    if (index.compare(entry, 4, "Exec") == 0 && read_be32(index, entry + 4) == 0)
-                        return story_at(in, read_be32(index, entry + 8), file_size);
+                    if (index.compare(entry, 4, "Exec") == 0 && blorb_be32(index, entry + 4) == 0)
+                        return story_at(in, blorb_be32(index, entry + 8), file_size);
                 }
             }
         } else if (id == "ZCOD" || id == "GLUL") {

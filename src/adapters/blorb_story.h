@@ -3,12 +3,17 @@
 // for the interpreters' diagnostics, and chunk ids as messages show them.
 // Beside the adapters, which report on the stories they were given; the
 // sound resources of the same files are read by services/blorb.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quill {
+
+// The big-endian 32-bit number at byte `at` of `data` (which must hold four
+// bytes there), as every Blorb chunk length and index entry is written.
+std::uint32_t blorb_be32(std::string_view data, std::uint64_t at);
 
 // Chunk ids and usages as messages show them: printable ASCII as it is (a
 // backslash doubled), every other byte as "\xNN", so that a damaged id

@@ -10,9 +10,9 @@
 #include <wx/weakref.h>
 
 #include "dialogs/list_chooser.h"
-#include "gui/message_box.h"
 #include "dialogs/search_dialog.h"
 #include "dialogs/text_dialogs.h"
+#include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "platform/file_dialogs.h"

@@ -18,11 +18,6 @@ const std::map<std::string, std::string, std::less<>> EXTENSIONS = {
     {"MP3 ", ".mp3"}, {"WAVE", ".wav"},  {"MIDI", ".mid"},
 };
 
-std::uint32_t read_be32(std::string_view data, std::uint64_t at) {
-    auto byte = [&](std::uint64_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])); };
-    return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
-}
-
 // Chunk ids and usages are raw bytes; a resource carries them as Latin-1 text.
 std::string latin1_to_utf8(std::string_view bytes) {
     std::string out;
@@ -103,26 +98,26 @@ BlorbFile::BlorbFile(fs::path path) : _path(std::move(path)) {
 
 std::map<BlorbFile::IndexKey, std::uint64_t> BlorbFile::_read_index() const {
     const std::uint64_t file_length = _data.size();
-    const std::uint64_t limit = std::min<std::uint64_t>(file_length, 8 + std::uint64_t{read_be32(_data, 4)});
+    const std::uint64_t limit = std::min<std::uint64_t>(file_length, 8 + std::uint64_t{blorb_be32(_data, 4)});
     // The chunks are walked only as far as the first index: damage after it
     // is never seen, so a file that plays elsewhere opens here too.
     std::uint64_t offset = 12;
     while (offset + 8 <= limit) {
         std::string_view id(_data.data() + offset, 4);
-        const std::uint32_t length = read_be32(_data, offset + 4);
+        const std::uint32_t length = blorb_be32(_data, offset + 4);
         const std::uint64_t body = offset + 8;
         const std::uint64_t end = body + length;
         if (end > file_length) throw BlorbError("Truncated " + blorb_id_text(id) + " chunk.");
         if (id == "RIdx") {
             if (length < 4) throw BlorbError("The Blorb resource index is truncated.");
-            const std::uint32_t count = read_be32(_data, body);
+            const std::uint32_t count = blorb_be32(_data, body);
             if (length < 4 + 12 * std::uint64_t{count}) {
                 throw BlorbError("The Blorb resource index has incomplete entries.");
             }
             std::map<IndexKey, std::uint64_t> index;
             for (std::uint64_t i = 0; i < count; ++i) {
                 const std::uint64_t entry = body + 4 + 12 * i;
-                index[{_data.substr(entry, 4), read_be32(_data, entry + 4)}] = read_be32(_data, entry + 8);
+                index[{_data.substr(entry, 4), blorb_be32(_data, entry + 4)}] = blorb_be32(_data, entry + 8);
             }
             return index;
         }
@@ -145,7 +140,7 @@ BlorbResource BlorbFile::resource(std::string_view usage, long long number) cons
         throw BlorbError("Resource " + std::to_string(number) + " points outside the Blorb file.");
     }
     const std::string chunk_id = _data.substr(offset, 4);
-    const std::uint32_t length = read_be32(_data, offset + 4);
+    const std::uint32_t length = blorb_be32(_data, offset + 4);
     const std::uint64_t end = offset + 8 + length;
     if (end > file_length) throw BlorbError("Sound resource " + std::to_string(number) + " is truncated.");
 
