@@ -8,12 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/http_server.h"
+#include "updator/version_service.h"
 
 namespace quill::updator {
 namespace {
 
 using testing_support::LocalServer;
+using testing_support::VersionService;
 
 struct ReplyCase {
     const char* name;
@@ -77,64 +78,26 @@ TEST(ServiceAddress, OnlyAnHttpsAddressTurnsTheCheckOn) {
         EXPECT_EQ(usable_service_address(off), std::nullopt) << off;
 }
 
-// A loopback service: every request recorded by its raw target, answered by `answer`.
-class Service {
-public:
-    explicit Service(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
-        : local(std::move(server)) {}
-
-    template <typename Answer>
-    void start(Answer answer) {
-        local.server().Get(".*", [this, answer](const httplib::Request& req, httplib::Response& res) {
-            {
-                std::lock_guard lock(mutex);
-                targets.push_back(req.target);
-            }
-            answer(req, res);
-        });
-        local.start();
-    }
-
-    CheckSettings settings(const std::string& scheme = "http") const {
-        CheckSettings s;
-        s.service = local.url("/", scheme);
-        s.connect_timeout = std::chrono::milliseconds(2'000);
-        s.idle_timeout = std::chrono::milliseconds(1'000);
-        return s;
-    }
-
-    std::vector<std::string> seen() {
-        std::lock_guard lock(mutex);
-        return targets;
-    }
-
-    LocalServer local;
-    std::mutex mutex;
-    std::vector<std::string> targets;
-};
-
 CheckResult check(const CheckSettings& settings) {
     auto state = std::make_shared<CheckState>();
     check_thread(settings, "Quillmere", state);
     return state->there_is_an_update();
 }
 
-const std::string VERSION_PATH = "/files/update%20files/Quillmere%20Version.txt";
-
 TEST(CheckThread, TheVersionFileGivesThePairAtItsEncodedPath) {
-    Service service;
+    VersionService service;
     service.start([](const httplib::Request&, httplib::Response& res) {
         res.set_content("2.2/Fixed a crash.", "text/plain");
     });
     CheckResult result = check(service.settings());
     EXPECT_EQ(result.status, CheckResult::Status::found);
     EXPECT_EQ(result.offer, UpdatePair("2.2", "Fixed a crash."));
-    EXPECT_THAT(service.seen(), ::testing::ElementsAre(VERSION_PATH));
+    EXPECT_THAT(service.seen(), ::testing::ElementsAre(testing_support::VERSION_PATH));
 }
 
 TEST(CheckThread, AFinalStatusOutside2xxFailsWhateverTheBodySays) {
     for (int status : {404, 500, 300, 204}) {
-        Service service;
+        VersionService service;
         service.start([status](const httplib::Request&, httplib::Response& res) {
             res.status = status;
             res.set_content("2.2/An error page that looks like a version.", "text/plain");
@@ -144,9 +107,9 @@ TEST(CheckThread, AFinalStatusOutside2xxFailsWhateverTheBodySays) {
 }
 
 TEST(CheckThread, ARedirectToTheVersionFileIsFollowed) {
-    Service service;
+    VersionService service;
     service.start([&service](const httplib::Request& req, httplib::Response& res) {
-        if (req.target == VERSION_PATH) {
+        if (req.target == testing_support::VERSION_PATH) {
             res.set_redirect(service.local.url("/moved/version.txt"));
         } else {
             res.set_content("2.2/Moved.", "text/plain");
@@ -155,11 +118,11 @@ TEST(CheckThread, ARedirectToTheVersionFileIsFollowed) {
     CheckResult result = check(service.settings());
     EXPECT_EQ(result.status, CheckResult::Status::found);
     EXPECT_EQ(result.offer, UpdatePair("2.2", "Moved."));
-    EXPECT_THAT(service.seen(), ::testing::ElementsAre(VERSION_PATH, "/moved/version.txt"));
+    EXPECT_THAT(service.seen(), ::testing::ElementsAre(testing_support::VERSION_PATH, "/moved/version.txt"));
 }
 
 TEST(CheckThread, AStalledServerFailsAtTheIdleLimit) {
-    Service service;
+    VersionService service;
     service.start([&service](const httplib::Request&, httplib::Response& res) {
         service.local.wait_for_release();
         res.set_content("2.2/Too late.", "text/plain");
@@ -168,7 +131,7 @@ TEST(CheckThread, AStalledServerFailsAtTheIdleLimit) {
 }
 
 TEST(CheckThread, ASelfSignedCertificateFails) {
-    Service service(testing_support::self_signed_https_server());
+    VersionService service(testing_support::self_signed_https_server());
     service.start([](const httplib::Request&, httplib::Response& res) {
         res.set_content("2.2/Should not be read.", "text/plain");
     });
@@ -176,7 +139,7 @@ TEST(CheckThread, ASelfSignedCertificateFails) {
 }
 
 TEST(CheckThread, AnAbandonedCheckEndsItsTransferAndReadsNothing) {
-    Service service;
+    VersionService service;
     std::atomic<bool> asked{false};
     service.start([&](const httplib::Request&, httplib::Response& res) {
         asked = true;
@@ -197,7 +160,7 @@ TEST(CheckThread, AnAbandonedCheckEndsItsTransferAndReadsNothing) {
 }
 
 TEST(CheckThread, AnOversizedReplyIsNoVersionFile) {
-    Service service;
+    VersionService service;
     service.start([](const httplib::Request&, httplib::Response& res) {
         res.set_content("2.2/" + std::string(2 << 20, 'x'), "text/plain");
     });
