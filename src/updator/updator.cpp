@@ -1,11 +1,13 @@
 #include "updator/updator.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/gdicmn.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -28,6 +30,20 @@ constexpr const char* NEWSLETTER_PAGE = "subscribe.php";
 wxWeakRef<Updator> active;
 
 wxString wx(const std::string& utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); }
+
+// A field of up to 900 by 800 pixels, smaller where the work area is: the
+// rest of the dialog and its frame must fit beside it.
+void fit_to_screen(wxSizer* sizer, wxWindow* field) {
+    constexpr int FRAME_ALLOWANCE = 80;
+    const wxRect area = wxGetClientDisplayRect();
+    const wxSize rest = sizer->CalcMin() - field->GetMinSize();
+    const wxSize wanted(900, 800);
+    wxSize size(std::min(wanted.x, area.width - rest.x - FRAME_ALLOWANCE),
+                std::min(wanted.y, area.height - rest.y - FRAME_ALLOWANCE));
+    size.IncTo(wxSize(200, 100));
+    field->SetMinSize(size);
+    field->SetSize(size);
+}
 
 bool is_going(wxWindow* window) {
     return window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
@@ -62,8 +78,11 @@ update_dlg::update_dlg(const std::string& version, const std::string& newversion
     auto* newsletter = new wxButton(this, wxID_ANY, "Subscribe to the updates and new releases newsletter");
     for (wxButton* button : {update, skip, newsletter})
         platform::set_accessible_name(button, button->GetLabel().utf8_string());
+    // The field takes what room there is; the label and the buttons keep
+    // their own height, so that all of them stay on the screen.
     for (wxWindow* control : std::initializer_list<wxWindow*>{label, t1, update, skip, newsletter})
-        sizer->Add(control, 1, wxEXPAND | wxALL, 5);
+        sizer->Add(control, control == t1 ? 1 : 0, wxEXPAND | wxALL, 5);
+    fit_to_screen(sizer, t1);
     SetSizerAndFit(sizer);
 
     update->Bind(wxEVT_BUTTON, &update_dlg::positive, this);
