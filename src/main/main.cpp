@@ -14,6 +14,7 @@
 #include "main/main_window.h"
 #include "main/startup.h"
 #include "platform/shell.h"
+#include "updator/updator.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ int run(int argc, char** argv) {
     };
     hooks.call_after = [](std::function<void()> fn) { wxTheApp->CallAfter(std::move(fn)); };
     hooks.run_event_loop = [] { return wxTheApp->OnRun(); };
+    hooks.start_update_check = [](const std::string& title, const std::string& version, int portable) {
+        quill::updator::run(title, version, portable);
+    };
 
     int code = quill::run_player(hooks, quill::APP_DIRECTORY, quill::platform::home_folder());
     wxTheApp->OnExit();

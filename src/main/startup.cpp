@@ -6,7 +6,6 @@
 
 #include "crash_reporter/crash_reporter.h"
 #include "platform/shell.h"
-#include "updator/updator.h"
 #include "util/json_file.h"
 #include "util/text.h"
 
@@ -147,9 +146,10 @@ std::unique_ptr<CrashReporter> _install_crash_reporter(const fs::path& app_direc
     }
 }
 
-void _start_updater() {
+void _start_updater(const UpdateCheckStart& start, const fs::path& app_directory) {
+    if (!start) return;
     try {
-        updator::run(APP_NAME, APP_VERSION, portable_mode() ? 1 : 0);
+        start(APP_NAME, APP_VERSION, portable_mode(app_directory) ? 1 : 0);
     } catch (...) {
     }
 }
@@ -166,7 +166,7 @@ int run_player(const StartupHooks& hooks, const fs::path& app_directory, const f
         return 1;
     }
     hooks.build_main_window(save_directory);
-    hooks.call_after([] { _start_updater(); });
+    hooks.call_after([start = hooks.start_update_check, app_directory] { _start_updater(start, app_directory); });
     hooks.run_event_loop();
     return 0;
 }

@@ -86,7 +86,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments);
 std::optional<std::string> crash_report_endpoint(const std::filesystem::path& app_directory);
 
 std::unique_ptr<CrashReporter> _install_crash_reporter(const std::filesystem::path& app_directory = APP_DIRECTORY);
-void _start_updater();
+// The update check's `run` (title, version, portable 1 or 0), which is GUI code.
+using UpdateCheckStart = std::function<void(const std::string& title, const std::string& version, int portable)>;
+
+// Starts the update check through `start` (none starts nothing); what it
+// raises is ignored.
+void _start_updater(const UpdateCheckStart& start, const std::filesystem::path& app_directory = APP_DIRECTORY);
 
 // What start-up needs of the GUI; main.cpp gives the real ones.
 struct StartupHooks {
@@ -95,6 +100,8 @@ struct StartupHooks {
     std::function<void(const std::filesystem::path& save_directory)> build_main_window;
     std::function<void(std::function<void()>)> call_after;
     std::function<int()> run_event_loop;
+    // Called on the first turn of the event loop; none starts no update check.
+    UpdateCheckStart start_update_check;
 };
 
 // Start-up after the GUI application object exists: crash reporter, save

@@ -191,6 +191,8 @@ class Session:
         self.binary = binary
         # and with arguments of its own.
         self.arguments = []
+        # and with environment variables of its own.
+        self.environment = {}
         self.skipped = None
         if prepare:
             prepare(self)
@@ -201,6 +203,7 @@ class Session:
         # accessible tree, and a speech server that stops answering (as one
         # under Xvfb without a sound card may) would hold up the program.
         env["SPEECHD_ADDRESS"] = speech_address or "unix_socket:" + os.path.join(self.home, "no-speech-server.sock")
+        env.update(self.environment)
         self.errors = tempfile.TemporaryFile()
         self.error_text = ""
         self.proc = subprocess.Popen([self.binary, *self.arguments], env=env, stdout=subprocess.DEVNULL, stderr=self.errors)
@@ -1302,6 +1305,74 @@ def scenario_rename_item_dialog(session, failures):
     check_window(window, label, failures, session)
 
 
+def prepare_exit_code(session):
+    # The sanitizer build counts the toolkit's allocations still held at exit
+    # (fontconfig's, GTK's) as leaks and would end with its own exit code.
+    session.environment["ASAN_OPTIONS"] = "detect_leaks=0"
+
+
+def prepare_update_offer_host(session):
+    host = os.path.join(os.path.dirname(session.binary), "tools", "update_offer_host")
+    if not os.access(host, os.X_OK):
+        session.skipped = f"{host} is not built"
+        return
+    session.binary = host
+    prepare_exit_code(session)
+
+
+UPDATE_OFFER_TITLE = ("A New version is available. You are running version 2.1 but version 2.2 is now "
+                      "available for download.")
+
+
+def scenario_update_offer(session, failures):
+    label = "update offer"
+    window = dialog(session, UPDATE_OFFER_TITLE, label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Changes.", label, failures, roles=("text",))
+    changes = find(window, "Changes.", "text")
+    if changes is None or not text_of(changes).startswith("Fixed a crash when a saved game is restored."):
+        failures.append(f"{label}: the changes field reads {text_of(changes) if changes else None!r}")
+    expect_named(window, ("Update now", "Skip", "Subscribe to the updates and new releases newsletter"), label,
+                 failures, "push button")
+    screenshot(label)
+    check_window(window, label, failures, session)
+    # The tab cycle ends where it began, on the changes field; Skip is the
+    # second button after it.
+    expect_focus(window, "Changes.", f"{label}: after the Tab cycle", failures, roles=("text",))
+    session.keys("Tab", "Tab")
+    expect_focus(window, "Skip", label, failures, roles=("push button",))
+    # The host ends once the offer has closed: 0 when it left the check idle.
+    session.keys("Return")
+    try:
+        code = session.proc.wait(15)
+    except subprocess.TimeoutExpired:
+        failures.append(f"{label}: Skip did not close the offer")
+        return
+    if code != 0:
+        failures.append(f"{label}: after Skip the host ended with {code}, not 0 (the offer closed, the check idle)")
+    else:
+        print(f"ok: {label}: Skip closes the offer and leaves the check idle")
+
+
+def scenario_update_check_off(session, failures):
+    """Built without an update service, the program starts no check that could keep it running."""
+    label = "closing without an update check"
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    session.keys("alt+f", "x")
+    try:
+        code = session.proc.wait(15)
+    except subprocess.TimeoutExpired:
+        failures.append(f"{label}: closing the main window did not end the program")
+        return
+    if code != 0:
+        failures.append(f"{label}: the program ended with {code}, not 0")
+    else:
+        print(f"ok: {label}: the program ends with 0")
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -1327,6 +1398,8 @@ SCENARIOS = [
     (scenario_new_project_dialog, prepare_creator_dialog("new_project")),
     (scenario_authoring_mode_dialog, prepare_creator_dialog("mode")),
     (scenario_rename_item_dialog, prepare_creator_dialog("rename_item")),
+    (scenario_update_offer, prepare_update_offer_host),
+    (scenario_update_check_off, prepare_exit_code),
 ]
 
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <tuple>
+
 #include "crash_reporter/crash_reporter.h"
 #include "support/temp_dir.h"
 
@@ -71,12 +74,21 @@ struct FakeGui {
     std::vector<fs::path> windows;
     int deferred = 0;
     int loops = 0;
+    std::vector<std::function<void()>> later;
+    std::vector<std::tuple<std::string, std::string, int>> update_checks;
 
     StartupHooks hooks() {
         StartupHooks h;
         h.show_error = [this](const std::string& m, const std::string& c) { errors.emplace_back(m, c); };
         h.build_main_window = [this](const fs::path& p) { windows.push_back(p); };
-        h.call_after = [this](std::function<void()>) { ++deferred; };
+        h.call_after = [this](std::function<void()> fn) {
+            ++deferred;
+            later.push_back(std::move(fn));
+        };
+        h.start_update_check = [this](const std::string& title, const std::string& version, int portable) {
+            update_checks.emplace_back(title, version, portable);
+            throw std::runtime_error("ignored by start-up");
+        };
         h.run_event_loop = [this] {
             ++loops;
             return 0;
@@ -112,6 +124,21 @@ TEST(RunPlayer, BuildsTheWindowDefersTheUpdateCheckAndRunsTheLoop) {
     EXPECT_EQ(gui.deferred, 1);
     EXPECT_EQ(gui.loops, 1);
     EXPECT_TRUE(gui.errors.empty());
+    EXPECT_TRUE(gui.update_checks.empty()) << "the check waits for the first turn of the loop";
+    gui.later.at(0)();
+    EXPECT_EQ(gui.update_checks, (std::vector<std::tuple<std::string, std::string, int>>{{"Quillmere", "2.1", 0}}));
+}
+
+TEST(RunPlayer, TheUpdateCheckLearnsOfPortableModeFromTheProgramFolder) {
+    TempDir tmp;
+    fs::path app = tmp / "program";
+    build_layout(app, Layout::MarkerAndGames);
+    FakeGui gui;
+    EXPECT_EQ(run_player(gui.hooks(), app, tmp / "home"), 0);
+    for (auto& fn : gui.later) fn();
+    EXPECT_EQ(gui.update_checks, (std::vector<std::tuple<std::string, std::string, int>>{{"Quillmere", "2.1", 1}}));
+    // A build whose GUI gives no check starts none.
+    _start_updater(nullptr, app);
 }
 
 struct CommandLineCase {
