@@ -1371,6 +1371,154 @@ def scenario_update_check_off(session, failures):
         failures.append(f"{label}: the program ended with {code}, not 0")
     else:
         print(f"ok: {label}: the program ends with 0")
+def expect_states(window, name, role, wanted, unwanted, label, failures):
+    """The object named `name` of `role` has every state of `wanted` and none of `unwanted`."""
+    obj = find(window, name, role)
+    if obj is None:
+        failures.append(f"{label}: no {role} named {name!r}")
+        return
+    states = obj.getState()
+    missing = [pyatspi.stateToString(s) for s in wanted if not states.contains(s)]
+    extra = [pyatspi.stateToString(s) for s in unwanted if states.contains(s)]
+    if missing or extra:
+        failures.append(f"{label}: {role} {name!r} lacks {missing} or has {extra}")
+    else:
+        print(f"ok: {label}: {role} {name!r} has the states it should")
+
+
+def host_answer(session, keys, expected, label, failures):
+    """Keys end the dialog host's dialog; it exits 0 for OK, 1 for Cancel."""
+    session.keys(*keys)
+    try:
+        code = session.proc.wait(10)
+    except subprocess.TimeoutExpired:
+        failures.append(f"{label}: {'+'.join(keys)} did not end the dialog")
+        return
+    answer = {0: "OK", 1: "Cancel"}.get(code, f"exit code {code}")
+    if answer != expected:
+        failures.append(f"{label}: {'+'.join(keys)} ended the dialog with {answer}, expected {expected}")
+    else:
+        print(f"ok: {label}: {'+'.join(keys)} ends the dialog with {expected}")
+
+
+def place_wizard(session, failures, label, title, first, texts=(), combos=(), others=()):
+    """A place wizard from the dialog host: its fields named, the focus on the first, the Tab round."""
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return None
+    expect_focus(window, first, label, failures, roles=("text",))
+    expect_named(window, texts, label, failures, "text")
+    expect_named(window, combos, label, failures, "combo box")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    expect_named(window, others, label, failures)
+    # The window manager puts an ownerless dialog's corner in the middle of
+    # the screen, where a tall form runs off the screenshot.
+    subprocess.run(["xdotool", "search", "--name", f"^{re.escape(title)}$", "windowmove", "0", "0"], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.3)
+    check_window(window, label, failures, session)
+    return window
+
+
+def scenario_room_wizard(session, failures):
+    label = "room wizard"
+    window = place_wizard(session, failures, label, "Add a room", "Room name",
+                          texts=("Room name", "Room description", "Connected room, optional"),
+                          combos=("Direction from this room to the connected room, optional",
+                                  "Connected room, optional"),
+                          others=("Room details",))
+    if window is not None:
+        host_answer(session, ["Return"], "OK", label, failures)
+
+
+def scenario_room_edit_wizard(session, failures):
+    label = "room edit wizard"
+    window = place_wizard(session, failures, label, "Edit room", "Room name",
+                          texts=("Room name", "Room description", "Connected room, optional"),
+                          combos=("Direction from this room to the connected room, optional",
+                                  "Connected room, optional"))
+    if window is None:
+        return
+    # The edited room's name is read and reached by the keyboard, not changed.
+    expect_states(window, "Room name", "text", [pyatspi.STATE_FOCUSABLE], [pyatspi.STATE_EDITABLE], label, failures)
+    expect_states(window, "Room description", "text", [pyatspi.STATE_EDITABLE], [], label, failures)
+
+
+def scenario_direction_wizard(session, failures):
+    label = "direction wizard"
+    window = place_wizard(session, failures, label, "Add custom directions", "Direction name",
+                          texts=("Direction name", "Opposite direction name",
+                                 "Short commands or aliases for the direction, optional; separate with commas",
+                                 "Short commands or aliases for the opposite direction, optional; separate with "
+                                 "commas"),
+                          others=("Custom direction details", "Custom direction explanation"))
+    if window is not None:
+        host_answer(session, ["Escape"], "Cancel", label, failures)
+
+
+def scenario_connection_wizard(session, failures):
+    label = "connection wizard"
+    place_wizard(session, failures, label, "Connect two rooms", "First room",
+                 texts=("First room", "Second room"),
+                 combos=("First room", "Direction from the first room to the second room", "Second room"),
+                 others=("Room connection details", "Connection explanation"))
+
+
+def scenario_door_wizard(session, failures):
+    label = "door wizard"
+    window = place_wizard(session, failures, label, "Add a door", "Door name",
+                          texts=("Door name", "Door description, optional", "First room", "Second room",
+                                 "Key that unlocks the door, optional"),
+                          combos=("First room", "Direction from the first room through the door", "Second room",
+                                  "Key that unlocks the door, optional"),
+                          others=("Door details", "Initial door state"))
+    if window is None:
+        return
+    expect_named(window, ("Closed", "Open", "Locked"), label, failures, "radio button")
+    expect_states(window, "Closed", "radio button", [pyatspi.STATE_CHECKED], [], label, failures)
+    expect_states(window, "Locked", "radio button", [], [pyatspi.STATE_CHECKED], label, failures)
+    screenshot(label)
+
+
+def check_list_rows(table):
+    """(name, checked) for each row of a check list: its toggle cell, then its named text cell."""
+    rows = []
+    previous = None
+    for i in range(table.childCount):
+        cell = table.getChildAtIndex(i)
+        if cell is None or cell.getRoleName() != "table cell":
+            continue
+        if cell.name and previous is not None:
+            rows.append((cell.name, previous.getState().contains(pyatspi.STATE_CHECKED)))
+        previous = cell
+    return rows
+
+
+def scenario_region_wizard(session, failures):
+    label = "region wizard"
+    window = place_wizard(session, failures, label, "Add a region", "Region name", texts=("Region name",),
+                          others=("Region details", "Region explanation"))
+    if window is None:
+        return
+    table = find(window, "Rooms in this region", "table")
+    if table is None:
+        failures.append(f"{label}: no table named 'Rooms in this region'\n{describe_tree(window)}")
+        return
+    expected = [("Kitchen", False), ("Hall", False), ("Cellar", False)]
+    if check_list_rows(table) != expected:
+        failures.append(f"{label}: the rows read {check_list_rows(table)}, expected {expected}")
+    else:
+        print(f"ok: {label}: the rows are named, none checked")
+    # Space in the list ticks the row under the cursor, and the row says so.
+    session.keys("Tab")
+    expect_focus(window, "Rooms in this region", f"{label}, the room list", failures, roles=("table",))
+    session.keys("Down", "space")
+    expected = [("Kitchen", False), ("Hall", True), ("Cellar", False)]
+    if wait_for(lambda: check_list_rows(table) == expected, 5.0) is None:
+        failures.append(f"{label}: after Down and Space the rows read {check_list_rows(table)}, expected {expected}")
+    else:
+        print(f"ok: {label}: Space ticks the row and it reads as checked")
+    host_answer(session, ["Escape"], "Cancel", label, failures)
 
 
 SCENARIOS = [
@@ -1400,6 +1548,12 @@ SCENARIOS = [
     (scenario_rename_item_dialog, prepare_creator_dialog("rename_item")),
     (scenario_update_offer, prepare_update_offer_host),
     (scenario_update_check_off, prepare_exit_code),
+    (scenario_room_wizard, prepare_creator_dialog("room_wizard")),
+    (scenario_room_edit_wizard, prepare_creator_dialog("room_edit")),
+    (scenario_direction_wizard, prepare_creator_dialog("direction_wizard")),
+    (scenario_connection_wizard, prepare_creator_dialog("connection_wizard")),
+    (scenario_door_wizard, prepare_creator_dialog("door_wizard")),
+    (scenario_region_wizard, prepare_creator_dialog("region_wizard")),
 ]
 
 

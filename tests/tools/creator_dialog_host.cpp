@@ -4,6 +4,7 @@
 // OK or Yes, 1 for any other button or Escape, 2 for a wrong command line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -11,9 +12,14 @@
 #include <wx/sizer.h>
 
 #include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/dialogs/connection_wizard.h"
+#include "creator_ui/dialogs/direction_wizard.h"
+#include "creator_ui/dialogs/door_wizard.h"
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
+#include "creator_ui/dialogs/region_wizard.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
+#include "creator_ui/dialogs/room_wizard.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -48,6 +54,13 @@ wxDialog* buttons_dialog() {
     return dialog;
 }
 
+// The place wizards' fixture: three rooms and the standard directions
+// followed by one custom pair, as the creator window passes them.
+const std::vector<std::string> PLACE_ROOMS = {"Kitchen", "Hall", "Cellar"};
+const std::vector<std::string> PLACE_DIRECTIONS = {"north", "northeast", "northwest", "south", "southeast",
+                                                   "southwest", "east", "west", "up", "down",
+                                                   "inside", "outside", "widdershins", "deasil"};
+
 // Each dialog the host shows, by the name given on the command line.
 wxDialog* make_dialog(const std::string& which) {
     if (which == "buttons") return buttons_dialog();
@@ -55,6 +68,16 @@ wxDialog* make_dialog(const std::string& which) {
     if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
     if (which == "rename_item")
         return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
+    if (which == "room_wizard")
+        return new RoomWizardDialog(nullptr, {}, false, PLACE_ROOMS, PLACE_DIRECTIONS);
+    if (which == "room_edit")
+        return new RoomWizardDialog(nullptr, {"Hall", "A long hall.\nPortraits line the walls.", "north", "Kitchen"},
+                                    true, PLACE_ROOMS, PLACE_DIRECTIONS);
+    if (which == "direction_wizard") return new DirectionWizardDialog(nullptr);
+    if (which == "connection_wizard") return new ConnectionWizardDialog(nullptr, PLACE_ROOMS, PLACE_DIRECTIONS);
+    if (which == "door_wizard")
+        return new DoorWizardDialog(nullptr, PLACE_ROOMS, {"brass key", "lamp"}, PLACE_DIRECTIONS);
+    if (which == "region_wizard") return new RegionWizardDialog(nullptr, PLACE_ROOMS);
     return nullptr;
 }
 
@@ -70,7 +93,8 @@ public:
         wxDialog* dialog = make_dialog(which);
         if (!dialog) {
             std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
-                         "\"new_project\", \"mode\" and \"rename_item\".\n",
+                         "\"new_project\", \"mode\", \"rename_item\", \"room_wizard\", \"room_edit\", "
+                         "\"direction_wizard\", \"connection_wizard\", \"door_wizard\" and \"region_wizard\".\n",
                          which.c_str());
             _code = 2;
             return false;
@@ -88,6 +112,11 @@ private:
 };
 
 }  // namespace
+
+// The toolkit keeps allocations until the process ends, so under the
+// address sanitizer the leak report (GTK's and fontconfig's own) would turn
+// every answer into a failing exit code.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 int main(int argc, char** argv) {
     Host* host = new Host();
