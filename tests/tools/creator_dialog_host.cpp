@@ -11,9 +11,13 @@
 #include <wx/sizer.h>
 
 #include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/dialogs/build_results_dialog.h"
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
+#include "creator_ui/dialogs/search_everywhere_dialog.h"
+#include "creator_ui/dialogs/story_health_dialog.h"
+#include "creator_ui/dialogs/world_browser_dialog.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -48,6 +52,35 @@ wxDialog* buttons_dialog() {
     return dialog;
 }
 
+// A jump the host has nowhere to make: it says where it would go.
+void print_jump(int line) { std::printf("jump to line %d\n", line); }
+
+// The dialogs that lead to source lines, over a small story.
+wxDialog* line_jump_dialog(const std::string& which) {
+    if (which == "build_results")
+        return new BuildResultsDialog(
+            nullptr,
+            {{"error", "No such constant as \"Celar\"", 17, "auto.inf"}, {"warning", "Unused local variable", 9, "auto.inf"},
+             {"error", "Compiled with 1 error (no output)", 0, ""}},
+            "auto.inf(17): Error:  No such constant as \"Celar\"\nCompiled with 1 error (no output)", print_jump);
+    if (which == "story_health")
+        return new StoryHealthDialog(
+            nullptr,
+            {{"warning", "World", "The Hall has no exits.", 4, "Hall", "Connect it to another room."},
+             {"notice", "Testing", "The story has no test command.", 1}},
+            print_jump);
+    if (which == "world_map")
+        return new WorldBrowserDialog(nullptr, {"Kitchen", "Hall", "Garden", "Attic"},
+                                      {{"Kitchen", "north", "Hall", 2}, {"Hall", "north", "Garden", 7, "oak door"}},
+                                      {"Attic"}, print_jump);
+    if (which == "search")
+        return new SearchEverywhereDialog(nullptr,
+                                          "The Kitchen is a room. \"A warm kitchen.\"\n"
+                                          "The pot is a container in the Kitchen.\n",
+                                          print_jump);
+    return nullptr;
+}
+
 // Each dialog the host shows, by the name given on the command line.
 wxDialog* make_dialog(const std::string& which) {
     if (which == "buttons") return buttons_dialog();
@@ -55,7 +88,7 @@ wxDialog* make_dialog(const std::string& which) {
     if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
     if (which == "rename_item")
         return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
-    return nullptr;
+    return line_jump_dialog(which);
 }
 
 class Host : public wxApp {
@@ -70,7 +103,8 @@ public:
         wxDialog* dialog = make_dialog(which);
         if (!dialog) {
             std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
-                         "\"new_project\", \"mode\" and \"rename_item\".\n",
+                         "\"new_project\", \"mode\", \"rename_item\", \"build_results\", \"story_health\", "
+                         "\"world_map\" and \"search\".\n",
                          which.c_str());
             _code = 2;
             return false;
