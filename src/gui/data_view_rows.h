@@ -9,9 +9,9 @@
 namespace quill::gui {
 
 // Makes item the cursor row and the selection; an invalid item changes nothing.
-void select_as_current(wxDataViewCtrl *view, const wxDataViewItem &item);
+void select_as_current(wxDataViewCtrl* view, const wxDataViewItem& item);
 
 // The cursor row; else the selected row; else an invalid item.
-wxDataViewItem current_or_selected(const wxDataViewCtrl *view);
+wxDataViewItem current_or_selected(const wxDataViewCtrl* view);
 
-} // namespace quill::gui
+}  // namespace quill::gui
