@@ -25,6 +25,10 @@ using quill::TestRunOutcome;
 // Called once, on the GUI thread, when a test run has ended.
 using TestRunCompleteCallback = std::function<void(const TestRunOutcome& outcome)>;
 
+// Moves the creator's source editor to a 1-based line of the story; a
+// line of 0 or less, or one the editor does not have, moves nothing.
+using LineJumpCallback = std::function<void(int line)>;
+
 // Opens a built story file in the player. Empty when the player gives none.
 using PlayGameCallback = std::function<void(const std::filesystem::path& story)>;
 

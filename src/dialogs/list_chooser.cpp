@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "gui/data_view_rows.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -81,14 +82,11 @@ ListDialog::ListDialog(wxWindow* parent, const std::string& title, const std::ve
     }
     if (!items.empty()) {
         _focused_row = preselected.value_or(0);
-        const wxDataViewItem item = idlist->RowToItem(*_focused_row);
-        idlist->SetCurrentItem(item);
-        idlist->Select(item);
+        gui::select_as_current(idlist, idlist->RowToItem(*_focused_row));
     }
     idlist->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
         event.Skip();
-        const wxDataViewItem current = idlist->GetCurrentItem();
-        const int row = idlist->ItemToRow(current.IsOk() ? current : idlist->GetSelection());
+        const int row = idlist->ItemToRow(gui::current_or_selected(idlist));
         if (row != wxNOT_FOUND) _focused_row = row;
     });
     idlist->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { _accept(); });
@@ -126,11 +124,8 @@ ListDialog::ListDialog(wxWindow* parent, const std::string& title, const std::ve
 std::optional<int> ListDialog::get_value() const {
     int row = idlist->GetSelectedRow();
     if (row != wxNOT_FOUND) return row;
-    const wxDataViewItem current = idlist->GetCurrentItem();
-    if (current.IsOk()) {
-        row = idlist->ItemToRow(current);
-        if (row != wxNOT_FOUND) return row;
-    }
+    row = idlist->ItemToRow(gui::current_or_selected(idlist));
+    if (row != wxNOT_FOUND) return row;
     return _focused_row;
 }
 

@@ -1519,6 +1519,141 @@ def scenario_region_wizard(session, failures):
     else:
         print(f"ok: {label}: Space ticks the row and it reads as checked")
     host_answer(session, ["Escape"], "Cancel", label, failures)
+def table_cell(table_object, row, column):
+    """The text a screen reader reads in one cell of a table."""
+    cell = table_object.queryTable().getAccessibleAt(row, column)
+    if cell is None:
+        return None
+    return cell.name or text_of(cell)
+
+
+def expect_cells(window, table_name, expected, label, failures):
+    """expected: {(row, column): text}; the table must read each cell so."""
+    table = find(window, table_name, "tree table") or find(window, table_name, "table")
+    if table is None:
+        failures.append(f"{label}: no table named {table_name!r}")
+        return
+    for (row, column), want in expected.items():
+        try:
+            got = table_cell(table, row, column)
+        except Exception as e:
+            got = f"(unreadable: {e})"
+        if (got or "") != want:
+            failures.append(f"{label}: {table_name!r} row {row} column {column} reads {got!r}, expected {want!r}")
+        else:
+            print(f"ok: {label}: {table_name!r} row {row} column {column} reads {want!r}")
+
+
+def close_by_escape(session, window, name, label, failures):
+    session.keys("Escape")
+    # The dialog host ends with its dialog, and its windows leave the bus with it.
+    if wait_for(lambda: session.proc.poll() is not None or session.gone(name, 0.2), 10.0) is None:
+        failures.append(f"{label}: Escape did not close {name!r}")
+    else:
+        print(f"ok: {label}: Escape closed it")
+
+
+def scenario_build_results_dialog(session, failures):
+    label = "build results dialog"
+    window = dialog(session, "Build Results", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Compiler problems", label, failures)
+    expect_named(window, ("Build results summary", "Complete compiler output", "Close"), label, failures)
+    expect_cells(window, "Compiler problems",
+                 {(0, 0): "Error", (0, 1): "17", (0, 2): 'No such constant as "Celar"', (2, 1): "",
+                  (2, 2): "Compiled with 1 error (no output)"}, label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+    close_by_escape(session, window, "Build Results", label, failures)
+
+
+def scenario_story_health_dialog(session, failures):
+    label = "story health dialog"
+    window = dialog(session, "Story Health", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Story Health results", label, failures)
+    expect_cells(window, "Story Health results",
+                 {(0, 0): "Warning", (0, 1): "World", (0, 2): "4", (0, 3): "The Hall has no exits.",
+                  (1, 0): "Notice"}, label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+    explanation = find(window, "Selected Story Health explanation", "text")
+    first = text_of(explanation) if explanation else None
+    if first != "The Hall has no exits.\n\nSuggestion: Connect it to another room.":
+        failures.append(f"{label}: the explanation reads {first!r}")
+    expect_focus(window, "Story Health results", label, failures)
+    session.keys("Down")
+    second = wait_for(lambda: (lambda t: t if t != first else None)(text_of(explanation)), 5.0) if explanation else None
+    if second != "The story has no test command.":
+        failures.append(f"{label}: after Down the explanation reads {second!r}")
+    else:
+        print(f"ok: {label}: the explanation follows the selection")
+    close_by_escape(session, window, "Story Health", label, failures)
+
+
+def scenario_world_map_dialog(session, failures):
+    label = "world map dialog"
+    window = dialog(session, "World map", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Room connections", label, failures)
+    expect_named(window, ("World map summary", "Rooms with no discovered connection", "OK"), label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+    close_by_escape(session, window, "World map", label, failures)
+
+
+class StatusChanges:
+    """The text changes a screen reader hears from one named status line."""
+
+    def __init__(self, name):
+        self.name = name
+        self.heard = []
+        self._listener = self._event
+        pyatspi.Registry.registerEventListener(self._listener, "object:text-changed:insert",
+                                               "object:property-change:accessible-name")
+
+    def _event(self, event):
+        try:
+            if event.source.name == self.name or event.source.getRoleName() == "status bar":
+                self.heard.append(text_of(event.source))
+        except Exception:
+            pass
+
+    def wait_for_text(self, text, timeout=5.0):
+        return wait_for(lambda: text if (pump() or True) and text in self.heard else None, timeout)
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self._listener, "object:text-changed:insert",
+                                                 "object:property-change:accessible-name")
+
+
+def scenario_search_project_dialog(session, failures):
+    label = "project search dialog"
+    window = dialog(session, "Search project", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Search for", label, failures, roles=("text",))
+    expect_named(window, ("Search project", "Search results", "Search status", "OK"), label, failures)
+    status = StatusChanges("Search status")
+    try:
+        for typed, heard in (("lantern", "0 matches found."), ("   ", "Enter something to search for."),
+                             ("pot", "2 matches found.")):
+            session.keys("ctrl+a", "BackSpace")
+            session.type(typed)
+            session.keys("Return")
+            if status.wait_for_text(heard) is None:
+                failures.append(f"{label}: searching {typed!r}, nothing heard saying {heard!r} (heard {status.heard!r})")
+            else:
+                print(f"ok: {label}: searching {typed!r} is heard as {heard!r}")
+    finally:
+        status.stop()
+    expect_focus(window, "Search results", label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+    close_by_escape(session, window, "Search project", label, failures)
 
 
 SCENARIOS = [
@@ -1554,6 +1689,10 @@ SCENARIOS = [
     (scenario_connection_wizard, prepare_creator_dialog("connection_wizard")),
     (scenario_door_wizard, prepare_creator_dialog("door_wizard")),
     (scenario_region_wizard, prepare_creator_dialog("region_wizard")),
+    (scenario_build_results_dialog, prepare_creator_dialog("build_results")),
+    (scenario_story_health_dialog, prepare_creator_dialog("story_health")),
+    (scenario_world_map_dialog, prepare_creator_dialog("world_map")),
+    (scenario_search_project_dialog, prepare_creator_dialog("search")),
 ]
 
 

@@ -3,6 +3,7 @@
 // not reachable from the window yet. Exits with the dialog's answer: 0 for
 // OK or Yes, 1 for any other button or Escape, 2 for a wrong command line.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <wx/sizer.h>
 
 #include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/dialogs/build_results_dialog.h"
 #include "creator_ui/dialogs/connection_wizard.h"
 #include "creator_ui/dialogs/direction_wizard.h"
 #include "creator_ui/dialogs/door_wizard.h"
@@ -20,6 +22,9 @@
 #include "creator_ui/dialogs/region_wizard.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
 #include "creator_ui/dialogs/room_wizard.h"
+#include "creator_ui/dialogs/search_everywhere_dialog.h"
+#include "creator_ui/dialogs/story_health_dialog.h"
+#include "creator_ui/dialogs/world_browser_dialog.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -60,25 +65,68 @@ const std::vector<std::string> PLACE_ROOMS = {"Kitchen", "Hall", "Cellar"};
 const std::vector<std::string> PLACE_DIRECTIONS = {"north", "northeast", "northwest", "south", "southeast",
                                                    "southwest", "east", "west", "up", "down",
                                                    "inside", "outside", "widdershins", "deasil"};
+// A jump the host has nowhere to make: it says where it would go.
+void print_jump(int line) { std::printf("jump to line %d\n", line); }
+
+// The dialogs that lead to source lines, over a small story.
+wxDialog* line_jump_dialog(const std::string& which) {
+    if (which == "build_results")
+        return new BuildResultsDialog(
+            nullptr,
+            {{"error", "No such constant as \"Celar\"", 17, "auto.inf"}, {"warning", "Unused local variable", 9, "auto.inf"},
+             {"error", "Compiled with 1 error (no output)", 0, ""}},
+            "auto.inf(17): Error:  No such constant as \"Celar\"\nCompiled with 1 error (no output)", print_jump);
+    if (which == "story_health")
+        return new StoryHealthDialog(
+            nullptr,
+            {{"warning", "World", "The Hall has no exits.", 4, "Hall", "Connect it to another room."},
+             {"notice", "Testing", "The story has no test command.", 1}},
+            print_jump);
+    if (which == "world_map")
+        return new WorldBrowserDialog(nullptr, {"Kitchen", "Hall", "Garden", "Attic"},
+                                      {{"Kitchen", "north", "Hall", 2}, {"Hall", "north", "Garden", 7, "oak door"}},
+                                      {"Attic"}, print_jump);
+    if (which == "search")
+        return new SearchEverywhereDialog(nullptr,
+                                          "The Kitchen is a room. \"A warm kitchen.\"\n"
+                                          "The pot is a container in the Kitchen.\n",
+                                          print_jump);
+    return nullptr;
+}
 
 // Each dialog the host shows, by the name given on the command line.
+const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = {
+    {"buttons", [] { return buttons_dialog(); }},
+    {"new_project", [] { return new NewProjectDialog(nullptr, "/home/author/Interactive fiction"); }},
+    {"mode", [] { return new AuthoringModeDialog(nullptr, "Intermediate"); }},
+    {"rename_item", [] { return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen"); }},
+    {"room_wizard", [] { return new RoomWizardDialog(nullptr, {}, false, PLACE_ROOMS, PLACE_DIRECTIONS); }},
+    {"room_edit",
+     [] {
+         return new RoomWizardDialog(nullptr, {"Hall", "A long hall.\nPortraits line the walls.", "north", "Kitchen"},
+                                     true, PLACE_ROOMS, PLACE_DIRECTIONS);
+     }},
+    {"direction_wizard", [] { return new DirectionWizardDialog(nullptr); }},
+    {"connection_wizard", [] { return new ConnectionWizardDialog(nullptr, PLACE_ROOMS, PLACE_DIRECTIONS); }},
+    {"door_wizard", [] { return new DoorWizardDialog(nullptr, PLACE_ROOMS, {"brass key", "lamp"}, PLACE_DIRECTIONS); }},
+    {"region_wizard", [] { return new RegionWizardDialog(nullptr, PLACE_ROOMS); }},
+    {"build_results", [] { return line_jump_dialog("build_results"); }},
+    {"story_health", [] { return line_jump_dialog("story_health"); }},
+    {"world_map", [] { return line_jump_dialog("world_map"); }},
+    {"search", [] { return line_jump_dialog("search"); }},
+};
+
 wxDialog* make_dialog(const std::string& which) {
-    if (which == "buttons") return buttons_dialog();
-    if (which == "new_project") return new NewProjectDialog(nullptr, "/home/author/Interactive fiction");
-    if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
-    if (which == "rename_item")
-        return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
-    if (which == "room_wizard")
-        return new RoomWizardDialog(nullptr, {}, false, PLACE_ROOMS, PLACE_DIRECTIONS);
-    if (which == "room_edit")
-        return new RoomWizardDialog(nullptr, {"Hall", "A long hall.\nPortraits line the walls.", "north", "Kitchen"},
-                                    true, PLACE_ROOMS, PLACE_DIRECTIONS);
-    if (which == "direction_wizard") return new DirectionWizardDialog(nullptr);
-    if (which == "connection_wizard") return new ConnectionWizardDialog(nullptr, PLACE_ROOMS, PLACE_DIRECTIONS);
-    if (which == "door_wizard")
-        return new DoorWizardDialog(nullptr, PLACE_ROOMS, {"brass key", "lamp"}, PLACE_DIRECTIONS);
-    if (which == "region_wizard") return new RegionWizardDialog(nullptr, PLACE_ROOMS);
+    for (const auto& [name, make] : DIALOGS)
+        if (name == which) return make();
     return nullptr;
+}
+
+std::string known_dialogs() {
+    std::string names;
+    for (std::size_t i = 0; i < DIALOGS.size(); ++i)
+        names += (i == 0 ? "\"" : i + 1 == DIALOGS.size() ? " and \"" : ", \"") + DIALOGS[i].first + "\"";
+    return names;
 }
 
 class Host : public wxApp {
@@ -92,10 +140,8 @@ public:
         const std::string which = argv[1].utf8_string();
         wxDialog* dialog = make_dialog(which);
         if (!dialog) {
-            std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
-                         "\"new_project\", \"mode\", \"rename_item\", \"room_wizard\", \"room_edit\", "
-                         "\"direction_wizard\", \"connection_wizard\", \"door_wizard\" and \"region_wizard\".\n",
-                         which.c_str());
+            std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are %s.\n", which.c_str(),
+                         known_dialogs().c_str());
             _code = 2;
             return false;
         }

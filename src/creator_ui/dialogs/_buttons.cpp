@@ -1,5 +1,10 @@
 #include "creator_ui/dialogs/_buttons.h"
 
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <wx/listbox.h>
 #include <wx/button.h>
 #include <wx/stockitem.h>
 #include <wx/toplevel.h>
@@ -132,6 +137,24 @@ wxTextCtrl* page_text(wxPanel* panel, const std::string& label, const std::strin
 
 wxChoice* page_choice(wxPanel* panel, const std::string& label, const std::vector<std::string>& choices) {
     return gui::labelled_choice(panel, page_sizer(panel), label, choices, 0, page_layout());
+}
+
+void bind_row_activation(wxListBox* list, wxWindow* default_button, std::function<bool()> activate) {
+    // The toolkit presses the default button a quarter of a second after the
+    // row's Enter (a button shows itself pressed first), so the press is
+    // told by its time, not by the event that caused it.
+    using Clock = std::chrono::steady_clock;
+    auto unacted_at = std::make_shared<std::optional<Clock::time_point>>();
+    list->Bind(wxEVT_LISTBOX_DCLICK, [unacted_at, activate = std::move(activate)](wxCommandEvent&) {
+        if (activate()) return;
+        *unacted_at = Clock::now();
+    });
+    if (!default_button) return;
+    default_button->Bind(wxEVT_BUTTON, [unacted_at](wxCommandEvent& event) {
+        const bool follows_unacted_row = *unacted_at && Clock::now() - **unacted_at < std::chrono::milliseconds(750);
+        unacted_at->reset();
+        if (!follows_unacted_row) event.Skip();
+    });
 }
 
 }  // namespace quill::creator_ui::dialogs

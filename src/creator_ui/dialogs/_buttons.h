@@ -3,6 +3,7 @@
 // builders with which the wizards lay out their inputs (each wizard's own
 // static _text, _combo, _ensure and _choice call these with its sizes). GUI
 // thread only, while a dialog is being built; nothing here validates.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+
+class wxListBox;
 
 namespace quill::creator_ui::dialogs {
 
@@ -47,5 +50,11 @@ wxTextCtrl* page_text(wxPanel* panel, const std::string& label, const std::strin
 
 // A labelled choice on a page, laid out as page_text, its first entry chosen.
 wxChoice* page_choice(wxPanel* panel, const std::string& label, const std::vector<std::string>& choices);
+
+// Enter or a double click on a row of list calls activate, which says
+// whether it acted. On GTK an activated row that is not acted on goes on to
+// press the dialog's default button; that press, which follows at once, is
+// dropped, so a placeholder row does nothing.
+void bind_row_activation(wxListBox* list, wxWindow* default_button, std::function<bool()> activate);
 
 }  // namespace quill::creator_ui::dialogs
