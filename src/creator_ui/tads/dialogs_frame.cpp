@@ -109,6 +109,9 @@ void DialogFrame::finish(wxWindow* first, std::function<void()> check, const std
     buttons->AddButton(ok);
     buttons->AddButton(cancel);
     buttons->Realize();
+    // GTK's row puts Cancel first, and the tab order with it; the keyboard
+    // goes from the fields to OK, then Cancel.
+    ok->MoveBeforeInTabOrder(cancel);
     _layout->Add(buttons, 0, wxEXPAND | wxALL, _border);
     _panel->SetSizer(_layout);
     auto* outer = new wxBoxSizer(wxVERTICAL);
