@@ -4,6 +4,7 @@
 // OK or Yes, 1 for any other button or Escape, 2 for a wrong command line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -14,6 +15,7 @@
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
+#include "creator_ui/tads/dialogs.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -48,6 +50,20 @@ wxDialog* buttons_dialog() {
     return dialog;
 }
 
+// The TADS item dialogs and the search chooser, over a small project's records.
+wxDialog* make_tads_dialog(const std::string& which) {
+    namespace tads = quill::creator_ui::tads;
+    const std::vector<tads::TadsRoom> rooms{{"hall", "Hall"}, {"kitchen", "Kitchen"}, {"cellar", "Cellar"}};
+    if (which == "tads_room") return new tads::TadsRoomDialog(nullptr, "Hall", "A wide hall.\nDoors lead off it.");
+    if (which == "tads_connection") return new tads::TadsConnectionDialog(nullptr, rooms, "kitchen", "down", "cellar");
+    if (which == "tads_variable") return new tads::TadsVariableDialog(nullptr, "Lamp lit", true);
+    if (which == "tads_search")
+        return new tads::TadsSearchDialog(nullptr, {{"Room: Hall", tads::TadsItemData("room", "hall")},
+                                                    {"Object: Brass lamp", tads::TadsItemData("object", "lamp")},
+                                                    {"Variable: Lamp lit", tads::TadsItemData("variable", "lampLit")}});
+    return nullptr;
+}
+
 // Each dialog the host shows, by the name given on the command line.
 wxDialog* make_dialog(const std::string& which) {
     if (which == "buttons") return buttons_dialog();
@@ -55,6 +71,7 @@ wxDialog* make_dialog(const std::string& which) {
     if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
     if (which == "rename_item")
         return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
+    if (auto* tads = make_tads_dialog(which)) return tads;
     return nullptr;
 }
 
@@ -70,7 +87,8 @@ public:
         wxDialog* dialog = make_dialog(which);
         if (!dialog) {
             std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
-                         "\"new_project\", \"mode\" and \"rename_item\".\n",
+                         "\"new_project\", \"mode\", \"rename_item\", \"tads_room\", \"tads_connection\", "
+                         "\"tads_variable\" and \"tads_search\".\n",
                          which.c_str());
             _code = 2;
             return false;
