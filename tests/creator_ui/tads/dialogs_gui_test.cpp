@@ -2,6 +2,7 @@
 // their presets, what values() reads back, and OK refusing bad entries
 // without closing.
 #include "creator_ui/tads/dialogs.h"
+#include "creator_ui/tads/dialogs_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,68 @@ TEST_F(TadsDialogs, SearchChooserHandsBackTheChosenHitsData) {
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_TRUE(open_after_double_click);
     EXPECT_EQ(dialog.selected_data(), hits[1].data);
+}
+
+TEST_F(TadsDialogs, FrameRowsArePlacedAndNamed) {
+    wxDialog dialog(owner, wxID_ANY, "Frame");
+    DialogFrame frame(&dialog, "TADS frame", 5);
+    wxTextCtrl* text = frame.text_field("Verb name", "jump", "Custom verb name");
+    wxTextCtrl* lines = frame.multiline_field("Message", "Boom.", wxSize(540, 110), {}, true);
+    wxChoice* variable = frame.choice_field("Effect variable", {}, 0);
+    const struct {
+        const char* code;
+        int position;
+    } operations[] = {{"none", 0}, {"set_true", 1}, {"set_false", 2}, {"toggle", 3}, {"explode", 0}, {"", 0}};
+    std::vector<wxChoice*> effects;
+    for (const auto& o : operations) effects.push_back(frame.effect_operation_choice("Variable effect operation", o.code));
+    wxSpinCtrl* turns = frame.spin_field("Turns", 3, 1, 999);
+    wxCheckBox* box = frame.check_box("Happens only once", false, "Once only");
+    wxListBox* list = frame.list_field("Hits", {"a", "b"}, wxSize(620, 320));
+    frame.finish(text, {});
+
+    EXPECT_EQ(name_of(&dialog), "TADS frame");
+    EXPECT_EQ(name_of(text), "Custom verb name");
+    EXPECT_EQ(text_of(text), "jump");
+    EXPECT_EQ(name_of(lines), "Message");
+    EXPECT_EQ(name_of(variable), "Effect variable");
+    EXPECT_EQ(variable->GetSelection(), wxNOT_FOUND) << "an empty list has nothing to select";
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        SCOPED_TRACE(operations[i].code);
+        EXPECT_EQ(name_of(effects[i]), "Variable effect operation");
+        EXPECT_EQ(entries_of(effects[i]), labels_of(EFFECT_OPERATIONS));
+        EXPECT_EQ(effects[i]->GetSelection(), operations[i].position);
+    }
+    EXPECT_EQ(turns->GetValue(), 3);
+    EXPECT_EQ(name_of(box), "Once only");
+    EXPECT_FALSE(box->GetValue());
+    EXPECT_EQ(name_of(list), "Hits");
+
+    wxSizer* layout = frame.panel()->GetSizer();
+    ASSERT_NE(layout, nullptr);
+    const struct {
+        wxWindow* control;
+        int proportion;
+        int flags;
+    } placed[] = {
+        {text, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM}, {lines, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM},
+        {effects[0], 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM}, {box, 0, wxALL}, {list, 1, wxEXPAND | wxALL},
+    };
+    for (const auto& p : placed) {
+        SCOPED_TRACE(name_of(p.control));
+        wxSizerItem* item = layout->GetItem(p.control);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetProportion(), p.proportion);
+        EXPECT_EQ(item->GetFlag() & (wxEXPAND | wxALL), p.flags);
+        EXPECT_EQ(item->GetBorder(), 5);
+    }
+    // Labels are named by their text only where asked; the effect choice has none.
+    std::vector<std::string> named;
+    for (wxWindow* child : frame.panel()->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && name_of(label) == label->GetLabel().utf8_string())
+            named.push_back(name_of(label));
+    EXPECT_EQ(named, std::vector<std::string>{"Message"});
+    EXPECT_EQ(label_texts(dialog), (std::vector<std::string>{"Verb name", "Message", "Effect variable", "Turns", "Hits"}));
+    EXPECT_EQ(dialog.GetDefaultItem(), nullptr);
 }
 
 // Each dialog shown with entries OK must refuse, then corrected.
