@@ -1654,6 +1654,82 @@ def scenario_search_project_dialog(session, failures):
     screenshot(label)
     check_window(window, label, failures, session)
     close_by_escape(session, window, "Search project", label, failures)
+def cancel_dialog_host(session, name, label, failures):
+    """Escape cancels the dialog host's dialog, which ends the host with 1."""
+    session.keys("Escape")
+    try:
+        code = session.proc.wait(10)
+    except subprocess.TimeoutExpired:
+        failures.append(f"{label}: Escape did not close {name!r}")
+        return
+    if code != 1:
+        failures.append(f"{label}: Escape ended the dialog host with {code}, not 1 (cancelled)")
+    else:
+        print(f"ok: {label}: Escape cancels")
+
+
+def scenario_tads_room_dialog(session, failures):
+    label = "TADS room dialog"
+    window = dialog(session, "TADS room", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Room name", label, failures, roles=("text",))
+    expect_named(window, ("Room name", "Room description"), label, failures, "text")
+    expect_named(window, ("Room name", "Room description"), label, failures, "label")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    cancel_dialog_host(session, "TADS room", label, failures)
+
+
+def scenario_tads_connection_dialog(session, failures):
+    label = "TADS connection dialog"
+    window = dialog(session, "Connect TADS rooms", label, failures)
+    if window is None:
+        return
+    # The focus is on the button inside the choice, which the tree may not
+    # hold: what the focus event names is what is heard.
+    expect_focus(window, "From room", label, failures)
+    heard = FOCUS.last()
+    if heard is None or heard[1] != "From room":
+        failures.append(f"{label}: the first focus was heard as {heard[1] if heard else None!r}, not 'From room'")
+    else:
+        print(f"ok: {label}: the first focus is heard as {heard[0]} 'From room'")
+    for name in ("From room", "Direction", "To room"):
+        if find(window, name) is None:
+            failures.append(f"{label}: nothing named {name!r}")
+    expect_named(window, ("Also create reverse connection",), label, failures, "check box")
+    if find(window, "Also create the reverse connection", "check box") is not None:
+        failures.append(f"{label}: the check box is named by its visible text")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    screenshot(label)
+    check_window(window, label, failures, session)
+    cancel_dialog_host(session, "Connect TADS rooms", label, failures)
+
+
+def scenario_tads_variable_dialog(session, failures):
+    label = "TADS variable dialog"
+    window = dialog(session, "TADS boolean variable", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Variable name", label, failures, roles=("text",))
+    expect_named(window, ("Variable name",), label, failures, "text")
+    expect_named(window, ("Starts true",), label, failures, "check box")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    cancel_dialog_host(session, "TADS boolean variable", label, failures)
+
+
+def scenario_tads_search_dialog(session, failures):
+    label = "TADS search chooser"
+    window = dialog(session, "Search TADS project", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Search results", label, failures)
+    if find(window, "Search results") is None:
+        failures.append(f"{label}: nothing named 'Search results'")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    cancel_dialog_host(session, "Search TADS project", label, failures)
 
 
 SCENARIOS = [
@@ -1693,6 +1769,10 @@ SCENARIOS = [
     (scenario_story_health_dialog, prepare_creator_dialog("story_health")),
     (scenario_world_map_dialog, prepare_creator_dialog("world_map")),
     (scenario_search_project_dialog, prepare_creator_dialog("search")),
+    (scenario_tads_room_dialog, prepare_creator_dialog("tads_room")),
+    (scenario_tads_connection_dialog, prepare_creator_dialog("tads_connection")),
+    (scenario_tads_variable_dialog, prepare_creator_dialog("tads_variable")),
+    (scenario_tads_search_dialog, prepare_creator_dialog("tads_search")),
 ]
 
 

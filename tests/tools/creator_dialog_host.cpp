@@ -25,6 +25,7 @@
 #include "creator_ui/dialogs/search_everywhere_dialog.h"
 #include "creator_ui/dialogs/story_health_dialog.h"
 #include "creator_ui/dialogs/world_browser_dialog.h"
+#include "creator_ui/tads/dialogs.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -94,6 +95,20 @@ wxDialog* line_jump_dialog(const std::string& which) {
     return nullptr;
 }
 
+// The TADS item dialogs and the search chooser, over a small project's records.
+wxDialog* make_tads_dialog(const std::string& which) {
+    namespace tads = quill::creator_ui::tads;
+    const std::vector<tads::TadsRoom> rooms{{"hall", "Hall"}, {"kitchen", "Kitchen"}, {"cellar", "Cellar"}};
+    if (which == "tads_room") return new tads::TadsRoomDialog(nullptr, "Hall", "A wide hall.\nDoors lead off it.");
+    if (which == "tads_connection") return new tads::TadsConnectionDialog(nullptr, rooms, "kitchen", "down", "cellar");
+    if (which == "tads_variable") return new tads::TadsVariableDialog(nullptr, "Lamp lit", true);
+    if (which == "tads_search")
+        return new tads::TadsSearchDialog(nullptr, {{"Room: Hall", tads::TadsItemData("room", "hall")},
+                                                    {"Object: Brass lamp", tads::TadsItemData("object", "lamp")},
+                                                    {"Variable: Lamp lit", tads::TadsItemData("variable", "lampLit")}});
+    return nullptr;
+}
+
 // Each dialog the host shows, by the name given on the command line.
 const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = {
     {"buttons", [] { return buttons_dialog(); }},
@@ -114,6 +129,10 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
     {"story_health", [] { return line_jump_dialog("story_health"); }},
     {"world_map", [] { return line_jump_dialog("world_map"); }},
     {"search", [] { return line_jump_dialog("search"); }},
+    {"tads_room", [] { return make_tads_dialog("tads_room"); }},
+    {"tads_connection", [] { return make_tads_dialog("tads_connection"); }},
+    {"tads_variable", [] { return make_tads_dialog("tads_variable"); }},
+    {"tads_search", [] { return make_tads_dialog("tads_search"); }},
 };
 
 wxDialog* make_dialog(const std::string& which) {
