@@ -1,5 +1,6 @@
 #include "creator_ui/dialogs/_buttons.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -71,6 +72,14 @@ void fit_panel(wxDialog* dialog, wxPanel* panel, wxSizer* layout, int minimum_wi
     const int height = dialog->GetSize().GetHeight();
     dialog->SetMinSize(wxSize(minimum_width, height));
     if (dialog->GetSize().GetWidth() < minimum_width) dialog->SetSize(wxSize(minimum_width, height));
+}
+
+void fit_to_minimum(wxDialog* dialog, wxPanel* panel, wxSizer* layout, const wxSize& minimum) {
+    fit_panel(dialog, panel, layout, minimum.GetWidth());
+    dialog->SetMinSize(minimum);
+    const wxSize fitted = dialog->GetSize();
+    dialog->SetSize(wxSize(std::max(fitted.GetWidth(), minimum.GetWidth()),
+                           std::max(fitted.GetHeight(), minimum.GetHeight())));
 }
 
 wxStdDialogButtonSizer* standard_dialog_buttons(wxDialog*, wxWindow* parent, int flags) {

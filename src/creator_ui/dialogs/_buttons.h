@@ -30,6 +30,10 @@ wxStdDialogButtonSizer* standard_dialog_buttons(wxDialog* dialog, wxWindow* pare
 // leaves a fitted dialog as narrow as it was).
 void fit_panel(wxDialog* dialog, wxPanel* panel, wxSizer* layout, int minimum_width);
 
+// As fit_panel, then held to a fixed minimum size: the dialog is fitted
+// first, since a minimum set before would decide the fitted size.
+void fit_to_minimum(wxDialog* dialog, wxPanel* panel, wxSizer* layout, const wxSize& minimum);
+
 // A wizard's labelled text field: the label (border 8 left, right and top),
 // then the control (border 8 all round); a multi-line field is height pixels
 // high and takes the spare height, a single-line one keeps its default size.

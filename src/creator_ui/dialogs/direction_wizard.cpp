@@ -1,7 +1,5 @@
 #include "creator_ui/dialogs/direction_wizard.h"
 
-#include <algorithm>
-
 #include <wx/panel.h>
 
 #include "creator_ui/dialogs/_buttons.h"
@@ -11,20 +9,6 @@
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::dialogs {
-namespace {
-
-// Fitted to its contents, then held to a fixed minimum: fitting after the
-// minimum would let the minimum decide the fitted size.
-void fit_to_minimum(wxDialog* dialog, wxPanel* panel, wxBoxSizer* layout, const wxSize& minimum) {
-    fit_panel(dialog, panel, layout, minimum.GetWidth());
-    dialog->SetMinSize(minimum);
-    const wxSize fitted = dialog->GetSize();
-    dialog->SetSize(wxSize(std::max(fitted.GetWidth(), minimum.GetWidth()),
-                           std::max(fitted.GetHeight(), minimum.GetHeight())));
-}
-
-}  // namespace
-
 wxTextCtrl* DirectionWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name) {
     return field_text(parent, layout, name);
 }

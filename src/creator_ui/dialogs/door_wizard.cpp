@@ -1,7 +1,5 @@
 #include "creator_ui/dialogs/door_wizard.h"
 
-#include <algorithm>
-
 #include <wx/panel.h>
 
 #include "creator_ui/dialogs/_buttons.h"
@@ -16,16 +14,6 @@ namespace {
 
 // By the radio buttons' order; the generator takes the lower-case words.
 constexpr const char* STATES[] = {"closed", "open", "locked"};
-
-// Fitted to its contents, then held to a fixed minimum: fitting after the
-// minimum would let the minimum decide the fitted size.
-void fit_to_minimum(wxDialog* dialog, wxPanel* panel, wxBoxSizer* layout, const wxSize& minimum) {
-    fit_panel(dialog, panel, layout, minimum.GetWidth());
-    dialog->SetMinSize(minimum);
-    const wxSize fitted = dialog->GetSize();
-    dialog->SetSize(wxSize(std::max(fitted.GetWidth(), minimum.GetWidth()),
-                           std::max(fitted.GetHeight(), minimum.GetHeight())));
-}
 
 }  // namespace
 

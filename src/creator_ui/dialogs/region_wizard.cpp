@@ -13,20 +13,6 @@
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::dialogs {
-namespace {
-
-// Fitted to its contents, then held to a fixed minimum: fitting after the
-// minimum would let the minimum decide the fitted size.
-void fit_to_minimum(wxDialog* dialog, wxPanel* panel, wxBoxSizer* layout, const wxSize& minimum) {
-    fit_panel(dialog, panel, layout, minimum.GetWidth());
-    dialog->SetMinSize(minimum);
-    const wxSize fitted = dialog->GetSize();
-    dialog->SetSize(wxSize(std::max(fitted.GetWidth(), minimum.GetWidth()),
-                           std::max(fitted.GetHeight(), minimum.GetHeight())));
-}
-
-}  // namespace
-
 RegionWizardDialog::RegionWizardDialog(wxWindow* parent, const std::vector<std::string>& room_names)
     : wxDialog(parent, wxID_ANY, "Add a region") {
     platform::set_accessible_name(this, "Add a region");

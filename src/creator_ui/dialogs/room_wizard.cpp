@@ -17,16 +17,6 @@ namespace {
 
 constexpr const char* NO_CONNECTION = "No connection";
 
-// Fitted to its contents, then held to a fixed minimum: fitting after the
-// minimum would let the minimum decide the fitted size.
-void fit_to_minimum(wxDialog* dialog, wxPanel* panel, wxBoxSizer* layout, const wxSize& minimum) {
-    fit_panel(dialog, panel, layout, minimum.GetWidth());
-    dialog->SetMinSize(minimum);
-    const wxSize fitted = dialog->GetSize();
-    dialog->SetSize(wxSize(std::max(fitted.GetWidth(), minimum.GetWidth()),
-                           std::max(fitted.GetHeight(), minimum.GetHeight())));
-}
-
 }  // namespace
 
 wxTextCtrl* RoomWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name, bool multiline) {
