@@ -1302,6 +1302,33 @@ def scenario_rename_item_dialog(session, failures):
     check_window(window, label, failures, session)
 
 
+def scenario_gamebook_condition_dialog(session, failures):
+    label = "gamebook condition dialog"
+    window = dialog(session, "Condition", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Condition type", label, failures)
+    expect_named(window, ("Condition type", "Condition variable", "Condition comparison", "Required item",
+                          "Visited-state passage"), label, failures)
+    expect_named(window, ("Condition comparison value", "Dice expression", "Dice target number"), label, failures,
+                 "text")
+    expect_named(window, ("Condition help", "OK", "Cancel"), label, failures)
+    check_window(window, label, failures, session)
+
+
+def scenario_gamebook_effect_dialog(session, failures):
+    label = "gamebook effect dialog"
+    window = dialog(session, "Effect", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Effect type", label, failures)
+    expect_named(window, ("Effect type", "Variable to change", "Variable operation", "Inventory item"), label,
+                 failures)
+    expect_named(window, ("Effect value",), label, failures, "text")
+    expect_named(window, ("Effect help", "OK", "Cancel"), label, failures)
+    check_window(window, label, failures, session)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -1327,6 +1354,8 @@ SCENARIOS = [
     (scenario_new_project_dialog, prepare_creator_dialog("new_project")),
     (scenario_authoring_mode_dialog, prepare_creator_dialog("mode")),
     (scenario_rename_item_dialog, prepare_creator_dialog("rename_item")),
+    (scenario_gamebook_condition_dialog, prepare_creator_dialog("gamebook_condition")),
+    (scenario_gamebook_effect_dialog, prepare_creator_dialog("gamebook_effect")),
 ]
 
 

@@ -14,6 +14,7 @@
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
+#include "creator_ui/gamebook/advanced_dialogs.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -48,6 +49,19 @@ wxDialog* buttons_dialog() {
     return dialog;
 }
 
+// The gamebook the gamebook dialogs are shown over; it outlives them.
+const quill::creator_ui::gamebook::GamebookProject& gamebook_fixture() {
+    using namespace quill::creator_ui::gamebook;
+    static const GamebookProject project{
+        .root = "/home/author/Gamebooks/Lighthouse",
+        .title = "The Lighthouse",
+        .passages = {{.id = "shore", .title = "Shore"}, {.id = "lamp-room", .title = "Lamp room"}},
+        .variables = {{.name = "courage"}, {.name = "has seen the keeper", .kind = "boolean"}},
+        .items = {{.name = "brass key"}, {.name = "lantern"}},
+    };
+    return project;
+}
+
 // Each dialog the host shows, by the name given on the command line.
 wxDialog* make_dialog(const std::string& which) {
     if (which == "buttons") return buttons_dialog();
@@ -55,6 +69,16 @@ wxDialog* make_dialog(const std::string& which) {
     if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
     if (which == "rename_item")
         return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
+    if (which == "gamebook_condition")
+        return new quill::creator_ui::gamebook::ConditionDialog(
+            nullptr, gamebook_fixture(),
+            quill::creator_ui::gamebook::GamebookCondition{
+                .variable = "courage", .operator_ = "greater than", .value = 2});
+    if (which == "gamebook_effect")
+        return new quill::creator_ui::gamebook::EffectDialog(
+            nullptr, gamebook_fixture(),
+            quill::creator_ui::gamebook::GamebookEffect{.operation = "give_item", .kind = "give_item",
+                                                        .item = "lantern"});
     return nullptr;
 }
 
@@ -70,7 +94,8 @@ public:
         wxDialog* dialog = make_dialog(which);
         if (!dialog) {
             std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
-                         "\"new_project\", \"mode\" and \"rename_item\".\n",
+                         "\"new_project\", \"mode\", \"rename_item\", \"gamebook_condition\" and "
+                         "\"gamebook_effect\".\n",
                          which.c_str());
             _code = 2;
             return false;
