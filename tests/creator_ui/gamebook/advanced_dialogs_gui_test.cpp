@@ -199,7 +199,8 @@ TEST_F(GamebookEditorWindows, ConditionShowsTheStoredRecordAndReadsOnlyTheChosen
     {
         ConditionDialog dialog(owner, empty);
         EXPECT_EQ(dialog.kind->GetSelection(), 0);
-        for (wxChoice* list : {dialog.variable, dialog.item, dialog.passage}) EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+        for (wxChoice* list : {dialog.variable, dialog.item, dialog.passage})
+            EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
         EXPECT_EQ(dialog.dice->GetValue(), "1d6");
         EXPECT_EQ(dialog.dice_target->GetValue(), "4");
         EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Create or choose a variable.");
@@ -222,7 +223,8 @@ TEST_F(GamebookEditorWindows, EffectShowsTheStoredRecordAndReadsOnlyTheChosenKin
         dialog.operation->SetSelection(0);
         EXPECT_EQ(dialog.value_result(), (GamebookEffect{.operation = "set", .variable = "Gold", .value = true}));
         dialog.kind->SetSelection(1);
-        EXPECT_EQ(dialog.value_result(), (GamebookEffect{.operation = "give_item", .kind = "give_item", .item = "lamp"}));
+        EXPECT_EQ(dialog.value_result(),
+                  (GamebookEffect{.operation = "give_item", .kind = "give_item", .item = "lamp"}));
     }
     {
         EffectDialog dialog(owner, project,

@@ -187,10 +187,15 @@ TEST_F(GamebookLogicLists, EachCommandChangesItsListAndClearsBothSelections) {
         {"delete the selected effect", [](ListHost& h) { h.delete_effect(); }, CONDITION_ROWS, {"Give item: key"},
          wxNOT_FOUND, wxNOT_FOUND, -1},
         {"cancel an addition",
-         [](ListHost& h) { wxTEST_DIALOG(h.add_condition(), ExpectDialog<ConditionDialog>([](ConditionDialog&) { return wxID_CANCEL; })); },
+         [](ListHost& h) {
+             wxTEST_DIALOG(h.add_condition(),
+                           ExpectDialog<ConditionDialog>([](ConditionDialog&) { return wxID_CANCEL; }));
+         },
          CONDITION_ROWS, EFFECT_ROWS, 1, 0, 0},
         {"cancel an edit",
-         [](ListHost& h) { wxTEST_DIALOG(h.edit_effect(), ExpectDialog<EffectDialog>([](EffectDialog&) { return wxID_CANCEL; })); },
+         [](ListHost& h) {
+             wxTEST_DIALOG(h.edit_effect(), ExpectDialog<EffectDialog>([](EffectDialog&) { return wxID_CANCEL; }));
+         },
          CONDITION_ROWS, EFFECT_ROWS, 1, 0, 1},
         {"a refused addition",
          [&box](ListHost& h) {
