@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,58 @@ TEST(GamebookValueText, WritesEachKindSoThatItReadsBackTheSame) {
     EXPECT_EQ(value_text(GamebookValue(std::uint64_t{18446744073709551615u})), "18446744073709551615");
     EXPECT_EQ(value_text(ordered_json::parse(R"([1, "a", {"b": null}])")), R"([1,"a",{"b":null}])");
     EXPECT_EQ(value_text(ordered_json::object()), "{}");
+}
+
+// Python's repr of a float, with a point put into a mantissa that has none.
+constexpr const char* PYTHON_REPR = R"(
+import json, struct, sys
+out = []
+for bits in json.load(sys.stdin):
+    r = repr(struct.unpack("<d", struct.pack("<Q", bits))[0])
+    if "e" in r and "." not in r.split("e")[0]:
+        r = r.replace("e", ".0e")
+    out.append(r)
+print(json.dumps(out))
+)";
+
+TEST(GamebookValueText, WritesRealsAsPythonsReprDoesAndReadsThemBack) {
+    const std::filesystem::path python = "/usr/bin/python3";
+    if (!std::filesystem::exists(python)) GTEST_SKIP() << "python3 is not installed";
+    // Reals of every size, short and long digit strings, both signs.
+    std::mt19937_64 random(20261227);
+    std::vector<double> reals;
+    for (int i = 0; i < 3000; ++i) {
+        double d = 0;
+        const std::uint64_t bits = random();
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d)) continue;
+        reals.push_back(d);
+        // Few digits, and numbers of the size stories hold.
+        if (const double rounded = std::round(d * 1e3) / 1e3; std::isfinite(rounded)) reals.push_back(rounded);
+        reals.push_back(static_cast<double>(bits % 100000) / 1e4);
+    }
+    ordered_json input = ordered_json::array();
+    for (double d : reals) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        input.push_back(bits);
+    }
+    platform::RunResult run =
+        platform::run({python.string(), "-I", "-c", PYTHON_REPR}, {}, std::chrono::seconds(60), dump_json(input, -1));
+    ASSERT_EQ(run.exit_code, 0) << run.std_err;
+    auto expected = parse_json(run.std_out);
+    ASSERT_TRUE(expected && expected->size() == reals.size()) << run.std_out.substr(0, 300);
+    int failures = 0;
+    for (std::size_t i = 0; i < reals.size() && failures < 10; ++i) {
+        const std::string written = value_text(real(reals[i]));
+        const GamebookValue back = typed_value(written);
+        const bool same = written == (*expected)[i].get<std::string>() && back.is_number_float() &&
+                          std::memcmp(&back.get_ref<const double&>(), &reals[i], sizeof(double)) == 0;
+        if (!same) {
+            ++failures;
+            ADD_FAILURE() << "wrote " << written << ", python " << (*expected)[i] << ", read back " << shape(back);
+        }
+    }
 }
 
 struct TitleCase {
