@@ -1730,6 +1730,31 @@ def scenario_tads_search_dialog(session, failures):
     expect_named(window, ("OK", "Cancel"), label, failures, "push button")
     check_window(window, label, failures, session)
     cancel_dialog_host(session, "Search TADS project", label, failures)
+def scenario_gamebook_condition_dialog(session, failures):
+    label = "gamebook condition dialog"
+    window = dialog(session, "Condition", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Condition type", label, failures)
+    expect_named(window, ("Condition type", "Condition variable", "Condition comparison", "Required item",
+                          "Visited-state passage"), label, failures)
+    expect_named(window, ("Condition comparison value", "Dice expression", "Dice target number"), label, failures,
+                 "text")
+    expect_named(window, ("Condition help", "OK", "Cancel"), label, failures)
+    check_window(window, label, failures, session)
+
+
+def scenario_gamebook_effect_dialog(session, failures):
+    label = "gamebook effect dialog"
+    window = dialog(session, "Effect", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Effect type", label, failures)
+    expect_named(window, ("Effect type", "Variable to change", "Variable operation", "Inventory item"), label,
+                 failures)
+    expect_named(window, ("Effect value",), label, failures, "text")
+    expect_named(window, ("Effect help", "OK", "Cancel"), label, failures)
+    check_window(window, label, failures, session)
 
 
 SCENARIOS = [
@@ -1773,6 +1798,8 @@ SCENARIOS = [
     (scenario_tads_connection_dialog, prepare_creator_dialog("tads_connection")),
     (scenario_tads_variable_dialog, prepare_creator_dialog("tads_variable")),
     (scenario_tads_search_dialog, prepare_creator_dialog("tads_search")),
+    (scenario_gamebook_condition_dialog, prepare_creator_dialog("gamebook_condition")),
+    (scenario_gamebook_effect_dialog, prepare_creator_dialog("gamebook_effect")),
 ]
 
 

@@ -25,6 +25,7 @@
 #include "creator_ui/dialogs/search_everywhere_dialog.h"
 #include "creator_ui/dialogs/story_health_dialog.h"
 #include "creator_ui/dialogs/world_browser_dialog.h"
+#include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/tads/dialogs.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
@@ -109,6 +110,19 @@ wxDialog* make_tads_dialog(const std::string& which) {
     return nullptr;
 }
 
+// The gamebook the gamebook dialogs are shown over; it outlives them.
+const quill::creator_ui::gamebook::GamebookProject& gamebook_fixture() {
+    using namespace quill::creator_ui::gamebook;
+    static const GamebookProject project{
+        .root = "/home/author/Gamebooks/Lighthouse",
+        .title = "The Lighthouse",
+        .passages = {{.id = "shore", .title = "Shore"}, {.id = "lamp-room", .title = "Lamp room"}},
+        .variables = {{.name = "courage"}, {.name = "has seen the keeper", .kind = "boolean"}},
+        .items = {{.name = "brass key"}, {.name = "lantern"}},
+    };
+    return project;
+}
+
 // Each dialog the host shows, by the name given on the command line.
 const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = {
     {"buttons", [] { return buttons_dialog(); }},
@@ -133,6 +147,20 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
     {"tads_connection", [] { return make_tads_dialog("tads_connection"); }},
     {"tads_variable", [] { return make_tads_dialog("tads_variable"); }},
     {"tads_search", [] { return make_tads_dialog("tads_search"); }},
+    {"gamebook_condition",
+     [] {
+         return new quill::creator_ui::gamebook::ConditionDialog(
+             nullptr, gamebook_fixture(),
+             quill::creator_ui::gamebook::GamebookCondition{
+                 .variable = "courage", .operator_ = "greater than", .value = 2});
+     }},
+    {"gamebook_effect",
+     [] {
+         return new quill::creator_ui::gamebook::EffectDialog(
+             nullptr, gamebook_fixture(),
+             quill::creator_ui::gamebook::GamebookEffect{.operation = "give_item", .kind = "give_item",
+                                                         .item = "lantern"});
+     }},
 };
 
 wxDialog* make_dialog(const std::string& which) {

@@ -1,0 +1,299 @@
+#include "creator_ui/gamebook/dialog_logic.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "util/errors.h"
+#include "util/json_file.h"
+#include "util/text.h"
+
+namespace quill::creator_ui::gamebook {
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A run of ASCII digits from pos with single underscores between digits,
+// returned without the underscores; pos is left after the last digit, so an
+// underscore not followed by a digit stays for the caller to refuse.
+std::string digit_run(std::string_view s, std::size_t& pos) {
+    std::string digits;
+    while (pos < s.size() && is_ascii_digit(s[pos])) {
+        digits += s[pos++];
+        if (pos + 1 < s.size() && s[pos] == '_' && is_ascii_digit(s[pos + 1])) ++pos;
+    }
+    return digits;
+}
+
+std::size_t skip_sign(std::string_view s, bool& negative) {
+    negative = !s.empty() && s[0] == '-';
+    return !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+}
+
+// The double that plain decimal text (no underscores, no "+") reads as, or
+// nothing when it lies beyond a double's range either way. from_chars, unlike
+// strtod, ignores the locale and takes nothing but the form it is given.
+std::optional<double> read_double(const std::string& plain) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<GamebookValue> read_whole(std::string_view s) {
+    bool negative = false;
+    std::size_t pos = skip_sign(s, negative);
+    const std::string digits = digit_run(s, pos);
+    if (digits.empty() || pos != s.size()) return std::nullopt;
+    // The magnitude, up to one past the largest negative 64-bit number.
+    constexpr std::uint64_t LIMIT = std::uint64_t{1} << 63;
+    std::uint64_t magnitude = 0;
+    bool too_big = false;
+    for (char d : digits) {
+        const auto digit = static_cast<std::uint64_t>(d - '0');
+        if (magnitude > (LIMIT - digit) / 10) {
+            too_big = true;
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!too_big && (negative || magnitude < LIMIT)) {
+        if (!negative) return GamebookValue(static_cast<std::int64_t>(magnitude));
+        if (magnitude == LIMIT) return GamebookValue(std::numeric_limits<std::int64_t>::min());
+        return GamebookValue(-static_cast<std::int64_t>(magnitude));
+    }
+    if (auto real = read_double((negative ? "-" : "") + digits)) return GamebookValue(*real);
+    return std::nullopt;
+}
+
+std::optional<GamebookValue> read_real(std::string_view s) {
+    bool negative = false;
+    std::size_t pos = skip_sign(s, negative);
+    const std::string whole = digit_run(s, pos);
+    if (pos >= s.size() || s[pos] != '.') return std::nullopt;
+    ++pos;
+    const std::string fraction = digit_run(s, pos);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    std::string plain =
+        (negative ? "-" : "") + (whole.empty() ? "0" : whole) + "." + (fraction.empty() ? "0" : fraction);
+    if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
+        ++pos;
+        std::string sign;
+        if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) sign = s[pos++];
+        const std::string exponent = digit_run(s, pos);
+        if (exponent.empty()) return std::nullopt;
+        plain += "e" + sign + exponent;
+    }
+    if (pos != s.size()) return std::nullopt;
+    if (auto real = read_double(plain)) return GamebookValue(*real);
+    return std::nullopt;
+}
+
+// The shortest digits that read back to the value, placed as Python writes a
+// float: plainly from 1e-4 up to below 1e16, else with an exponent; the
+// mantissa always carries a point.
+std::string real_text(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    // d[.ddd]e±XX
+    std::string sign, digits;
+    std::size_t pos = 0;
+    if (scientific[pos] == '-') {
+        sign = "-";
+        ++pos;
+    }
+    const std::size_t e_at = scientific.find('e');
+    for (; pos < e_at; ++pos)
+        if (scientific[pos] != '.') digits += scientific[pos];
+    int exponent = 0;
+    std::string_view exponent_text = scientific.substr(e_at + 1);
+    if (!exponent_text.empty() && exponent_text[0] == '+') exponent_text.remove_prefix(1);
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+
+    if (exponent >= -4 && exponent < 16) {
+        if (exponent < 0) return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        const auto point = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= point) return sign + digits + std::string(point - digits.size(), '0') + ".0";
+        return sign + digits.substr(0, point) + "." + digits.substr(point);
+    }
+    std::string mantissa = digits.substr(0, 1) + "." + (digits.size() > 1 ? digits.substr(1) : "0");
+    const int shown = exponent < 0 ? -exponent : exponent;
+    std::string exponent_digits = std::to_string(shown);
+    if (exponent_digits.size() < 2) exponent_digits.insert(0, "0");
+    return sign + mantissa + "e" + (exponent < 0 ? "-" : "+") + exponent_digits;
+}
+
+// The position of name in names, compared exactly, or -1.
+template <class Names>
+int position_of(const Names& names, std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+template <class Records>
+int position_of_name(const Records& records, std::string_view name) {
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+template <class List>
+bool holds(const List& list, int position) {
+    return position >= 0 && static_cast<std::size_t>(position) < list.size();
+}
+
+int first_of(std::size_t count) { return count > 0 ? 0 : -1; }
+
+}  // namespace
+
+GamebookValue typed_value(std::string_view typed) {
+    std::string raw = text::strip(typed);
+    const std::string folded = text::casefold(raw);
+    if (folded == "yes" || folded == "true") return true;
+    if (folded == "no" || folded == "false") return false;
+    const auto number = raw.find('.') != std::string::npos ? read_real(raw) : read_whole(raw);
+    if (number) return *number;
+    return raw;
+}
+
+std::string value_text(const GamebookValue& value) {
+    if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
+    if (value.is_number_float()) return real_text(value.get<double>());
+    // A whole number in decimal, text unchanged, null empty, the rest compact.
+    return json_text(value);
+}
+
+std::string title_case(std::string_view text) {
+    std::string out;
+    bool after_letter = false;
+    for (char32_t c : text::decode(text)) {
+        const bool letter = text::is_alpha(c);
+        const std::string one = text::encode(c);
+        out += letter ? (after_letter ? text::lower(one) : text::upper(one)) : one;
+        after_letter = letter;
+    }
+    return out;
+}
+
+ConditionForm condition_form(const GamebookProject& project, const GamebookCondition* condition) {
+    ConditionForm form;
+    form.variable = first_of(project.variables.size());
+    form.item = first_of(project.items.size());
+    form.passage = first_of(project.passages.size());
+    if (!condition) return form;
+
+    form.kind = std::max(position_of(CONDITION_KINDS, condition->kind), 0);
+    if (!condition->variable.empty())
+        if (int at = position_of_name(project.variables, condition->variable); at >= 0) form.variable = at;
+    if (int at = position_of(OPERATORS, condition->operator_); at >= 0) form.operator_ = at;
+    form.value = value_text(condition->value);
+    if (!condition->item.empty())
+        if (int at = position_of_name(project.items, condition->item); at >= 0) form.item = at;
+    if (!condition->passage.empty()) {
+        for (std::size_t i = 0; i < project.passages.size(); ++i) {
+            if (project.passages[i].id == condition->passage) {
+                form.passage = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (!condition->dice.empty()) form.dice = condition->dice;
+    form.dice_target = value_text(condition->target);
+    return form;
+}
+
+GamebookCondition condition_result(const GamebookProject& project, const ConditionForm& form) {
+    auto word = [&] {
+        return std::string(holds(OPERATORS, form.operator_) ? OPERATORS[form.operator_] : OPERATORS[0]);
+    };
+    switch (form.kind) {
+        case 0:
+            if (!holds(project.variables, form.variable)) throw ValueError("Create or choose a variable.");
+            return {.variable = project.variables[form.variable].name,
+                    .operator_ = word(),
+                    .value = typed_value(form.value),
+                    .kind = "variable"};
+        case 1:
+            if (!holds(project.items, form.item)) throw ValueError("Create or choose an inventory item.");
+            return {.kind = "has_item", .item = project.items[form.item].name};
+        case 2:
+        case 3: {
+            if (!holds(project.passages, form.passage)) throw ValueError("Choose a passage.");
+            const GamebookPassage& chosen = project.passages[form.passage];
+            // A stored title with blanks around it is never found by title.
+            const GamebookPassage* found = project.passage_by_title(chosen.title);
+            return {.kind = form.kind == 2 ? "visited" : "not_visited", .passage = found ? found->id : chosen.id};
+        }
+        default: {
+            std::string dice = text::strip(form.dice);
+            if (dice.empty()) throw ValueError("Enter a dice expression such as 1d6.");
+            return {.operator_ = word(),
+                    .kind = "dice",
+                    .dice = std::move(dice),
+                    .target = typed_value(form.dice_target)};
+        }
+    }
+}
+
+EffectForm effect_form(const GamebookProject& project, const GamebookEffect* effect) {
+    EffectForm form;
+    form.variable = first_of(project.variables.size());
+    form.item = first_of(project.items.size());
+    if (!effect) return form;
+
+    form.kind = effect->kind == "give_item" ? 1 : effect->kind == "remove_item" ? 2 : 0;
+    if (!effect->variable.empty())
+        if (int at = position_of_name(project.variables, effect->variable); at >= 0) form.variable = at;
+    if (int at = position_of(EFFECT_OPS, title_case(effect->operation)); at >= 0) form.operation = at;
+    form.value = value_text(effect->value);
+    if (!effect->item.empty())
+        if (int at = position_of_name(project.items, effect->item); at >= 0) form.item = at;
+    return form;
+}
+
+GamebookEffect effect_result(const EffectForm& form, const std::vector<std::string>& variables,
+                             const std::vector<std::string>& items) {
+    if (form.kind == 1 || form.kind == 2) {
+        if (!holds(items, form.item)) throw ValueError("Create or choose an inventory item.");
+        std::string kind(EFFECT_KINDS[form.kind]);
+        return {.operation = kind, .kind = kind, .item = items[form.item]};
+    }
+    if (!holds(variables, form.variable)) throw ValueError("Create or choose a variable.");
+    const std::string_view label = holds(EFFECT_OPS, form.operation) ? EFFECT_OPS[form.operation] : EFFECT_OPS[0];
+    return {.operation = text::casefold(label),
+            .variable = variables[form.variable],
+            .value = typed_value(form.value),
+            .kind = "variable"};
+}
+
+std::string condition_row(const GamebookProject& project, const GamebookCondition& condition, LogicHost host) {
+    const bool passage_host = host == LogicHost::passage;
+    auto passage_title = [&] {
+        const GamebookPassage* found = project.passage(condition.passage);
+        return found ? found->title : std::string("missing passage");
+    };
+    if (condition.kind == "has_item") return (passage_host ? "Has item: " : "Requires item: ") + condition.item;
+    if (condition.kind == "visited") return "Visited: " + passage_title();
+    if (condition.kind == "not_visited") return "Not visited: " + passage_title();
+    if (condition.kind == "dice")
+        return (passage_host ? "Dice " : "Dice: ") + condition.dice + " " + condition.operator_ + " " +
+               value_text(condition.target);
+    return condition.variable + " " + condition.operator_ + " " + value_text(condition.value);
+}
+
+std::string effect_row(const GamebookEffect& effect, LogicHost host) {
+    const bool passage_host = host == LogicHost::passage;
+    if (effect.kind == "give_item") return (passage_host ? "Give item: " : "Give: ") + effect.item;
+    if (effect.kind == "remove_item") return (passage_host ? "Remove item: " : "Remove: ") + effect.item;
+    return title_case(effect.operation) + " " + effect.variable + " " + value_text(effect.value);
+}
+
+}  // namespace quill::creator_ui::gamebook

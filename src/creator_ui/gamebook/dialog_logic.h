@@ -1,0 +1,125 @@
+#pragma once
+// The rules every gamebook dialog shares, kept apart from the toolkit so that
+// they are tested headlessly: typed text turned into a flag, a number or text
+// and the one text form of such a value that every prefilled field, list row
+// and manager line shows; the condition and effect editors' forms (what each
+// control shows, by position) and the records built from them; the row texts
+// of the condition and effect lists of the passage and choice dialogs.
+// Nothing here changes a record or the project it is given.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "creator_ui/gamebook/model.h"
+
+namespace quill::creator_ui::gamebook {
+
+// The comparison words, in the order the comparison lists offer them; a
+// condition stores the chosen word as listed.
+inline constexpr std::array<std::string_view, 7> OPERATORS = {
+    "equals",       "not equals",           "less than", "less than or equal",
+    "greater than", "greater than or equal", "contains"};
+
+// The condition editor's kind labels and the kind each position stores.
+inline constexpr std::array<std::string_view, 5> CONDITION_TYPES = {
+    "Variable comparison", "Require item", "Passage has been visited", "Passage has not been visited", "Dice roll"};
+inline constexpr std::array<std::string_view, 5> CONDITION_KINDS = {"variable", "has_item", "visited", "not_visited",
+                                                                    "dice"};
+
+// The effect editor's kind labels (the item kinds store their kind as the
+// operation too) and the operations of a variable change, stored case-folded.
+inline constexpr std::array<std::string_view, 3> EFFECT_TYPES = {"Change variable", "Give inventory item",
+                                                                 "Remove inventory item"};
+inline constexpr std::array<std::string_view, 3> EFFECT_KINDS = {"variable", "give_item", "remove_item"};
+inline constexpr std::array<std::string_view, 4> EFFECT_OPS = {"Set", "Increase", "Decrease", "Toggle"};
+
+// Typed text as a value: surrounding white space removed; "yes" and "true",
+// "no" and "false" in any case a flag; with a point somewhere a real
+// ([sign] digits "." digits [exponent], either run of digits may be empty
+// but not both), else a whole number ([sign] digits); ASCII digits only,
+// single underscores between digits allowed, leading zeros too. A whole
+// number beyond 64 bits becomes a real. Anything else, and a real beyond
+// the range of a double (or so small that it would read as zero), is the
+// trimmed text itself. Never fails.
+GamebookValue typed_value(std::string_view typed);
+
+// A value as the dialogs show it: a flag "True" or "False", a whole number in
+// decimal, a real in its shortest form that reads back to the same number,
+// always with a point (2.0, 0.1, 1.0e-05, 1.5e+300), so that typed_value
+// gives the same value back; text unchanged, null as empty text, an array or
+// an object as its one-line JSON.
+std::string value_text(const GamebookValue& value);
+
+// The text with the first letter of each run of letters upper-case and every
+// other letter lower-case ("give_item" reads "Give_Item").
+std::string title_case(std::string_view text);
+
+// ---------------------------------------------------------------- condition editor
+
+// What the condition editor's controls hold. A list's entry is its position
+// in the project's list (variables, items, passages) or in the table above;
+// -1 is no selection.
+struct ConditionForm {
+    int kind = 0;
+    int variable = -1;
+    int operator_ = 0;
+    std::string value{};
+    int item = -1;
+    int passage = -1;
+    std::string dice = "1d6";
+    std::string dice_target = "4";
+
+    friend bool operator==(const ConditionForm&, const ConditionForm&) = default;
+};
+
+// The form for a new condition (none given: each of the project's lists on
+// its first entry) or for the given one. A stored name or passage id that the
+// project does not hold, like an unknown operator, leaves that list as it was
+// for a new condition; an unknown kind shows the first label. Names match
+// exactly, letter case included.
+ConditionForm condition_form(const GamebookProject& project, const GamebookCondition* condition = nullptr);
+
+// A new condition of the chosen kind, built from that kind's fields only;
+// every other field keeps its default. A visited-state passage is found by
+// its title (duplicate titles resolve to the first), else it is the passage at
+// the chosen position. Throws ValueError "Create or choose a variable.",
+// "Create or choose an inventory item.", "Choose a passage." or "Enter a dice
+// expression such as 1d6.", each only for its own kind.
+GamebookCondition condition_result(const GamebookProject& project, const ConditionForm& form);
+
+// ---------------------------------------------------------------- effect editor
+
+struct EffectForm {
+    int kind = 0;
+    int variable = -1;
+    int operation = 0;
+    std::string value{};
+    int item = -1;
+
+    friend bool operator==(const EffectForm&, const EffectForm&) = default;
+};
+
+// As condition_form; the stored operation selects its title-cased label.
+EffectForm effect_form(const GamebookProject& project, const GamebookEffect* effect = nullptr);
+
+// A new effect of the chosen kind, the names taken from the lists the editor
+// offered. Throws ValueError "Create or choose an inventory item." (both item
+// kinds) or "Create or choose a variable.".
+GamebookEffect effect_result(const EffectForm& form, const std::vector<std::string>& variables,
+                             const std::vector<std::string>& items);
+
+// ---------------------------------------------------------------- list rows
+
+// Which dialog shows a condition or effect list: the wording differs.
+enum class LogicHost { passage, choice };
+
+// One row of a condition list; a visited-state passage is named by its stored
+// title, or "missing passage" when the project has no passage with that id.
+std::string condition_row(const GamebookProject& project, const GamebookCondition& condition, LogicHost host);
+
+// One row of an effect list; an item kind reads as a gift or a removal
+// whatever its operation holds.
+std::string effect_row(const GamebookEffect& effect, LogicHost host);
+
+}  // namespace quill::creator_ui::gamebook

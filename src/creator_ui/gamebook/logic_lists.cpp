@@ -1,0 +1,120 @@
+#include "creator_ui/gamebook/logic_lists.h"
+
+#include <optional>
+
+#include <wx/msgdlg.h>
+
+#include "creator_ui/gamebook/advanced_dialogs.h"
+#include "creator_ui/gamebook/check_on_ok.h"
+#include "gui/focus_utils.h"
+#include "gui/message_box.h"
+#include "gui/wx_text.h"
+#include "util/errors.h"
+
+namespace quill::creator_ui::gamebook {
+namespace {
+
+constexpr int REFOCUS_DELAY_MS = 80;
+
+// The row index selected in box that is also an index into a list of size
+// entries, or nothing.
+std::optional<std::size_t> selected_row(wxListBox* box, std::size_t entries) {
+    if (!box) return std::nullopt;
+    const int row = box->GetSelection();
+    if (row == wxNOT_FOUND || row < 0 || static_cast<std::size_t>(row) >= entries) return std::nullopt;
+    return static_cast<std::size_t>(row);
+}
+
+}  // namespace
+
+LogicListHost::LogicListHost(wxWindow* window, const GamebookProject& project_,
+                             std::vector<GamebookCondition> conditions_, std::vector<GamebookEffect> effects_)
+    : project(project_), conditions(std::move(conditions_)), effects(std::move(effects_)), _window(window) {}
+
+void LogicListHost::_refresh_logic() {
+    if (condition_list) {
+        wxArrayString rows;
+        for (const GamebookCondition& c : conditions) rows.Add(wx_text(_condition_text(c)));
+        condition_list->Set(rows);
+    }
+    if (effect_list) {
+        wxArrayString rows;
+        for (const GamebookEffect& e : effects) rows.Add(wx_text(_effect_text(e)));
+        effect_list->Set(rows);
+    }
+}
+
+template <class Editor, class Record>
+void LogicListHost::add_entry(std::vector<Record>& list, wxListBox* box, const char* caption) {
+    {
+        Editor editor(_window, project);
+        check_on_ok(&editor, caption, [&editor] { (void)editor.value_result(); });
+        if (editor.ShowModal() == wxID_OK) {
+            std::optional<Record> record;
+            try {
+                record = editor.value_result();
+            } catch (const ValueError& refused) {
+                message_box(_window, refused.what(), caption, wxOK | wxICON_ERROR);
+            }
+            if (record) {
+                list.push_back(std::move(*record));
+                _refresh_logic();
+            }
+        }
+    }
+    gui::safe_focus(box, REFOCUS_DELAY_MS);
+}
+
+template <class Editor, class Record>
+void LogicListHost::edit_entry(std::vector<Record>& list, wxListBox* box, const char* caption) {
+    const std::optional<std::size_t> row = selected_row(box, list.size());
+    if (!row) return;
+    {
+        Editor editor(_window, project, list[*row]);
+        check_on_ok(&editor, caption, [&editor] { (void)editor.value_result(); });
+        if (editor.ShowModal() == wxID_OK) {
+            std::optional<Record> record;
+            try {
+                record = editor.value_result();
+            } catch (const ValueError& refused) {
+                message_box(_window, refused.what(), caption, wxOK | wxICON_ERROR);
+            }
+            if (record) {
+                list[*row] = std::move(*record);
+                _refresh_logic();
+                box->SetSelection(static_cast<int>(*row));
+            }
+        }
+    }
+    gui::safe_focus(box, REFOCUS_DELAY_MS);
+}
+
+template <class Record>
+void LogicListHost::delete_entry(std::vector<Record>& list, wxListBox* box) {
+    const std::optional<std::size_t> row = selected_row(box, list.size());
+    if (!row) return;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(*row));
+    _refresh_logic();
+}
+
+void LogicListHost::add_condition(wxCommandEvent*) {
+    add_entry<ConditionDialog>(conditions, condition_list, "Could not add condition");
+}
+
+void LogicListHost::edit_condition(wxCommandEvent*) {
+    edit_entry<ConditionDialog>(conditions, condition_list, "Could not edit condition");
+}
+
+void LogicListHost::delete_condition(wxCommandEvent*) { delete_entry(conditions, condition_list); }
+
+void LogicListHost::add_effect(wxCommandEvent*) {
+    add_entry<EffectDialog>(effects, effect_list, "Could not add effect");
+}
+
+void LogicListHost::edit_effect(wxCommandEvent*) {
+    edit_entry<EffectDialog>(effects, effect_list, "Could not edit effect");
+}
+
+void LogicListHost::delete_effect(wxCommandEvent*) { delete_entry(effects, effect_list); }
+
+}  // namespace quill::creator_ui::gamebook

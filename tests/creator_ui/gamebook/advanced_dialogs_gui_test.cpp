@@ -1,0 +1,246 @@
+#include "creator_ui/gamebook/advanced_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/panel.h>
+
+#include <atk/atk.h>
+#include <gtk/gtk.h>
+
+#include "dialogs/expect_dialog.h"
+#include "support/owner_frame.h"
+#include "support/refusal.h"
+
+namespace quill::creator_ui::gamebook {
+namespace {
+
+using testing_support::refusal;
+using testing_support::when_ready;
+
+std::string atk_name(GtkWidget* widget) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
+    return name ? name : "";
+}
+
+// The accessible names of every widget in widget that takes the focus.
+void focusable_names(GtkWidget* widget, std::vector<std::string>& out) {
+    if (gtk_widget_get_can_focus(widget)) out.push_back(atk_name(widget));
+    if (!GTK_IS_CONTAINER(widget)) return;
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) { focusable_names(child, *static_cast<std::vector<std::string>*>(data)); },
+        &out);
+}
+
+GamebookProject sample_project() {
+    GamebookProject p{.root = "/tmp/book", .title = "Sample"};
+    p.variables = {{.name = "gold"}, {.name = "Gold"}};
+    p.items = {{.name = "lamp"}, {.name = "key"}};
+    p.passages = {{.id = "p-hall", .title = "Hall"}, {.id = "p-cave", .title = "Cave"}};
+    return p;
+}
+
+struct Row {
+    const char* kind;  // "label", "choice", "text", "button"
+    const char* name;
+};
+
+struct EditorCase {
+    const char* title;
+    const char* panel;
+    wxSize minimum;
+    std::function<wxDialog*(wxWindow*, const GamebookProject&)> make;
+    std::vector<Row> rows;
+};
+
+const EditorCase EDITORS[] = {
+    {"Condition",
+     "Condition details",
+     wxSize(650, 720),
+     [](wxWindow* parent, const GamebookProject& p) { return new ConditionDialog(parent, p); },
+     {{"label", "Condition type"},
+      {"choice", "Condition type"},
+      {"label", "Variable"},
+      {"choice", "Condition variable"},
+      {"label", "Comparison"},
+      {"choice", "Condition comparison"},
+      {"label", "Comparison value"},
+      {"text", "Condition comparison value"},
+      {"label", "Item"},
+      {"choice", "Required item"},
+      {"label", "Passage"},
+      {"choice", "Visited-state passage"},
+      {"label", "Dice expression, for example 1d6 or 2d8+1"},
+      {"text", "Dice expression"},
+      {"label", "Dice target number"},
+      {"text", "Dice target number"},
+      {"label", "Condition help"},
+      // The button row puts Cancel first, as GTK places it.
+      {"button", "Cancel"},
+      {"button", "OK"}}},
+    {"Effect",
+     "Effect details",
+     wxSize(600, 520),
+     [](wxWindow* parent, const GamebookProject& p) { return new EffectDialog(parent, p); },
+     {{"label", "Effect type"},
+      {"choice", "Effect type"},
+      {"label", "Variable"},
+      {"choice", "Variable to change"},
+      {"label", "Operation"},
+      {"choice", "Variable operation"},
+      {"label", "Value"},
+      {"text", "Effect value"},
+      {"label", "Inventory item"},
+      {"choice", "Inventory item"},
+      {"label", "Effect help"},
+      {"button", "Cancel"},
+      {"button", "OK"}}},
+};
+
+const char* kind_of(wxWindow* w) {
+    if (dynamic_cast<wxStaticText*>(w)) return "label";
+    if (dynamic_cast<wxChoice*>(w)) return "choice";
+    if (dynamic_cast<wxTextCtrl*>(w)) return "text";
+    if (dynamic_cast<wxButton*>(w)) return "button";
+    return "other";
+}
+
+using GamebookEditorWindows = testing_support::OwnerFrameTest;
+
+TEST_F(GamebookEditorWindows, AreTitledSizedAndNameEveryControlOverAtk) {
+    const GamebookProject project = sample_project();
+    for (const EditorCase& c : EDITORS) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<wxDialog> dialog(c.make(owner, project));
+        EXPECT_EQ(dialog->GetTitle().utf8_string(), c.title);
+        EXPECT_EQ(dialog->GetName().utf8_string(), c.title);
+        EXPECT_EQ(atk_name(static_cast<GtkWidget*>(dialog->GetHandle())), c.title);
+        EXPECT_EQ(dialog->GetMinSize(), c.minimum);
+        EXPECT_GE(dialog->GetSize().GetWidth(), c.minimum.GetWidth());
+        EXPECT_GE(dialog->GetSize().GetHeight(), c.minimum.GetHeight());
+
+        ASSERT_EQ(dialog->GetChildren().size(), 1u);
+        auto* panel = dynamic_cast<wxPanel*>(dialog->GetChildren().front());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetName().utf8_string(), c.panel);
+        const wxWindowList& children = panel->GetChildren();
+        ASSERT_EQ(children.size(), c.rows.size());
+        std::size_t i = 0;
+        for (wxWindow* child : children) {
+            const Row& row = c.rows[i++];
+            SCOPED_TRACE(row.name);
+            EXPECT_STREQ(kind_of(child), row.kind);
+            EXPECT_EQ(child->GetName().utf8_string(), row.name);
+            if (std::string(row.kind) == "label") {
+                EXPECT_EQ(atk_name(static_cast<GtkWidget*>(child->GetHandle())), row.name);
+                continue;
+            }
+            std::vector<std::string> names;
+            focusable_names(static_cast<GtkWidget*>(child->GetHandle()), names);
+            ASSERT_FALSE(names.empty());
+            for (const std::string& name : names) EXPECT_EQ(name, row.name);
+        }
+        EXPECT_EQ(dialog->GetDefaultItem(), dialog->FindWindow(wxID_OK));
+    }
+}
+
+TEST_F(GamebookEditorWindows, OpenWithTheFocusOnTheKindList) {
+    const GamebookProject project = sample_project();
+    for (const EditorCase& c : EDITORS) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<wxDialog> dialog(c.make(owner, project));
+        wxWindow* kind = nullptr;
+        for (wxWindow* child : dialog->GetChildren().front()->GetChildren())
+            if (!kind && dynamic_cast<wxChoice*>(child)) kind = child;
+        ASSERT_NE(kind, nullptr);
+        bool focused = false;
+        when_ready([&] { return dialog->IsActive() && wxWindow::FindFocus() == kind; },
+                   [&] {
+                       focused = wxWindow::FindFocus() == kind;
+                       dialog->EndModal(wxID_CANCEL);
+                   });
+        EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+        EXPECT_TRUE(focused);
+    }
+}
+
+TEST_F(GamebookEditorWindows, ConditionShowsTheStoredRecordAndReadsOnlyTheChosenKind) {
+    const GamebookProject project = sample_project();
+    const GamebookProject empty{.root = "/tmp/empty"};
+    {
+        // Capital Gold is the second variable: letter case is not ignored.
+        ConditionDialog dialog(owner, project,
+                               GamebookCondition{.variable = "Gold", .operator_ = "less than", .value = 0.00001});
+        EXPECT_EQ(dialog.kind->GetSelection(), 0);
+        EXPECT_EQ(dialog.variable->GetSelection(), 1);
+        EXPECT_EQ(dialog.operator_->GetStringSelection(), "less than");
+        EXPECT_EQ(dialog.value->GetValue(), "1.0e-05");
+        const GamebookCondition got = dialog.value_result();
+        EXPECT_EQ(got.variable, "Gold");
+        EXPECT_TRUE(got.value.is_number_float()) << "the number stays a number";
+    }
+    {
+        ConditionDialog dialog(owner, project, GamebookCondition{.kind = "has_item", .item = "key"});
+        EXPECT_EQ(dialog.kind->GetStringSelection(), "Require item");
+        EXPECT_EQ(dialog.item->GetStringSelection(), "key");
+        EXPECT_EQ(dialog.value->GetValue(), "0");
+        EXPECT_EQ(dialog.dice->GetValue(), "1d6");
+        EXPECT_EQ(dialog.dice_target->GetValue(), "0");
+        dialog.kind->SetSelection(4);
+        EXPECT_EQ(dialog.value_result(), (GamebookCondition{.kind = "dice", .dice = "1d6", .target = 0}));
+    }
+    {
+        ConditionDialog dialog(owner, empty);
+        EXPECT_EQ(dialog.kind->GetSelection(), 0);
+        for (wxChoice* list : {dialog.variable, dialog.item, dialog.passage})
+            EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(dialog.dice->GetValue(), "1d6");
+        EXPECT_EQ(dialog.dice_target->GetValue(), "4");
+        EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Create or choose a variable.");
+        dialog.kind->SetSelection(3);
+        EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Choose a passage.");
+        dialog.kind->SetSelection(4);
+        EXPECT_EQ(dialog.value_result(), (GamebookCondition{.kind = "dice", .dice = "1d6", .target = 4}));
+    }
+}
+
+TEST_F(GamebookEditorWindows, EffectShowsTheStoredRecordAndReadsOnlyTheChosenKind) {
+    const GamebookProject project = sample_project();
+    {
+        EffectDialog dialog(owner, project, GamebookEffect{.operation = "decrease", .variable = "Gold", .value = 2});
+        EXPECT_EQ(dialog.kind->GetStringSelection(), "Change variable");
+        EXPECT_EQ(dialog.variable->GetSelection(), 1);
+        EXPECT_EQ(dialog.operation->GetStringSelection(), "Decrease");
+        EXPECT_EQ(dialog.value->GetValue(), "2");
+        dialog.value->SetValue(" Yes ");
+        dialog.operation->SetSelection(0);
+        EXPECT_EQ(dialog.value_result(), (GamebookEffect{.operation = "set", .variable = "Gold", .value = true}));
+        dialog.kind->SetSelection(1);
+        EXPECT_EQ(dialog.value_result(),
+                  (GamebookEffect{.operation = "give_item", .kind = "give_item", .item = "lamp"}));
+    }
+    {
+        EffectDialog dialog(owner, project,
+                            GamebookEffect{.operation = "remove_item", .kind = "remove_item", .item = "key"});
+        EXPECT_EQ(dialog.kind->GetStringSelection(), "Remove inventory item");
+        EXPECT_EQ(dialog.item->GetStringSelection(), "key");
+        EXPECT_EQ(dialog.operation->GetStringSelection(), "Set");
+        EXPECT_EQ(dialog.value->GetValue(), "0");
+    }
+    {
+        EffectDialog dialog(owner, GamebookProject{.root = "/tmp/empty"});
+        EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Create or choose a variable.");
+        dialog.kind->SetSelection(2);
+        EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Create or choose an inventory item.");
+    }
+}
+
+}  // namespace
+}  // namespace quill::creator_ui::gamebook
