@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -181,7 +182,7 @@ void install_terminate_handler() {
     std::call_once(once, [] { std::set_terminate(terminate_handler); });
 }
 
-std::vector<void*> capture_frames() {
+[[gnu::noinline]] std::vector<void*> capture_frames() {
     void* buffer[128];
     const int count = ::backtrace(buffer, 128);
     // The first is this function.
@@ -189,9 +190,10 @@ std::vector<void*> capture_frames() {
     return std::vector<void*>(buffer + 1, buffer + count);
 }
 
-ExcInfo current_failure() { return failure_of(std::current_exception()); }
+namespace {
 
-ExcInfo failure_of(std::exception_ptr error) {
+// `own` frames of this unit lie between the caller and the capture.
+[[gnu::noinline]] ExcInfo failure_with_trace(std::exception_ptr error, std::size_t own) {
     ExcInfo failure;
     failure.exception = error;
     if (!error) return failure;
@@ -201,9 +203,17 @@ ExcInfo failure_of(std::exception_ptr error) {
         failure.frames = e.frames();
     } catch (...) {
         failure.frames = capture_frames();
+        failure.frames.erase(failure.frames.begin(),
+                             failure.frames.begin() + static_cast<std::ptrdiff_t>(std::min(own, failure.frames.size())));
     }
     return failure;
 }
+
+}  // namespace
+
+[[gnu::noinline]] ExcInfo current_failure() { return failure_with_trace(std::current_exception(), 2); }
+
+[[gnu::noinline]] ExcInfo failure_of(std::exception_ptr error) { return failure_with_trace(error, 2); }
 
 std::string exception_type_name(const std::exception_ptr& error) {
     if (!error) return "Unknown";
