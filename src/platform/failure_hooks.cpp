@@ -52,17 +52,22 @@ std::string without_namespaces(const std::string& name) {
     return name.substr(start);
 }
 
-// The frames in which an error object builds itself ("quill::IoError::IoError(…)"):
-// where it was made is the frame that called them.
+bool ends_with_error(const std::string& name) {
+    return name.size() >= 5 && name.compare(name.size() - 5, 5, "Error") == 0;
+}
+
+// The frames in which an error object builds itself ("quill::IoError::IoError(…)",
+// or "quill::IoError::Error(…)" for an inherited constructor): where it was
+// made is the frame that called them.
 bool is_error_constructor(const std::string& function) {
     const std::string name = function.substr(0, function.find('('));
     const auto last = name.rfind("::");
     if (last == std::string::npos || last == 0) return false;
     const std::string method = name.substr(last + 2);
     const auto before = name.rfind("::", last - 1);
-    const std::string klass = name.substr(before == std::string::npos ? 0 : before + 2,
-                                          last - (before == std::string::npos ? 0 : before + 2));
-    return method == klass && klass.size() >= 5 && klass.compare(klass.size() - 5, 5, "Error") == 0;
+    const std::size_t from = before == std::string::npos ? 0 : before + 2;
+    const std::string klass = name.substr(from, last - from);
+    return ends_with_error(klass) && ends_with_error(method);
 }
 
 struct Frame {
@@ -185,9 +190,13 @@ void install_terminate_handler() {
 [[gnu::noinline]] std::vector<void*> capture_frames() {
     void* buffer[128];
     const int count = ::backtrace(buffer, 128);
-    // The first is this function.
-    if (count <= 1) return {};
-    return std::vector<void*>(buffer + 1, buffer + count);
+    // From our caller on: this function and a sanitizer's wrapper of
+    // backtrace are no part of the trace.
+    void* caller = __builtin_return_address(0);
+    int start = 0;
+    while (start < count && buffer[start] != caller) ++start;
+    if (start == count) start = count > 0 ? 1 : 0;
+    return std::vector<void*>(buffer + start, buffer + count);
 }
 
 namespace {

@@ -6,14 +6,18 @@ namespace quill {
 
 namespace {
 
-std::shared_ptr<const std::vector<void*>> stack_here() {
+[[gnu::noinline]] std::shared_ptr<const std::vector<void*>> stack_here() {
     static const auto none = std::make_shared<const std::vector<void*>>();
     try {
         void* buffer[128];
         const int count = ::backtrace(buffer, 128);
-        // The first is this function, of no interest to anyone.
-        if (count <= 1) return none;
-        return std::make_shared<const std::vector<void*>>(buffer + 1, buffer + count);
+        // The trace starts at our caller: this function and whatever stands
+        // between it and the system (a sanitizer's wrapper) are left out.
+        void* caller = __builtin_return_address(0);
+        int start = 0;
+        while (start < count && buffer[start] != caller) ++start;
+        if (start == count) start = count > 0 ? 1 : 0;
+        return std::make_shared<const std::vector<void*>>(buffer + start, buffer + count);
     } catch (...) {
         // Without memory for the trace the error still has its message.
         return none;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "crash_reporter/fake_toolkit.h"
+#include "crash_reporter/report_endpoint.h"
 #include "platform/failure_hooks.h"
 #include "platform/threads.h"
 #include "support/http_server.h"
@@ -38,6 +39,7 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing_support::FakeCrashToolkit;
+using testing_support::Endpoint;
 using testing_support::LocalServer;
 
 const std::vector<std::string> REPORT_KEYS = {
@@ -87,6 +89,8 @@ struct ReportCase {
     std::string last_line;
 };
 
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
+
 class BuildReport : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(BuildReport, NamesTheFailureAndTracesItOutermostFirst) {
@@ -116,7 +120,14 @@ TEST_P(BuildReport, NamesTheFailureAndTracesItOutermostFirst) {
         ASSERT_NE(found, std::string::npos) << frame << " missing or out of order in:\n" << trace;
         at = found;
     }
-    EXPECT_THAT(trace, Not(HasSubstr("IoError::IoError"))) << "the error's own making is no frame of interest";
+    if (c.type == "IoError") {
+        // The error's own making is no frame of interest: where it was made is the innermost.
+        const std::size_t end_of_frames = trace.rfind('\n', trace.size() - c.last_line.size() - 2);
+        const std::size_t start_of_innermost = trace.rfind('\n', end_of_frames - 1);
+        EXPECT_THAT(trace.substr(start_of_innermost, end_of_frames - start_of_innermost),
+                    HasSubstr("crash_test::innermost_step()"))
+            << trace;
+    }
     ASSERT_GE(trace.size(), c.last_line.size() + 1);
     EXPECT_EQ(trace.substr(trace.size() - c.last_line.size() - 1), c.last_line + "\n") << trace;
     if (!c.failure) {
@@ -154,25 +165,6 @@ TEST(BuildReport, AsksTheToolkitForItsVersion) {
 
 // ---------------------------------------------------------------- the post
 
-struct Endpoint {
-    LocalServer local;
-    std::atomic<int> requests{0};
-    std::string content_type;
-    std::string body;
-
-    explicit Endpoint(int status = 200) {
-        local.server().Post("/logerrors.php", [this, status](const httplib::Request& req, httplib::Response& res) {
-            ++requests;
-            content_type = req.get_header_value("Content-Type");
-            body = req.body;
-            res.status = status;
-            res.set_content("thanks", "text/plain");
-        });
-        local.start();
-    }
-    std::string url() const { return local.url("/logerrors.php"); }
-};
-
 CrashReport full_report(CrashReporter& reporter) {
     CrashReport report = reporter.build_report(ExcInfo{}, "Uncaught main-thread exception");
     report["email"] = "a@b.c";
@@ -186,7 +178,7 @@ TEST(Post, TheEndpointGetsTheThirteenKeysInOrderAsJson) {
     EXPECT_TRUE(reporter.post(full_report(reporter)));
     EXPECT_EQ(endpoint.requests, 1);
     EXPECT_EQ(endpoint.content_type, "application/json");
-    const auto received = nlohmann::ordered_json::parse(endpoint.body);
+    const auto received = endpoint.last();
     EXPECT_THAT(keys_of(received), ElementsAreArray(REPORT_KEYS));
     EXPECT_EQ(received["email"], "a@b.c");
 }
@@ -268,7 +260,7 @@ protected:
         HooksKept::SetUp();
         reporter.use_toolkit(toolkit);
     }
-    nlohmann::ordered_json received() const { return nlohmann::ordered_json::parse(endpoint.body); }
+    nlohmann::ordered_json received() { return endpoint.last(); }
 };
 
 TEST_F(AskAndPost, ConsentSendsTheTrimmedFieldsAndEachWayOutClearsTheFlag) {
