@@ -94,7 +94,7 @@ std::string scheme_phrase(const std::vector<std::string>& schemes) {
     return text.empty() ? std::string("no") : text;
 }
 
-// "neither" for two schemes, "not one" for one or more than two.
+// How the address fails the list: "neither" of two, "not one" of one, "none of them" of more.
 std::string refusal_word(std::size_t count) { return count == 2 ? "neither" : count == 1 ? "not one" : "none of them"; }
 
 // "neither http nor https", "not https": what a redirect led to.
@@ -145,8 +145,9 @@ public:
         CURL* e = _easy.get();
         curl_easy_setopt(e, CURLOPT_URL, url.c_str());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, _errbuf);
-        // Addresses come from downloaded catalogues: a redirect must not lead
-        // to a local file or any other scheme libcurl happens to know.
+        // Addresses come from downloaded catalogues: neither they nor a
+        // redirect may lead to a local file or any other scheme libcurl
+        // happens to know. Callers may narrow the schemes further.
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, options.protocols.c_str());
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, options.redirect_protocols.c_str());
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
