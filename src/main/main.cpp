@@ -9,10 +9,12 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "crash_reporter/crash_dialog.h"
 #include "crash_reporter/crash_reporter.h"
 #include "gui/message_box.h"
 #include "main/main_window.h"
 #include "main/startup.h"
+#include "platform/failure_hooks.h"
 #include "platform/shell.h"
 #include "updator/updator.h"
 
@@ -21,6 +23,12 @@ namespace {
 class PlayerApp : public wxApp {
 public:
     bool OnInit() override { return true; }
+    // The loop goes on after the report, so that the user can still save.
+    bool OnExceptionInMainLoop() override {
+        quill::report_exception_in_main_loop();
+        return true;
+    }
+    void OnUnhandledException() override { quill::report_exception_in_main_loop(); }
 };
 
 int run(int argc, char** argv) {
@@ -63,6 +71,7 @@ int run(int argc, char** argv) {
     hooks.start_update_check = [](const std::string& title, const std::string& version, int portable) {
         quill::updator::run(title, version, portable);
     };
+    hooks.crash_toolkit = quill::wx_crash_toolkit();
 
     int code = quill::run_player(hooks, quill::APP_DIRECTORY, quill::platform::home_folder());
     wxTheApp->OnExit();
@@ -73,6 +82,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whatever ends the program through std::terminate leaves its trace.
+    quill::platform::install_terminate_handler();
     try {
         return run(argc, argv);
     } catch (...) {

@@ -134,11 +134,13 @@ std::optional<std::string> crash_report_endpoint(const fs::path& app_directory) 
     return endpoint;
 }
 
-std::unique_ptr<CrashReporter> _install_crash_reporter(const fs::path& app_directory) {
+std::unique_ptr<CrashReporter> _install_crash_reporter(const fs::path& app_directory,
+                                                       std::shared_ptr<CrashToolkit> toolkit) {
     try {
         auto endpoint = crash_report_endpoint(app_directory);
         if (!endpoint) return nullptr;
         auto reporter = std::make_unique<CrashReporter>(*endpoint, APP_NAME, APP_VERSION);
+        reporter->use_toolkit(std::move(toolkit));
         reporter->install_exception_hooks(true);
         return reporter;
     } catch (...) {
@@ -154,8 +156,9 @@ void _start_updater(const UpdateCheckStart& start, const fs::path& app_directory
     }
 }
 
-int run_player(const StartupHooks& hooks, const fs::path& app_directory, const fs::path& home) {
-    auto reporter = _install_crash_reporter(app_directory);
+namespace {
+
+int run_with_reporter(const StartupHooks& hooks, const fs::path& app_directory, const fs::path& home) {
     fs::path save_directory;
     try {
         save_directory = choose_save_directory(app_directory, home);
@@ -169,6 +172,19 @@ int run_player(const StartupHooks& hooks, const fs::path& app_directory, const f
     hooks.call_after([start = hooks.start_update_check, app_directory] { _start_updater(start, app_directory); });
     hooks.run_event_loop();
     return 0;
+}
+
+}  // namespace
+
+int run_player(const StartupHooks& hooks, const fs::path& app_directory, const fs::path& home) {
+    auto reporter = _install_crash_reporter(app_directory, hooks.crash_toolkit);
+    try {
+        return run_with_reporter(hooks, app_directory, home);
+    } catch (...) {
+        // Here, while the reporter still lives to offer the report.
+        report_main_thread_exception(std::current_exception());
+        return 1;
+    }
 }
 
 }  // namespace quill

@@ -17,6 +17,7 @@
 namespace quill {
 
 class CrashReporter;
+class CrashToolkit;
 
 inline constexpr const char* APP_NAME = "Quillmere";
 inline constexpr const char* APP_VERSION = "2.1";
@@ -85,7 +86,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments);
 // exists, else the built-in default; nothing when crash reports are off.
 std::optional<std::string> crash_report_endpoint(const std::filesystem::path& app_directory);
 
-std::unique_ptr<CrashReporter> _install_crash_reporter(const std::filesystem::path& app_directory = APP_DIRECTORY);
+// The reporter offers its reports through `toolkit` (the GUI side's).
+std::unique_ptr<CrashReporter> _install_crash_reporter(const std::filesystem::path& app_directory = APP_DIRECTORY,
+                                                       std::shared_ptr<CrashToolkit> toolkit = nullptr);
 // The update check's `run` (title, version, portable 1 or 0), which is GUI code.
 using UpdateCheckStart = std::function<void(const std::string& title, const std::string& version, int portable)>;
 
@@ -102,10 +105,14 @@ struct StartupHooks {
     std::function<int()> run_event_loop;
     // Called on the first turn of the event loop; none starts no update check.
     UpdateCheckStart start_update_check;
+    // The crash reporter's dialog and toolkit pieces.
+    std::shared_ptr<CrashToolkit> crash_toolkit;
 };
 
 // Start-up after the GUI application object exists: crash reporter, save
-// directory, main window, update check, event loop. Returns the exit code.
+// directory, main window, update check, event loop. Returns the exit code;
+// an error that escapes goes to the process-wide failure hook (the crash
+// reporter's, while it lives) and gives 1.
 int run_player(const StartupHooks& hooks, const std::filesystem::path& app_directory,
                const std::filesystem::path& home);
 

@@ -55,6 +55,12 @@ std::string system_identification() {
     return std::string(name.sysname) + " " + name.release + " " + name.version + " " + name.machine;
 }
 
+std::string machine_name() {
+    utsname name{};
+    if (uname(&name) != 0) return "unknown";
+    return name.machine;
+}
+
 fs::path documents_folder() { return xdg_user_dir("XDG_DOCUMENTS_DIR", "Documents"); }
 fs::path downloads_folder() { return xdg_user_dir("XDG_DOWNLOAD_DIR", "Downloads"); }
 

@@ -18,6 +18,8 @@ std::filesystem::path downloads_folder();
 // The operating system in one line: its name, release, version and machine,
 // as the kernel reports them ("Linux 6.1.0-18-amd64 #1 SMP … x86_64").
 std::string system_identification();
+// The processor architecture as the kernel names it ("x86_64", "aarch64").
+std::string machine_name();
 
 // Opens a file, folder or web address with its default handler, without
 // waiting for it. Throws quill::Error when no handler can be started.

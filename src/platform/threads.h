@@ -1,12 +1,13 @@
 #pragma once
-// Worker threads whose escaped errors reach the crash reporter instead of
-// ending the program through std::terminate.
+// Worker threads whose escaped errors reach the worker-thread failure hook
+// (the crash reporter's, once it is installed) instead of ending the program
+// through std::terminate.
 #include <exception>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "crash_reporter/crash_reporter.h"
+#include "platform/failure_hooks.h"
 
 namespace quill::platform {
 
@@ -20,7 +21,10 @@ std::thread start_thread(std::string name, Body body) {
         try {
             body();
         } catch (...) {
-            report_thread_exception(name, std::current_exception());
+            ThreadFailure failure;
+            failure.exc_info = current_failure();
+            failure.thread_name = name;
+            call_thread_failure_hook(failure);
         }
     });
 }

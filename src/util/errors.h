@@ -1,14 +1,24 @@
 #pragma once
 // The user-facing error types. Every message is a complete sentence that a
 // window can show as it stands; the window's title names the failed action.
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quill {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    explicit Error(const std::string& message);
+
+    // The return addresses of the stack where the error was made, innermost
+    // first: a crash report shows where it came from, not where it was caught.
+    const std::vector<void*>& frames() const { return *_frames; }
+
+private:
+    // Shared, so that copying an exception cannot fail.
+    std::shared_ptr<const std::vector<void*>> _frames;
 };
 
 // Something the operation needs does not exist (a story file, an engine).

@@ -73,9 +73,44 @@ std::string detail(CURLcode code, const char* errbuf) {
     return text.empty() ? std::string() : " (" + std::string(text) + ")";
 }
 
+std::vector<std::string> scheme_list(std::string_view list) {
+    std::vector<std::string> schemes;
+    while (!list.empty()) {
+        auto comma = list.find(',');
+        std::string_view item = trim_ascii(list.substr(0, comma));
+        if (!item.empty()) schemes.emplace_back(item);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return schemes;
+}
+
+// "http and https", "https": the schemes in a sentence.
+std::string scheme_phrase(const std::vector<std::string>& schemes) {
+    std::string text;
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+        if (i > 0) text += i + 1 == schemes.size() ? " and " : ", ";
+        text += schemes[i];
+    }
+    return text.empty() ? std::string("no") : text;
+}
+
+// How the address fails the list: "neither" of two, "not one" of one, "none of them" of more.
+std::string refusal_word(std::size_t count) { return count == 2 ? "neither" : count == 1 ? "not one" : "none of them"; }
+
+// "neither http nor https", "not https": what a redirect led to.
+std::string none_of(const std::vector<std::string>& schemes) {
+    if (schemes.size() == 2) return "neither " + schemes[0] + " nor " + schemes[1];
+    std::string text;
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+        if (i > 0) text += i + 1 == schemes.size() ? " or " : ", ";
+        text += schemes[i];
+    }
+    return text.empty() ? std::string("allowed") : "not " + text;
+}
+
 // Refuses, before any connection, what libcurl would also refuse but explain
 // less clearly.
-void check_address(const std::string& url) {
+void check_address(const std::string& url, const Options& options) {
     if (trim_ascii(url).empty()) throw NetworkError("No web address was given.");
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed) throw std::bad_alloc();
@@ -86,8 +121,14 @@ void check_address(const std::string& url) {
         throw NetworkError("The address " + url + " is not a valid web address.");
     std::string s(scheme);
     curl_free(scheme);
-    if (!equals_ascii_nocase(s, "http") && !equals_ascii_nocase(s, "https"))
-        throw NetworkError("Only http and https addresses can be fetched, and " + url + " is neither.");
+    const std::vector<std::string> allowed = scheme_list(options.protocols);
+    bool known = false;
+    for (const std::string& scheme : allowed)
+        if (equals_ascii_nocase(s, scheme) && (equals_ascii_nocase(s, "http") || equals_ascii_nocase(s, "https")))
+            known = true;
+    if (!known)
+        throw NetworkError("Only " + scheme_phrase(allowed) + " addresses can be fetched, and " + url + " is " +
+                           refusal_word(allowed.size()) + ".");
 }
 
 using Clock = std::chrono::steady_clock;
@@ -97,17 +138,18 @@ public:
     Transfer(const std::string& url, const StreamCallbacks& callbacks, const Options& options)
         : _url(url), _callbacks(callbacks), _options(options) {
         global_init();
-        check_address(url);
+        check_address(url, options);
         _easy.reset(curl_easy_init());
         if (!_easy) throw NetworkError("The network library could not be started.");
         _errbuf[0] = '\0';
         CURL* e = _easy.get();
         curl_easy_setopt(e, CURLOPT_URL, url.c_str());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, _errbuf);
-        // Addresses come from downloaded catalogues: a redirect must not lead
-        // to a local file or any other scheme libcurl happens to know.
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // Addresses come from downloaded catalogues: neither they nor a
+        // redirect may lead to a local file or any other scheme libcurl
+        // happens to know. Callers may narrow the schemes further.
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, options.protocols.c_str());
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, options.redirect_protocols.c_str());
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAXIMUM_REDIRECTS);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -284,9 +326,10 @@ private:
                        std::to_string(MAXIMUM_REDIRECTS) + " times).";
             case CURLE_UNSUPPORTED_PROTOCOL:
                 if (redirects > 0 || _head.status / 100 == 3)
-                    return "The address " + _url +
-                           " redirects to an address that is neither http nor https, which is not followed.";
-                return "Only http and https addresses can be fetched, and " + _url + " is neither.";
+                    return "The address " + _url + " redirects to an address that is " +
+                           none_of(scheme_list(_options.redirect_protocols)) + ", which is not followed.";
+                return "Only " + scheme_phrase(scheme_list(_options.protocols)) + " addresses can be fetched, and " +
+                       _url + " is " + refusal_word(scheme_list(_options.protocols).size()) + ".";
             case CURLE_PEER_FAILED_VERIFICATION:
                 return "The certificate of the server of " + _url + " could not be verified, so nothing was fetched" +
                        more + ".";

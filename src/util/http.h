@@ -46,6 +46,12 @@ struct Options {
     // reply and between pieces of it). Checked about once a second, so a
     // stall is noticed up to a second late; zero means no limit.
     std::chrono::milliseconds idle_timeout = DEFAULT_IDLE_TIMEOUT;
+    // The schemes the address may have, and those a redirect may lead to
+    // (comma-separated, as libcurl takes them). Only http and https are
+    // known here; narrowing to "https" keeps the request encrypted all the
+    // way.
+    std::string protocols = "http,https";
+    std::string redirect_protocols = "http,https";
 };
 
 struct Header {

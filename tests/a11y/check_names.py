@@ -1755,6 +1755,70 @@ def scenario_gamebook_effect_dialog(session, failures):
     expect_named(window, ("Effect value",), label, failures, "text")
     expect_named(window, ("Effect help", "OK", "Cancel"), label, failures)
     check_window(window, label, failures, session)
+class ReportEndpoint:
+    """A loopback HTTP endpoint that keeps what is posted to it."""
+
+    def __init__(self):
+        import http.server
+        import threading
+
+        received = self.received = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                received.append(self.rfile.read(length))
+                self.send_response(200)
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/logerrors.php"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def prepare_crash_dialog_host(session):
+    host = os.path.join(os.path.dirname(session.binary), "tools", "crash_dialog_host")
+    if not os.access(host, os.X_OK):
+        session.skipped = f"{host} is not built"
+        return
+    session.endpoint = ReportEndpoint()
+    session.binary = host
+    session.arguments = [session.endpoint.url]
+
+
+CRASH_DIALOG_FIELDS = ("Email address (optional):", "What were you doing when the error occurred? (optional):")
+
+
+def scenario_crash_report_dialog(session, failures):
+    label = "crash report dialog"
+    try:
+        window = dialog(session, "Quillmere encountered an error", label, failures)
+        if window is None:
+            return
+        expect_named(window, CRASH_DIALOG_FIELDS, label, failures, "text")
+        expect_named(window, ("Send report", "Don't send"), label, failures, "push button")
+        screenshot(label)
+        check_window(window, label, failures, session)
+        close_with(session, ["Escape"], "Quillmere encountered an error", label, failures)
+        time.sleep(1.0)
+        if session.endpoint.received:
+            failures.append(f"{label}: Escape still sent {len(session.endpoint.received)} report(s)")
+        else:
+            print(f"ok: {label}: Escape sent nothing")
+        if session.window("Crash report host", 5.0) is None:
+            failures.append(f"{label}: the program's window is gone after the dialog")
+        else:
+            print(f"ok: {label}: the program runs on after the dialog")
+    finally:
+        session.endpoint.stop()
 
 
 SCENARIOS = [
@@ -1800,6 +1864,7 @@ SCENARIOS = [
     (scenario_tads_search_dialog, prepare_creator_dialog("tads_search")),
     (scenario_gamebook_condition_dialog, prepare_creator_dialog("gamebook_condition")),
     (scenario_gamebook_effect_dialog, prepare_creator_dialog("gamebook_effect")),
+    (scenario_crash_report_dialog, prepare_crash_dialog_host),
 ]
 
 

@@ -4,11 +4,18 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "crash_reporter/crash_dialog.h"
+
 namespace {
 
 class TestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
+    // As the player's application: the error is reported, the loop goes on.
+    bool OnExceptionInMainLoop() override {
+        quill::report_exception_in_main_loop();
+        return true;
+    }
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "crash_reporter/crash_reporter.h"
+#include "crash_reporter/fake_toolkit.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -110,6 +111,21 @@ TEST(RunPlayer, ASaveDirectoryThatCannotBeCreatedEndsWithOopsAndCodeOne) {
     EXPECT_GT(gui.errors[0].first.size(), prefix.size()) << "the system's reason follows the blank line";
     EXPECT_TRUE(gui.windows.empty());
     EXPECT_EQ(gui.deferred, 0) << "no update check without a main window";
+    EXPECT_EQ(gui.loops, 0);
+}
+
+TEST(RunPlayer, AnErrorThatEscapesIsOfferedWhileTheReporterStillLivesAndGivesOne) {
+    TempDir tmp;
+    fs::path app = tmp / "program";
+    build_layout(app, Layout::Nothing);
+    write_file(app / "crash_report_url.txt", "https://reports.example.org/logerrors.php\n");
+    FakeGui gui;
+    StartupHooks hooks = gui.hooks();
+    auto toolkit = std::make_shared<testing_support::FakeCrashToolkit>();
+    hooks.crash_toolkit = toolkit;
+    hooks.build_main_window = [](const fs::path&) { throw IoError("The main window could not be built."); };
+    EXPECT_EQ(run_player(hooks, app, tmp / "home"), 1);
+    EXPECT_EQ(toolkit->dialogs, 1);
     EXPECT_EQ(gui.loops, 0);
 }
 

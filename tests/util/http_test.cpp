@@ -114,6 +114,28 @@ TEST(Http, ARedirectBeyondHttpIsRefused) {
     }
 }
 
+TEST(Http, NarrowedSchemesRefuseTheRestBeforeConnectingAndOnRedirect) {
+    LocalServer local;
+    std::atomic<int> reached{0};
+    local.server().Get("/plain", [&](const httplib::Request&, httplib::Response&) { ++reached; });
+    local.server().Get("/hop", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(local.url("/plain")); });
+    local.start();
+    http::Options https_only;
+    https_only.protocols = "https";
+    https_only.redirect_protocols = "https";
+    const std::string plain = local.url("/plain");
+    EXPECT_EQ(error_of([&] { http::get(plain, https_only); }),
+              "Only https addresses can be fetched, and " + plain + " is not one.");
+    EXPECT_EQ(reached, 0);
+
+    http::Options http_here = https_only;
+    http_here.protocols = "http";
+    const std::string hop = local.url("/hop");
+    EXPECT_EQ(error_of([&] { http::get(hop, http_here); }),
+              "The address " + hop + " redirects to an address that is not https, which is not followed.");
+    EXPECT_EQ(reached, 0);
+}
+
 TEST(Http, RefusesAddressesThatAreNotHttpBeforeConnecting) {
     struct Case {
         std::string url;
