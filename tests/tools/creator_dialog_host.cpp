@@ -4,6 +4,7 @@
 // OK or Yes, 1 for any other button or Escape, 2 for a wrong command line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -11,6 +12,9 @@
 #include <wx/sizer.h>
 
 #include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/dialogs/action_dialog.h"
+#include "creator_ui/dialogs/condition_dialog.h"
+#include "creator_ui/dialogs/managed_logic_dialog.h"
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
@@ -48,6 +52,23 @@ wxDialog* buttons_dialog() {
     return dialog;
 }
 
+// The story names the story logic editor and its nested dialogs offer.
+const std::vector<std::string> VARIABLES = {"Player health", "Lamp power"};
+const std::vector<std::string> ROOMS = {"Cellar", "Kitchen"};
+const std::vector<std::string> OBJECTS = {"brass lamp", "oak door"};
+const std::vector<std::string> PEOPLE = {"Mara"};
+const std::vector<std::string> SCENES = {"Storm"};
+
+// An event with two conditions and three consequences, as when one is edited.
+quill::creator_ui::ManagedLogicRule lamp_event() {
+    return {.name = "Lamp runs low",
+            .event_type = "Every turn",
+            .conditions = {{"Lamp power", "is less than", "5"}, {"Player health", "is at most", "3", "or"}},
+            .actions = {{"Say message", "", "The lamp flickers."},
+                        {"Decrease variable", "Lamp power", "1"},
+                        {"Move player to room", "Cellar", ""}}};
+}
+
 // Each dialog the host shows, by the name given on the command line.
 wxDialog* make_dialog(const std::string& which) {
     if (which == "buttons") return buttons_dialog();
@@ -55,6 +76,12 @@ wxDialog* make_dialog(const std::string& which) {
     if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
     if (which == "rename_item")
         return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
+    if (which == "managed_logic")
+        return new ManagedLogicDialog(nullptr, VARIABLES, ROOMS, OBJECTS, PEOPLE, SCENES, lamp_event());
+    if (which == "condition")
+        return new ConditionDialog(nullptr, {"Player health", "Cellar", "brass lamp", "Mara"},
+                                   quill::creator_ui::RuleCondition{"Player health", "is less than", "10", "or"});
+    if (which == "action") return new ActionDialog(nullptr, VARIABLES, ROOMS, OBJECTS, SCENES);
     return nullptr;
 }
 
@@ -70,7 +97,8 @@ public:
         wxDialog* dialog = make_dialog(which);
         if (!dialog) {
             std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
-                         "\"new_project\", \"mode\" and \"rename_item\".\n",
+                         "\"new_project\", \"mode\", \"rename_item\", \"managed_logic\", \"condition\" and "
+                         "\"action\".\n",
                          which.c_str());
             _code = 2;
             return false;
