@@ -76,8 +76,12 @@ wxDialog* make_dialog(const std::string& which) {
     if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
     if (which == "rename_item")
         return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
-    if (which == "managed_logic")
-        return new ManagedLogicDialog(nullptr, VARIABLES, ROOMS, OBJECTS, PEOPLE, SCENES, lamp_event());
+    if (which == "managed_logic") {
+        auto* editor = new ManagedLogicDialog(nullptr, VARIABLES, ROOMS, OBJECTS, PEOPLE, SCENES, lamp_event());
+        // Wholly on the screen, for the picture of it.
+        editor->CentreOnScreen();
+        return editor;
+    }
     if (which == "condition")
         return new ConditionDialog(nullptr, {"Player health", "Cellar", "brass lamp", "Mara"},
                                    quill::creator_ui::RuleCondition{"Player health", "is less than", "10", "or"});

@@ -21,6 +21,9 @@ namespace {
 
 using logic_editor::NO_ROW;
 
+// Below this width or height (pixels) the dialog is not laid out.
+constexpr int TOO_SMALL = 60;
+
 wxArrayString wx_list(const std::vector<std::string>& items) {
     wxArrayString list;
     for (const std::string& item : items) list.Add(wx_text(item));
@@ -131,6 +134,13 @@ ManagedLogicDialog::ManagedLogicDialog(wxWindow* parent, const std::vector<std::
         custom->ChangeValue(wx_text(rule->custom_event));
     }
     _refresh();
+    // While the window manager puts its frame round the dialog, the toolkit
+    // reports the frame's few pixels as the dialog's size for a moment. Laid
+    // out in them, the scrolled panel's scroll bar gets less room than none,
+    // which GTK reports as a fault; the real size follows at once.
+    Bind(wxEVT_SIZE, [](wxSizeEvent& event) {
+        if (event.GetSize().GetWidth() >= TOO_SMALL && event.GetSize().GetHeight() >= TOO_SMALL) event.Skip();
+    });
     gui::safe_focus(name);
 }
 

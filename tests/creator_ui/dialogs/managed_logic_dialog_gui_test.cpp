@@ -112,6 +112,17 @@ TEST(ManagedLogicDialogState, ANewEventStartsEmptyOnTheFirstEntries) {
     dialog.Layout();
     EXPECT_GT(conditions_box->GetSize().GetHeight(), 100) << "the boxes take the spare height";
     EXPECT_EQ(conditions_box->GetSize().GetHeight(), actions_box->GetSize().GetHeight());
+
+    // Shorter than its fields, the panel scrolls down to the OK row.
+    dialog.SetSize(wxSize(850, 300));
+    dialog.Layout();
+    dialog.panel->FitInside();
+    const int client = dialog.panel->GetClientSize().GetHeight();
+    ASSERT_GT(dialog.panel->GetVirtualSize().GetHeight(), client);
+    dialog.panel->Scroll(0, dialog.panel->GetVirtualSize().GetHeight());
+    const wxRect shown = ok->GetRect();
+    EXPECT_GE(shown.GetTop(), 0);
+    EXPECT_LE(shown.GetBottom(), client) << "OK within view once scrolled down";
 }
 
 TEST(ManagedLogicDialogState, AnEditedEventFillsTheFormAndComesBackAsGiven) {
