@@ -1399,7 +1399,17 @@ def scenario_story_logic_editor(session, failures):
     close_with(session, ["Escape"], "Story consequence", nested_label, failures)
     expect_focus(window, "Add consequence", f"{label} after the consequence dialog", failures,
                  roles=("push button",))
-    close_with(session, ["Escape"], EDITOR, label, failures)
+    # The focus is heard back in the editor before the window manager gives it the keyboard.
+    if wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), 10.0) is None:
+        failures.append(f"{label}: the editor did not become active again after the consequence dialog")
+    # The host ends with its only dialog: 0 would be OK, anything else Cancel.
+    session.keys("Escape")
+    if wait_for(lambda: session.proc.poll() is not None, 10.0) is None:
+        failures.append(f"{label}: Escape did not close {EDITOR!r}")
+    elif session.proc.returncode == 0:
+        failures.append(f"{label}: Escape ended {EDITOR!r} as OK")
+    else:
+        print(f"ok: {label}: Escape closed it as Cancel")
 
 
 def scenario_story_condition_dialog(session, failures):

@@ -198,7 +198,8 @@ TEST(LogicDialogKeysNested, EscapeInANestedDialogReturnsToTheEditorUnchanged) {
                                               [&, pressed] {
                                                   back = ready(dialog, pressed);
                                                   row_after = list->GetSelection();
-                                                  dialog->EndModal(wxID_CANCEL);
+                                                  // Escape again ends the editor itself.
+                                                  wxUIActionSimulator().Char(WXK_ESCAPE);
                                               });
                            });
                        });
