@@ -128,8 +128,9 @@ TEST(ManagedLogicDialogState, ANewEventStartsEmptyOnTheFirstEntries) {
 TEST(ManagedLogicDialogState, AnEditedEventFillsTheFormAndComesBackAsGiven) {
     ManagedLogicDialog dialog(nullptr, VARIABLES, ROOMS, OBJECTS, PEOPLE, SCENES, LAMP);
     EXPECT_EQ(dialog.template_choice->GetStringSelection(), "Blank event") << "not applied";
-    EXPECT_EQ(rows(dialog.condition_list), (std::vector<std::string>{"and Lamp power is less than 5",
-                                                                     "or Score is at least 3", "and Key found is true"}));
+    EXPECT_EQ(rows(dialog.condition_list),
+              (std::vector<std::string>{"and Lamp power is less than 5", "or Score is at least 3",
+                                        "and Key found is true"}));
     EXPECT_EQ(rows(dialog.action_list), (std::vector<std::string>{"Say message, a", "Decrease variable, Lamp power, 1",
                                                                   "Move player to room, Cellar"}));
     EXPECT_EQ(dialog.condition_list->GetSelection(), wxNOT_FOUND);
@@ -138,7 +139,8 @@ TEST(ManagedLogicDialogState, AnEditedEventFillsTheFormAndComesBackAsGiven) {
     const struct {
         const char* stored;
         const char* shown;
-    } events[] = {{"every turn", "Every turn"}, {"Start of play", "Player enters a room"}, {"", "Player enters a room"}};
+    } events[] = {
+        {"every turn", "Every turn"}, {"Start of play", "Player enters a room"}, {"", "Player enters a room"}};
     for (const auto& e : events) {
         SCOPED_TRACE(e.stored);
         ManagedLogicRule rule = LAMP;
@@ -205,7 +207,6 @@ TEST(ManagedLogicDialogTemplates, QuestCompletionNeedsAQuestAndSaysSo) {
 struct Seen {
     bool opened = false;
     bool connector_enabled = false;
-    std::string connector;
     std::vector<std::string> offered;
     RuleCondition condition;
     RuleAction action;
