@@ -1819,6 +1819,137 @@ def scenario_crash_report_dialog(session, failures):
             print(f"ok: {label}: the program runs on after the dialog")
     finally:
         session.endpoint.stop()
+def tab_to(session, name, label, failures, limit=40):
+    """Presses Tab until the focus is heard on `name`; says whether it came."""
+    for _ in range(limit):
+        heard = FOCUS.last()
+        if heard is not None and heard[1] == name:
+            return True
+        count = len(FOCUS.heard)
+        session.keys("Tab", pause=0.05)
+        wait_for(lambda: len(FOCUS.heard) > count, 1.5, interval=0.05)
+        wait_for(lambda: None, 0.15, interval=0.05)
+    heard = FOCUS.last()
+    if heard is not None and heard[1] == name:
+        return True
+    failures.append(f"{label}: Tab never reached {name!r}")
+    return False
+
+
+def inside(inner, outer):
+    return (inner.x >= outer.x and inner.y >= outer.y and inner.x + inner.width <= outer.x + outer.width
+            and inner.y + inner.height <= outer.y + outer.height)
+
+
+EDITOR = "Story logic editor"
+# A choice is a combo box in the tree; what takes the focus is its button.
+CHOICE_ROLES = ("combo box", "toggle button")
+
+
+def scenario_story_logic_editor(session, failures):
+    label = "story logic editor"
+    window = dialog(session, EDITOR, label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Event name", label, failures, roles=("text",))
+    expect_named(window, ("Event name", "Custom Inform event heading"), label, failures, "text")
+    expect_named(window, ("Logic template", "When this happens"), label, failures, "combo box")
+    expect_named(window, ("Story logic details", "Conditions", "Consequences", "Event conditions",
+                          "Event consequences", "Room, object, or character involved"), label, failures)
+    expect_named(window, ("Apply logic template", "Add condition", "Edit condition", "Remove condition",
+                          "Add consequence", "Edit consequence", "Remove consequence", "Move up consequence",
+                          "Move down consequence", "OK", "Cancel"), label, failures, "push button")
+    extents = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print(f"note: {label}: {extents.width} by {extents.height} pixels")
+    screenshot(label)
+    check_window(window, label, failures, session)
+
+    # The OK row lies in the scrolled panel: reaching it by Tab brings it into view.
+    if tab_to(session, "OK", f"{label}: OK row", failures):
+        ok = find(window, "OK", "push button")
+        frame = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if ok is None or not inside(ok.queryComponent().getExtents(pyatspi.DESKTOP_COORDS), frame):
+            failures.append(f"{label}: the focused OK button is not within the window")
+        else:
+            print(f"ok: {label}: the OK row is reached and shown")
+
+    # The first condition opened by keys: its connector is greyed out but named.
+    if not tab_to(session, "Event conditions", label, failures):
+        return
+    session.keys("Down", "Home")
+    if not tab_to(session, "Edit condition", label, failures):
+        return
+    session.keys("space")
+    nested_label = "story condition dialog, first condition"
+    condition = dialog(session, "Story condition", nested_label, failures)
+    if condition is None:
+        return
+    expect_focus(condition, "Condition left value", nested_label, failures, roles=("text",))
+    connector = find(condition, "Condition connector", "combo box")
+    if connector is None:
+        failures.append(f"{nested_label}: no combo box named 'Condition connector'\n{describe_tree(condition)}")
+    elif connector.getState().contains(pyatspi.STATE_ENABLED):
+        failures.append(f"{nested_label}: the connector of the first condition can be changed")
+    else:
+        print(f"ok: {nested_label}: the disabled connector is named")
+    expect_named(condition, ("Condition left value", "Condition right value"), nested_label, failures, "text")
+    expect_named(condition, ("Condition comparison",), nested_label, failures, "combo box")
+    expect_named(condition, ("Story condition details", "OK", "Cancel"), nested_label, failures)
+    screenshot(nested_label)
+    check_window(condition, nested_label, failures, session)
+    close_with(session, ["Escape"], "Story condition", nested_label, failures)
+    expect_focus(window, "Edit condition", f"{label} after the condition dialog", failures, roles=("push button",))
+
+    # A new consequence, opened by keys from the editor.
+    if not tab_to(session, "Add consequence", label, failures):
+        return
+    session.keys("space")
+    nested_label = "story consequence dialog"
+    action = dialog(session, "Story consequence", nested_label, failures)
+    if action is None:
+        return
+    expect_focus(action, "Action type", nested_label, failures, roles=CHOICE_ROLES)
+    expect_named(action, ("Action target", "Action value"), nested_label, failures, "text")
+    expect_named(action, ("Story consequence details", "OK", "Cancel"), nested_label, failures)
+    screenshot(nested_label)
+    check_window(action, nested_label, failures, session)
+    close_with(session, ["Escape"], "Story consequence", nested_label, failures)
+    expect_focus(window, "Add consequence", f"{label} after the consequence dialog", failures,
+                 roles=("push button",))
+    # The focus is heard back in the editor before the window manager gives it the keyboard.
+    if wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), 10.0) is None:
+        failures.append(f"{label}: the editor did not become active again after the consequence dialog")
+    # The host ends with its only dialog: 0 would be OK, anything else Cancel.
+    session.keys("Escape")
+    if wait_for(lambda: session.proc.poll() is not None, 10.0) is None:
+        failures.append(f"{label}: Escape did not close {EDITOR!r}")
+    elif session.proc.returncode == 0:
+        failures.append(f"{label}: Escape ended {EDITOR!r} as OK")
+    else:
+        print(f"ok: {label}: Escape closed it as Cancel")
+
+
+def scenario_story_condition_dialog(session, failures):
+    label = "story condition dialog"
+    window = dialog(session, "Story condition", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Condition left value", label, failures, roles=("text",))
+    expect_named(window, ("Condition connector", "Condition comparison"), label, failures, "combo box")
+    expect_named(window, ("Condition left value", "Condition right value"), label, failures, "text")
+    screenshot(label)
+    check_window(window, label, failures, session)
+
+
+def scenario_story_consequence_dialog(session, failures):
+    label = "story consequence dialog, alone"
+    window = dialog(session, "Story consequence", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Action type", label, failures, roles=CHOICE_ROLES)
+    expect_named(window, ("Action target", "Action value"), label, failures, "text")
+    screenshot(label)
+    check_window(window, label, failures, session)
 
 
 SCENARIOS = [
@@ -1865,6 +1996,9 @@ SCENARIOS = [
     (scenario_gamebook_condition_dialog, prepare_creator_dialog("gamebook_condition")),
     (scenario_gamebook_effect_dialog, prepare_creator_dialog("gamebook_effect")),
     (scenario_crash_report_dialog, prepare_crash_dialog_host),
+    (scenario_story_logic_editor, prepare_creator_dialog("managed_logic")),
+    (scenario_story_condition_dialog, prepare_creator_dialog("condition")),
+    (scenario_story_consequence_dialog, prepare_creator_dialog("action")),
 ]
 
 

@@ -13,10 +13,13 @@
 #include <wx/sizer.h>
 
 #include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/dialogs/action_dialog.h"
 #include "creator_ui/dialogs/build_results_dialog.h"
+#include "creator_ui/dialogs/condition_dialog.h"
 #include "creator_ui/dialogs/connection_wizard.h"
 #include "creator_ui/dialogs/direction_wizard.h"
 #include "creator_ui/dialogs/door_wizard.h"
+#include "creator_ui/dialogs/managed_logic_dialog.h"
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
 #include "creator_ui/dialogs/region_wizard.h"
@@ -123,6 +126,23 @@ const quill::creator_ui::gamebook::GamebookProject& gamebook_fixture() {
     return project;
 }
 
+// The story names the story logic editor and its nested dialogs offer.
+const std::vector<std::string> VARIABLES = {"Player health", "Lamp power"};
+const std::vector<std::string> ROOMS = {"Cellar", "Kitchen"};
+const std::vector<std::string> OBJECTS = {"brass lamp", "oak door"};
+const std::vector<std::string> PEOPLE = {"Mara"};
+const std::vector<std::string> SCENES = {"Storm"};
+
+// An event with two conditions and three consequences, as when one is edited.
+quill::creator_ui::ManagedLogicRule lamp_event() {
+    return {.name = "Lamp runs low",
+            .event_type = "Every turn",
+            .conditions = {{"Lamp power", "is less than", "5"}, {"Player health", "is at most", "3", "or"}},
+            .actions = {{"Say message", "", "The lamp flickers."},
+                        {"Decrease variable", "Lamp power", "1"},
+                        {"Move player to room", "Cellar", ""}}};
+}
+
 // Each dialog the host shows, by the name given on the command line.
 const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = {
     {"buttons", [] { return buttons_dialog(); }},
@@ -147,6 +167,19 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
     {"tads_connection", [] { return make_tads_dialog("tads_connection"); }},
     {"tads_variable", [] { return make_tads_dialog("tads_variable"); }},
     {"tads_search", [] { return make_tads_dialog("tads_search"); }},
+    {"managed_logic",
+     [] {
+         auto* editor = new ManagedLogicDialog(nullptr, VARIABLES, ROOMS, OBJECTS, PEOPLE, SCENES, lamp_event());
+         // Wholly on the screen, for the picture of it.
+         editor->CentreOnScreen();
+         return editor;
+     }},
+    {"condition",
+     [] {
+         return new ConditionDialog(nullptr, {"Player health", "Cellar", "brass lamp", "Mara"},
+                                    quill::creator_ui::RuleCondition{"Player health", "is less than", "10", "or"});
+     }},
+    {"action", [] { return new ActionDialog(nullptr, VARIABLES, ROOMS, OBJECTS, SCENES); }},
     {"gamebook_condition",
      [] {
          return new quill::creator_ui::gamebook::ConditionDialog(
