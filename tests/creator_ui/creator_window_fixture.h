@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,11 @@ struct Row {
     bool expanded = false;
     std::vector<std::string> children{};
     bool operator==(const Row&) const = default;
+    friend void PrintTo(const Row& row, std::ostream* out) {
+        *out << "{\"" << row.label << "\", " << (row.expanded ? "expanded" : "collapsed");
+        for (const std::string& child : row.children) *out << ", \"" << child << "\"";
+        *out << "}";
+    }
 };
 
 class CreatorWindowTest : public ::testing::Test {

@@ -156,6 +156,8 @@ TEST_F(Lifecycle, CreatingAndOpeningEachKindOrFailing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open_inform("Loaded " + std::string(c.what), "\"Loaded\"\n\nThe Hall is a room.\n");
+        // The focus return after loading writes its own status.
+        pump_for(std::chrono::milliseconds(200));
         window->creator_status->SetLabel("Before");
         const CreatorProject before = *window->project;
         const std::string before_title = title();
