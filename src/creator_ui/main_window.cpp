@@ -461,6 +461,8 @@ void CreatorWindow::refresh_structure(wxEvent*) {
 }
 
 void CreatorWindow::_structure_selection_changed(wxEvent* event) {
+    // Passed on whatever happens here.
+    if (event) event->Skip();
     try {
         if (IsBeingDeleted() || !structure || structure->IsBeingDeleted()) return;
         auto* view_event = dynamic_cast<wxDataViewEvent*>(event);

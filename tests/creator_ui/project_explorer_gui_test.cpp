@@ -124,6 +124,7 @@ TEST_F(Explorer, SelectingAnItemSaysWhereItIs) {
         wxDataViewEvent event = event_for(wxEVT_DATAVIEW_SELECTION_CHANGED, node_labelled(c.label));
         window->_structure_selection_changed(&event);
         EXPECT_EQ(status(), c.status ? c.status : "Before");
+        EXPECT_TRUE(event.GetSkipped()) << "passed on";
     }
     // Nothing for no node or a node without a record.
     window->creator_status->SetLabel("Before");
@@ -155,9 +156,14 @@ TEST_F(Explorer, ByKeysTheSelectionIsToldAndEnterTurnsACategoryOnceEachTime) {
         pump_for(std::chrono::milliseconds(250));
         EXPECT_EQ(window->structure->IsExpanded(rooms), expanded);
     }
+    // The handler keeps the activation: passed on, the view could turn the node back.
+    wxDataViewEvent activation = event_for(wxEVT_DATAVIEW_ITEM_ACTIVATED, rooms);
+    window->jump_to_structure_item(&activation);
+    EXPECT_FALSE(activation.GetSkipped());
+    EXPECT_TRUE(window->structure->IsExpanded(rooms));
     // Called without an event, the selected node.
     window->jump_to_structure_item();
-    EXPECT_TRUE(window->structure->IsExpanded(rooms));
+    EXPECT_FALSE(window->structure->IsExpanded(rooms));
 }
 
 TEST_F(Explorer, ActivatingAnItemMovesTheCaretToItsLine) {
