@@ -337,16 +337,20 @@ TEST_F(Lifecycle, TypingMarksTheProjectChangedAtOnceAndRefreshesOnceAfterAPause)
     keys.Char('t');
     ASSERT_TRUE(pump_until([&] { return window->dirty; }, std::chrono::milliseconds(2000)));
     EXPECT_EQ(title(), "Typing * - Interactive fiction creator");
+    // The time of the last change the editor reports.
     Clock::time_point last = Clock::now();
+    window->editor->Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
+        last = Clock::now();
+        event.Skip();
+    });
     for (const char* part : {"he hall ", "is a ", "room."}) {
-        pump_for(std::chrono::milliseconds(250));
+        pump_for(std::chrono::milliseconds(150));
         keys.Text(part);
         pump_until([&] { return window->editor->GetValue().EndsWith(part); }, std::chrono::milliseconds(2000));
-        last = Clock::now();
     }
     EXPECT_TRUE(timer_refreshes.empty()) << "no refresh within a burst";
     ASSERT_TRUE(pump_until([&] { return !timer_refreshes.empty(); }, std::chrono::milliseconds(2000)));
-    EXPECT_GE(timer_refreshes[0] - last, std::chrono::milliseconds(450));
+    EXPECT_GE(timer_refreshes[0] - last, std::chrono::milliseconds(480));
     pump_for(std::chrono::milliseconds(700));
     EXPECT_EQ(timer_refreshes.size(), 1u);
     EXPECT_EQ(rows()[0], (Row{"Rooms, 1", true, {"hall"}}));
@@ -357,16 +361,16 @@ TEST_F(Lifecycle, TypingMarksTheProjectChangedAtOnceAndRefreshesOnceAfterAPause)
 TEST_F(Lifecycle, GeneratedTextGoesInWithTheCaretAtTheEndAndTwoRefreshes) {
     open_inform("Generated", "\"Generated\"\n\n");
     count_timer_refreshes();
+    const auto inserted = Clock::now();
     window->_insert_generated("\"Generated\"\n\nThe Hall is a room.\nThe Attic is a room.\n");
     EXPECT_TRUE(window->dirty);
     EXPECT_EQ(title(), "Generated * - Interactive fiction creator");
     EXPECT_EQ(window->editor->GetInsertionPoint(), window->editor->GetLastPosition());
     EXPECT_EQ(rows()[0], (Row{"Rooms, 2", true, {"Hall", "Attic"}})) << "at once";
     EXPECT_EQ(status(), "Project explorer refreshed. 2 source items found.");
-    const auto inserted = Clock::now();
     window->creator_status->SetLabel("Added room: Attic.");
     ASSERT_TRUE(pump_until([&] { return !timer_refreshes.empty(); }, std::chrono::milliseconds(2000)));
-    EXPECT_GE(timer_refreshes[0] - inserted, std::chrono::milliseconds(450));
+    EXPECT_GE(timer_refreshes[0] - inserted, std::chrono::milliseconds(480));
     EXPECT_EQ(status(), "Project explorer refreshed. 2 source items found.") << "the command's message is replaced";
 }
 
