@@ -1,7 +1,10 @@
 #include "creator_ui/creator_shell.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "util/text.h"
 

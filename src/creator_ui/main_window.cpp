@@ -1,12 +1,13 @@
 #include "creator_ui/main_window.h"
 
+#include <iterator>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
-#include <wx/weakref.h>
-
 #include <wx/dirdlg.h>
+#include <wx/weakref.h>
 
 #include "creator_ui/dialogs/new_project.h"
 #include "creator_ui/gamebook/storage.h"

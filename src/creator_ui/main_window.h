@@ -3,9 +3,9 @@
 // one Inform project with one. One window per run, remembered so that opening
 // the creator again brings it forward. Everything here runs on the GUI thread.
 #include <filesystem>
-#include <optional>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
