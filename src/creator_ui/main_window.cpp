@@ -1,11 +1,21 @@
 #include "creator_ui/main_window.h"
 
+#include <iterator>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
+#include <wx/dirdlg.h>
 #include <wx/weakref.h>
 
+#include "creator_ui/dialogs/new_project.h"
+#include "creator_ui/gamebook/storage.h"
+#include "creator_ui/gamebook/window.h"
+#include "creator_ui/project_storage.h"
+#include "creator_ui/source_discovery.h"
+#include "creator_ui/tads/storage.h"
+#include "creator_ui/tads/window.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/status_line.h"
@@ -20,6 +30,18 @@ namespace {
 
 constexpr const char* WINDOW_TITLE = "Create interactive fiction";
 constexpr int FOCUS_RETURN_DELAY = 120;
+constexpr int STRUCTURE_REFRESH_DELAY = 500;
+constexpr const char* OPEN_FOLDER_PROMPT = "Choose an Inform, TADS 3, or gamebook project folder";
+
+// The same folder however it was reached: through a link, with "..", or
+// with a trailing separator.
+fs::path folder_key(const fs::path& folder) {
+    std::error_code error;
+    fs::path key = fs::weakly_canonical(folder, error);
+    if (error) key = fs::absolute(folder, error).lexically_normal();
+    if (!key.has_filename() && key.has_parent_path() && key != key.root_path()) key = key.parent_path();
+    return key;
+}
 
 // A weak reference forgets the window by itself once it has been deleted.
 wxWeakRef<CreatorWindow>& _open_window() {
@@ -211,7 +233,7 @@ void CreatorWindow::_restore_step() {
     const wxDataViewItem selected = structure->GetSelection();
     if (!selected.IsOk()) return;
     structure->EnsureVisible(selected);
-    auto* data = dynamic_cast<ExplorerItemData*>(structure->GetItemData(selected));
+    auto* data = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(selected));
     if (data && !data->name.empty())
         creator_status->SetLabel(wx_text("Project explorer. Selected " +
                                          (data->category.empty() ? std::string("item") : data->category) + ": " +
@@ -235,17 +257,256 @@ void CreatorWindow::_on_shortcut(wxKeyEvent& event) { event.Skip(); }
 
 ExplorerItemData* CreatorWindow::_selected_structure_data() {
     const wxDataViewItem selected = structure ? structure->GetSelection() : wxDataViewItem();
-    return selected.IsOk() ? dynamic_cast<ExplorerItemData*>(structure->GetItemData(selected)) : nullptr;
+    return selected.IsOk() ? dynamic_cast<ExplorerNodeData*>(structure->GetItemData(selected)) : nullptr;
 }
 
-// Filled by the project lifecycle, the explorer and the creator commands.
-bool CreatorWindow::save(wxEvent*) { return false; }
-void CreatorWindow::new_project(wxEvent*) {}
-void CreatorWindow::open_project_dialog(wxEvent*) {}
-void CreatorWindow::_source_changed(wxEvent*) {}
-void CreatorWindow::_on_structure_timer(wxEvent*) {}
-void CreatorWindow::jump_to_structure_item(wxEvent*) {}
-void CreatorWindow::_structure_selection_changed(wxEvent*) {}
+void CreatorWindow::new_project(wxEvent*) {
+    try {
+        if (!_confirm_abandon_changes()) return;
+        std::optional<CreatorProject> created;
+        {
+            // Destroyed when this block ends, whatever the outcome.
+            dialogs::NewProjectDialog dialog(this, projects_directory);
+            try {
+                if (dialog.ShowModal() != wxID_OK) return;
+                const dialogs::NewProjectValues values = dialog.values();
+                // A blank field would make the project wherever the program was started.
+                if (values.directory.empty()) throw ValueError("Choose a folder for the new project.");
+                if (values.project_type == "gamebook") {
+                    _open_gamebook_window(
+                        gamebook::create_gamebook_project(values.directory, values.name, values.author));
+                    return;
+                }
+                if (values.project_type == "tads3") {
+                    _open_tads_window(tads::create_tads_project(values.directory, values.name, values.author));
+                    return;
+                }
+                created = create_project(values.directory, values.name, values.author);
+            } catch (const std::exception& error) {
+                message_box(this, error.what(), "Could not create project", wxOK | wxICON_ERROR);
+                return;
+            }
+        }
+        _load_project(std::move(*created));
+        CallAfter([this] {
+            if (_story_wizard_probe) _story_wizard_probe();
+            run_story_wizard();
+        });
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not create project", wxOK | wxICON_ERROR);
+    }
+}
+
+void CreatorWindow::open_project_dialog(wxEvent*) {
+    try {
+        if (!_confirm_abandon_changes()) return;
+        std::optional<CreatorProject> opened;
+        {
+            wxDirDialog chooser(this, OPEN_FOLDER_PROMPT, wx_path(projects_directory));
+            platform::set_accessible_name(&chooser, OPEN_FOLDER_PROMPT);
+            try {
+                if (chooser.ShowModal() != wxID_OK) return;
+                const fs::path selected = path_from_wx(chooser.GetPath());
+                if (gamebook::is_gamebook_project(selected)) {
+                    _open_gamebook_window(gamebook::open_gamebook(selected));
+                    return;
+                }
+                if (tads::is_tads_project(selected)) {
+                    _open_tads_window(tads::open_tads_project(selected));
+                    return;
+                }
+                opened = open_project(selected);
+            } catch (const std::exception& error) {
+                message_box(this, error.what(), "Could not open project", wxOK | wxICON_ERROR);
+                return;
+            }
+        }
+        _load_project(std::move(*opened));
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not open project", wxOK | wxICON_ERROR);
+    }
+}
+
+wxFrame* CreatorWindow::_raise_project_window(const fs::path& root) {
+    const auto found = _project_windows.find(folder_key(root));
+    if (found == _project_windows.end()) return nullptr;
+    wxFrame* window = found->second.get();
+    // A closed window waiting for idle time to be deleted is gone already.
+    if (!window || window->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(window)) {
+        _project_windows.erase(found);
+        return nullptr;
+    }
+    if (window->IsIconized()) window->Iconize(false);
+    window->Show();
+    window->Raise();
+    gui::focus_now(window);
+    return window;
+}
+
+void CreatorWindow::_remember_project_window(const fs::path& root, wxFrame* window) {
+    // Windows that have gone are forgotten, so the map does not grow with every project.
+    for (auto it = _project_windows.begin(); it != _project_windows.end();)
+        it = it->second ? std::next(it) : _project_windows.erase(it);
+    _project_windows[folder_key(root)] = window;
+}
+
+void CreatorWindow::_open_gamebook_window(gamebook::GamebookProject book) {
+    const std::string title = book.title;
+    const fs::path root = book.root;
+    if (!_raise_project_window(root))
+        _remember_project_window(root, new gamebook::GamebookWindow(this, std::move(book)));
+    creator_status->SetLabel(wx_text(gamebook_opened_status(title)));
+}
+
+void CreatorWindow::_open_tads_window(tads::TadsProject tads_project) {
+    const std::string title = tads_project.title;
+    const fs::path root = tads_project.root;
+    if (!_raise_project_window(root))
+        _remember_project_window(root, new tads::TadsCreatorWindow(this, std::move(tads_project),
+                                                                   application_directory, data_directory, play_game));
+    creator_status->SetLabel(wx_text(tads_opened_status(title)));
+}
+
+void CreatorWindow::_load_project(CreatorProject loaded) {
+    project = std::move(loaded);
+    // No text event: loading is no change.
+    editor->ChangeValue(wx_text(project->source));
+    dirty = false;
+    _set_project_controls(true);
+    _update_title();
+    refresh_structure();
+    _apply_mode();
+    creator_status->SetLabel(wx_text(project_opened_status(project->authoring_mode)));
+    _restore_explorer_focus();
+}
+
+void CreatorWindow::_source_changed(wxEvent* event) {
+    if (event) event->Skip();
+    if (!project) return;
+    dirty = true;
+    _update_title();
+    // A start while running starts the wait over.
+    _structure_timer.StartOnce(STRUCTURE_REFRESH_DELAY);
+}
+
+void CreatorWindow::_update_title() {
+    const CreatorProject* current = project ? &*project : nullptr;
+    const std::string title = creator_window_title(current, dirty);
+    SetTitle(wx_text(title));
+    platform::set_accessible_name(this, title);
+    project_status->SetLabel(wx_text(project_line(current)));
+}
+
+bool CreatorWindow::save(wxEvent*) {
+    if (!project) return false;
+    try {
+        project->source = utf8_text(editor->GetValue());
+        save_project(*project);
+        dirty = false;
+        _update_title();
+        refresh_structure();
+        creator_status->SetLabel("Project saved.");
+        return true;
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not save project", wxOK | wxICON_ERROR);
+        return false;
+    }
+}
+
+void CreatorWindow::_insert_generated(const std::string& full_source) {
+    // SetValue, unlike ChangeValue, raises the text event: changed, and the timer.
+    editor->SetValue(wx_text(full_source));
+    editor->SetInsertionPointEnd();
+    editor->ShowPosition(editor->GetLastPosition());
+    gui::focus_now(editor);
+    dirty = true;
+    refresh_structure();
+    _update_title();
+}
+
+void CreatorWindow::_apply_mode() {}
+
+void CreatorWindow::_on_structure_timer(wxEvent*) {
+    try {
+        refresh_structure();
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not refresh the project explorer", wxOK | wxICON_ERROR);
+    }
+}
+
+void CreatorWindow::refresh_structure(wxEvent*) {
+    const ExplorerContents contents =
+        explorer_nodes(project ? extract_project_structure(utf8_text(editor->GetValue()))
+                               : std::vector<ProjectStructureItem>{},
+                       project.has_value());
+    structure_root = contents.root;
+    std::vector<wxDataViewItem> to_expand;
+    // One batch: rows added one by one, each shown at once, are slow on GTK.
+    structure->Freeze();
+    structure->DeleteAllItems();
+    for (const ExplorerNode& node : contents.nodes) {
+        if (!node.record.container) {
+            structure->AppendItem(wxDataViewItem(), wx_text(node.label), -1, new ExplorerNodeData(node.record));
+            continue;
+        }
+        const wxDataViewItem category = structure->AppendContainer(wxDataViewItem(), wx_text(node.label), -1, -1,
+                                                                   new ExplorerNodeData(node.record));
+        for (const ExplorerNode& child : node.children)
+            structure->AppendItem(category, wx_text(child.label), -1, new ExplorerNodeData(child.record));
+        if (node.expanded) to_expand.push_back(category);
+    }
+    structure->Thaw();
+    for (const wxDataViewItem& category : to_expand) structure->Expand(category);
+    structure->UnselectAll();
+    if (contents.status) creator_status->SetLabel(wx_text(*contents.status));
+}
+
+void CreatorWindow::_structure_selection_changed(wxEvent* event) {
+    // Passed on whatever happens here.
+    if (event) event->Skip();
+    try {
+        if (IsBeingDeleted() || !structure || structure->IsBeingDeleted()) return;
+        auto* view_event = dynamic_cast<wxDataViewEvent*>(event);
+        const wxDataViewItem node = view_event ? view_event->GetItem() : wxDataViewItem();
+        if (!node.IsOk()) return;
+        auto* record = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(node));
+        if (!record) return;
+        const std::optional<std::string> said = selection_status(*record);
+        if (said && creator_status && !creator_status->IsBeingDeleted()) creator_status->SetLabel(wx_text(*said));
+    } catch (...) {
+        // A window or control going away under the toolkit: there is nothing to tell.
+    }
+}
+
+void CreatorWindow::jump_to_structure_item(wxEvent* event) {
+    try {
+        auto* view_event = dynamic_cast<wxDataViewEvent*>(event);
+        const wxDataViewItem node = view_event ? view_event->GetItem() : structure->GetSelection();
+        if (!node.IsOk()) return;
+        auto* record = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(node));
+        if (!record) return;
+        if (record->container) {
+            if (structure->IsExpanded(node))
+                structure->Collapse(node);
+            else
+                structure->Expand(node);
+            return;
+        }
+        const std::size_t line = jump_line(*record);
+        // The text control's own line count breaks lines elsewhere than
+        // discovery does; the start comes from the breaks the item's line counts.
+        const std::optional<std::size_t> start = line_start_position(utf8_text(editor->GetValue()), line);
+        if (!start) return;
+        editor->SetInsertionPoint(static_cast<long>(*start));
+        editor->ShowPosition(static_cast<long>(*start));
+        gui::focus_now(editor);
+        creator_status->SetLabel(wx_text(moved_status(*record, line)));
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not move to the item", wxOK | wxICON_ERROR);
+    }
+}
+
+// Filled by the creator commands.
 void CreatorWindow::_show_structure_context_menu(wxEvent*) {}
 void CreatorWindow::view_selected_source(wxEvent*) {}
 void CreatorWindow::edit_selected_structure_item(wxEvent*) {}

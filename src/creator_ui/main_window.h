@@ -3,8 +3,11 @@
 // one Inform project with one. One window per run, remembered so that opening
 // the creator again brings it forward. Everything here runs on the GUI thread.
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/clntdata.h>
@@ -17,20 +20,20 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "creator_ui/creator_entry.h"
+#include "creator_ui/creator_shell.h"
+#include "creator_ui/gamebook/model.h"
 #include "creator_ui/project_model.h"
+#include "creator_ui/tads/model.h"
 
 namespace quill::creator_ui {
 
-// The record on every explorer node. A category node has container set; an
-// item node has a non-empty name; the root and the placeholder have neither.
-struct ExplorerItemData : wxClientData {
-    int line = 1;
-    std::string category = "Project";
-    bool container = false;
-    std::string name;
-    std::string detail;
+// An explorer record as the tree's item data: each node owns one.
+struct ExplorerNodeData : wxClientData, ExplorerItemData {
+    ExplorerNodeData() = default;
+    explicit ExplorerNodeData(ExplorerItemData record) : ExplorerItemData(std::move(record)) {}
 };
 
 class CreatorWindow : public wxFrame {
@@ -65,13 +68,39 @@ public:
     // Shows or hides the source box; none turns it over.
     void toggle_source_view(wxEvent* event = nullptr, std::optional<bool> show = std::nullopt);
 
-    // Commands that later work fills; each takes the event that started it
-    // and never reads it.
+    // The project's life. Commands take the event that started them and
+    // never read it; each failure is shown in a box named after the action,
+    // and leaves the loaded project as it was.
+
+    // Saves the editor's text: true when it went through, false without a
+    // project (nothing shown) or after "Could not save project".
     bool save(wxEvent* event = nullptr);
+    // After the unsaved-changes question: the new-project dialog, then an
+    // Inform project loaded here (the Story Wizard queued after it), or a
+    // TADS 3 or gamebook project handed to its own window.
     void new_project(wxEvent* event = nullptr);
+    // After the unsaved-changes question: a folder chooser; a gamebook, a
+    // TADS 3 project or else an Inform project, tested in that order.
     void open_project_dialog(wxEvent* event = nullptr);
+    // Into the editor without a text event, clean; explorer rebuilt, focus
+    // to the explorer shortly after.
+    void _load_project(CreatorProject loaded);
+    // The editor's text event: changed, and the explorer rebuilt 500 ms
+    // after the last of a burst.
     void _source_changed(wxEvent* event = nullptr);
+    // Title and project line from the project and the changed flag.
+    void _update_title();
+    // A command's whole new source into the editor, caret at the end,
+    // changed, explorer rebuilt at once and again by the timer.
+    void _insert_generated(const std::string& full_source);
+    // The editor's accessible name for the authoring mode; left to the
+    // authoring-mode work.
+    void _apply_mode();
     void _on_structure_timer(wxEvent* event = nullptr);
+    // Rebuilds the explorer from the editor's text; selects nothing.
+    void refresh_structure(wxEvent* event = nullptr);
+    // A category node opens or closes; an item moves the editor's caret to
+    // its line. Without an event, the selected node.
     void jump_to_structure_item(wxEvent* event = nullptr);
     void _structure_selection_changed(wxEvent* event = nullptr);
     void _on_shortcut(wxKeyEvent& event);
@@ -113,6 +142,13 @@ public:
     std::optional<CreatorProject> project;
     bool dirty = false;
     wxTimer _structure_timer;
+    // The record of the tree's own invisible root, which holds none itself.
+    ExplorerItemData structure_root;
+    // Called as the queued Story Wizard is about to run; for tests.
+    std::function<void()> _story_wizard_probe;
+    // The TADS 3 and gamebook windows by project folder (canonical): one
+    // window per folder, so that two never save over each other.
+    std::map<std::filesystem::path, wxWeakRef<wxFrame>> _project_windows;
 
     wxMenuItem* source_menu_item = nullptr;
     wxPanel* panel = nullptr;
@@ -131,6 +167,11 @@ public:
     bool source_visible = false;
 
 private:
+    // The live window of the folder, raised and focused, or null.
+    wxFrame* _raise_project_window(const std::filesystem::path& root);
+    void _remember_project_window(const std::filesystem::path& root, wxFrame* window);
+    void _open_gamebook_window(gamebook::GamebookProject book);
+    void _open_tads_window(tads::TadsProject tads_project);
     void _on_structure_activated(wxDataViewEvent& event);
     void _on_structure_selection(wxDataViewEvent& event);
     void _restore_step();

@@ -1950,6 +1950,58 @@ def scenario_story_consequence_dialog(session, failures):
     expect_named(window, ("Action target", "Action value"), label, failures, "text")
     screenshot(label)
     check_window(window, label, failures, session)
+def scenario_creator_new_project(session, failures):
+    """In the creator by keys: New project, a name, Enter; the project comes up in the explorer."""
+    label = "creator new project"
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: dialog", failures, roles=("text",)):
+        return
+    session.type("Lighthouse")
+    session.keys("Return")
+    if not session.gone("Create a new interactive fiction project"):
+        failures.append(f"{label}: Enter did not close the new-project dialog")
+        return
+    title = "Lighthouse - Interactive fiction creator"
+    loaded = dialog(session, title, label, failures)
+    if loaded is None:
+        return
+    print(f"ok: {label}: the window is titled {title!r}")
+    expect_focus(loaded, "Project explorer", f"{label}: after loading", failures)
+    project = os.path.join(session.save_directory, "projects", "Lighthouse.inform")
+    for part in ("Source/story.ni", "quill-project.json"):
+        if not os.path.isfile(os.path.join(project, part)):
+            failures.append(f"{label}: no {part} in {project}")
+    tree = find(loaded, "Project explorer")
+    rows = [text_of(obj) for obj, _ in walk(tree)] if tree is not None else []
+    for row in ("Rooms, 1", "Doors, none", "Source headings, none"):
+        if row not in rows:
+            failures.append(f"{label}: no explorer row read as {row!r}; rows: {rows}")
+    if "Rooms, 1" in rows:
+        print(f"ok: {label}: the explorer's rows are read by their labels")
+    # Down from the first row selects the room, which the status line tells.
+    status = find(loaded, "Creator status")
+    session.keys("Down")
+    said = wait_for(lambda: status is not None and text_of(status).startswith("Rooms: "), 5.0)
+    if said is None:
+        failures.append(f"{label}: selecting a room is not told on the status line "
+                        f"({text_of(status) if status is not None else 'no status line'!r})")
+    else:
+        print(f"ok: {label}: the status line says {text_of(status)!r}")
+    # The Tab walk starts from a control heard by its name, not from the row just selected.
+    session.keys("Tab")
+    check_window(loaded, label, failures, session)
+    session.keys("alt+v", "s")
+    if expect_focus(loaded, "Inform source editor", f"{label}: source shown", failures):
+        screenshot(f"{label} with the source")
 
 
 SCENARIOS = [
@@ -1999,6 +2051,7 @@ SCENARIOS = [
     (scenario_story_logic_editor, prepare_creator_dialog("managed_logic")),
     (scenario_story_condition_dialog, prepare_creator_dialog("condition")),
     (scenario_story_consequence_dialog, prepare_creator_dialog("action")),
+    (scenario_creator_new_project, None),
 ]
 
 

@@ -70,16 +70,16 @@ protected:
         window->_set_project_controls(true);
     }
     void fill_explorer(CreatorWindow* window) {
-        auto* rooms = new ExplorerItemData();
+        auto* rooms = new ExplorerNodeData();
         rooms->category = "Rooms";
         rooms->container = true;
         category = window->structure->AppendContainer(wxDataViewItem(), "Rooms, 1", -1, -1, rooms);
-        auto* kitchen = new ExplorerItemData();
+        auto* kitchen = new ExplorerNodeData();
         kitchen->category = "Rooms";
         kitchen->name = "Kitchen";
         kitchen->line = 3;
         item = window->structure->AppendItem(category, "Kitchen", -1, kitchen);
-        auto* nameless = new ExplorerItemData();
+        auto* nameless = new ExplorerNodeData();
         nameless->category = "";
         nameless->name = "Lamp";
         uncategorised = window->structure->AppendItem(category, "Lamp", -1, nameless);
