@@ -11,9 +11,13 @@
 #include <wx/sizer.h>
 
 #include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/dialogs/character_wizard.h"
+#include "creator_ui/dialogs/conversation_wizard.h"
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
+#include "creator_ui/dialogs/object_wizard.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
+#include "creator_ui/dialogs/verb_wizard.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -55,6 +59,14 @@ wxDialog* make_dialog(const std::string& which) {
     if (which == "mode") return new AuthoringModeDialog(nullptr, "Intermediate");
     if (which == "rename_item")
         return new RenameItemDialog(nullptr, {"brass lamp", "Cellar", "Kitchen"}, "Kitchen");
+    if (which == "object_wizard")
+        return new ObjectWizardDialog(nullptr, {"Kitchen", "Cellar", "brass lamp"}, {"oak door", "chest"});
+    if (which == "character_wizard") return new CharacterWizardDialog(nullptr, {"Kitchen", "Cellar"});
+    if (which == "character_edit")
+        return new CharacterWizardDialog(nullptr, {"Kitchen", "Cellar"},
+                                         {"Ann", "woman", "Kitchen", "A tall woman.", "Ann waits here."}, true);
+    if (which == "conversation_wizard") return new ConversationWizardDialog(nullptr, {"Ann", "Bob"});
+    if (which == "verb_wizard") return new VerbWizardDialog(nullptr);
     return nullptr;
 }
 
@@ -70,7 +82,9 @@ public:
         wxDialog* dialog = make_dialog(which);
         if (!dialog) {
             std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
-                         "\"new_project\", \"mode\" and \"rename_item\".\n",
+                         "\"new_project\", \"mode\", \"rename_item\", \"object_wizard\", "
+                         "\"character_wizard\", \"character_edit\", \"conversation_wizard\" and "
+                         "\"verb_wizard\".\n",
                          which.c_str());
             _code = 2;
             return false;
