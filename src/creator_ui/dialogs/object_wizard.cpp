@@ -61,6 +61,15 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
     description = _text(panel, layout, "Object description", true);
 
     kind = new wxRadioBox(panel, wxID_ANY, "Object type", wxDefaultPosition, wxDefaultSize, wx_choices(OBJECT_TYPES));
+    // The eight kinds stand in one row; where that row is wider than the
+    // form (the toolkit's fonts, a large font), the last kinds would be cut
+    // off unseen, so they stand in two rows of four instead.
+    constexpr int WIDTH = 680, MARGINS = 2 * 8 + 2 * 8;
+    if (kind->GetBestSize().GetWidth() + MARGINS > WIDTH) {
+        kind->Destroy();
+        kind = new wxRadioBox(panel, wxID_ANY, "Object type", wxDefaultPosition, wxDefaultSize,
+                              wx_choices(OBJECT_TYPES), 4, wxRA_SPECIFY_COLS);
+    }
     platform::set_accessible_name(kind, "Object type");
     kind->SetSelection(0);
     layout->Add(kind, 0, wxALL | wxEXPAND, 8);
@@ -97,7 +106,7 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(panel, 1, wxEXPAND);
     SetSizer(outer);
-    SetSize(wxSize(680, 780));
+    SetSize(wxSize(WIDTH, 780));
     SetMinSize(wxSize(620, 650));
     _update_controls();
     gui::safe_focus(name);

@@ -40,6 +40,8 @@ TEST(ObjectWizardForm, OpensEmptyAsAnOrdinaryThingThatCanBeCarried) {
     EXPECT_EQ(dialog.GetName(), "Add an object");
     EXPECT_EQ(dialog.GetSize(), wxSize(680, 780));
     EXPECT_EQ(dialog.GetMinSize(), wxSize(620, 650));
+    // No kind is cut off at the form's width.
+    EXPECT_LE(dialog.kind->GetBestSize().GetWidth() + 2 * 8 + 2 * 8, 680);
     ASSERT_EQ(dialog.kind->GetCount(), OBJECT_TYPES.size());
     for (unsigned i = 0; i < OBJECT_TYPES.size(); ++i) EXPECT_EQ(dialog.kind->GetString(i).utf8_string(), OBJECT_TYPES[i]);
     const std::vector<std::string> locations = {"Kitchen", "Cellar", "Kitchen"};  // duplicates kept
