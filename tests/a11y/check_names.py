@@ -1302,6 +1302,20 @@ def scenario_rename_item_dialog(session, failures):
     check_window(window, label, failures, session)
 
 
+def escape_from_host(session, name, label, failures):
+    """Escape ends the dialog host's dialog as Cancel: the host then exits with 1."""
+    session.keys("Escape")
+    try:
+        code = session.proc.wait(10)
+    except subprocess.TimeoutExpired:
+        failures.append(f"{label}: Escape did not close {name!r}")
+        return
+    if code != 1:
+        failures.append(f"{label}: Escape ended {name!r} with exit code {code}, not as Cancel (1)")
+    else:
+        print(f"ok: {label}: Escape ended {name!r} as Cancel")
+
+
 def tab_to(session, name, label, failures, limit=30):
     """Tabs until the control named `name` is heard taking the focus."""
     for _ in range(limit):
@@ -1373,7 +1387,7 @@ def scenario_object_wizard(session, failures):
                        failures)
         if kind in (0, 1, 5, 6, 7):
             check_window(window, step, failures, session)
-    close_with(session, ["Escape"], "Add an object", label, failures)
+    escape_from_host(session, "Add an object", label, failures)
 
 
 def scenario_character_wizard(session, failures):
@@ -1386,7 +1400,7 @@ def scenario_character_wizard(session, failures):
                           "Initial appearance text, optional", "Character wizard explanation", "OK", "Cancel"),
                  label, failures)
     check_window(window, label, failures, session)
-    close_with(session, ["Escape"], "Add a character", label, failures)
+    escape_from_host(session, "Add a character", label, failures)
 
 
 def scenario_character_edit(session, failures):
@@ -1402,7 +1416,7 @@ def scenario_character_edit(session, failures):
     else:
         print(f"ok: {label}: the name reads \"Ann\" and cannot be changed")
     check_window(window, label, failures, session)
-    close_with(session, ["Escape"], "Edit character", label, failures)
+    escape_from_host(session, "Edit character", label, failures)
 
 
 CONVERSATION_MODES = ["Ask the character about the topic", "Tell the character about the topic",
@@ -1424,7 +1438,7 @@ def scenario_conversation_wizard(session, failures):
     if tab_to(session, CONVERSATION_MODES[0], label, failures):
         for mode in CONVERSATION_MODES[1:]:
             choose_by_key(session, "Down", mode, "radio button", label, failures)
-    close_with(session, ["Escape"], "Add a conversation topic", label, failures)
+    escape_from_host(session, "Add a conversation topic", label, failures)
 
 
 def scenario_verb_wizard(session, failures):
@@ -1452,7 +1466,7 @@ def scenario_verb_wizard(session, failures):
         choose_by_key(session, "Right", "Nothing", "radio button", label, failures)
         expect_enabled(window, dict(zip(controls, (False, True))), f"{label}, nothing", failures)
         check_window(window, f"{label}, nothing", failures, session)
-    close_with(session, ["Escape"], "Add a verb", label, failures)
+    escape_from_host(session, "Add a verb", label, failures)
 
 
 SCENARIOS = [
