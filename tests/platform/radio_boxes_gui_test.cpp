@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include <wx/frame.h>
@@ -41,8 +42,7 @@ protected:
         platform::set_accessible_name(field, "Field");
         layout->Add(field, 0, wxEXPAND);
         const wxString items[] = {"North", "East", "South", "West"};
-        box = new wxRadioBox(panel, wxID_ANY, "Way", wxDefaultPosition, wxDefaultSize, 4, items, 1,
-                             wxRA_SPECIFY_COLS);
+        box = new wxRadioBox(panel, wxID_ANY, "Way", wxDefaultPosition, wxDefaultSize, 4, items, 1, wxRA_SPECIFY_COLS);
         if (name) {
             platform::set_accessible_name(box, "Way");
         } else {
@@ -66,11 +66,12 @@ protected:
         pump_once();
     }
 
-    // Presses key and waits until the box reports a choice or a short while has passed.
+    // Presses key and waits until the box reports a choice, or long enough
+    // for a loaded machine to have delivered the key.
     void press(int key) {
         const std::size_t before = chosen.size();
         keys.Char(key);
-        pump_until([&] { return chosen.size() > before; }, std::chrono::milliseconds(800));
+        pump_until([&] { return chosen.size() > before; }, std::chrono::seconds(10));
         pump_once();
     }
 
@@ -91,8 +92,8 @@ TEST_F(RadioBoxKeys, EachArrowChoosesWhereTheFocusGoesAndReportsIt) {
         const struct {
             int key;
             int selection;
-        } steps[] = {{WXK_DOWN, 2}, {WXK_DOWN, 3}, {WXK_DOWN, 0} /* round to the first */, {WXK_UP, 3},
-                     {WXK_LEFT, 2}, {WXK_RIGHT, 3}};
+        } steps[] = {{WXK_DOWN, 2}, {WXK_DOWN, 3}, {WXK_DOWN, 0} /* round to the first */,
+                     {WXK_UP, 3},   {WXK_LEFT, 2}, {WXK_RIGHT, 3}};
         std::vector<int> expected;
         for (const auto& step : steps) {
             press(step.key);

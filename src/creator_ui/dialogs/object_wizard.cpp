@@ -53,9 +53,9 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
     constexpr int SIDES = wxLEFT | wxRIGHT | wxTOP;
 
     name = _text(panel, layout, "Object name");
-    layout->Add(named_static(panel, "Starting location, or backdrop rooms separated by commas",
-                             "Object location instructions"),
-                0, SIDES, 8);
+    layout->Add(
+        named_static(panel, "Starting location, or backdrop rooms separated by commas", "Object location instructions"),
+        0, SIDES, 8);
     location = named_combo(panel, locations, "Object location");
     layout->Add(location, 0, wxALL | wxEXPAND, 8);
     description = _text(panel, layout, "Object description", true);
@@ -94,10 +94,11 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
     backdrop_everywhere = gui::named_check_box(panel, "The backdrop appears everywhere", false);
     layout->Add(backdrop_everywhere, 0, wxALL, 8);
 
-    wxStaticText* guidance = named_static(panel,
-                                          "Keys can optionally be linked to an existing door or container. For a "
-                                          "backdrop, enter one or more rooms separated by commas, or choose everywhere.",
-                                          "Object wizard guidance");
+    wxStaticText* guidance =
+        named_static(panel,
+                     "Keys can optionally be linked to an existing door or container. For a "
+                     "backdrop, enter one or more rooms separated by commas, or choose everywhere.",
+                     "Object wizard guidance");
     guidance->Wrap(580);
     layout->Add(guidance, 0, wxALL | wxEXPAND, 8);
     layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);

@@ -39,8 +39,8 @@ VerbWizardDialog::VerbWizardDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY
     synonyms = _text(panel, layout, "Optional synonyms, separated by commas");
     layout->Add(named_static(panel, "What does the verb apply to?", "What does the verb apply to"), 0, SIDES, 8);
     const wxString targets[] = {"One thing or character", "Nothing"};
-    applies_to = new wxRadioBox(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, targets, 1,
-                                wxRA_SPECIFY_ROWS);
+    applies_to =
+        new wxRadioBox(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, targets, 1, wxRA_SPECIFY_ROWS);
     platform::set_accessible_name(applies_to, "What the verb applies to");
     applies_to->SetSelection(0);
     layout->Add(applies_to, 0, wxEXPAND | wxALL, 8);

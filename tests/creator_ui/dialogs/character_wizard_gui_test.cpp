@@ -26,7 +26,8 @@ TEST(CharacterWizardForm, AddingOpensEmptyAsAPerson) {
     EXPECT_EQ(dialog.GetName(), "Add a character");
     EXPECT_TRUE(dialog.name->IsEditable());
     ASSERT_EQ(dialog.kind->GetCount(), CHARACTER_KINDS.size());
-    for (unsigned i = 0; i < CHARACTER_KINDS.size(); ++i) EXPECT_EQ(dialog.kind->GetString(i).utf8_string(), CHARACTER_KINDS[i]);
+    for (unsigned i = 0; i < CHARACTER_KINDS.size(); ++i)
+        EXPECT_EQ(dialog.kind->GetString(i).utf8_string(), CHARACTER_KINDS[i]);
     ASSERT_EQ(dialog.location->GetCount(), 2u);
     EXPECT_EQ(dialog.location->GetString(0), "Kitchen");
     EXPECT_EQ(dialog.location->GetString(1), "Cellar");
@@ -80,7 +81,8 @@ TEST(CharacterWizardForm, EachAnswerWritesTheGeneratorsText) {
         {{"Ann", "0", "Kitchen"}, "Ann is a person in Kitchen.\n"},
         {{"Cleo", "2", "Hall"}, "Cleo is a woman in Hall.\n"},
         {{"Tom", "3", "Yard"}, "A boy is a kind of man.\nTom is a boy in Yard.\n"},
-        {{"Rex", "5", "Yard", "  ", "Rex sleeps."}, "Rex is an animal in Yard.\nThe initial appearance of Rex is \"Rex sleeps.\".\n"},
+        {{"Rex", "5", "Yard", "  ", "Rex sleeps."},
+         "Rex is an animal in Yard.\nThe initial appearance of Rex is \"Rex sleeps.\".\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.name);

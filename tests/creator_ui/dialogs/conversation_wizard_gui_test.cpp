@@ -52,14 +52,22 @@ TEST(ConversationWizardForm, EachModeWritesTheGeneratorsText) {
         ConversationAnswers typed;
         std::string expected;
     } cases[] = {
-        {0, {.person = "Ann", .topic = "the  weather", .response = "  Rain again. "},
+        {0,
+         {.person = "Ann", .topic = "the  weather", .response = "  Rain again. "},
          "Instead of asking Ann about \"the weather\":\n    say \"Rain again.\".\n"},
-        {1, {.person = "Ann", .topic = "Caf\xC3\xA9", .response = "She nods."},
+        {1,
+         {.person = "Ann", .topic = "Caf\xC3\xA9", .response = "She nods."},
          "Instead of telling Ann about \"Caf\xC3\xA9\":\n    say \"She nods.\".\n"},
-        {2, {.person = "Bob", .topic = "map", .response = "Here.", .reward = "map"},
+        {2,
+         {.person = "Bob", .topic = "map", .response = "Here.", .reward = "map"},
          "Instead of asking Bob about \"map\":\n    say \"Here.\";\n    now the player carries the map.\n\n"
          "Instead of telling Bob about \"map\":\n    say \"Here.\";\n    now the player carries the map.\n"},
-        {0, {.person = "Bob", .topic = "map", .response = "Take it.", .condition = "  the lamp is lit ", .reward = " old map "},
+        {0,
+         {.person = "Bob",
+          .topic = "map",
+          .response = "Take it.",
+          .condition = "  the lamp is lit ",
+          .reward = " old map "},
          "Instead of asking Bob about \"map\" when the lamp is lit:\n    say \"Take it.\";\n"
          "    now the player carries the old map.\n"},
     };

@@ -22,10 +22,9 @@ ObjectControls enabled_on(const ObjectWizardDialog& d) {
 // Every field of an answer, to compare and to print.
 std::string fields(const ObjectAnswers& a) {
     std::ostringstream out;
-    out << '[' << a.name << "][" << a.location << "][" << a.description << "] portable " << a.portable
-        << " container " << a.container << " supporter " << a.supporter << " openable " << a.openable << " ["
-        << a.kind << "][" << a.initial_state << "] on " << a.switched_on << " [" << a.unlocks << "] everywhere "
-        << a.backdrop_everywhere;
+    out << '[' << a.name << "][" << a.location << "][" << a.description << "] portable " << a.portable << " container "
+        << a.container << " supporter " << a.supporter << " openable " << a.openable << " [" << a.kind << "]["
+        << a.initial_state << "] on " << a.switched_on << " [" << a.unlocks << "] everywhere " << a.backdrop_everywhere;
     return out.str();
 }
 
@@ -43,10 +42,12 @@ TEST(ObjectWizardForm, OpensEmptyAsAnOrdinaryThingThatCanBeCarried) {
     // No kind is cut off at the form's width.
     EXPECT_LE(dialog.kind->GetBestSize().GetWidth() + 2 * 8 + 2 * 8, 680);
     ASSERT_EQ(dialog.kind->GetCount(), OBJECT_TYPES.size());
-    for (unsigned i = 0; i < OBJECT_TYPES.size(); ++i) EXPECT_EQ(dialog.kind->GetString(i).utf8_string(), OBJECT_TYPES[i]);
+    for (unsigned i = 0; i < OBJECT_TYPES.size(); ++i)
+        EXPECT_EQ(dialog.kind->GetString(i).utf8_string(), OBJECT_TYPES[i]);
     const std::vector<std::string> locations = {"Kitchen", "Cellar", "Kitchen"};  // duplicates kept
     ASSERT_EQ(dialog.location->GetCount(), locations.size());
-    for (unsigned i = 0; i < locations.size(); ++i) EXPECT_EQ(dialog.location->GetString(i).utf8_string(), locations[i]);
+    for (unsigned i = 0; i < locations.size(); ++i)
+        EXPECT_EQ(dialog.location->GetString(i).utf8_string(), locations[i]);
     ASSERT_EQ(dialog.unlocks->GetCount(), 2u);
     EXPECT_EQ(dialog.unlocks->GetString(1), "chest");
     EXPECT_EQ(dialog.container_state->GetStringSelection(), "Closed");
@@ -151,13 +152,15 @@ TEST(ObjectWizardForm, EachAnswerWritesTheGeneratorsTextForItsKind) {
         {0, "pebble", "Beach", false, false, 0, false, "", false, "The pebble is a thing in Beach.\n"},
         {0, "statue", "Hall", true, false, 0, false, "", false,
          "The statue is a thing in Hall.\nThe statue is fixed in place.\n"},
-        {1, "box", "Hall", false, true, 1, false, "", false, "The box is a container in Hall.\nThe box is openable and open.\n"},
+        {1, "box", "Hall", false, true, 1, false, "", false,
+         "The box is a container in Hall.\nThe box is openable and open.\n"},
         {1, "chest", "Hall", false, false, 2, false, "", false,
          "The chest is a container in Hall.\nThe chest is openable, lockable, and locked.\n"},
         {2, "table", "Hall", false, false, 0, false, "", false, "The table is a supporter in Hall.\n"},
         {3, "cloak", "Hall", false, false, 0, false, "", false, "The cloak is a wearable thing in Hall.\n"},
         {4, "apple", "Orchard", false, false, 0, false, "", false, "The apple is an edible thing in Orchard.\n"},
-        {5, "lamp", "Hall", false, false, 0, true, "", false, "The lamp is a device in Hall.\nThe lamp is switched on.\n"},
+        {5, "lamp", "Hall", false, false, 0, true, "", false,
+         "The lamp is a device in Hall.\nThe lamp is switched on.\n"},
         {6, "brass key", "Hall", false, false, 0, false, " The  oak door ", false,
          "The brass key is a thing in Hall.\nThe brass key unlocks the oak door.\n"},
         {7, "sky", "", false, false, 0, false, "", true, "The sky is a backdrop.\nThe sky is everywhere.\n"},

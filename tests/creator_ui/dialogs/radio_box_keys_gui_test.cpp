@@ -25,7 +25,8 @@ bool holds_focus(wxWindow* control) {
 }
 
 // Runs dialog modally; once box holds the focus presses each of keys in turn,
-// calling seen() after each has been handled, then ends the dialog.
+// each of which must move the selection, calling seen() once it has moved
+// (or after a long while), then ends the dialog.
 void press_in(wxDialog* dialog, wxRadioBox* box, std::vector<int> keys, std::function<void()> seen) {
     auto step = std::make_shared<std::function<void(std::size_t)>>();
     *step = [=](std::size_t at) {
@@ -34,17 +35,18 @@ void press_in(wxDialog* dialog, wxRadioBox* box, std::vector<int> keys, std::fun
             dialog->EndModal(wxID_CANCEL);
             return;
         }
+        const int before = box->GetSelection();
         wxUIActionSimulator().Char(keys[at]);
-        // Long enough for the key press and the event it brings.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        testing_support::when_ready([until] { return std::chrono::steady_clock::now() >= until; },
-                                    [step, at] { (*step)(at + 1); });
+        // Generous: a loaded machine may be slow to deliver the key.
+        testing_support::when_ready([box, before] { return box->GetSelection() != before; },
+                                    [step, at] { (*step)(at + 1); }, std::chrono::seconds(10));
     };
     testing_support::when_ready([=] { return dialog->IsModal() && dialog->IsActive() && holds_focus(box); },
                                 [=] {
                                     EXPECT_TRUE(holds_focus(box)) << "the radio box has the focus";
                                     (*step)(0);
-                                });
+                                },
+                                std::chrono::seconds(15));
     dialog->ShowModal();
 }
 

@@ -90,13 +90,19 @@ TEST(VerbWizardForm, EachOutcomeWritesTheGeneratorsText) {
         VerbAnswers typed;
         std::string expected;
     } cases[] = {
-        {0, 0, false, {.verb = "  HUG ", .response = "You hug [the noun]."},
+        {0,
+         0,
+         false,
+         {.verb = "  HUG ", .response = "You hug [the noun]."},
          "Hug custom action is an action applying to one thing.\n"
          "Understand the command \"hug\" as something new.\n"
          "Understand \"hug [something]\" as hug custom action.\n"
          "Carry out hug custom action:\n"
          "    say \"You hug [the noun].\".\n"},
-        {0, 1, true, {.verb = "slap", .response = "Smack!"},
+        {0,
+         1,
+         true,
+         {.verb = "slap", .response = "Smack!"},
          "Slap custom action is an action applying to one thing.\n"
          "Understand the command \"slap\" as something new.\n"
          "Understand \"slap [something]\" as slap custom action.\n"
@@ -105,14 +111,20 @@ TEST(VerbWizardForm, EachOutcomeWritesTheGeneratorsText) {
          "Carry out slap custom action:\n"
          "    say \"Smack!\";\n"
          "    end the story finally saying \"You win!\".\n"},
-        {1, 2, true, {.verb = "jump", .response = "You leap \"high\".", .ending_message = "  You fell \"down\".  "},
+        {1,
+         2,
+         true,
+         {.verb = "jump", .response = "You leap \"high\".", .ending_message = "  You fell \"down\".  "},
          "Jump custom action is an action applying to nothing.\n"
          "Understand the command \"jump\" as something new.\n"
          "Understand \"jump\" as jump custom action.\n"
          "Carry out jump custom action:\n"
          "    say \"You leap [quotation mark]high[quotation mark].\";\n"
          "    end the story saying \"You fell [quotation mark]down[quotation mark].\".\n"},
-        {0, 0, false, {.verb = "salute", .response = "You salute.", .synonyms = "Give  a\tSalute, wave"},
+        {0,
+         0,
+         false,
+         {.verb = "salute", .response = "You salute.", .synonyms = "Give  a\tSalute, wave"},
          "Salute custom action is an action applying to one thing.\n"
          "Understand the command \"salute\" as something new.\n"
          "Understand the command \"wave\" as something new.\n"

@@ -4,6 +4,7 @@
 // enabled controls at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "creator_ui/dialogs/character_wizard.h"
 #include "creator_ui/dialogs/conversation_wizard.h"
@@ -40,15 +42,27 @@ struct Step {
 
 void run_from(std::shared_ptr<std::vector<Step>> steps, std::size_t at) {
     if (at >= steps->size()) return;
-    when_ready((*steps)[at].ready, [steps, at] {
-        (*steps)[at].act();
-        run_from(steps, at + 1);
-    });
+    // Generous: a loaded machine may be slow to show and activate the dialog.
+    when_ready(
+        (*steps)[at].ready,
+        [steps, at] {
+            (*steps)[at].act();
+            run_from(steps, at + 1);
+        },
+        std::chrono::seconds(15));
 }
 
 // Shows dialog modally, runs steps in it in turn, and gives what ShowModal
 // returned; the last step must end the dialog.
 int run(wxDialog* dialog, std::vector<Step> steps) {
+    // A key that never arrives fails the test instead of leaving it waiting.
+    wxWeakRef<wxDialog> alive(dialog);
+    steps.push_back({[alive] { return !alive || !alive->IsModal(); },
+                     [alive] {
+                         if (!alive || !alive->IsModal()) return;
+                         ADD_FAILURE() << "the dialog did not end";
+                         alive->EndModal(wxID_ABORT);
+                     }});
     run_from(std::make_shared<std::vector<Step>>(std::move(steps)), 0);
     const int answer = dialog->ShowModal();
     dialog->Destroy();
@@ -66,7 +80,8 @@ Step focus(wxWindow* control) {
 }
 
 Step press(wxWindow* focused, int key) {
-    return {[=] { return holds_focus(focused); }, [=] {
+    return {[=] { return holds_focus(focused); },
+            [=] {
                 EXPECT_TRUE(holds_focus(focused)) << focused->GetName();
                 wxUIActionSimulator().Char(key);
             }};
@@ -109,8 +124,8 @@ class WizardKeys : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(WizardKeys, FirstFocusThenEnterInAFieldIsOkAndEscapeCancels) {
     Made made = GetParam().make();
-    EXPECT_EQ(run(made.dialog, {once_up(made.dialog, made.first), focus(made.single_line),
-                                press(made.single_line, WXK_RETURN)}),
+    EXPECT_EQ(run(made.dialog,
+                  {once_up(made.dialog, made.first), focus(made.single_line), press(made.single_line, WXK_RETURN)}),
               wxID_OK);
     made = GetParam().make();
     EXPECT_EQ(run(made.dialog, {once_up(made.dialog, made.first), press(made.first, WXK_ESCAPE)}), wxID_CANCEL);
@@ -119,8 +134,7 @@ TEST_P(WizardKeys, FirstFocusThenEnterInAFieldIsOkAndEscapeCancels) {
 INSTANTIATE_TEST_SUITE_P(Forms, WizardKeys,
                          ::testing::Values(FormCase{"object", object_form}, FormCase{"character_add", character_add},
                                            FormCase{"character_edit", character_edit},
-                                           FormCase{"conversation", conversation_form},
-                                           FormCase{"verb", verb_form}),
+                                           FormCase{"conversation", conversation_form}, FormCase{"verb", verb_form}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 ObjectControls enabled_on(const ObjectWizardDialog& d) {
@@ -130,7 +144,8 @@ ObjectControls enabled_on(const ObjectWizardDialog& d) {
 
 TEST(WizardKindKeys, ArrowKeysWalkTheObjectKindsAndEachEnablesItsControlsAtOnce) {
     auto* dialog = new ObjectWizardDialog(nullptr);
-    std::vector<Step> steps = {once_up(dialog, dialog->name), focus(dialog->kind),
+    std::vector<Step> steps = {once_up(dialog, dialog->name),
+                               focus(dialog->kind),
                                {[=] { return holds_focus(dialog->kind); }, [=] { dialog->portable->SetValue(false); }}};
     // Down through every kind to the backdrop, then Up to the key.
     std::vector<std::pair<int, int>> walk;
@@ -138,7 +153,8 @@ TEST(WizardKindKeys, ArrowKeysWalkTheObjectKindsAndEachEnablesItsControlsAtOnce)
     walk.push_back({WXK_UP, 6});
     for (auto [key, kind] : walk) {
         steps.push_back(press(dialog->kind, key));
-        steps.push_back({[=] { return dialog->kind->GetSelection() == kind; }, [=] {
+        steps.push_back({[=] { return dialog->kind->GetSelection() == kind; },
+                         [=] {
                              SCOPED_TRACE(OBJECT_TYPES[kind]);
                              EXPECT_EQ(dialog->kind->GetSelection(), kind);
                              EXPECT_EQ(enabled_on(*dialog), object_kind_rule(kind, false).enabled);
@@ -179,7 +195,8 @@ TEST(WizardKindKeys, TheVerbsTargetByArrowAndOutcomeByTheChoicesKeys) {
 
 TEST(WizardKindKeys, TheCharacterKindAndTheConversationModeByTheirKeys) {
     auto* character = new CharacterWizardDialog(nullptr, {"Kitchen"});
-    EXPECT_EQ(run(character, {once_up(character, character->name), focus(character->kind),
+    EXPECT_EQ(run(character, {once_up(character, character->name),
+                              focus(character->kind),
                               press(character->kind, WXK_DOWN),
                               {[=] { return character->kind->GetSelection() == 1; },
                                [=] { EXPECT_EQ(character->values().kind, "man"); }},
@@ -187,7 +204,8 @@ TEST(WizardKindKeys, TheCharacterKindAndTheConversationModeByTheirKeys) {
               wxID_CANCEL);
 
     auto* conversation = new ConversationWizardDialog(nullptr, {"Ann"});
-    EXPECT_EQ(run(conversation, {once_up(conversation, conversation->person), focus(conversation->mode),
+    EXPECT_EQ(run(conversation, {once_up(conversation, conversation->person),
+                                 focus(conversation->mode),
                                  press(conversation->mode, WXK_DOWN),
                                  {[=] { return conversation->mode->GetSelection() == 1; },
                                   [=] { EXPECT_EQ(conversation->values().mode, "tell"); }},
