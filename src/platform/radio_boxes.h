@@ -3,6 +3,7 @@
 // focus to the next button of a wxRadioBox on an arrow key without choosing
 // it, so the selection stays behind the focus and no wxEVT_RADIOBOX arrives;
 // here the focused button is chosen as well, as GTK's own radio groups do.
+// GUI thread only.
 class wxRadioBox;
 
 namespace quill::platform {
