@@ -1,11 +1,13 @@
 #include "platform/accessibility.h"
 
+#include <wx/radiobox.h>
 #include <wx/window.h>
 
 #include <atk/atk.h>
 #include <gtk/gtk.h>
 
 #include "platform/file_dialogs.h"
+#include "platform/radio_boxes.h"
 
 namespace quill::platform {
 namespace {
@@ -68,6 +70,8 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
     if (GtkWidget* combo = combo_box_in(widget))
         gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
     if (GTK_IS_FILE_CHOOSER(widget)) name_file_dialog_controls(window);
+    // Every control is named here, so no radio box is missed.
+    if (auto* box = dynamic_cast<wxRadioBox*>(window)) select_on_arrow_keys(box);
 }
 
 void mark_as_status_line(wxWindow* window) {

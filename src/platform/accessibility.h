@@ -11,7 +11,8 @@ namespace quill::platform {
 // of the inner widgets that take the focus (the text view of a multi-line
 // text control, the tree view of a list, the entry and the button of a
 // choice or combo box). Naming a file dialog also names the controls the
-// toolkit leaves nameless in it (see platform/file_dialogs).
+// toolkit leaves nameless in it (see platform/file_dialogs); a named radio
+// box also chooses its buttons by arrow key (see platform/radio_boxes).
 void set_accessible_name(wxWindow* window, const std::string& name);
 
 // Marks a text label as a status line, so that screen readers announce

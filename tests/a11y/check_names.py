@@ -2004,6 +2004,162 @@ def scenario_creator_new_project(session, failures):
         screenshot(f"{label} with the source")
 
 
+def escape_from_host(session, name, label, failures):
+    """Escape ends the dialog host's dialog as Cancel: the host then exits with 1."""
+    session.keys("Escape")
+    try:
+        code = session.proc.wait(10)
+    except subprocess.TimeoutExpired:
+        failures.append(f"{label}: Escape did not close {name!r}")
+        return
+    if code != 1:
+        failures.append(f"{label}: Escape ended {name!r} with exit code {code}, not as Cancel (1)")
+    else:
+        print(f"ok: {label}: Escape ended {name!r} as Cancel")
+
+
+def choose_by_key(session, key, name, role, label, failures):
+    """Presses `key` and expects the focus to be heard on `name`, a `role`, read by its label."""
+    session.keys(key)
+    if wait_for(lambda: (FOCUS.last() or ("", ""))[:2] == (role, name), 5.0) is None:
+        failures.append(f"{label}: {key} did not bring the focus to the {role} {name!r}; heard {FOCUS.last()!r}")
+        return False
+    print(f"ok: {label}: {key} to the {role} {name!r}")
+    return True
+
+
+def expect_enabled(window, states, label, failures):
+    """Each control named in `states` is enabled exactly when its value says (its label always is)."""
+
+    def enabled(name):
+        for obj, _ in walk(window):
+            if obj.name == name and obj.getRoleName() != "label":
+                return obj.getState().contains(pyatspi.STATE_ENABLED)
+        return None
+
+    def matches():
+        return all(enabled(name) == want for name, want in states.items())
+
+    if wait_for(matches, 5.0) is None:
+        wrong = [name for name, want in states.items() if enabled(name) != want]
+        failures.append(f"{label}: enabled the wrong way round: {', '.join(wrong)}")
+    else:
+        print(f"ok: {label}: {sum(states.values())} of {len(states)} kind controls enabled")
+
+
+OBJECT_TYPES = ["Ordinary thing", "Container", "Supporter", "Wearable item", "Edible item", "Device", "Key",
+                "Backdrop"]
+OBJECT_KIND_CONTROLS = ["The object can be carried", "The container can be opened and closed",
+                        "Container initial state", "The device starts switched on",
+                        "Door or container unlocked by this key", "The backdrop appears everywhere"]
+# Which of OBJECT_KIND_CONTROLS each kind enables.
+OBJECT_KIND_TABLE = {0: "100000", 1: "111000", 2: "100000", 3: "100000", 4: "100000", 5: "100100", 6: "100010",
+                     7: "000001"}
+
+
+def scenario_object_wizard(session, failures):
+    label = "object wizard"
+    window = dialog(session, "Add an object", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Object name", label, failures, roles=("text",))
+    expect_named(window, ("Object details", "Object location instructions", "Object description", "Object type",
+                          "Container starts", "Key unlock target", "Object wizard guidance", "OK", "Cancel"),
+                 label, failures)
+    expect_named(window, OBJECT_TYPES, label, failures, "radio button")
+    if not tab_to(session, "Ordinary thing", label, failures):
+        return
+    # Each kind chosen by an arrow key; each new set of enabled controls walked once.
+    for kind, name in enumerate(OBJECT_TYPES):
+        step = f"{label}, {name}"
+        if kind and not choose_by_key(session, "Down", name, "radio button", step, failures):
+            return
+        expect_enabled(window, dict(zip(OBJECT_KIND_CONTROLS, (c == "1" for c in OBJECT_KIND_TABLE[kind]))), step,
+                       failures)
+        if kind in (0, 1, 5, 6, 7):
+            check_window(window, step, failures, session)
+    escape_from_host(session, "Add an object", label, failures)
+
+
+def scenario_character_wizard(session, failures):
+    label = "character wizard"
+    window = dialog(session, "Add a character", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Character name", label, failures, roles=("text",))
+    expect_named(window, ("Character details", "Character type", "Starting room", "Character description, optional",
+                          "Initial appearance text, optional", "Character wizard explanation", "OK", "Cancel"),
+                 label, failures)
+    check_window(window, label, failures, session)
+    escape_from_host(session, "Add a character", label, failures)
+
+
+def scenario_character_edit(session, failures):
+    label = "character edit form"
+    window = dialog(session, "Edit character", label, failures)
+    if window is None:
+        return
+    # Read-only, not disabled: it takes the focus and is read.
+    expect_focus(window, "Character name", label, failures, roles=("text",))
+    name = find(window, "Character name", "text")
+    if name is None or name.getState().contains(pyatspi.STATE_EDITABLE) or text_of(name) != "Ann":
+        failures.append(f"{label}: the name field is not the read-only \"Ann\"")
+    else:
+        print(f"ok: {label}: the name reads \"Ann\" and cannot be changed")
+    check_window(window, label, failures, session)
+    escape_from_host(session, "Edit character", label, failures)
+
+
+CONVERSATION_MODES = ["Ask the character about the topic", "Tell the character about the topic",
+                      "Both ask and tell"]
+
+
+def scenario_conversation_wizard(session, failures):
+    label = "conversation wizard"
+    window = dialog(session, "Add a conversation topic", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Character", label, failures, roles=("text",))
+    expect_named(window, ("Conversation topic details", "Topic word or phrase", "Character response",
+                          "Optional Inform condition, for example: the player carries the brass key",
+                          "Optional reward object already defined in the project", "Conversation action",
+                          "Conversation wizard explanation", "OK", "Cancel"), label, failures)
+    expect_named(window, CONVERSATION_MODES, label, failures, "radio button")
+    check_window(window, label, failures, session)
+    if tab_to(session, CONVERSATION_MODES[0], label, failures):
+        for mode in CONVERSATION_MODES[1:]:
+            choose_by_key(session, "Down", mode, "radio button", label, failures)
+    escape_from_host(session, "Add a conversation topic", label, failures)
+
+
+def scenario_verb_wizard(session, failures):
+    label = "verb wizard"
+    window = dialog(session, "Add a verb", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Verb command, for example slap", label, failures, roles=("text",))
+    expect_named(window, ("Verb details", "Optional synonyms, separated by commas", "What does the verb apply to",
+                          "What the verb applies to", "What happens when the verb succeeds", "Verb outcome",
+                          "Verb wizard explanation", "OK", "Cancel"), label, failures)
+    expect_named(window, ("One thing or character", "Nothing"), label, failures, "radio button")
+    controls = ("Only allow a character as the target", "Optional win or loss ending message")
+    expect_enabled(window, dict(zip(controls, (True, False))), label, failures)
+    check_window(window, label, failures, session)
+    # The outcome by the choice's keys, the target by an arrow key.
+    if not tab_to(session, "Verb outcome", label, failures):
+        return
+    session.keys("Down")
+    expect_enabled(window, dict(zip(controls, (True, True))), f"{label}, win", failures)
+    check_window(window, f"{label}, win", failures, session)
+    session.keys("Down")
+    expect_enabled(window, dict(zip(controls, (True, True))), f"{label}, lose", failures)
+    if tab_to(session, "One thing or character", label, failures):
+        choose_by_key(session, "Right", "Nothing", "radio button", label, failures)
+        expect_enabled(window, dict(zip(controls, (False, True))), f"{label}, nothing", failures)
+        check_window(window, f"{label}, nothing", failures, session)
+    escape_from_host(session, "Add a verb", label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2052,6 +2208,11 @@ SCENARIOS = [
     (scenario_story_condition_dialog, prepare_creator_dialog("condition")),
     (scenario_story_consequence_dialog, prepare_creator_dialog("action")),
     (scenario_creator_new_project, None),
+    (scenario_object_wizard, prepare_creator_dialog("object_wizard")),
+    (scenario_character_wizard, prepare_creator_dialog("character_wizard")),
+    (scenario_character_edit, prepare_creator_dialog("character_edit")),
+    (scenario_conversation_wizard, prepare_creator_dialog("conversation_wizard")),
+    (scenario_verb_wizard, prepare_creator_dialog("verb_wizard")),
 ]
 
 

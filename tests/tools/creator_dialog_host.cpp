@@ -15,18 +15,22 @@
 #include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/dialogs/action_dialog.h"
 #include "creator_ui/dialogs/build_results_dialog.h"
+#include "creator_ui/dialogs/character_wizard.h"
 #include "creator_ui/dialogs/condition_dialog.h"
 #include "creator_ui/dialogs/connection_wizard.h"
+#include "creator_ui/dialogs/conversation_wizard.h"
 #include "creator_ui/dialogs/direction_wizard.h"
 #include "creator_ui/dialogs/door_wizard.h"
 #include "creator_ui/dialogs/managed_logic_dialog.h"
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
+#include "creator_ui/dialogs/object_wizard.h"
 #include "creator_ui/dialogs/region_wizard.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
 #include "creator_ui/dialogs/room_wizard.h"
 #include "creator_ui/dialogs/search_everywhere_dialog.h"
 #include "creator_ui/dialogs/story_health_dialog.h"
+#include "creator_ui/dialogs/verb_wizard.h"
 #include "creator_ui/dialogs/world_browser_dialog.h"
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/tads/dialogs.h"
@@ -180,6 +184,16 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
                                     quill::creator_ui::RuleCondition{"Player health", "is less than", "10", "or"});
      }},
     {"action", [] { return new ActionDialog(nullptr, VARIABLES, ROOMS, OBJECTS, SCENES); }},
+    {"object_wizard",
+     [] { return new ObjectWizardDialog(nullptr, {"Kitchen", "Cellar", "brass lamp"}, {"oak door", "chest"}); }},
+    {"character_wizard", [] { return new CharacterWizardDialog(nullptr, {"Kitchen", "Cellar"}); }},
+    {"character_edit",
+     [] {
+         return new CharacterWizardDialog(nullptr, {"Kitchen", "Cellar"},
+                                          {"Ann", "woman", "Kitchen", "A tall woman.", "Ann waits here."}, true);
+     }},
+    {"conversation_wizard", [] { return new ConversationWizardDialog(nullptr, {"Ann", "Bob"}); }},
+    {"verb_wizard", [] { return new VerbWizardDialog(nullptr); }},
     {"gamebook_condition",
      [] {
          return new quill::creator_ui::gamebook::ConditionDialog(
