@@ -16,10 +16,14 @@
 #include "creator_ui/dialogs/direction_wizard.h"
 #include "creator_ui/dialogs/door_wizard.h"
 #include "creator_ui/dialogs/mode_dialog.h"
+#include "creator_ui/dialogs/logic_wizard.h"
 #include "creator_ui/dialogs/new_project.h"
+#include "creator_ui/dialogs/puzzle_wizard.h"
+#include "creator_ui/dialogs/quest_wizard.h"
 #include "creator_ui/dialogs/region_wizard.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
 #include "creator_ui/dialogs/room_wizard.h"
+#include "creator_ui/dialogs/variable_wizard.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
 
@@ -61,6 +65,9 @@ const std::vector<std::string> PLACE_DIRECTIONS = {"north", "northeast", "northw
                                                    "southwest", "east", "west", "up", "down",
                                                    "inside", "outside", "widdershins", "deasil"};
 
+// The logic wizards' objects, beside the place wizards' rooms.
+const std::vector<std::string> LOGIC_OBJECTS = {"brass key", "lamp"};
+
 // Each dialog the host shows, by the name given on the command line.
 wxDialog* make_dialog(const std::string& which) {
     if (which == "buttons") return buttons_dialog();
@@ -78,6 +85,12 @@ wxDialog* make_dialog(const std::string& which) {
     if (which == "door_wizard")
         return new DoorWizardDialog(nullptr, PLACE_ROOMS, {"brass key", "lamp"}, PLACE_DIRECTIONS);
     if (which == "region_wizard") return new RegionWizardDialog(nullptr, PLACE_ROOMS);
+    if (which == "quest_wizard") return new QuestWizardDialog(nullptr, LOGIC_OBJECTS);
+    if (which == "puzzle_wizard")
+        return new PuzzleWizardDialog(nullptr, {"brass key", "oak door"}, {"brass key", "oak door", "Hall"}, {"Mara"});
+    if (which == "variable_wizard") return new VariableWizardDialog(nullptr);
+    if (which == "logic_wizard")
+        return new LogicWizardDialog(nullptr, {"Player health", "Has sword"}, PLACE_ROOMS, LOGIC_OBJECTS, {"Mara"});
     return nullptr;
 }
 
@@ -94,7 +107,8 @@ public:
         if (!dialog) {
             std::fprintf(stderr, "There is no creator dialog called \"%s\"; the ones known are \"buttons\", "
                          "\"new_project\", \"mode\", \"rename_item\", \"room_wizard\", \"room_edit\", "
-                         "\"direction_wizard\", \"connection_wizard\", \"door_wizard\" and \"region_wizard\".\n",
+                         "\"direction_wizard\", \"connection_wizard\", \"door_wizard\", \"region_wizard\", "
+                         "\"quest_wizard\", \"puzzle_wizard\", \"variable_wizard\" and \"logic_wizard\".\n",
                          which.c_str());
             _code = 2;
             return false;
