@@ -69,7 +69,7 @@ LogicWizardDialog::LogicWizardDialog(wxWindow* parent, const std::vector<std::st
                                      const std::vector<std::string>& people)
     : wxDialog(parent, wxID_ANY, "Add story logic", wxDefaultPosition, wxSize(760, 780)) {
     platform::set_accessible_name(this, "Add story logic");
-    page = new wxScrolledWindow(this);
+    page = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     platform::set_accessible_name(page, "Story logic details");
     // Up and down only: the fields take the width of the page.
     page->SetScrollRate(0, 12);
@@ -96,11 +96,16 @@ LogicWizardDialog::LogicWizardDialog(wxWindow* parent, const std::vector<std::st
     comparison_value = _text(page, layout, "Condition value");
     follow_up = _choice(page, layout, "If the condition is met", story_logic::FOLLOW_UP_TYPES);
     follow_up_value = _combo(page, layout, "Follow-up message or destination room", rooms);
-    layout->Add(standard_dialog_buttons(this, page, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
 
     page->SetSizer(layout);
+    // The page is as tall as its fields, which the scroll bar then reaches.
+    page->FitInside();
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(page, 1, wxEXPAND);
+    // Below the page rather than at its end: always in sight, and GTK
+    // complains of the hidden image in each stock button whenever a page
+    // holding them scrolls.
+    outer->Add(standard_dialog_buttons(this, this, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     SetSizer(outer);
     Layout();
     gui::safe_focus(event_type);

@@ -490,8 +490,6 @@ const Names LOGIC_OUTLINE = {
     "choice: If the condition is met",
     "label: Follow-up message or destination room",
     "combo: Follow-up message or destination room",
-    "button: Cancel",
-    "button: OK",
 };
 
 struct LogicEntries {
@@ -547,6 +545,8 @@ TEST(LogicWizardForm, OffersTheListsAndAnswersExactlyWhatIsTypedAndPicked) {
         expect_frame(dialog, "Add story logic", "Story logic details", wxSize(760, 780));
         EXPECT_EQ(outline_of(dialog), LOGIC_OUTLINE);
         EXPECT_EQ(form_panel(dialog), dialog.page);
+        // The buttons stay in sight below the scrolling page.
+        EXPECT_EQ(form_outline(&dialog), (Names{"other: Story logic details", "button: Cancel", "button: OK"}));
         int x = -1, y = -1;
         dialog.page->GetScrollPixelsPerUnit(&x, &y);
         EXPECT_EQ(x, 0) << "never sideways";
