@@ -58,7 +58,9 @@ bool puzzle_ending_message_enabled(int outcome_index) { return outcome_index == 
 
 std::string variable_starting_value(std::string_view kind) {
     static constexpr std::pair<std::string_view, std::string_view> VALUES[] = {
-        {"Number", "0"}, {"Yes or no", "No"}, {"Room", "Starting Room"}, {"Object", "nothing"}, {"Character", "nothing"}};
+        {"Number", "0"},       {"Yes or no", "No"},      {"Room", "Starting Room"},
+        {"Object", "nothing"}, {"Character", "nothing"},
+    };
     for (const auto& [label, value] : VALUES)
         if (label == kind) return std::string(value);
     return {};
