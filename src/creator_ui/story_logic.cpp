@@ -289,13 +289,15 @@ std::string variable_source(const VariableAnswers& answers) {
     };
     // A blank starting value writes no second sentence: Inform gives a room,
     // scene or list its own default, and "X is nothing." does not compile
-    // for a thing or a person.
+    // for a thing or a person, so "nothing" there means the same as blank.
     static constexpr KindWord SINGLE[] = {
         {"room", "a room"}, {"object", "a thing"}, {"character", "a person"}, {"scene", "a scene"}};
     for (const KindWord& k : SINGLE) {
         if (kind != k.kind) continue;
+        const bool thing_or_person = k.kind == "object" || k.kind == "character";
+        const bool none = value.empty() || (thing_or_person && text::casefold(value) == "nothing");
         std::string line = declared + std::string(k.inform) + " that varies.";
-        if (!value.empty()) line += " " + declared + value + ".";
+        if (!none) line += " " + declared + value + ".";
         return line + "\n";
     }
     static constexpr KindWord LISTS[] = {

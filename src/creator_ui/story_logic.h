@@ -54,7 +54,8 @@ struct VariableAnswers {
 // "Score is a number that varies. Score is 0.\n". The name is refused first,
 // then the kind, then the starting value. A number is written in plain
 // decimal form ("+3" and "007" would not compile); a room, object, character,
-// scene or list left blank gets no starting-value sentence. A name whose
+// scene or list left blank gets no starting-value sentence, and so does an
+// object or character given as "nothing" (in any letter case). A name whose
 // first word is "Table" is written after "The" (a sentence beginning with
 // that word declares a table). Refuses the names of the Standard Rules' own
 // values ("Score", "Turn count", "Time of day", "Player", "Location",

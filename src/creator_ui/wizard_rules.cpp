@@ -1,6 +1,8 @@
 #include "creator_ui/wizard_rules.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "util/text.h"
 
@@ -76,5 +78,38 @@ std::string verb_target_word(int index) { return index == 0 ? "one thing" : "not
 bool verb_people_only(bool ticked, int target_index) { return ticked && target_index == 0; }
 
 std::string verb_outcome_word(int index) { return word_at(index, {"continue", "win", "lose"}); }
+
+PuzzleChoices puzzle_choices(const std::vector<std::string>& subjects, const std::vector<std::string>& targets,
+                             const std::vector<std::string>& people) {
+    PuzzleChoices choices{subjects, targets, subjects, subjects};
+    choices.target.insert(choices.target.end(), people.begin(), people.end());
+    for (const std::string& name : targets)
+        if (std::find(choices.location.begin(), choices.location.end(), name) == choices.location.end())
+            choices.location.push_back(name);
+    return choices;
+}
+
+std::string puzzle_outcome_for(int index) {
+    switch (index) {
+        case 1:
+            return "win";
+        case 2:
+            return "lose";
+        default:
+            return "continue";
+    }
+}
+
+bool puzzle_ending_message_enabled(int outcome_index) { return outcome_index == 1 || outcome_index == 2; }
+
+std::string variable_starting_value(std::string_view kind) {
+    static constexpr std::pair<std::string_view, std::string_view> VALUES[] = {
+        {"Number", "0"},       {"Yes or no", "No"},      {"Room", "Starting Room"},
+        {"Object", "nothing"}, {"Character", "nothing"},
+    };
+    for (const auto& [label, value] : VALUES)
+        if (label == kind) return std::string(value);
+    return {};
+}
 
 }  // namespace quill::creator_ui

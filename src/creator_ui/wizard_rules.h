@@ -91,5 +91,33 @@ bool verb_people_only(bool ticked, int target_index);
 
 // "continue", "win" or "lose"; "continue" outside 0 to 2.
 std::string verb_outcome_word(int index);
+// The puzzle wizard's offers: the subject and reward lists are the subjects
+// as given, the target list the targets followed by the people, and the
+// location list the subjects followed by each target that the list does not
+// already hold. Names are compared exactly; nothing is sorted or folded.
+struct PuzzleChoices {
+    std::vector<std::string> subject;
+    std::vector<std::string> target;
+    std::vector<std::string> location;
+    std::vector<std::string> reward;
+    bool operator==(const PuzzleChoices&) const = default;
+};
+
+PuzzleChoices puzzle_choices(const std::vector<std::string>& subjects, const std::vector<std::string>& targets,
+                             const std::vector<std::string>& people);
+
+// The outcome the puzzle generator takes for the outcome chosen at index:
+// "continue" for 0, "win" for 1, "lose" for 2, and "continue" for anything
+// else, none chosen included.
+std::string puzzle_outcome_for(int index);
+
+// Whether the ending message is asked for: only for a win or a loss.
+bool puzzle_ending_message_enabled(int outcome_index);
+
+// The starting value the variable wizard puts in for a kind, by its exact
+// label: "0" for "Number", "No" for "Yes or no", "Starting Room" for "Room",
+// "nothing" for "Object" and "Character", and nothing for the other kinds and
+// for any text that is no label.
+std::string variable_starting_value(std::string_view kind);
 
 }  // namespace quill::creator_ui

@@ -2160,6 +2160,93 @@ def scenario_verb_wizard(session, failures):
     escape_from_host(session, "Add a verb", label, failures)
 
 
+def logic_wizard(session, failures, label, title, first, texts=(), combos=(), others=()):
+    """A logic wizard from the dialog host: named, the focus on its first field (a text or a choice), the Tab round."""
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return None
+    expect_focus(window, first, label, failures)
+    expect_named(window, texts, label, failures, "text")
+    expect_named(window, combos, label, failures, "combo box")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    expect_named(window, others, label, failures)
+    subprocess.run(["xdotool", "search", "--name", f"^{re.escape(title)}$", "windowmove", "0", "0"], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.3)
+    check_window(window, label, failures, session)
+    return window
+
+
+def expect_text(window, name, role, wanted, label, failures):
+    obj = find(window, name, role)
+    if obj is None:
+        failures.append(f"{label}: no {role} named {name!r}")
+    elif text_of(obj) != wanted:
+        failures.append(f"{label}: {role} {name!r} reads {text_of(obj)!r}, expected {wanted!r}")
+    else:
+        print(f"ok: {label}: {role} {name!r} reads {wanted!r}")
+
+
+def scenario_quest_wizard(session, failures):
+    label = "quest wizard"
+    window = logic_wizard(session, failures, label, "Add quest", "Quest name",
+                          texts=("Quest name", "Quest description", "Inform condition that starts the quest",
+                                 "Inform condition that completes the quest", "Completion message",
+                                 "Quest reward object"),
+                          combos=("Quest reward object",), others=("Quest details",))
+    if window is None:
+        return
+    # The label shows what to give; it is read, like its field, as the quest's reward.
+    expect_text(window, "Quest reward object", "label", "Optional reward object", label, failures)
+    host_answer(session, ["Return"], "OK", label, failures)
+
+
+def scenario_puzzle_wizard(session, failures):
+    label = "puzzle wizard"
+    window = logic_wizard(session, failures, label, "Add a puzzle", "Puzzle type",
+                          texts=("Main door, container, object, or device", "Key, recipient, or character",
+                                 "Location, topic, or container", "Optional reward object",
+                                 "Message shown when solved", "Optional win or loss ending message"),
+                          combos=("Puzzle type", "Main door, container, object, or device",
+                                  "Key, recipient, or character", "Location, topic, or container",
+                                  "Optional reward object", "Puzzle outcome"),
+                          others=("Puzzle details", "What happens when the puzzle is solved?",
+                                  "Puzzle wizard explanation"))
+    if window is None:
+        return
+    # The ending message waits for a win or a loss, and says so.
+    expect_states(window, "Optional win or loss ending message", "text", [], [pyatspi.STATE_SENSITIVE], label,
+                  failures)
+    expect_states(window, "Message shown when solved", "text", [pyatspi.STATE_SENSITIVE, pyatspi.STATE_EDITABLE],
+                  [], label, failures)
+    host_answer(session, ["Escape"], "Cancel", label, failures)
+
+
+def scenario_variable_wizard(session, failures):
+    label = "variable wizard"
+    window = logic_wizard(session, failures, label, "Add a story variable", "Variable name",
+                          texts=("Variable name", "Starting value"), combos=("Variable type",),
+                          others=("Story variable details", "Variable examples"))
+    if window is None:
+        return
+    expect_text(window, "Starting value", "text", "0", label, failures)
+    host_answer(session, ["Return"], "OK", label, failures)
+
+
+def scenario_logic_wizard(session, failures):
+    label = "single-form logic wizard"
+    window = logic_wizard(session, failures, label, "Add story logic", "When this happens",
+                          texts=("Room, object, or character involved", "Custom Inform event heading",
+                                 "Message shown to the player", "Variable to change", "Change value",
+                                 "Condition variable", "Condition value", "Follow-up message or destination room"),
+                          combos=("When this happens", "Room, object, or character involved", "Variable to change",
+                                  "Variable change", "Condition variable", "Condition", "If the condition is met",
+                                  "Follow-up message or destination room"),
+                          others=("Story logic details", "Condition explanation"))
+    if window is not None:
+        host_answer(session, ["Escape"], "Cancel", label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2213,6 +2300,10 @@ SCENARIOS = [
     (scenario_character_edit, prepare_creator_dialog("character_edit")),
     (scenario_conversation_wizard, prepare_creator_dialog("conversation_wizard")),
     (scenario_verb_wizard, prepare_creator_dialog("verb_wizard")),
+    (scenario_quest_wizard, prepare_creator_dialog("quest_wizard")),
+    (scenario_puzzle_wizard, prepare_creator_dialog("puzzle_wizard")),
+    (scenario_variable_wizard, prepare_creator_dialog("variable_wizard")),
+    (scenario_logic_wizard, prepare_creator_dialog("logic_wizard")),
 ]
 
 

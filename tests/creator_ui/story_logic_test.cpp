@@ -46,6 +46,11 @@ TEST(VariableSource, WritesEachKindsSentenceAndReadsItBack) {
         {{"Prize", "Object", " "}, "Prize is a thing that varies.\n", "Object", ""},
         {{"Guide", "Character", "Ann"}, "Guide is a person that varies. Guide is Ann.\n", "Character", "Ann"},
         {{"Guide", "character", ""}, "Guide is a person that varies.\n", "Character", ""},
+        // The wizard's own default for both kinds means the same as blank.
+        {{"Prize", "Object", "nothing"}, "Prize is a thing that varies.\n", "Object", ""},
+        {{"Guide", "Character", " NoThing "}, "Guide is a person that varies.\n", "Character", ""},
+        // For a room "nothing" is no default of the wizard's, and stays the author's.
+        {{"Goal", "Room", "nothing"}, "Goal is a room that varies. Goal is nothing.\n", "Room", "nothing"},
         {{"Act", "Scene", "Finale"}, "Act is a scene that varies. Act is Finale.\n", "Scene", "Finale"},
         {{"Act", "Scene", ""}, "Act is a scene that varies.\n", "Scene", ""},
         {{"Route", " LIST OF ROOMS ", "Lab, Cellar"}, "Route is a list of rooms that varies. Route is {Lab, Cellar}.\n",

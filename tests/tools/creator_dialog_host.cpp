@@ -21,15 +21,19 @@
 #include "creator_ui/dialogs/conversation_wizard.h"
 #include "creator_ui/dialogs/direction_wizard.h"
 #include "creator_ui/dialogs/door_wizard.h"
+#include "creator_ui/dialogs/logic_wizard.h"
 #include "creator_ui/dialogs/managed_logic_dialog.h"
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
 #include "creator_ui/dialogs/object_wizard.h"
+#include "creator_ui/dialogs/puzzle_wizard.h"
+#include "creator_ui/dialogs/quest_wizard.h"
 #include "creator_ui/dialogs/region_wizard.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
 #include "creator_ui/dialogs/room_wizard.h"
 #include "creator_ui/dialogs/search_everywhere_dialog.h"
 #include "creator_ui/dialogs/story_health_dialog.h"
+#include "creator_ui/dialogs/variable_wizard.h"
 #include "creator_ui/dialogs/verb_wizard.h"
 #include "creator_ui/dialogs/world_browser_dialog.h"
 #include "creator_ui/gamebook/advanced_dialogs.h"
@@ -147,6 +151,9 @@ quill::creator_ui::ManagedLogicRule lamp_event() {
                         {"Move player to room", "Cellar", ""}}};
 }
 
+// The logic wizards' objects, beside the place wizards' rooms.
+const std::vector<std::string> LOGIC_OBJECTS = {"brass key", "lamp"};
+
 // Each dialog the host shows, by the name given on the command line.
 const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = {
     {"buttons", [] { return buttons_dialog(); }},
@@ -194,6 +201,16 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
      }},
     {"conversation_wizard", [] { return new ConversationWizardDialog(nullptr, {"Ann", "Bob"}); }},
     {"verb_wizard", [] { return new VerbWizardDialog(nullptr); }},
+    {"quest_wizard", [] { return new QuestWizardDialog(nullptr, LOGIC_OBJECTS); }},
+    {"puzzle_wizard",
+     [] {
+         return new PuzzleWizardDialog(nullptr, {"brass key", "oak door"}, {"brass key", "oak door", "Hall"}, {"Mara"});
+     }},
+    {"variable_wizard", [] { return new VariableWizardDialog(nullptr); }},
+    {"logic_wizard",
+     [] {
+         return new LogicWizardDialog(nullptr, {"Player health", "Has sword"}, PLACE_ROOMS, LOGIC_OBJECTS, {"Mara"});
+     }},
     {"gamebook_condition",
      [] {
          return new quill::creator_ui::gamebook::ConditionDialog(
