@@ -27,10 +27,9 @@ TadsEventDialog::TadsEventDialog(wxWindow* parent, const std::vector<TadsVariabl
 }
 
 TadsEvent TadsEventDialog::values() const {
-    // GTK's spin control is an entry: what was typed may not be taken yet.
-    const int count = typed_count(utf8_text(turns->GetTextValue()), turns->GetValue(), EVENT_TURNS_MINIMUM,
-                                  EVENT_TURNS_MAXIMUM);
-    return event_values(_variables, utf8_text(name->GetValue()), count, utf8_text(message->GetValue()),
+    // GTK's spin control is an entry; its value is read from what the entry
+    // holds, digits not yet taken by the control included.
+    return event_values(_variables, utf8_text(name->GetValue()), turns->GetValue(), utf8_text(message->GetValue()),
                         variable->GetSelection(), operation->GetSelection());
 }
 

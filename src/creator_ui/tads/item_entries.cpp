@@ -1,7 +1,6 @@
 #include "creator_ui/tads/item_entries.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "creator_ui/tads/source.h"
 #include "util/text.h"
@@ -118,19 +117,5 @@ TadsEvent event_values(const std::vector<TadsVariable>& variables, std::string_v
 }
 
 int event_turns_preset(int turns) { return std::max(turns, EVENT_TURNS_MINIMUM); }
-
-int typed_count(std::string_view typed, int committed, int minimum, int maximum) {
-    const std::string digits = text::strip(typed);
-    long long value = 0;
-    const char* begin = digits.data();
-    const char* end = begin + digits.size();
-    if (digits.size() > 1 && *begin == '+' && begin[1] != '-') ++begin;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (digits.empty() || stop != end) return committed;
-    // A number too long for any count is past one bound or the other.
-    if (error == std::errc::result_out_of_range) return *begin == '-' ? minimum : maximum;
-    if (error != std::errc()) return committed;
-    return static_cast<int>(std::clamp<long long>(value, minimum, maximum));
-}
 
 }  // namespace quill::creator_ui::tads

@@ -84,9 +84,4 @@ TadsEvent event_values(const std::vector<TadsVariable>& variables, std::string_v
 // The turns a stored event opens with: at least the minimum.
 int event_turns_preset(int turns);
 
-// The count a spin field holds: the number typed in its entry, kept within
-// minimum and maximum, or committed when the entry holds no whole number.
-// The entry of a spin control may hold digits the control has not taken yet.
-int typed_count(std::string_view typed, int committed, int minimum, int maximum);
-
 }  // namespace quill::creator_ui::tads

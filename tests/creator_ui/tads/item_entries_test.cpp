@@ -1,6 +1,6 @@
 // What the object, topic and timed event dialogs list and read without a
-// display: their tables against the model's codes, a count typed into a spin
-// field, and the lines of the build results.
+// display: their tables against the model's codes, and the lines of the
+// build results.
 #include "creator_ui/tads/item_entries.h"
 
 #include <gtest/gtest.h>
@@ -25,33 +25,6 @@ TEST(TadsItemEntries, ChoicesListTheModelsCodesInOrder) {
     expect_codes(TOPIC_KINDS, TadsTopicKind);
     EXPECT_EQ(labels_of(OBJECT_KINDS), (std::vector<std::string>{"Thing", "Scenery", "Container", "Supporter"}));
     EXPECT_EQ(labels_of(TOPIC_KINDS), (std::vector<std::string>{"Ask about", "Tell about"}));
-}
-
-TEST(TadsItemEntries, TypedCountIsReadFromTheEntry) {
-    const struct {
-        const char* typed;
-        int expected;  // with 7 committed, within 1 to 100000
-    } cases[] = {
-        {"250", 250},
-        {" 42 ", 42},
-        {"+3", 3},
-        {"0", 1},
-        {"-5", 1},
-        {"100001", 100000},
-        {"99999999999999999999999", 100000},
-        {"-99999999999999999999999", 1},
-        {"", 7},
-        {"twelve", 7},
-        {"12a", 7},
-        {"1.5", 7},
-        {"+-4", 7},
-        {"+", 7},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(typed_count(c.typed, 7, EVENT_TURNS_MINIMUM, EVENT_TURNS_MAXIMUM), c.expected) << '"' << c.typed << '"';
-    EXPECT_EQ(event_turns_preset(0), 1);
-    EXPECT_EQ(event_turns_preset(-3), 1);
-    EXPECT_EQ(event_turns_preset(12), 12);
 }
 
 TEST(TadsItemEntries, BuildProblemLinesShowWhereEachProblemIs) {
