@@ -2247,6 +2247,143 @@ def scenario_logic_wizard(session, failures):
         host_answer(session, ["Escape"], "Cancel", label, failures)
 
 
+def expect_tab_names(session, names, label, failures):
+    """From the first focus, Tab reaches the controls heard by these names, in this order."""
+    heard = []
+    for _ in names:
+        count = len(FOCUS.heard)
+        session.keys("Tab", pause=0.05)
+        if wait_for(lambda: len(FOCUS.heard) > count, 2.0, interval=0.05) is None:
+            heard.append(None)
+            continue
+        # The toolkit reports some focus changes twice; the latest counts.
+        wait_for(lambda: None, 0.15, interval=0.05)
+        heard.append(FOCUS.heard[-1][1])
+    if heard != list(names):
+        failures.append(f"{label}: Tab was heard as {heard}, expected {list(names)}")
+    else:
+        print(f"ok: {label}: Tab runs {' > '.join(names)}")
+
+
+def tads_item_dialog(session, failures, label, title, first, named, tab_names, roles=None):
+    """A TADS item dialog from the dialog host: its controls named, the first focus, the Tab order and round."""
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return None
+    expect_focus(window, first, label, failures, roles=roles)
+    heard = FOCUS.last()
+    if heard is None or heard[1] != first:
+        failures.append(f"{label}: the first focus was heard as {heard[1] if heard else None!r}, not {first!r}")
+    for role, names in named.items():
+        expect_named(window, names, label, failures, role)
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    subprocess.run(["xdotool", "search", "--name", f"^{re.escape(session_title(title))}$", "windowmove", "0", "0"],
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.3)
+    expect_tab_names(session, tab_names, label, failures)
+    # Back to the first field before the round of the window check.
+    expect_focus(window, first, f"{label}, round to the first field", failures)
+    check_window(window, label, failures, session)
+    return window
+
+
+TADS_TITLES = {"TADS object": "Object", "TADS character": "Character",
+               "TADS conversation topic": "Conversation topic", "TADS door": "Door",
+               "TADS timed event": "Timed event"}
+
+
+def session_title(name):
+    return TADS_TITLES.get(name, name)
+
+
+def scenario_tads_object_dialog(session, failures):
+    label = "TADS object dialog"
+    window = tads_item_dialog(
+        session, failures, label, "TADS object", "Object name",
+        {"text": ("Object name", "Object description"),
+         "check box": ("Player can take this object", "Container can be opened and closed", "Container starts open")},
+        ["Object description", "Starting room", "Player can take this object", "Object type",
+         "Container can be opened and closed", "Container starts open", "OK", "Cancel", "Object name"],
+        roles=("text",))
+    if window is None:
+        return
+    for name in ("Starting room", "Object type"):
+        if find(window, name) is None:
+            failures.append(f"{label}: nothing named {name!r}")
+    cancel_dialog_host(session, "TADS object", label, failures)
+
+
+def scenario_tads_actor_dialog(session, failures):
+    label = "TADS character dialog"
+    texts = ("Character name", "Description", "Greeting", "General conversation response")
+    window = tads_item_dialog(session, failures, label, "TADS character", "Character name",
+                              {"text": texts, "label": texts},
+                              ["Description", "Greeting", "General conversation response", "Starting room", "OK",
+                               "Cancel", "Character name"], roles=("text",))
+    if window is None:
+        return
+    cancel_dialog_host(session, "TADS character", label, failures)
+
+
+def scenario_tads_topic_dialog(session, failures):
+    label = "TADS conversation topic dialog"
+    window = tads_item_dialog(session, failures, label, "TADS conversation topic", "Character",
+                              {"text": ("Topic words", "Topic response")},
+                              ["Topic type", "Topic words", "Topic response", "OK", "Cancel", "Character"])
+    if window is None:
+        return
+    cancel_dialog_host(session, "TADS conversation topic", label, failures)
+
+
+def scenario_tads_door_dialog(session, failures):
+    label = "TADS door dialog"
+    window = tads_item_dialog(
+        session, failures, label, "TADS door", "Door name",
+        {"text": ("Door name",), "check box": ("Door starts locked", "Door starts open")},
+        ["First room", "Second room", "Direction from first room", "Direction from second room", "Door starts locked",
+         "Key object", "Door starts open", "OK", "Cancel", "Door name"], roles=("text",))
+    if window is None:
+        return
+    if find(window, "Key object, optional", "combo box") is not None:
+        failures.append(f"{label}: the key choice is named by its visible label")
+    cancel_dialog_host(session, "TADS door", label, failures)
+
+
+def scenario_tads_event_dialog(session, failures):
+    label = "TADS timed event dialog"
+    window = tads_item_dialog(
+        session, failures, label, "TADS timed event", "Event name",
+        {"text": ("Event name", "Event message")},
+        ["Turns before event", "Event message", "Boolean variable effect", "Event variable operation", "OK", "Cancel",
+         "Event name"], roles=("text",))
+    if window is None:
+        return
+    if find(window, "Turns before event") is None:
+        failures.append(f"{label}: nothing named 'Turns before event'")
+    cancel_dialog_host(session, "TADS timed event", label, failures)
+
+
+def scenario_tads_build_results(session, failures):
+    label = "TADS build results"
+    window = dialog(session, "TADS build failed", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "TADS compiler problems", label, failures)
+    expect_named(window, ("Build summary", "Compiler output"), label, failures, "label")
+    expect_named(window, ("Raw TADS compiler output",), label, failures, "text")
+    expect_named(window, ("OK",), label, failures, "push button")
+    expect_cells(window, "TADS compiler problems",
+                 {(0, 0): 'error: game.t, line 42: undefined symbol "brassLampp" - this symbol is used in an '
+                          'expression but is never defined anywhere in the program, so the compiler cannot resolve it',
+                  (1, 0): 'warning: game.t: the object "oakDoor" has no location',
+                  (2, 0): "error: could not write the image file"}, label, failures)
+    subprocess.run(["xdotool", "search", "--name", "^TADS build failed$", "windowmove", "0", "0"], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.3)
+    check_window(window, label, failures, session)
+    host_answer(session, ["Tab", "Tab", "Return"], "OK", label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2304,6 +2441,12 @@ SCENARIOS = [
     (scenario_puzzle_wizard, prepare_creator_dialog("puzzle_wizard")),
     (scenario_variable_wizard, prepare_creator_dialog("variable_wizard")),
     (scenario_logic_wizard, prepare_creator_dialog("logic_wizard")),
+    (scenario_tads_object_dialog, prepare_creator_dialog("tads_object")),
+    (scenario_tads_actor_dialog, prepare_creator_dialog("tads_actor")),
+    (scenario_tads_topic_dialog, prepare_creator_dialog("tads_topic")),
+    (scenario_tads_door_dialog, prepare_creator_dialog("tads_door")),
+    (scenario_tads_event_dialog, prepare_creator_dialog("tads_event")),
+    (scenario_tads_build_results, prepare_creator_dialog("tads_build_results")),
 ]
 
 

@@ -37,6 +37,7 @@
 #include "creator_ui/dialogs/verb_wizard.h"
 #include "creator_ui/dialogs/world_browser_dialog.h"
 #include "creator_ui/gamebook/advanced_dialogs.h"
+#include "creator_ui/tads/build_results.h"
 #include "creator_ui/tads/dialogs.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
@@ -118,6 +119,34 @@ wxDialog* make_tads_dialog(const std::string& which) {
         return new tads::TadsSearchDialog(nullptr, {{"Room: Hall", tads::TadsItemData("room", "hall")},
                                                     {"Object: Brass lamp", tads::TadsItemData("object", "lamp")},
                                                     {"Variable: Lamp lit", tads::TadsItemData("variable", "lampLit")}});
+    const std::vector<tads::TadsObject> objects{{"brassKey", "brass key"}, {"lamp", "lamp"}};
+    if (which == "tads_object")
+        return new tads::TadsObjectDialog(nullptr, rooms, "Brass lamp", "A dented lamp.", "kitchen", true, "container");
+    if (which == "tads_actor")
+        return new tads::TadsActorDialog(nullptr, rooms, "Old Tom", "A weathered sailor.", "cellar", "Ahoy.");
+    if (which == "tads_topic")
+        return new tads::TadsTopicDialog(nullptr, {{"oldTom", "Old Tom"}, {"maid", "Maid"}}, "maid", "treasure gold",
+                                         "It is buried.", "tell");
+    if (which == "tads_door")
+        return new tads::TadsDoorDialog(nullptr, rooms, objects,
+                                        tads::TadsDoor{"oakDoor", "Oak door", "hall", "east", "kitchen", "west", true,
+                                                       "brassKey", false});
+    if (which == "tads_event")
+        return new tads::TadsEventDialog(nullptr, {{"bellRang", "Bell rang"}, {"lampLit", "Lamp lit"}},
+                                         tads::TadsEvent{"bellRings", "Bell rings", 3, "A bell rings out.",
+                                                         "bellRang", "set_true", true});
+    if (which == "tads_build_results") {
+        const std::string output =
+            "t3make -Fy obj -Fo obj -a -I . -o game.t3 game.t\n"
+            "game.t(42): error: undefined symbol \"brassLampp\" - this symbol is used in an expression but is "
+            "never defined anywhere in the program, so the compiler cannot resolve it\n"
+            "game.t(0): warning: the object \"oakDoor\" has no location\n"
+            "error: could not write the image file\n"
+            "Errors:   2\nWarnings: 1\n";
+        return new tads::TadsBuildResultsDialog(nullptr, "TADS build failed",
+                                                "The build failed with exit code 1: 2 errors and 1 warning.",
+                                                tads::parse_t3make_output(output), output);
+    }
     return nullptr;
 }
 
@@ -225,6 +254,12 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
              quill::creator_ui::gamebook::GamebookEffect{.operation = "give_item", .kind = "give_item",
                                                          .item = "lantern"});
      }},
+    {"tads_object", [] { return make_tads_dialog("tads_object"); }},
+    {"tads_actor", [] { return make_tads_dialog("tads_actor"); }},
+    {"tads_topic", [] { return make_tads_dialog("tads_topic"); }},
+    {"tads_door", [] { return make_tads_dialog("tads_door"); }},
+    {"tads_event", [] { return make_tads_dialog("tads_event"); }},
+    {"tads_build_results", [] { return make_tads_dialog("tads_build_results"); }},
 };
 
 wxDialog* make_dialog(const std::string& which) {

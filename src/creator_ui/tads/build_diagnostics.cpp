@@ -50,4 +50,22 @@ std::vector<TadsBuildProblem> parse_t3make_output(std::string_view text) {
     return problems;
 }
 
+std::string problem_line(const TadsBuildProblem& problem) {
+    std::string location;
+    if (!problem.file.empty()) {
+        location = problem.file;
+        if (problem.line && *problem.line != 0) location += ", line " + std::to_string(*problem.line);
+        location += ": ";
+    }
+    return problem.severity + ": " + location + problem.message;
+}
+
+std::vector<std::string> problem_lines(const std::vector<TadsBuildProblem>& problems) {
+    if (problems.empty()) return {std::string(NO_PARSED_PROBLEMS)};
+    std::vector<std::string> lines;
+    lines.reserve(problems.size());
+    for (const TadsBuildProblem& problem : problems) lines.push_back(problem_line(problem));
+    return lines;
+}
+
 }  // namespace quill::creator_ui::tads

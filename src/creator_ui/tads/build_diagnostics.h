@@ -31,4 +31,18 @@ const std::array<Regex, 2>& _PATTERNS();
 // One problem per line that has one of the two shapes, in line order.
 std::vector<TadsBuildProblem> parse_t3make_output(std::string_view text);
 
+// How the build results list one problem: "severity: location message",
+// where the location is "file, line N: ", or "file: " without a line (line
+// 0 counts as none), and nothing without a file.
+std::string problem_line(const TadsBuildProblem& problem);
+
+// The build results' only line when no problem was read.
+inline constexpr std::string_view NO_PARSED_PROBLEMS = "No compiler errors or warnings were parsed.";
+// Shown in place of empty compiler output.
+inline constexpr std::string_view NO_COMPILER_OUTPUT = "(No compiler output.)";
+
+// The lines of the problem list: one per problem in the given order,
+// duplicates kept, or the single placeholder line.
+std::vector<std::string> problem_lines(const std::vector<TadsBuildProblem>& problems);
+
 }  // namespace quill::creator_ui::tads
