@@ -23,6 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A list's first size, before the sizer gives it the page's height: the
+// toolkit's default is below what the list's scroll bars need, which GTK
+// complains of as the studio is shown.
+const wxSize LIST_SIZE(200, 120);
+
 wxStaticText* named_label(wxWindow* parent, const std::string& text, const std::string& name) {
     auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
     platform::set_accessible_name(label, name);
@@ -95,7 +100,7 @@ void DevelopmentStudioDialog::_build_builds_tab() {
     platform::set_accessible_name(page, "Build history");
     auto* layout = new wxBoxSizer(wxVERTICAL);
     layout->Add(named_label(page, "Recorded builds", "Recorded builds label"), 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    builds = new wxListBox(page, wxID_ANY);
+    builds = new wxListBox(page, wxID_ANY, wxDefaultPosition, LIST_SIZE);
     platform::set_accessible_name(builds, "Recorded builds");
     builds->SetHelpText("List of recorded project builds. Select one to read its compiler output below.");
     layout->Add(builds, 1, wxEXPAND | wxALL, 5);
@@ -127,7 +132,7 @@ void DevelopmentStudioDialog::_build_tests_tab() {
     platform::set_accessible_name(page, "Test scripts");
     auto* layout = new wxBoxSizer(wxVERTICAL);
     layout->Add(named_label(page, "Saved test scripts", "Saved test scripts label"), 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    tests = new wxListBox(page, wxID_ANY);
+    tests = new wxListBox(page, wxID_ANY, wxDefaultPosition, LIST_SIZE);
     platform::set_accessible_name(tests, "Saved test scripts");
     tests->SetHelpText("Saved command scripts used to replay tests against the current project.");
     layout->Add(tests, 1, wxEXPAND | wxALL, 5);
@@ -251,7 +256,7 @@ void DevelopmentStudioDialog::_build_snapshots_tab() {
     platform::set_accessible_name(page, "Snapshots");
     auto* layout = new wxBoxSizer(wxVERTICAL);
     layout->Add(named_label(page, "Project snapshots", "Project snapshots label"), 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    snapshots = new wxListBox(page, wxID_ANY);
+    snapshots = new wxListBox(page, wxID_ANY, wxDefaultPosition, LIST_SIZE);
     platform::set_accessible_name(snapshots, "Project snapshots");
     snapshots->SetHelpText("Saved project snapshots which can replace the current project source when restored.");
     layout->Add(snapshots, 1, wxEXPAND | wxALL, 5);
