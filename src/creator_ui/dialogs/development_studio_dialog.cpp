@@ -237,7 +237,9 @@ void DevelopmentStudioDialog::_compare_transcripts(wxCommandEvent&) {
     std::optional<TestScript> selected = _selected_test();
     if (!selected) return no_test_selected(this);
     std::vector<fs::path> transcripts;
-    attempt(this, "Could not compare transcripts", [&] { transcripts = store.list_transcripts(selected->name); });
+    if (!attempt(this, "Could not compare transcripts",
+                 [&] { transcripts = store.list_transcripts(selected->name); }))
+        return;
     if (transcripts.size() < 2) {
         message_box(this, "At least two captured transcripts are needed for comparison.", "Not enough transcripts",
                     wxOK | wxICON_INFORMATION);

@@ -232,6 +232,9 @@ TEST(DevelopmentStudio, TestScriptsAreMadeEditedAndDeletedThroughTheStore) {
         });
         EXPECT_EQ(result, wxID_ABORT) << "the studio stays open";
         EXPECT_EQ(answers.met, step.met);
+        if (!step.answer) {
+            EXPECT_EQ(answers.styles, std::vector<long>{wxYES_NO | wxICON_QUESTION}) << "Yes is the default";
+        }
         EXPECT_EQ(file_names(folder), step.files);
         EXPECT_EQ(rows(studio.tests), step.rows);
         // A refill leaves nothing selected; a refusal or No keeps the list as it was.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 #include <wx/button.h>
@@ -41,34 +42,41 @@ std::pair<int, bool> run(wxDialog& dialog, wxWindow* first, Ending ending, wxWin
     when_ready([&] { return dialog.IsModal() && dialog.IsActive() && holds_focus(first); },
                [&] {
                    focused = holds_focus(first);
-                   auto leave_open = [&] {
-                       // Nothing ends the dialog: end it after the key has had its time.
-                       wxWeakRef<wxDialog> open(&dialog);
+                   // Nothing ends the dialog: end it once the key has had its time.
+                   wxWeakRef<wxDialog> open(&dialog);
+                   auto leave_open = [open] {
                        when_ready([] { return false; }, [open] {
                            if (open && open->IsModal()) open->EndModal(wxID_ABORT);
-                       }, std::chrono::milliseconds(500));
+                       }, std::chrono::milliseconds(1000));
+                   };
+                   auto press_in = [leave_open](wxWindow* control, int key) {
+                       // Asked again until it holds: the window manager may
+                       // take the activation away for a moment.
+                       when_ready([control] {
+                           if (holds_focus(control)) return true;
+                           control->SetFocus();
+                           return false;
+                       }, [key, leave_open] {
+                           wxUIActionSimulator().Char(key);
+                           leave_open();
+                       });
                    };
                    switch (ending) {
-                       case Ending::Close: {
-                           wxWindow* close = dialog.FindWindow(wxID_CLOSE);
-                           close->SetFocus();
-                           when_ready([close] { return holds_focus(close); },
-                                      [] { wxUIActionSimulator().Char(' '); });
+                       case Ending::Close:
+                           press_in(dialog.FindWindow(wxID_CLOSE), ' ');
                            break;
-                       }
                        case Ending::Enter:
-                           field->SetFocus();
-                           when_ready([field] { return holds_focus(field); },
-                                      [] { wxUIActionSimulator().Char(WXK_RETURN); });
+                           press_in(field, WXK_RETURN);
                            break;
                        case Ending::Escape:
                            wxUIActionSimulator().Char(WXK_ESCAPE);
+                           leave_open();
                            break;
                        case Ending::CloseBox:
                            gtk_window_close(GTK_WINDOW(dialog.GetHandle()));
+                           leave_open();
                            break;
                    }
-                   leave_open();
                });
     const int answer = dialog.ShowModal();
     return {answer, focused};
@@ -136,6 +144,41 @@ TEST(DevelopmentStudioKeys, TheBuildOutputFollowsTheListsRealSelection) {
     EXPECT_TRUE(after_down);
     EXPECT_NE(row_after_down, wxNOT_FOUND);
     EXPECT_FALSE(studio.build_output->IsEmpty());
+}
+
+// The questions before deleting a test and restoring a snapshot are native
+// boxes on screen, answered by Enter.
+TEST(DevelopmentStudioKeys, EnterAnswersYesToTheDeleteAndRestoreQuestions) {
+    Store s;
+    TestScript walk("Walk", {"look"});
+    s.store.save_test(walk);
+    const fs::path source = s.dir / "Story" / "Source" / "story.ni";
+    testing_support::write_file(source, "The Hall is a room.\n");
+    const fs::path snapshot = s.store.create_snapshot(source);
+    std::vector<fs::path> restored;
+    DevelopmentStudioDialog studio(nullptr, s.store, [&](const fs::path& path) { restored.push_back(path); });
+    // Once the box has taken the activation from the studio, and a moment more.
+    auto enter_soon = [&studio] {
+        when_ready([&studio] { return !studio.IsActive(); }, [] {
+            when_ready([] { return false; }, [] { wxUIActionSimulator().Char(WXK_RETURN); },
+                       std::chrono::milliseconds(300));
+        });
+    };
+    when_ready([&] { return studio.IsModal() && studio.IsActive(); },
+               [&] {
+                   studio.tests->SetSelection(0);
+                   enter_soon();
+                   wxCommandEvent click(wxEVT_BUTTON, studio.delete_button->GetId());
+                   studio.delete_button->ProcessWindowEvent(click);
+                   studio.snapshots->SetSelection(0);
+                   enter_soon();
+                   wxCommandEvent restore(wxEVT_BUTTON, studio.restore_button->GetId());
+                   studio.restore_button->ProcessWindowEvent(restore);
+                   if (studio.IsModal()) studio.EndModal(wxID_ABORT);
+               });
+    EXPECT_EQ(studio.ShowModal(), wxID_OK) << "the restore ends the studio";
+    EXPECT_TRUE(s.store.list_tests().empty()) << "the test was deleted";
+    EXPECT_EQ(restored, std::vector<fs::path>{snapshot});
 }
 
 TEST(DevelopmentStudioKeys, TheEditorAndTheComparison) {
