@@ -205,7 +205,8 @@ TEST(StudioPages, TranscriptComparisonOfFiles) {
 // The real dfrotz plays the two-room game with an exported command file on
 // its standard input; two runs make the transcripts the comparison reads.
 TEST(StudioPages, DfrotzPlaysAnExportAndTwoRunsCompare) {
-    if (!testing_support::have_inform6_and_dfrotz(PROGRAM_FOLDER)) GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
+    if (!testing_support::have_inform6_and_dfrotz(PROGRAM_FOLDER))
+        GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
     TempDir dir;
     fs::path story = testing_support::compile_two_rooms(dir.path());
     DevelopmentStore store(dir / "Story");

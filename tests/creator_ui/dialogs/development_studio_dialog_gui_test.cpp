@@ -162,9 +162,10 @@ TEST(DevelopmentStudio, BuildHistoryRowsAndTheSelectedBuildsOutput) {
     EXPECT_EQ(studio.tabs->GetPageText(2), "Snapshots");
     EXPECT_EQ(studio.tabs->GetSelection(), 0);
     ASSERT_EQ(studio.build_records.size(), 2u);
-    EXPECT_EQ(rows(studio.builds),
-              (std::vector<std::string>{studio.build_records[0].created + ", Succeeded, 1 problem(s), Build completed.",
-                                        studio.build_records[1].created + ", Failed, 0 problem(s), Inform 7 was not found."}));
+    const std::vector<std::string> expected_rows = {
+        studio.build_records[0].created + ", Succeeded, 1 problem(s), Build completed.",
+        studio.build_records[1].created + ", Failed, 0 problem(s), Inform 7 was not found."};
+    EXPECT_EQ(rows(studio.builds), expected_rows);
     EXPECT_EQ(studio.builds->GetSelection(), wxNOT_FOUND);
     EXPECT_TRUE(studio.build_output->IsEmpty());
     EXPECT_EQ(studio.builds->GetHelpText(),
@@ -561,8 +562,8 @@ TEST(DevelopmentStudio, RestoringASnapshotAsksFirstAndThenEndsTheStudio) {
                   click(studio.restore_button);
               }),
               wxID_ABORT);
-    EXPECT_EQ(answers.met,
-              (std::vector<std::string>{question, "Could not restore snapshot: The selected file is not a project snapshot."}));
+    EXPECT_EQ(answers.met, (std::vector<std::string>{
+                               question, "Could not restore snapshot: The selected file is not a project snapshot."}));
 }
 
 TEST(DevelopmentStudio, AStoreThatCannotWriteIsShownAndTheStudioStaysOpen) {
