@@ -425,12 +425,17 @@ fs::path DevelopmentStore::_transcript_folder(const std::string& test_name) cons
     return *std::min_element(candidates.begin(), candidates.end());
 }
 
-fs::path DevelopmentStore::save_test(TestScript& script) {
+fs::path DevelopmentStore::save_test(TestScript& script, const std::optional<fs::path>& replacing) {
     std::string name = text::strip(script.name);
     if (name.empty()) throw ValueError("Enter a test name.");
     fs::path file = _test_file(safe_filename(name, "test"));
     std::error_code ec;
-    if (fs::exists(file, ec)) {
+    bool replaces_edited = false;
+    if (replacing) {
+        std::error_code same_ec;
+        replaces_edited = *replacing == file || fs::equivalent(*replacing, file, same_ec);
+    }
+    if (!replaces_edited && fs::exists(file, ec)) {
         std::string existing = stored_test_name(read_json_object(file), file);
         if (!text::equals_casefold(existing, name))
             throw ValueError("The test name \"" + name + "\" cannot be used, because the test \"" + existing +
@@ -471,19 +476,23 @@ std::vector<TestScript> DevelopmentStore::list_tests() const {
     return out;
 }
 
-bool DevelopmentStore::delete_test(const std::string& name) {
+std::optional<fs::path> DevelopmentStore::test_file(const std::string& name) const {
     std::string safe = safe_filename(name, "test");
     std::string folded = text::casefold(name);
     for (const auto& file : files_with_suffix(tests_directory, ".json")) {
-        bool matches = file.stem().string() == safe ||
-                       text::casefold(stored_test_name(read_json_object(file), file)) == folded;
-        if (!matches) continue;
-        std::error_code ec;
-        fs::remove(file, ec);
-        if (ec) throw IoError("The test file " + file.string() + " could not be deleted: " + ec.message() + ".");
-        return true;
+        if (file.stem().string() == safe || text::casefold(stored_test_name(read_json_object(file), file)) == folded)
+            return file;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool DevelopmentStore::delete_test(const std::string& name) {
+    std::optional<fs::path> file = test_file(name);
+    if (!file) return false;
+    std::error_code ec;
+    fs::remove(*file, ec);
+    if (ec) throw IoError("The test file " + file->string() + " could not be deleted: " + ec.message() + ".");
+    return true;
 }
 
 fs::path DevelopmentStore::save_transcript(const std::string& test_name, const std::string& text) {

@@ -102,13 +102,19 @@ public:
     // Trims the name (ValueError "Enter a test name." when nothing is left),
     // stamps `modified`, both in the caller's record, and writes
     // "tests/{safe name}.json". Refuses (ValueError) a name whose file already
-    // holds a test of another name, compared case-folded.
-    std::filesystem::path save_test(TestScript& script);
+    // holds a test of another name, compared case-folded, unless that file is
+    // `replacing`: the file of the test being edited, which the edited test
+    // may take over ("a b" becoming "a-b" keeps its one file).
+    std::filesystem::path save_test(TestScript& script,
+                                    const std::optional<std::filesystem::path>& replacing = std::nullopt);
     // Every test file, ordered by case-folded name. A broken file lists as a
     // test named after the file, without commands.
     std::vector<TestScript> list_tests() const;
-    // Deletes the first test whose stored name matches case-folded, or whose
-    // file is named by the name's safe form; false when there is none.
+    // The first test file whose stored name matches case-folded, or that is
+    // named by the name's safe form: the one delete_test would delete;
+    // nothing when there is none.
+    std::optional<std::filesystem::path> test_file(const std::string& name) const;
+    // Deletes the file test_file(name) names; false when there is none.
     bool delete_test(const std::string& name);
 
     // Writes the text to "transcripts/{safe test name}/{file stamp}.txt".

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/cshelp.h>
 #include <wx/init.h>
 
 #include "crash_reporter/crash_dialog.h"
@@ -57,6 +58,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
+    // Without a help provider the toolkit drops every control's help text.
+    wxHelpProvider::Set(new wxSimpleHelpProvider);
 
     quill::StartupHooks hooks;
     hooks.show_error = [](const std::string& message, const std::string& caption) {

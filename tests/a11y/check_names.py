@@ -2384,6 +2384,73 @@ def scenario_tads_build_results(session, failures):
     host_answer(session, ["Tab", "Tab", "Return"], "OK", label, failures)
 
 
+def studio_page(session, window, label, names, failures):
+    """One page of the development studio: its controls named, then the Tab round."""
+    expect_named(window, names, label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+
+
+def scenario_development_studio(session, failures):
+    label = "development studio"
+    window = dialog(session, "Development Studio", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Recorded builds", label, failures)
+    expect_named(window, ("Development sections",), label, failures, "page tab list")
+    studio_page(session, window, f"{label}, build history",
+                ("Recorded builds", "Selected build output, read only", "Close"), failures)
+    # The page tabs are one Shift+Tab before the page's list; the arrows turn the pages.
+    session.keys("shift+Tab")
+    expect_focus(window, "Development sections", f"{label}, the page tabs", failures, roles=("page tab list",))
+    session.keys("Right")
+    wait_for(lambda: find(window, "Saved test scripts").getState().contains(pyatspi.STATE_SHOWING), 5.0)
+    expect_states(window, "Test scripts", "page tab", [pyatspi.STATE_SELECTED], [], f"{label}, the second page",
+                  failures)
+    studio_page(session, window, f"{label}, test scripts",
+                ("Saved test scripts", "New test script", "Edit test script", "Delete test script",
+                 "Run test test script", "Export commands test script", "Compare latest transcripts test script",
+                 "Replay status"), failures)
+    # The rows are read as the list's cells.
+    expect_named(window, ("Smoke, 1 command(s)", "Walk through, 3 command(s)"), f"{label}, test scripts", failures,
+                 "table cell")
+    session.keys("Right")
+    wait_for(lambda: find(window, "Project snapshots").getState().contains(pyatspi.STATE_SHOWING), 5.0)
+    expect_states(window, "Snapshots", "page tab", [pyatspi.STATE_SELECTED], [], f"{label}, the third page", failures)
+    studio_page(session, window, f"{label}, snapshots", ("Project snapshots", "Restore selected snapshot"), failures)
+    # Escape leaves the studio open; Close ends it with Close, which the host counts as not OK.
+    session.keys("Escape")
+    if session.window("Development Studio", 2.0) is None:
+        failures.append(f"{label}: Escape closed the studio")
+    else:
+        print(f"ok: {label}: Escape leaves the studio open")
+
+
+def scenario_test_script_editor(session, failures):
+    label = "test script editor"
+    window = dialog(session, "Test script", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Test name", label, failures, roles=("text",))
+    expect_named(window, ("Test name", "Test description", "Test commands"), label, failures, "text")
+    expect_named(window, ("Commands, one per line", "Test script editor", "OK", "Cancel"), label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+    host_answer(session, ["Escape"], "Cancel", label, failures)
+
+
+def scenario_transcript_comparison(session, failures):
+    label = "transcript comparison"
+    window = dialog(session, "Transcript comparison", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Transcript differences", label, failures, roles=("text",))
+    expect_named(window, ("Comparison summary", "OK"), label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+    host_answer(session, ["Escape"], "OK", label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2447,6 +2514,9 @@ SCENARIOS = [
     (scenario_tads_door_dialog, prepare_creator_dialog("tads_door")),
     (scenario_tads_event_dialog, prepare_creator_dialog("tads_event")),
     (scenario_tads_build_results, prepare_creator_dialog("tads_build_results")),
+    (scenario_development_studio, prepare_creator_dialog("development_studio")),
+    (scenario_test_script_editor, prepare_creator_dialog("test_script")),
+    (scenario_transcript_comparison, prepare_creator_dialog("transcript_comparison")),
 ]
 
 

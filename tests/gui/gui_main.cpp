@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/cshelp.h>
 #include <wx/init.h>
 
 #include "crash_reporter/crash_dialog.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
+    // As the program does: controls keep their help texts.
+    wxHelpProvider::Set(new wxSimpleHelpProvider);
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

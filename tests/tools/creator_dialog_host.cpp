@@ -3,15 +3,22 @@
 // not reachable from the window yet. Exits with the dialog's answer: 0 for
 // OK or Yes, 1 for any other button or Escape, 2 for a wrong command line.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/cshelp.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "creator_ui/development_studio.h"
 #include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/dialogs/action_dialog.h"
 #include "creator_ui/dialogs/build_results_dialog.h"
@@ -19,6 +26,7 @@
 #include "creator_ui/dialogs/condition_dialog.h"
 #include "creator_ui/dialogs/connection_wizard.h"
 #include "creator_ui/dialogs/conversation_wizard.h"
+#include "creator_ui/dialogs/development_studio_dialog.h"
 #include "creator_ui/dialogs/direction_wizard.h"
 #include "creator_ui/dialogs/door_wizard.h"
 #include "creator_ui/dialogs/logic_wizard.h"
@@ -41,6 +49,7 @@
 #include "creator_ui/tads/dialogs.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
+#include "util/json_file.h"
 
 namespace {
 
@@ -183,6 +192,43 @@ quill::creator_ui::ManagedLogicRule lamp_event() {
 // The logic wizards' objects, beside the place wizards' rooms.
 const std::vector<std::string> LOGIC_OBJECTS = {"brass key", "lamp"};
 
+// The development studio's fixture: a project folder made for this run and
+// removed when the host ends, with two builds, two tests, two snapshots and
+// two transcripts of one test.
+struct StudioFixture {
+    std::filesystem::path folder;
+    std::unique_ptr<quill::creator_ui::DevelopmentStore> store;
+    std::filesystem::path previous, current;
+
+    StudioFixture() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quill-studio-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        folder = pattern;
+        using namespace quill::creator_ui;
+        store = std::make_unique<DevelopmentStore>(folder / "Lantern");
+        const std::filesystem::path source = folder / "Lantern" / "Source" / "story.ni";
+        quill::write_file_atomic(source, "\"Lantern\" by Ann.\n\nThe Hall is a room.\n");
+        store->record_build(false, 1, "", "Problem. You wrote 'The Hall is a rom': I cannot make sense of it.\n",
+                            "Build failed.", std::nullopt, 1, store->create_snapshot(source));
+        store->record_build(true, 0, "Inform 7 has finished.\nCompiled 1 room.\n", "", "Build completed.",
+                            folder / "Lantern" / "Build" / "output.z8", 0, store->create_snapshot(source));
+        store->create_snapshot(source, "Before test Walk through");
+        TestScript walk("Walk through", {"# into the storeroom", "north", "take lamp", "", "south"},
+                        "The first walk.");
+        store->save_test(walk);
+        TestScript smoke("Smoke", {"look"});
+        store->save_test(smoke);
+        previous = store->save_transcript("Walk through", "> north\nA storeroom.\n> take lamp\nTaken.\n");
+        current = store->save_transcript("Walk through", "> north\nA storeroom.\n> take lamp\nIt is fixed.\n");
+    }
+    ~StudioFixture() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+std::optional<StudioFixture> STUDIO;
+
 // Each dialog the host shows, by the name given on the command line.
 const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = {
     {"buttons", [] { return buttons_dialog(); }},
@@ -240,6 +286,26 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
      [] {
          return new LogicWizardDialog(nullptr, {"Player health", "Has sword"}, PLACE_ROOMS, LOGIC_OBJECTS, {"Mara"});
      }},
+    {"development_studio",
+     [] -> wxDialog* {
+         STUDIO.emplace();
+         if (!STUDIO->store) return nullptr;
+         return new DevelopmentStudioDialog(nullptr, *STUDIO->store, [](const std::filesystem::path&) {},
+                                            [](const quill::creator_ui::TestScript&) {});
+     }},
+    {"transcript_comparison",
+     [] -> wxDialog* {
+         STUDIO.emplace();
+         if (!STUDIO->store) return nullptr;
+         return new TranscriptCompareDialog(nullptr, STUDIO->previous, STUDIO->current);
+     }},
+    {"test_script",
+     [] {
+         return new TestScriptDialog(nullptr, quill::creator_ui::TestScript("Walk through",
+                                                                            {"# into the storeroom", "north",
+                                                                             "take lamp", "", "south"},
+                                                                            "The first walk."));
+     }},
     {"gamebook_condition",
      [] {
          return new quill::creator_ui::gamebook::ConditionDialog(
@@ -283,6 +349,8 @@ public:
             _code = 2;
             return false;
         }
+        // As the program does: controls keep their help texts.
+        wxHelpProvider::Set(new wxSimpleHelpProvider);
         const std::string which = argv[1].utf8_string();
         wxDialog* dialog = make_dialog(which);
         if (!dialog) {
@@ -294,6 +362,7 @@ public:
         const int answer = dialog->ShowModal();
         _code = answer == wxID_OK || answer == wxID_YES ? 0 : 1;
         dialog->Destroy();
+        STUDIO.reset();
         return false;
     }
     int OnRun() override { return _code; }
