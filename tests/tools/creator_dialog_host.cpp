@@ -287,14 +287,14 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
          return new LogicWizardDialog(nullptr, {"Player health", "Has sword"}, PLACE_ROOMS, LOGIC_OBJECTS, {"Mara"});
      }},
     {"development_studio",
-     [] -> wxDialog* {
+     []() -> wxDialog* {
          STUDIO.emplace();
          if (!STUDIO->store) return nullptr;
          return new DevelopmentStudioDialog(nullptr, *STUDIO->store, [](const std::filesystem::path&) {},
                                             [](const quill::creator_ui::TestScript&) {});
      }},
     {"transcript_comparison",
-     [] -> wxDialog* {
+     []() -> wxDialog* {
          STUDIO.emplace();
          if (!STUDIO->store) return nullptr;
          return new TranscriptCompareDialog(nullptr, STUDIO->previous, STUDIO->current);
