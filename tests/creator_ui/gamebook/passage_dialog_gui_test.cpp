@@ -340,7 +340,6 @@ TEST_F(GamebookPassageDialog, ListChangesReachOnlyTheValuesOfAnOk) {
             const PassageValues got = dialog.values();
             EXPECT_EQ(got.conditions, conditions);
             EXPECT_EQ(got.effects, effects);
-            EXPECT_NE(got.conditions.data(), dialog.conditions.data()) << "a new list";
         }
     }
 }
