@@ -38,17 +38,18 @@ wxChoice* named_choice(wxWindow* parent, const std::string& name, const wxArrayS
     return choice;
 }
 
+using Handler = std::function<void(wxCommandEvent&)>;
+
 // A list and its column of add, edit and delete buttons, added to row.
-template <class Add, class Edit, class Delete>
 wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& name, const std::string& what,
-                             Add add, Edit edit, Delete remove) {
+                             Handler add, Handler edit, Handler remove) {
     auto* list = new wxListBox(parent, wxID_ANY);
     platform::set_accessible_name(list, name);
     row->Add(list, 1, wxEXPAND | wxALL, 4);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    for (auto [label, handler] : {std::pair<std::string, std::function<void(wxCommandEvent&)>>{"Add " + what, add},
-                                  {"Edit " + what, edit},
-                                  {"Delete " + what, remove}}) {
+    for (auto& [label, handler] : {std::pair<std::string, Handler>{"Add " + what, std::move(add)},
+                                   {"Edit " + what, std::move(edit)},
+                                   {"Delete " + what, std::move(remove)}}) {
         auto* button = new wxButton(parent, wxID_ANY, wx_text(label));
         platform::set_accessible_name(button, label);
         button->Bind(wxEVT_BUTTON, handler);
