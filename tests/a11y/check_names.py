@@ -2451,6 +2451,55 @@ def scenario_transcript_comparison(session, failures):
     host_answer(session, ["Escape"], "OK", label, failures)
 
 
+def scenario_gamebook_passage_dialog(session, failures):
+    label = "gamebook passage dialog"
+    window = dialog(session, "Passage details", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Passage title", label, failures, roles=("text",))
+    expect_named(window, ("Passage title", "Passage text"), label, failures, "text")
+    expect_named(window, ("Passage title", "Passage text", "Passage type", "Ending type", "Automatic destination"),
+                 label, failures, "label")
+    expect_named(window, ("Passage type", "Ending type", "Automatic destination", "Passage conditions",
+                          "Passage entry effects"), label, failures)
+    expect_named(window, ("Add condition", "Edit condition", "Delete condition", "Add effect", "Edit effect",
+                          "Delete effect", "OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    cancel_dialog_host(session, "Passage details", label, failures)
+
+
+def scenario_gamebook_settings_dialog(session, failures):
+    label = "gamebook settings dialog"
+    title = "Gamebook story and reader settings"
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Header shown on every passage", label, failures, roles=("text",))
+    expect_named(window, ("Header shown on every passage", "Footer shown on every passage", "External stylesheet"),
+                 label, failures, "text")
+    expect_named(window, ("Allow Save", "Allow Load", "Allow Restart", "Allow Undo", "Show inventory panel",
+                          "Show visible statistics panel", "Show reader accessibility controls"), label, failures,
+                 "check box")
+    expect_named(window, ("Browse for stylesheet", "OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    # Header, footer, stylesheet, Browse: the chooser opens named, and
+    # closing it brings the focus back to the stylesheet field.
+    session.keys("Tab", "Tab", "Tab")
+    if not expect_focus(window, "Browse for stylesheet", label, failures, roles=("push button",)):
+        return
+    session.keys("space")
+    chooser_title = "Choose CSS file"
+    chooser = dialog(session, chooser_title, f"{label}: Browse", failures)
+    if chooser is None:
+        return
+    if chooser.getRoleName() != "file chooser":
+        failures.append(f"{label}: {chooser_title!r} is a {chooser.getRoleName()}, not a file chooser")
+    check_window(chooser, f"{label}: the stylesheet chooser", failures)
+    close_with(session, ["Escape"], chooser_title, f"{label}: Browse", failures)
+    expect_focus(window, "External stylesheet", f"{label}: after Browse", failures, roles=("text",))
+    cancel_dialog_host(session, title, label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2517,6 +2566,8 @@ SCENARIOS = [
     (scenario_development_studio, prepare_creator_dialog("development_studio")),
     (scenario_test_script_editor, prepare_creator_dialog("test_script")),
     (scenario_transcript_comparison, prepare_creator_dialog("transcript_comparison")),
+    (scenario_gamebook_passage_dialog, prepare_creator_dialog("gamebook_passage")),
+    (scenario_gamebook_settings_dialog, prepare_creator_dialog("gamebook_settings")),
 ]
 
 

@@ -46,6 +46,8 @@
 #include "creator_ui/dialogs/world_browser_dialog.h"
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/tads/build_results.h"
+#include "creator_ui/gamebook/passage_dialog.h"
+#include "creator_ui/gamebook/story_settings_dialog.h"
 #include "creator_ui/tads/dialogs.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
@@ -326,6 +328,28 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
     {"tads_door", [] { return make_tads_dialog("tads_door"); }},
     {"tads_event", [] { return make_tads_dialog("tads_event"); }},
     {"tads_build_results", [] { return make_tads_dialog("tads_build_results"); }},
+    {"gamebook_passage",
+     [] {
+         using namespace quill::creator_ui::gamebook;
+         const GamebookProject& project = gamebook_fixture();
+         GamebookPassage shore = project.passages[0];
+         shore.text = "Waves break on the rocks.\nThe lighthouse stands dark above you.";
+         shore.passage_type = "automatic";
+         shore.automatic_target = "lamp-room";
+         shore.conditions = {{.kind = "has_item", .item = "lantern"}};
+         shore.effects = {{.operation = "increase", .variable = "courage", .value = 1}};
+         return new PassageDialog(nullptr, project, shore);
+     }},
+    {"gamebook_settings",
+     [] {
+         using namespace quill::creator_ui::gamebook;
+         // The dialog writes only on OK, which ends the host.
+         static GamebookProject project = gamebook_fixture();
+         project.reader_settings.header = "The Lighthouse";
+         project.reader_settings.external_stylesheet = "styles/book.css";
+         project.reader_settings.allow_undo = false;
+         return new StorySettingsDialog(nullptr, project);
+     }},
 };
 
 wxDialog* make_dialog(const std::string& which) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -294,6 +295,63 @@ std::string effect_row(const GamebookEffect& effect, LogicHost host) {
     if (effect.kind == "give_item") return (passage_host ? "Give item: " : "Give: ") + effect.item;
     if (effect.kind == "remove_item") return (passage_host ? "Remove item: " : "Remove: ") + effect.item;
     return title_case(effect.operation) + " " + effect.variable + " " + value_text(effect.value);
+}
+
+PassageForm passage_form(const GamebookProject& project, const GamebookPassage* passage) {
+    PassageForm form;
+    form.destination = first_of(project.passages.size());
+    if (!passage) return form;
+    form.title = passage->title;
+    form.text = passage->text;
+    form.passage_type = std::max(position_of(PASSAGE_TYPE_VALUES, passage->passage_type), 0);
+    form.ending = std::max(position_of(ENDING_VALUES, passage->ending), 0);
+    if (passage->automatic_target.empty()) return form;
+    if (const GamebookPassage* target = project.passage(passage->automatic_target)) {
+        for (std::size_t i = 0; i < project.passages.size(); ++i) {
+            if (text::equals_casefold(project.passages[i].title, target->title)) {
+                form.destination = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    return form;
+}
+
+PassageValues passage_values(const GamebookProject& project, const PassageForm& form,
+                             const std::vector<GamebookCondition>& conditions,
+                             const std::vector<GamebookEffect>& effects) {
+    PassageValues values{.title = text::strip(form.title), .text = form.text};
+    if (values.title.empty()) throw ValueError("Enter a passage title.");
+    values.passage_type =
+        std::string(PASSAGE_TYPE_VALUES[holds(PASSAGE_TYPE_VALUES, form.passage_type) ? form.passage_type : 0]);
+    if (values.passage_type == "automatic") {
+        if (!holds(project.passages, form.destination))
+            throw ValueError("Choose a destination for the automatic passage.");
+        const GamebookPassage& chosen = project.passages[form.destination];
+        // A stored title with blanks around it is never found by title.
+        const GamebookPassage* found = project.passage_by_title(chosen.title);
+        values.automatic_target = found ? found->id : chosen.id;
+    }
+    values.ending = std::string(ENDING_VALUES[holds(ENDING_VALUES, form.ending) ? form.ending : 0]);
+    values.conditions = conditions;
+    values.effects = effects;
+    return values;
+}
+
+std::string stylesheet_path(std::string_view project_root, std::string_view chosen) {
+    auto components = [](std::string_view text) {
+        std::vector<std::string> parts;
+        for (const std::filesystem::path& part : std::filesystem::path(text))
+            if (!part.empty() && part != ".") parts.push_back(part.string());
+        return parts;
+    };
+    const std::vector<std::string> root = components(project_root);
+    const std::vector<std::string> file = components(chosen);
+    if (root.empty() || file.size() <= root.size() || !std::equal(root.begin(), root.end(), file.begin()))
+        return std::string(chosen);
+    std::string relative;
+    for (std::size_t i = root.size(); i < file.size(); ++i) relative += (relative.empty() ? "" : "/") + file[i];
+    return relative;
 }
 
 }  // namespace quill::creator_ui::gamebook

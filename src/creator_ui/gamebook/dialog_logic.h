@@ -4,7 +4,9 @@
 // and the one text form of such a value that every prefilled field, list row
 // and manager line shows; the condition and effect editors' forms (what each
 // control shows, by position) and the records built from them; the row texts
-// of the condition and effect lists of the passage and choice dialogs.
+// of the condition and effect lists of the passage and choice dialogs; the
+// passage dialog's form and the record read from it; the stylesheet path
+// that the settings dialog's Browse enters.
 // Nothing here changes a record or the project it is given.
 #include <array>
 #include <string>
@@ -121,5 +123,69 @@ std::string condition_row(const GamebookProject& project, const GamebookConditio
 // One row of an effect list; an item kind reads as a gift or a removal
 // whatever its operation holds.
 std::string effect_row(const GamebookEffect& effect, LogicHost host);
+
+// ---------------------------------------------------------------- passage dialog
+
+// The passage dialog's type and ending labels and the value each position
+// stores.
+inline constexpr std::array<std::string_view, 3> PASSAGE_TYPES = {"Normal", "Checkpoint", "Automatic"};
+inline constexpr std::array<std::string_view, 3> PASSAGE_TYPE_VALUES = {"normal", "checkpoint", "automatic"};
+inline constexpr std::array<std::string_view, 4> ENDINGS = {"Not an ending", "Story ends", "Player wins",
+                                                            "Player loses"};
+inline constexpr std::array<std::string_view, 4> ENDING_VALUES = {"", "end", "win", "lose"};
+
+// What the passage dialog hands back; each field sets the passage field of
+// its name.
+struct PassageValues {
+    std::string title{};
+    std::string text{};
+    std::string ending{};
+    std::string passage_type = "normal";
+    std::vector<GamebookCondition> conditions{};
+    std::vector<GamebookEffect> effects{};
+    std::string automatic_target{};  // a passage id; empty unless automatic
+
+    friend bool operator==(const PassageValues&, const PassageValues&) = default;
+};
+
+// What the passage dialog's controls hold; a list's entry is its position in
+// the table above or, for the destination, in the project's passages (-1:
+// none selected).
+struct PassageForm {
+    std::string title{};
+    std::string text{};
+    int passage_type = 0;
+    int ending = 0;
+    int destination = -1;
+
+    friend bool operator==(const PassageForm&, const PassageForm&) = default;
+};
+
+// The form for a new passage (none given) or for the given one. A type or
+// ending the tables lack shows the first entry. The destination is the first
+// passage, or, for a stored automatic target that the project holds, the
+// first passage whose title equals that passage's title but for letter case,
+// as a choice list selects by title.
+PassageForm passage_form(const GamebookProject& project, const GamebookPassage* passage = nullptr);
+
+// The record read from the form, with new copies of the dialog's lists. The
+// title is trimmed, the text kept exactly; the destination counts only for an
+// automatic passage and is found by its title (duplicate titles resolve to
+// the first), else it is the passage at the chosen position. Throws
+// ValueError "Enter a passage title.", then "Choose a destination for the
+// automatic passage.".
+PassageValues passage_values(const GamebookProject& project, const PassageForm& form,
+                             const std::vector<GamebookCondition>& conditions,
+                             const std::vector<GamebookEffect>& effects);
+
+// ---------------------------------------------------------------- stylesheet
+
+// The chosen file as the stylesheet field enters it: below the project
+// folder its components under the folder joined by "/", else the path as
+// chosen. Paths are compared component by component as written, letter case
+// included; empty and "." components are skipped, nothing is resolved and the
+// file system is not asked. The folder itself, and any path when the folder
+// is empty, count as outside.
+std::string stylesheet_path(std::string_view project_root, std::string_view chosen);
 
 }  // namespace quill::creator_ui::gamebook

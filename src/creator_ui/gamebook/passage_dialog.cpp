@@ -1,0 +1,150 @@
+#include "creator_ui/gamebook/passage_dialog.h"
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+#include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/gamebook/check_on_ok.h"
+#include "gui/focus_utils.h"
+#include "gui/wx_text.h"
+#include "platform/accessibility.h"
+
+namespace quill::creator_ui::gamebook {
+namespace {
+
+template <class Texts>
+wxArrayString choices_of(const Texts& texts) {
+    wxArrayString out;
+    for (const auto& text : texts) out.Add(wx_text(text));
+    return out;
+}
+
+wxStaticText* named_label(wxWindow* parent, const std::string& text) {
+    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
+    platform::set_accessible_name(label, text);
+    return label;
+}
+
+wxChoice* named_choice(wxWindow* parent, const std::string& name, const wxArrayString& entries, int selected) {
+    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, entries);
+    platform::set_accessible_name(choice, name);
+    // A choice has no selection until it is given one.
+    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
+    return choice;
+}
+
+using Handler = std::function<void(wxCommandEvent&)>;
+
+// A list and its column of add, edit and delete buttons, added to row.
+wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& name, const std::string& what,
+                             Handler add, Handler edit, Handler remove) {
+    auto* list = new wxListBox(parent, wxID_ANY);
+    platform::set_accessible_name(list, name);
+    row->Add(list, 1, wxEXPAND | wxALL, 4);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    for (auto& [label, handler] : {std::pair<std::string, Handler>{"Add " + what, std::move(add)},
+                                   {"Edit " + what, std::move(edit)},
+                                   {"Delete " + what, std::move(remove)}}) {
+        auto* button = new wxButton(parent, wxID_ANY, wx_text(label));
+        platform::set_accessible_name(button, label);
+        button->Bind(wxEVT_BUTTON, handler);
+        column->Add(button, 0, wxEXPAND | wxALL, 3);
+    }
+    row->Add(column, 0, wxALL, 2);
+    return list;
+}
+
+}  // namespace
+
+wxTextCtrl* PassageDialog::_text(wxWindow* parent, wxSizer* layout, const std::string& name,
+                                 const std::string& value) {
+    layout->Add(named_label(parent, name), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* field = new wxTextCtrl(parent, wxID_ANY, wx_text(value));
+    platform::set_accessible_name(field, name);
+    layout->Add(field, 0, wxEXPAND | wxALL, 8);
+    return field;
+}
+
+PassageDialog::PassageDialog(wxWindow* parent, const GamebookProject& project_,
+                             const std::optional<GamebookPassage>& passage)
+    : wxDialog(parent, wxID_ANY, "Passage details", wxDefaultPosition, wxSize(760, 760)),
+      LogicListHost(this, project_, passage ? passage->conditions : std::vector<GamebookCondition>{},
+                    passage ? passage->effects : std::vector<GamebookEffect>{}) {
+    platform::set_accessible_name(this, "Passage details");
+    auto* panel = new wxPanel(this);
+    platform::set_accessible_name(panel, "Passage details");
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    const PassageForm form = passage_form(project, passage ? &*passage : nullptr);
+
+    title_field = _text(panel, layout, "Passage title", form.title);
+
+    layout->Add(named_label(panel, "Passage text"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    text_field = new wxTextCtrl(panel, wxID_ANY, wx_text(form.text), wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE);
+    platform::set_accessible_name(text_field, "Passage text");
+    layout->Add(text_field, 1, wxEXPAND | wxALL, 8);
+
+    auto* kinds = new wxBoxSizer(wxHORIZONTAL);
+    kinds->Add(named_label(panel, "Passage type"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    passage_type = named_choice(panel, "Passage type", choices_of(TYPES), form.passage_type);
+    kinds->Add(passage_type, 1, wxEXPAND | wxALL, 4);
+    kinds->Add(named_label(panel, "Ending type"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    ending = named_choice(panel, "Ending type", choices_of(ENDING_TYPES), form.ending);
+    kinds->Add(ending, 1, wxEXPAND | wxALL, 4);
+    layout->Add(kinds, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+
+    auto* destination_label = new wxStaticText(panel, wxID_ANY, "Automatic destination, used only for Automatic passages");
+    platform::set_accessible_name(destination_label, "Automatic destination");
+    layout->Add(destination_label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    wxArrayString titles;
+    for (const GamebookPassage& p : project.passages) titles.Add(wx_text(p.title));
+    auto_target = named_choice(panel, "Automatic destination", titles, form.destination);
+    layout->Add(auto_target, 0, wxEXPAND | wxALL, 8);
+
+    auto* logic = new wxBoxSizer(wxHORIZONTAL);
+    condition_list = list_with_buttons(
+        panel, logic, "Passage conditions", "condition", [this](wxCommandEvent& e) { add_condition(&e); },
+        [this](wxCommandEvent& e) { edit_condition(&e); }, [this](wxCommandEvent& e) { delete_condition(&e); });
+    effect_list = list_with_buttons(
+        panel, logic, "Passage entry effects", "effect", [this](wxCommandEvent& e) { add_effect(&e); },
+        [this](wxCommandEvent& e) { edit_effect(&e); }, [this](wxCommandEvent& e) { delete_effect(&e); });
+    layout->Add(logic, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+
+    if (wxSizer* buttons = dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL))
+        layout->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    panel->SetSizer(layout);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    // Not fitted: the dialog keeps the size it was made with.
+    SetSizer(outer);
+    Layout();
+
+    _refresh_logic();
+    check_on_ok(this, passage ? "Could not edit passage" : "Could not add passage", [this] { (void)values(); });
+    gui::safe_focus(title_field);
+}
+
+PassageValues PassageDialog::values() const {
+    return passage_values(project,
+                          {.title = utf8_text(title_field->GetValue()),
+                           .text = utf8_text(text_field->GetValue()),
+                           .passage_type = passage_type->GetSelection(),
+                           .ending = ending->GetSelection(),
+                           .destination = auto_target->GetSelection()},
+                          conditions, effects);
+}
+
+std::string PassageDialog::_condition_text(const GamebookCondition& condition) const {
+    return condition_row(project, condition, LogicHost::passage);
+}
+
+std::string PassageDialog::_effect_text(const GamebookEffect& effect) const {
+    return effect_row(effect, LogicHost::passage);
+}
+
+}  // namespace quill::creator_ui::gamebook
