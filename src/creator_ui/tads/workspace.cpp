@@ -1,0 +1,432 @@
+#include "creator_ui/tads/workspace.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "creator_ui/tads/source.h"
+#include "util/text.h"
+
+namespace quill::creator_ui::tads {
+
+std::optional<std::string_view> reverse_direction(std::string_view direction) {
+    for (const auto& [code, opposite] : REVERSE_DIRECTIONS)
+        if (code == direction) return opposite;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- explorer
+
+namespace {
+
+// The name of the record of that identifier in records, else the identifier
+// itself: a reference that finds nothing still shows what it names.
+template <class Record>
+const std::string* name_in(const std::vector<Record>& records, const std::string& identifier) {
+    for (const Record& record : records)
+        if (record.identifier == identifier) return &record.name;
+    return nullptr;
+}
+
+template <class Record>
+std::string name_or_identifier(const std::vector<Record>& records, const std::string& identifier) {
+    const std::string* name = name_in(records, identifier);
+    return name ? *name : identifier;
+}
+
+// " in " and the room's name, or nothing when no room has the identifier.
+std::string located_in(const TadsProject& project, const std::string& location) {
+    const std::string* room = name_in(project.rooms, location);
+    return room ? " in " + *room : std::string();
+}
+
+// An interaction's participant: an object's name, else a character's, else
+// a door's, else the identifier.
+std::string participant_name(const TadsProject& project, const std::string& identifier) {
+    if (const std::string* name = name_in(project.objects, identifier)) return *name;
+    if (const std::string* name = name_in(project.actors, identifier)) return *name;
+    if (const std::string* name = name_in(project.doors, identifier)) return *name;
+    return identifier;
+}
+
+std::string room_label(const TadsProject& project, const TadsRoom& room) {
+    return room.identifier == project.start_room ? room.name + " [start]" : room.name;
+}
+
+std::string verb_label(const TadsProject& project, const TadsVerb& verb) {
+    const std::string* target = nullptr;
+    if (verb.target_kind == "object") target = name_in(project.objects, verb.target_id);
+    if (verb.target_kind == "actor") target = name_in(project.actors, verb.target_id);
+    return target ? verb.command + " -> " + *target : verb.command;
+}
+
+std::string interaction_label(const TadsProject& project, const TadsInteraction& interaction) {
+    std::string action = interaction.action_type;
+    std::replace(action.begin(), action.end(), '_', ' ');
+    std::string label = interaction.name + " [" + action + "]: " + participant_name(project, interaction.object_id);
+    if (!interaction.target_id.empty()) label += " -> " + participant_name(project, interaction.target_id);
+    return label;
+}
+
+TadsNode node(std::string label, std::string kind, const std::string& identifier) {
+    return {.label = std::move(label), .data = TadsItemData(std::move(kind), identifier)};
+}
+
+TadsNode category(std::string label, std::string key) {
+    return {.label = std::move(label), .data = TadsItemData("category", std::move(key)), .expanded = true};
+}
+
+}  // namespace
+
+std::vector<TadsNode> explorer_nodes(const TadsProject& project) {
+    std::vector<TadsNode> categories;
+    categories.reserve(10);
+
+    TadsNode& rooms = categories.emplace_back(category("Rooms", "rooms"));
+    for (const TadsRoom& room : project.rooms) {
+        TadsNode& room_node = rooms.children.emplace_back(node(room_label(project, room), "room", room.identifier));
+        // Only the tree sorts exits; the room keeps its own order.
+        std::vector<const TextMap::Entry*> exits;
+        for (const TextMap::Entry& exit : room.exits) exits.push_back(&exit);
+        std::sort(exits.begin(), exits.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (const TextMap::Entry* exit : exits)
+            room_node.children.push_back(
+                {.label = exit->first + " -> " + name_or_identifier(project.rooms, exit->second),
+                 .data = TadsItemData("connection", room.identifier, exit->first)});
+    }
+
+    TadsNode& objects = categories.emplace_back(category("Objects", "objects"));
+    for (const TadsObject& object : project.objects)
+        objects.children.push_back(
+            node(object.name + located_in(project, object.location), "object", object.identifier));
+
+    TadsNode& actors = categories.emplace_back(category("Characters", "actors"));
+    for (const TadsActor& actor : project.actors) {
+        TadsNode& actor_node = actors.children.emplace_back(
+            node(actor.name + located_in(project, actor.location), "actor", actor.identifier));
+        for (const TadsTopic& topic : project.topics)
+            if (topic.actor_id == actor.identifier)
+                actor_node.children.push_back(
+                    node(topic.topic_kind + ": " + topic.keywords, "topic", topic.identifier));
+    }
+
+    TadsNode& doors = categories.emplace_back(category("Doors", "doors"));
+    for (const TadsDoor& door : project.doors)
+        doors.children.push_back(node(door.name + ": " + name_or_identifier(project.rooms, door.room_a) + " <-> " +
+                                          name_or_identifier(project.rooms, door.room_b),
+                                      "door", door.identifier));
+
+    TadsNode& events = categories.emplace_back(category("Timed events", "events"));
+    for (const TadsEvent& event : project.events)
+        events.children.push_back(
+            node(event.name + ": after " + std::to_string(event.turns) + " turn(s)", "event", event.identifier));
+
+    TadsNode& variables = categories.emplace_back(category("Variables", "variables"));
+    for (const TadsVariable& variable : project.variables)
+        variables.children.push_back(node(variable.name + " = " + (variable.initial_value ? "true" : "false"),
+                                          "variable", variable.identifier));
+
+    TadsNode& verbs = categories.emplace_back(category("Custom verbs", "verbs"));
+    for (const TadsVerb& verb : project.verbs)
+        verbs.children.push_back(node(verb_label(project, verb), "verb", verb.identifier));
+
+    TadsNode& interactions = categories.emplace_back(category("Interactions", "interactions"));
+    for (const TadsInteraction& interaction : project.interactions)
+        interactions.children.push_back(
+            node(interaction_label(project, interaction), "interaction", interaction.identifier));
+
+    TadsNode& give_rules = categories.emplace_back(category("Give interactions", "give_rules"));
+    for (const TadsGiveRule& rule : project.give_rules)
+        give_rules.children.push_back(node(name_or_identifier(project.objects, rule.object_id) + " -> " +
+                                               name_or_identifier(project.actors, rule.actor_id),
+                                           "give_rule", rule.identifier));
+
+    TadsNode& endings = categories.emplace_back(category("Win and loss conditions", "endings"));
+    for (const TadsEnding& ending : project.endings)
+        endings.children.push_back(
+            node(ending.name + " (" + ending.ending_type + ")", "ending", ending.identifier));
+
+    return categories;
+}
+
+std::string project_summary(const TadsProject& project) {
+    const auto count = [](const auto& list) { return std::to_string(list.size()); };
+    return count(project.rooms) + " room(s), " + count(project.objects) + " object(s), " + count(project.actors) +
+           " character(s), " + count(project.doors) + " door(s), " + count(project.events) + " timed event(s), " +
+           count(project.verbs) + " custom verb(s), " + count(project.interactions) + " interaction(s), " +
+           count(project.give_rules) + " give interaction(s), " + count(project.endings) +
+           " ending(s). Generated TADS source is read only.";
+}
+
+// ---------------------------------------------------------------- the workspace
+
+TadsWorkspace::TadsWorkspace(TadsProject project_, Prompter& prompter, TadsDialogs& dialogs, TadsWorkspaceView& view)
+    : project(std::move(project_)), _prompter(prompter), _dialogs(dialogs), _view(view) {}
+
+void TadsWorkspace::refresh(const std::optional<TadsItemData>& select_data) {
+    _nodes = explorer_nodes(project);
+    _view.show_explorer(_nodes);
+    _view.show_source(generate_source(project), 0);
+    if (select_data) {
+        _select_data({}, *select_data);
+    } else if (!project.rooms.empty()) {
+        _view.select_node({0, 0});
+    }
+    _view.show_status(project_summary(project));
+}
+
+const TadsNode* TadsWorkspace::node_at(const TadsNodePath& path) const {
+    const std::vector<TadsNode>* level = &_nodes;
+    const TadsNode* found = nullptr;
+    for (std::size_t index : path) {
+        if (index >= level->size()) return nullptr;
+        found = &(*level)[index];
+        level = &found->children;
+    }
+    return found;
+}
+
+std::optional<TadsNodePath> TadsWorkspace::_find_data_recursive(const TadsNodePath& item,
+                                                                const TadsItemData& wanted) const {
+    const std::vector<TadsNode>* children = &_nodes;
+    if (!item.empty()) {
+        const TadsNode* here = node_at(item);
+        if (!here) return std::nullopt;
+        if (here->data == wanted) return item;
+        children = &here->children;
+    }
+    TadsNodePath child = item;
+    child.push_back(0);
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        child.back() = i;
+        if (auto found = _find_data_recursive(child, wanted)) return found;
+    }
+    return std::nullopt;
+}
+
+void TadsWorkspace::_select_data(const TadsNodePath& root, const TadsItemData& wanted) {
+    const std::vector<TadsNode>* children = &_nodes;
+    if (!root.empty()) {
+        const TadsNode* here = node_at(root);
+        if (!here) return;
+        children = &here->children;
+    }
+    TadsNodePath child = root;
+    child.push_back(0);
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        child.back() = i;
+        if (auto found = _find_data_recursive(child, wanted)) {
+            _view.select_node(*found);
+            return;
+        }
+    }
+}
+
+std::optional<TadsItemData> TadsWorkspace::selected_data() {
+    const std::optional<TadsNodePath> path = _view.selected_node();
+    if (!path) return std::nullopt;
+    const TadsNode* selected = node_at(*path);
+    if (!selected) return std::nullopt;
+    return selected->data;
+}
+
+// ---------------------------------------------------------------- search
+
+namespace {
+
+// One kind of searched record: its label prefix, what the label shows, its
+// data's kind word and the texts searched, in order.
+template <class Record>
+void search_list(const std::vector<Record>& records, const std::string& needle, std::string_view prefix,
+                 const std::string& kind, const std::function<const std::string&(const Record&)>& display,
+                 const std::function<std::vector<const std::string*>(const Record&)>& texts,
+                 std::vector<TadsSearchResult>& results) {
+    for (const Record& record : records) {
+        std::string joined;
+        bool first = true;
+        for (const std::string* text : texts(record)) {
+            if (!first) joined += ' ';
+            joined += *text;
+            first = false;
+        }
+        // Folded as a whole, so that a needle may span the joining blank.
+        if (text::casefold(joined).find(needle) != std::string::npos)
+            results.push_back({std::string(prefix) + display(record), TadsItemData(kind, record.identifier)});
+    }
+}
+
+}  // namespace
+
+std::vector<TadsSearchResult> TadsWorkspace::_project_search_results(const std::string& query) const {
+    // Folded, then stripped; blanks inside stay, and the needle is one piece.
+    const std::string needle = text::strip(text::casefold(query));
+    std::vector<TadsSearchResult> results;
+    if (needle.empty()) return results;
+    const auto name = [](const auto& record) -> const std::string& { return record.name; };
+
+    search_list<TadsRoom>(project.rooms, needle, "Room: ", "room", name,
+                          [](const TadsRoom& r) { return std::vector{&r.name, &r.description}; }, results);
+    search_list<TadsObject>(project.objects, needle, "Object: ", "object", name,
+                            [](const TadsObject& o) { return std::vector{&o.name, &o.description}; }, results);
+    search_list<TadsActor>(
+        project.actors, needle, "Character: ", "actor", name,
+        [](const TadsActor& a) { return std::vector{&a.name, &a.description, &a.greeting, &a.response}; }, results);
+    search_list<TadsTopic>(
+        project.topics, needle, "Topic: ", "topic", [](const TadsTopic& t) -> const std::string& { return t.keywords; },
+        [](const TadsTopic& t) { return std::vector{&t.keywords, &t.response}; }, results);
+    search_list<TadsVariable>(project.variables, needle, "Variable: ", "variable", name,
+                              [](const TadsVariable& v) { return std::vector{&v.name, &v.identifier}; }, results);
+    search_list<TadsVerb>(
+        project.verbs, needle, "Verb: ", "verb", [](const TadsVerb& v) -> const std::string& { return v.command; },
+        [](const TadsVerb& v) { return std::vector{&v.name, &v.command, &v.success_text, &v.failure_text}; },
+        results);
+    search_list<TadsEnding>(project.endings, needle, "Ending: ", "ending", name,
+                            [](const TadsEnding& e) { return std::vector{&e.name, &e.message}; }, results);
+    search_list<TadsDoor>(project.doors, needle, "Door: ", "door", name,
+                          [](const TadsDoor& d) { return std::vector{&d.name}; }, results);
+    search_list<TadsEvent>(project.events, needle, "Timed event: ", "event", name,
+                           [](const TadsEvent& e) { return std::vector{&e.name, &e.message}; }, results);
+    return results;
+}
+
+void TadsWorkspace::search_project() {
+    const std::optional<std::string> typed = _prompter.text_entry(
+        "Search names, descriptions, dialogue, verbs and messages", "Search TADS project", "");
+    if (!typed) return;
+    const std::vector<TadsSearchResult> results = _project_search_results(*typed);
+    if (results.empty()) {
+        _prompter.message("No matches found.", "Search TADS project", MessageKind::INFORMATION);
+        return;
+    }
+    const std::optional<TadsItemData> chosen = _dialogs.choose_search_result(results);
+    if (!chosen) return;
+    _select_data({}, *chosen);
+    _view.focus_explorer();
+}
+
+// ---------------------------------------------------------------- references
+
+namespace {
+
+// Every record that deleting the selected one would remove or change has a
+// line, so that an author who checks before deleting is warned of it.
+
+void room_references(const TadsProject& project, const std::string& id, std::vector<std::string>& lines) {
+    for (const TadsRoom& room : project.rooms)
+        for (const auto& [direction, destination] : room.exits)  // in stored order
+            if (destination == id) lines.push_back("Room " + room.name + ": " + direction + " exit");
+    for (const TadsObject& object : project.objects)
+        if (object.location == id) lines.push_back("Object " + object.name + ": location");
+    for (const TadsActor& actor : project.actors)
+        if (actor.location == id) lines.push_back("Character " + actor.name + ": location");
+    for (const TadsDoor& door : project.doors)
+        if (door.room_a == id || door.room_b == id) lines.push_back("Door " + door.name);
+    for (const TadsEnding& ending : project.endings)
+        if (ending.trigger_kind == "room" && ending.trigger_target == id) lines.push_back("Ending " + ending.name);
+    if (project.start_room == id) lines.emplace_back("Project starting room");
+}
+
+void object_references(const TadsProject& project, const std::string& id, std::vector<std::string>& lines) {
+    for (const TadsInteraction& interaction : project.interactions) {
+        if (interaction.object_id == id) lines.push_back("Interaction " + interaction.name + ": primary item");
+        if (interaction.target_id == id) lines.push_back("Interaction " + interaction.name + ": secondary target");
+    }
+    for (const TadsVerb& verb : project.verbs)
+        if (verb.target_kind == "object" && verb.target_id == id) lines.push_back("Verb " + verb.name + ": target");
+    for (const TadsDoor& door : project.doors)
+        if (door.key_object == id) lines.push_back("Door " + door.name + ": key");
+    for (const TadsEnding& ending : project.endings)
+        if (ending.trigger_kind == "object" && ending.trigger_target == id) lines.push_back("Ending " + ending.name);
+    for (const TadsGiveRule& rule : project.give_rules)
+        if (rule.object_id == id) lines.push_back("Give interaction " + rule.name + ": item given");
+}
+
+void actor_references(const TadsProject& project, const std::string& id, std::vector<std::string>& lines) {
+    for (const TadsInteraction& interaction : project.interactions) {
+        if (interaction.object_id == id) lines.push_back("Interaction " + interaction.name + ": primary character");
+        if (interaction.target_id == id)
+            lines.push_back("Interaction " + interaction.name + ": secondary character");
+    }
+    for (const TadsTopic& topic : project.topics)
+        if (topic.actor_id == id) lines.push_back("Conversation topic " + topic.keywords);
+    for (const TadsVerb& verb : project.verbs)
+        if (verb.target_kind == "actor" && verb.target_id == id) lines.push_back("Verb " + verb.name + ": target");
+    for (const TadsGiveRule& rule : project.give_rules)
+        if (rule.actor_id == id) lines.push_back("Give interaction " + rule.name + ": receiving character");
+    for (const TadsEnding& ending : project.endings)
+        if (ending.trigger_kind == "actor" && ending.trigger_target == id) lines.push_back("Ending " + ending.name);
+}
+
+// The condition and effect lines of one kind of rule record.
+template <class Rule>
+void variable_uses(const std::vector<Rule>& rules, std::string_view word, const std::string& id,
+                   std::vector<std::string>& lines) {
+    for (const Rule& rule : rules) {
+        if (rule.condition_variable == id) lines.push_back(std::string(word) + " " + rule.name + ": condition");
+        if (rule.effect_variable == id) lines.push_back(std::string(word) + " " + rule.name + ": effect");
+    }
+}
+
+void variable_references(const TadsProject& project, const std::string& id, std::vector<std::string>& lines) {
+    variable_uses(project.verbs, "Verb", id, lines);
+    variable_uses(project.interactions, "Interaction", id, lines);
+    variable_uses(project.give_rules, "Give interaction", id, lines);
+    for (const TadsEvent& event : project.events)
+        if (event.effect_variable == id) lines.push_back("Timed event " + event.name + ": effect");
+    for (const TadsEnding& ending : project.endings)
+        if (ending.trigger_kind == "variable" && ending.trigger_target == id)
+            lines.push_back("Ending " + ending.name);
+}
+
+void ending_references(const TadsProject& project, const std::string& id, std::vector<std::string>& lines) {
+    for (const TadsVerb& verb : project.verbs)
+        if (verb.ending_id == id) lines.push_back("Verb " + verb.name + ": immediate ending");
+    for (const TadsInteraction& interaction : project.interactions)
+        if (interaction.ending_id == id) lines.push_back("Interaction " + interaction.name + ": immediate ending");
+    for (const TadsGiveRule& rule : project.give_rules)
+        if (rule.ending_id == id) lines.push_back("Give interaction " + rule.name + ": immediate ending");
+}
+
+bool cross_referenced(std::string_view kind) {
+    return kind == "room" || kind == "object" || kind == "actor" || kind == "variable" || kind == "ending";
+}
+
+}  // namespace
+
+std::vector<std::string> TadsWorkspace::_references_to(const TadsItemData& data) const {
+    std::vector<std::string> lines;
+    const std::string& kind = data.kind();
+    const std::string& id = data.identifier();
+    if (kind == "room") room_references(project, id, lines);
+    if (kind == "object") object_references(project, id, lines);
+    if (kind == "actor") actor_references(project, id, lines);
+    if (kind == "variable") variable_references(project, id, lines);
+    if (kind == "ending") ending_references(project, id, lines);
+    return lines;
+}
+
+void TadsWorkspace::show_references() {
+    const std::optional<TadsItemData> data = selected_data();
+    if (!data || !cross_referenced(data->kind())) {
+        _prompter.message("Select a room, object, character, variable or ending.", "References",
+                          MessageKind::INFORMATION);
+        return;
+    }
+    const std::vector<std::string> references = _references_to(*data);
+    std::string message;
+    for (const std::string& reference : references) {
+        if (!message.empty()) message += '\n';
+        message += "- " + reference;
+    }
+    if (references.empty()) message = "Nothing currently refers to this item.";
+    _prompter.message(message, "References to selected item", MessageKind::INFORMATION);
+}
+
+// ---------------------------------------------------------------- identifiers
+
+std::string TadsWorkspace::_unique_identifier(const std::string& candidate, const std::set<std::string>& existing) {
+    std::string value = candidate;
+    for (unsigned long number = 2; existing.contains(value); ++number) value = candidate + std::to_string(number);
+    return value;
+}
+
+}  // namespace quill::creator_ui::tads

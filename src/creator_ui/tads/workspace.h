@@ -1,0 +1,188 @@
+#pragma once
+// The TADS workspace without the toolkit: the open project, what its explorer
+// shows, the project search and the cross-references, and the decisions of
+// the commands that use them (what to ask, what to show, what to select and
+// where the focus goes). The workspace window draws what this decides and
+// hands it the user's answers through three small interfaces; tests hand it
+// scripted ones. GUI thread only, like the window that drives it.
+//
+// Nothing here is kept between calls but the project and the nodes of the
+// latest refresh: the window's tree items die at every rebuild, so a node is
+// named by its path, never by a toolkit handle.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "creator_ui/tads/dialog_tables.h"
+#include "creator_ui/tads/item_data.h"
+#include "creator_ui/tads/model.h"
+#include "services/prompter.h"
+
+namespace quill::creator_ui::tads {
+
+// ---------------------------------------------------------------- directions
+
+// Each exit direction code with its opposite, the way back of a two-way
+// connection. Its own inverse.
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 12> REVERSE_DIRECTIONS{{
+    {"north", "south"},
+    {"south", "north"},
+    {"northeast", "southwest"},
+    {"southwest", "northeast"},
+    {"east", "west"},
+    {"west", "east"},
+    {"southeast", "northwest"},
+    {"northwest", "southeast"},
+    {"up", "down"},
+    {"down", "up"},
+    {"in", "out"},
+    {"out", "in"},
+}};
+
+// The opposite of a direction code, nothing for a code the table lacks.
+std::optional<std::string_view> reverse_direction(std::string_view direction);
+
+// ---------------------------------------------------------------- explorer
+
+// One explorer node: what it says, what it shows, and the nodes beneath it.
+struct TadsNode {
+    std::string label;
+    TadsItemData data;
+    bool expanded = false;  // shown open after a rebuild
+    std::vector<TadsNode> children{};
+
+    bool operator==(const TadsNode&) const = default;
+};
+
+// The indices from the hidden root down to a node: {0} is the "Rooms"
+// category, {0, 2} its third room, {0, 2, 0} that room's first exit. The
+// empty path is the hidden root itself.
+using TadsNodePath = std::vector<std::size_t>;
+
+// The label of the hidden root above the category nodes.
+inline constexpr std::string_view EXPLORER_ROOT_LABEL = "Project";
+
+// The ten category nodes, expanded, each holding one node per record of its
+// list in list order; exits under their room sorted by direction code,
+// topics under the character of their actor_id (a topic of no character has
+// no node). Record and character nodes stay collapsed.
+std::vector<TadsNode> explorer_nodes(const TadsProject& project);
+
+// The status line after a refresh: nine counts (no topics, no variables)
+// and "Generated TADS source is read only.".
+std::string project_summary(const TadsProject& project);
+
+// ---------------------------------------------------------------- what the workspace is given
+
+// The TADS dialogs, each shown modally over the window and destroyed on every
+// path. A call answers the dialog's values() after OK and nothing after
+// Cancel; an EntryError that values() raised passes to the caller. The
+// presets are the dialog's own.
+class TadsDialogs {
+public:
+    virtual ~TadsDialogs() = default;
+    // The room dialog.
+    virtual std::optional<TadsRoom> room(const std::string& name, const std::string& description) = 0;
+    // The connection dialog over the given rooms.
+    virtual std::optional<TadsConnectionValues> connection(const std::vector<TadsRoom>& rooms,
+                                                           const std::string& from_id, const std::string& direction,
+                                                           const std::string& to_id, bool two_way) = 0;
+    // The boolean variable dialog.
+    virtual std::optional<TadsVariable> variable(const std::string& name, bool initial_value) = 0;
+    // The search results chooser over results, in their order: the data of
+    // the hit selected at OK, nothing after Cancel or with none selected.
+    virtual std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) = 0;
+};
+
+// The window's controls, as far as the workspace changes them.
+class TadsWorkspaceView {
+public:
+    virtual ~TadsWorkspaceView() = default;
+    // Replaces the whole explorer tree: a hidden root labelled
+    // EXPLORER_ROOT_LABEL holding nodes, every node expanded as its flag
+    // says. Every earlier tree item is gone, and nothing is selected.
+    virtual void show_explorer(const std::vector<TadsNode>& nodes) = 0;
+    // Replaces the read-only source view's text and puts its insertion point
+    // at the given code point.
+    virtual void show_source(const std::string& text, std::size_t insertion_point) = 0;
+    // The status line's text; the panel is laid out again for its width.
+    virtual void show_status(const std::string& text) = 0;
+    // Selects the node at path of the latest show_explorer and makes it
+    // visible: its ancestors expanded, scrolled into view.
+    virtual void select_node(const TadsNodePath& path) = 0;
+    // The path of the selected node, nothing when none is selected.
+    virtual std::optional<TadsNodePath> selected_node() = 0;
+    // The keyboard focus to the explorer tree, at once.
+    virtual void focus_explorer() = 0;
+};
+
+// ---------------------------------------------------------------- the workspace
+
+class TadsWorkspace {
+public:
+    // The three are kept by reference and must outlive the workspace.
+    // Shows nothing until the first refresh.
+    TadsWorkspace(TadsProject project, Prompter& prompter, TadsDialogs& dialogs, TadsWorkspaceView& view);
+
+    // The open project; commands change it in place.
+    TadsProject project;
+
+    // Rebuilds the explorer, the source view (generated source, insertion
+    // point at the start) and the status line from the project, then
+    // selects the first node equal to select_data, or without one the first
+    // room; a select_data that matches nothing leaves nothing selected.
+    // Never moves the focus.
+    void refresh(const std::optional<TadsItemData>& select_data = std::nullopt);
+
+    // The nodes of the latest refresh.
+    const std::vector<TadsNode>& nodes() const { return _nodes; }
+    // The node at path, null for the hidden root and for a path the latest
+    // refresh did not build.
+    const TadsNode* node_at(const TadsNodePath& path) const;
+
+    // The first node at or below item, in pre-order, whose data equals
+    // wanted (the hidden root has no data), or nothing.
+    std::optional<TadsNodePath> _find_data_recursive(const TadsNodePath& item, const TadsItemData& wanted) const;
+    // Selects the first node below root (not root itself), in tree order,
+    // whose data equals wanted, and makes it visible; when none does, the
+    // selection stays as it is.
+    void _select_data(const TadsNodePath& root, const TadsItemData& wanted);
+    // The data of the selected node, nothing when none is selected.
+    std::optional<TadsItemData> selected_data();
+
+    // The rooms, objects, characters, topics, variables, custom verbs,
+    // endings, doors and timed events whose searched texts, joined by
+    // blanks and case-folded, contain the case-folded, stripped query; in
+    // that kind order, each in list order, each record once. Nothing for a
+    // blank query.
+    std::vector<TadsSearchResult> _project_search_results(const std::string& query) const;
+    // The lines naming every record that refers to the room, object,
+    // character, variable or ending of data (its first two parts), in rule
+    // order; empty for any other kind.
+    std::vector<std::string> _references_to(const TadsItemData& data) const;
+
+    // Asks for a search text, shows the hits in the chooser and selects the
+    // chosen one in the explorer, the focus moved there; "No matches found."
+    // when there are none. Changes nothing.
+    void search_project();
+    // Shows what refers to the selected record, or refuses a selection that
+    // cannot be cross-referenced. Changes nothing.
+    void show_references();
+
+    // candidate when existing lacks it, else the first of candidate + "2",
+    // candidate + "3", ... that it lacks. Exact comparison.
+    static std::string _unique_identifier(const std::string& candidate, const std::set<std::string>& existing);
+
+private:
+    Prompter& _prompter;
+    TadsDialogs& _dialogs;
+    TadsWorkspaceView& _view;
+    std::vector<TadsNode> _nodes;
+};
+
+}  // namespace quill::creator_ui::tads

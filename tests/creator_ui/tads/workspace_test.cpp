@@ -1,0 +1,582 @@
+// The TADS workspace's explorer, selection, project search and
+// cross-references, driven through a recording view, scripted dialogs and a
+// scripted prompter.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "creator_ui/tads/kitchen_sink.h"
+#include "creator_ui/tads/source.h"
+#include "creator_ui/tads/workspace.h"
+#include "main/session_fakes.h"
+
+namespace quill::creator_ui::tads {
+namespace {
+
+using testing_support::ScriptedPrompter;
+
+// A tree that remembers what it was told, the way the toolkit's would: a
+// rebuild clears the selection.
+struct RecordingView : TadsWorkspaceView {
+    std::vector<TadsNode> tree;
+    int rebuilds = 0;
+    std::string source;
+    std::optional<std::size_t> insertion_point;
+    std::string status;
+    std::optional<TadsNodePath> selected;
+    std::vector<TadsNodePath> made_visible;
+    int focused = 0;
+
+    void show_explorer(const std::vector<TadsNode>& nodes) override {
+        tree = nodes;
+        ++rebuilds;
+        selected.reset();
+    }
+    void show_source(const std::string& text, std::size_t position) override {
+        source = text;
+        insertion_point = position;
+    }
+    void show_status(const std::string& text) override { status = text; }
+    void select_node(const TadsNodePath& path) override {
+        selected = path;
+        made_visible.push_back(path);
+    }
+    std::optional<TadsNodePath> selected_node() override { return selected; }
+    void focus_explorer() override { ++focused; }
+};
+
+struct ScriptedDialogs : TadsDialogs {
+    std::vector<std::vector<TadsSearchResult>> offered;
+    std::deque<std::optional<TadsItemData>> chosen;
+
+    std::optional<TadsRoom> room(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<TadsConnectionValues> connection(const std::vector<TadsRoom>&, const std::string&,
+                                                   const std::string&, const std::string&, bool) override {
+        return std::nullopt;
+    }
+    std::optional<TadsVariable> variable(const std::string&, bool) override { return std::nullopt; }
+    std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override {
+        offered.push_back(results);
+        if (chosen.empty()) return std::nullopt;
+        std::optional<TadsItemData> answer = chosen.front();
+        chosen.pop_front();
+        return answer;
+    }
+};
+
+struct Workspace {
+    ScriptedPrompter prompter;
+    ScriptedDialogs dialogs;
+    RecordingView view;
+    TadsWorkspace workspace;
+
+    explicit Workspace(TadsProject project) : workspace(std::move(project), prompter, dialogs, view) {}
+};
+
+TadsProject empty_project() {
+    TadsProject project("/p", "Empty");
+    return project;
+}
+
+// The tree as indented labels, two blanks a level.
+std::vector<std::string> outline(const std::vector<TadsNode>& nodes, const std::string& indent = "") {
+    std::vector<std::string> lines;
+    for (const TadsNode& node : nodes) {
+        lines.push_back(indent + node.label);
+        for (std::string& line : outline(node.children, indent + "  ")) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Every record with its references half-broken, for the labels.
+TadsProject label_project() {
+    TadsProject p = empty_project();
+    p.start_room = "hall";
+    p.rooms = {
+        {.identifier = "hall", .name = "Hall", .exits = {{"west", "cellar"}, {"north", "nowhere"}, {"down", "cellar"}}},
+        {.identifier = "cellar", .name = "Cellar", .exits = {{"up", "hall"}}},
+        {.identifier = "hall", .name = "Second hall"},
+    };
+    p.objects = {
+        {.identifier = "lamp", .name = "lamp", .location = "hall"},
+        {.identifier = "cup", .name = "cup"},
+        {.identifier = "coin", .name = "coin", .location = "attic"},
+        {.identifier = "gate", .name = "gate object"},
+    };
+    p.actors = {
+        {.identifier = "guard", .name = "guard", .location = "cellar"},
+        {.identifier = "ghost", .name = "ghost", .location = "nowhere"},
+    };
+    p.topics = {
+        {.identifier = "askPass", .actor_id = "guard", .keywords = "password", .response = "No."},
+        {.identifier = "askLost", .actor_id = "nobody", .keywords = "lost", .response = "Who?"},
+        {.identifier = "tellKing", .actor_id = "guard", .keywords = "the king", .response = "Hm.",
+         .topic_kind = "tell"},
+    };
+    p.doors = {
+        {.identifier = "gate", .name = "iron gate", .room_a = "hall", .direction_a = "east", .room_b = "garden",
+         .direction_b = "west"},
+    };
+    p.events = {{.identifier = "bell", .name = "Bell", .turns = 3}};
+    p.variables = {{.identifier = "lit", .name = "Lit", .initial_value = true},
+                   {.identifier = "open", .name = "Open"}};
+    p.verbs = {
+        {.identifier = "rub", .name = "Rub", .command = "rub", .target_kind = "object", .target_id = "lamp"},
+        {.identifier = "polish", .name = "Polish", .command = "polish", .target_kind = "object",
+         .target_id = "deleted"},
+        {.identifier = "wave", .name = "Wave", .command = "wave to", .target_kind = "actor", .target_id = "guard"},
+        {.identifier = "sing", .name = "Sing", .command = "sing", .target_id = "lamp"},
+    };
+    p.interactions = {
+        {.identifier = "a", .name = "Open gate", .action_type = "switch_on", .object_id = "gate"},
+        {.identifier = "b", .name = "Nothing", .action_type = "take", .object_id = ""},
+        {.identifier = "c", .name = "Show", .action_type = "show_to", .object_id = "lamp", .target_id = "guard"},
+        {.identifier = "d", .name = "Unlock", .action_type = "unlock_with", .object_id = "nowhereDoor",
+         .target_id = "gone"},
+    };
+    p.give_rules = {{.identifier = "g", .name = "Give", .object_id = "lamp", .actor_id = "nobody"}};
+    p.endings = {{.identifier = "won", .name = "Won", .ending_type = "win", .message = "Yes."}};
+    return p;
+}
+
+TEST(TadsExplorer, EveryKindOfNodeWithItsLabel) {
+    const TadsProject project = label_project();
+    const std::vector<std::string> expected{
+        "Rooms",
+        "  Hall [start]",
+        "    down -> Cellar",
+        "    north -> nowhere",
+        "    west -> Cellar",
+        "  Cellar",
+        "    up -> Hall",
+        "  Second hall [start]",
+        "Objects",
+        "  lamp in Hall",
+        "  cup",
+        "  coin",
+        "  gate object",
+        "Characters",
+        "  guard in Cellar",
+        "    ask: password",
+        "    tell: the king",
+        "  ghost",
+        "Doors",
+        "  iron gate: Hall <-> garden",
+        "Timed events",
+        "  Bell: after 3 turn(s)",
+        "Variables",
+        "  Lit = true",
+        "  Open = false",
+        "Custom verbs",
+        "  rub -> lamp",
+        "  polish",
+        "  wave to -> guard",
+        "  sing",
+        "Interactions",
+        "  Open gate [switch on]: gate object",
+        "  Nothing [take]: ",
+        "  Show [show to]: lamp -> guard",
+        "  Unlock [unlock with]: nowhereDoor -> gone",
+        "Give interactions",
+        "  lamp -> nobody",
+        "Win and loss conditions",
+        "  Won (win)",
+    };
+    EXPECT_EQ(outline(explorer_nodes(project)), expected);
+
+    // Only the tree sorts: the room keeps its exits as stored.
+    std::vector<std::string> stored;
+    for (const auto& [direction, target] : project.rooms[0].exits) stored.push_back(direction);
+    EXPECT_EQ(stored, (std::vector<std::string>{"west", "north", "down"}));
+}
+
+TEST(TadsExplorer, NodesCarryTheirDataAndOnlyCategoriesAreExpanded) {
+    const std::vector<TadsNode> nodes = explorer_nodes(label_project());
+    EXPECT_EQ(nodes[0].children[0].children[1].data, TadsItemData("connection", "hall", "north"));
+    EXPECT_EQ(nodes[2].children[0].children[1].data, TadsItemData("topic", "tellKing"));
+    EXPECT_EQ(nodes[8].children[0].data, TadsItemData("give_rule", "g"));
+    EXPECT_FALSE(nodes[0].children[0].expanded);
+    EXPECT_FALSE(nodes[2].children[0].expanded);
+}
+
+TEST(TadsExplorer, StartMarkWhenNoRoomIsTheStartRoom) {
+    TadsProject project = label_project();
+    project.start_room = "startingRoom";
+    const std::vector<TadsNode> nodes = explorer_nodes(project);
+    EXPECT_EQ(nodes[0].children[0].label, "Hall");
+    EXPECT_EQ(nodes[0].children[2].label, "Second hall");
+}
+
+TEST(TadsExplorer, EmptyProjectShowsTenExpandedEmptyCategories) {
+    Workspace w(empty_project());
+    w.workspace.refresh();
+    const std::pair<const char*, const char*> categories[] = {
+        {"Rooms", "rooms"},
+        {"Objects", "objects"},
+        {"Characters", "actors"},
+        {"Doors", "doors"},
+        {"Timed events", "events"},
+        {"Variables", "variables"},
+        {"Custom verbs", "verbs"},
+        {"Interactions", "interactions"},
+        {"Give interactions", "give_rules"},
+        {"Win and loss conditions", "endings"},
+    };
+    ASSERT_EQ(w.view.tree.size(), std::size(categories));
+    for (std::size_t i = 0; i < w.view.tree.size(); ++i) {
+        const TadsNode& node = w.view.tree[i];
+        EXPECT_EQ(node.label, categories[i].first);
+        EXPECT_EQ(node.data, TadsItemData("category", categories[i].second));
+        EXPECT_TRUE(node.expanded) << node.label;
+        EXPECT_TRUE(node.children.empty()) << node.label;
+    }
+    EXPECT_FALSE(w.view.selected);
+    EXPECT_EQ(w.view.status,
+              "0 room(s), 0 object(s), 0 character(s), 0 door(s), 0 timed event(s), 0 custom verb(s), "
+              "0 interaction(s), 0 give interaction(s), 0 ending(s). Generated TADS source is read only.");
+}
+
+TEST(TadsExplorer, RefreshShowsSourceFromTheTopAndTheSummary) {
+    Workspace w(kitchen_sink());
+    w.workspace.refresh();
+    EXPECT_EQ(w.view.source, generate_source(w.workspace.project));
+    EXPECT_EQ(w.view.insertion_point, 0u);
+    EXPECT_EQ(w.view.status,
+              "7 room(s), 10 object(s), 2 character(s), 3 door(s), 2 timed event(s), 4 custom verb(s), "
+              "7 interaction(s), 1 give interaction(s), 3 ending(s). Generated TADS source is read only.");
+    EXPECT_EQ(w.view.tree, w.workspace.nodes());
+}
+
+// ---------------------------------------------------------------- selection
+
+TEST(TadsSelection, RefreshSelectsTheFirstNodeOfTheData) {
+    struct Case {
+        const char* what;
+        std::optional<TadsItemData> select;
+        std::optional<TadsNodePath> selected;
+    } cases[] = {
+        {"an exit to a missing room, under its collapsed room", TadsItemData("connection", "hall", "north"),
+         TadsNodePath{0, 0, 1}},
+        {"a category", TadsItemData("category", "doors"), TadsNodePath{3}},
+        {"a topic under its character", TadsItemData("topic", "tellKing"), TadsNodePath{2, 0, 1}},
+        {"the later of two records sharing a label", TadsItemData("variable", "open"), TadsNodePath{5, 1}},
+        {"two rooms of one identifier: the first", TadsItemData("room", "hall"), TadsNodePath{0, 0}},
+        {"a deleted record", TadsItemData("object", "vase"), std::nullopt},
+        {"a topic whose character is missing", TadsItemData("topic", "askLost"), std::nullopt},
+        {"a two-part value never equals an exit", TadsItemData("connection", "hall"), std::nullopt},
+        {"a room's data with the kind of another", TadsItemData("actor", "hall"), std::nullopt},
+        {"no data: the first room", std::nullopt, TadsNodePath{0, 0}},
+    };
+    for (const Case& c : cases) {
+        TadsProject project = label_project();
+        project.variables[1] = {.identifier = "open", .name = "Lit", .initial_value = true};  // the first's label
+        Workspace w(std::move(project));
+        w.workspace.refresh(c.select);
+        EXPECT_EQ(w.view.selected, c.selected) << c.what;
+        if (c.selected) {
+            EXPECT_EQ(w.view.made_visible, std::vector<TadsNodePath>{*c.selected}) << c.what;
+            EXPECT_EQ(w.workspace.selected_data(), w.workspace.node_at(*c.selected)->data) << c.what;
+        } else {
+            EXPECT_EQ(w.workspace.selected_data(), std::nullopt) << c.what;
+        }
+        EXPECT_EQ(w.view.focused, 0) << c.what;
+    }
+}
+
+TEST(TadsSelection, SelectedDataFollowsTheTreeAndDiesWithItsNodes) {
+    Workspace w(label_project());
+    w.workspace.refresh(TadsItemData("category", "doors"));
+    EXPECT_EQ(w.workspace.selected_data(), TadsItemData("category", "doors"));
+
+    w.view.selected = TadsNodePath{0, 1, 0};  // the user moves to Cellar's exit
+    EXPECT_EQ(w.workspace.selected_data(), TadsItemData("connection", "cellar", "up"));
+    w.view.selected = TadsNodePath{0, 9};  // a path the tree does not have
+    EXPECT_EQ(w.workspace.selected_data(), std::nullopt);
+
+    w.workspace.project.rooms.clear();
+    w.workspace.refresh();
+    EXPECT_EQ(w.view.selected, std::nullopt);
+    EXPECT_EQ(w.workspace.selected_data(), std::nullopt);
+}
+
+TEST(TadsSelection, FindingBelowANodeIncludesTheNodeItself) {
+    Workspace w(label_project());
+    w.workspace.refresh();
+    const TadsItemData exit("connection", "cellar", "up");
+    EXPECT_EQ(w.workspace._find_data_recursive({0, 1}, exit), (TadsNodePath{0, 1, 0}));
+    EXPECT_EQ(w.workspace._find_data_recursive({0, 1, 0}, exit), (TadsNodePath{0, 1, 0}));
+    EXPECT_EQ(w.workspace._find_data_recursive({0, 0}, exit), std::nullopt);
+    EXPECT_EQ(w.workspace._find_data_recursive({}, TadsItemData("category", "rooms")), (TadsNodePath{0}));
+    // Below a node: the node itself is not a candidate.
+    w.view.selected.reset();
+    w.workspace._select_data({0, 1, 0}, exit);
+    EXPECT_EQ(w.view.selected, std::nullopt);
+    w.workspace._select_data({0}, exit);
+    EXPECT_EQ(w.view.selected, (TadsNodePath{0, 1, 0}));
+}
+
+// ---------------------------------------------------------------- search
+
+TadsProject searched_project() {
+    TadsProject p = empty_project();
+    p.rooms = {
+        {.identifier = "greatHall", .name = "Great Hall", .description = "Vast."},
+        {.identifier = "hallway", .name = "Corridor", .description = "Narrow."},
+        {.identifier = "hall", .name = "Hall", .description = "Dark and cold."},
+        {.identifier = "street", .name = "Hauptstraße", .description = "Busy."},
+    };
+    p.objects = {{.identifier = "lamp", .name = "hall lamp", .description = "A lamp for the hall."}};
+    p.actors = {{.identifier = "porter", .name = "porter", .greeting = "Welcome to the hall."}};
+    p.topics = {{.identifier = "askHall", .actor_id = "porter", .keywords = "hall", .response = "Old."},
+                {.identifier = "askLost", .actor_id = "nobody", .keywords = "lost hall", .response = "Gone."}};
+    p.variables = {{.identifier = "hallLit", .name = "Lights on"}};
+    p.verbs = {{.identifier = "knock", .name = "Knock on hall door", .command = "knock"}};
+    p.endings = {{.identifier = "won", .name = "Won", .ending_type = "win", .message = "The hall is yours."}};
+    p.doors = {{.identifier = "d", .name = "hall door", .room_a = "hall", .direction_a = "east", .room_b = "street",
+                .direction_b = "west"}};
+    p.events = {{.identifier = "e", .name = "Echo", .message = "The hall echoes."}};
+    p.interactions = {{.identifier = "i", .name = "Hall interaction", .action_type = "take", .object_id = "lamp",
+                       .success_text = "hall"}};
+    p.give_rules = {{.identifier = "g", .name = "Give hall", .object_id = "lamp", .actor_id = "porter",
+                     .success_text = "hall"}};
+    return p;
+}
+
+TEST(TadsSearch, MatchesOnePieceOfFoldedTextInKindOrder) {
+    const Workspace w(searched_project());
+    struct Case {
+        const char* query;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"", {}},
+        {"   \t ", {}},
+        {"nothing like it", {}},
+        {"  HALL  ",
+         {"Room: Great Hall", "Room: Hall", "Object: hall lamp", "Character: porter", "Topic: hall",
+          "Topic: lost hall", "Variable: Lights on", "Verb: knock", "Ending: Won", "Door: hall door",
+          "Timed event: Echo"}},
+        {"great  hall", {}},
+        {"great hall", {"Room: Great Hall"}},
+        {"STRASSE", {"Room: Hauptstraße"}},
+        {"hall dark", {"Room: Hall"}},
+        {"hallLit", {"Variable: Lights on"}},
+        {"hallway", {}},
+        {"knock", {"Verb: knock"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> labels;
+        for (const TadsSearchResult& r : w.workspace._project_search_results(c.query)) labels.push_back(r.label);
+        EXPECT_EQ(labels, c.labels) << '"' << c.query << '"';
+    }
+    const std::vector<TadsSearchResult> hits = w.workspace._project_search_results("LIGHTS");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].data, TadsItemData("variable", "hallLit"));
+}
+
+TEST(TadsSearch, AChosenHitIsSelectedAndTheFocusMovesToTheExplorer) {
+    Workspace w(searched_project());
+    w.workspace.refresh(TadsItemData("category", "doors"));
+    w.prompter.typed = {"hall", "hall", "hall"};
+    w.dialogs.chosen = {TadsItemData("topic", "askHall"), TadsItemData("topic", "askLost"), std::nullopt};
+
+    w.workspace.search_project();
+    ASSERT_EQ(w.prompter.entries.size(), 1u);
+    EXPECT_EQ(w.prompter.entries[0], std::make_pair(std::string("Search names, descriptions, dialogue, verbs and "
+                                                                "messages"),
+                                                    std::string("Search TADS project")));
+    EXPECT_EQ(w.prompter.entry_values[0], "");
+    EXPECT_EQ(w.dialogs.offered[0], w.workspace._project_search_results("hall"));
+    EXPECT_EQ(w.view.selected, (TadsNodePath{2, 0, 0}));
+    EXPECT_EQ(w.view.made_visible.back(), (TadsNodePath{2, 0, 0}));
+    EXPECT_EQ(w.view.focused, 1);
+
+    // A topic of no character has no node: nothing is selected anew, the focus still moves.
+    w.workspace.search_project();
+    EXPECT_EQ(w.view.selected, (TadsNodePath{2, 0, 0}));
+    EXPECT_EQ(w.view.focused, 2);
+
+    // Cancelling the chooser changes nothing.
+    w.workspace.search_project();
+    EXPECT_EQ(w.view.selected, (TadsNodePath{2, 0, 0}));
+    EXPECT_EQ(w.view.focused, 2);
+    EXPECT_TRUE(w.prompter.messages.empty());
+    EXPECT_EQ(w.view.rebuilds, 1);
+}
+
+TEST(TadsSearch, NoHitsAndCancelledPrompt) {
+    Workspace w(searched_project());
+    w.workspace.refresh();
+    w.prompter.typed = {"   ", "zebra", std::nullopt};
+    w.workspace.search_project();
+    w.workspace.search_project();
+    w.workspace.search_project();
+    ASSERT_EQ(w.prompter.messages.size(), 2u);
+    for (const auto& m : w.prompter.messages) {
+        EXPECT_EQ(m.text, "No matches found.");
+        EXPECT_EQ(m.caption, "Search TADS project");
+        EXPECT_EQ(m.kind, MessageKind::INFORMATION);
+    }
+    EXPECT_TRUE(w.dialogs.offered.empty());
+    EXPECT_EQ(w.view.selected, (TadsNodePath{0, 0}));
+    EXPECT_EQ(w.view.focused, 0);
+}
+
+// ---------------------------------------------------------------- references
+
+// Each kind's referring records, some of them in two ways at once.
+TadsProject reference_project() {
+    TadsProject p = empty_project();
+    p.start_room = "hall";
+    p.rooms = {
+        {.identifier = "hall", .name = "Hall", .exits = {{"west", "hall"}}},
+        {.identifier = "kitchen", .name = "Kitchen", .exits = {{"south", "hall"}, {"north", "hall"}}},
+        {.identifier = "attic", .name = "Attic"},
+    };
+    p.objects = {{.identifier = "lamp", .name = "lamp", .location = "hall"},
+                 {.identifier = "twin", .name = "twin object"}};
+    p.actors = {{.identifier = "guard", .name = "guard", .location = "hall"},
+                {.identifier = "twin", .name = "twin character"}};
+    p.topics = {{.identifier = "t", .actor_id = "guard", .keywords = "password", .response = "No."}};
+    p.doors = {
+        {.identifier = "oak", .name = "oak door", .room_a = "hall", .direction_a = "north", .room_b = "hall",
+         .direction_b = "south"},
+        {.identifier = "gate", .name = "gate", .room_a = "kitchen", .direction_a = "east", .room_b = "hall",
+         .direction_b = "west", .locked = true, .key_object = "lamp"},
+    };
+    p.variables = {{.identifier = "alarm", .name = "Alarm"}};
+    p.events = {{.identifier = "siren", .name = "Siren", .effect_variable = "alarm", .effect_operation = "set_true"}};
+    p.verbs = {
+        {.identifier = "rub", .name = "Rub", .command = "rub", .target_kind = "object", .target_id = "lamp",
+         .condition_variable = "alarm", .condition_value = false, .effect_variable = "alarm"},
+        {.identifier = "wave", .name = "Wave", .command = "wave", .target_kind = "actor", .target_id = "guard",
+         .ending_id = "caught"},
+        {.identifier = "point", .name = "Point", .command = "point", .target_kind = "actor", .target_id = "lamp"},
+    };
+    p.interactions = {
+        {.identifier = "light", .name = "Light", .action_type = "put_in", .object_id = "lamp", .target_id = "lamp"},
+        {.identifier = "show", .name = "Show", .action_type = "show_to", .object_id = "lamp", .target_id = "guard"},
+        {.identifier = "kiss", .name = "Kiss", .action_type = "kiss", .object_id = "guard",
+         .effect_variable = "alarm", .ending_id = "caught"},
+        {.identifier = "poke", .name = "Poke", .action_type = "push", .object_id = "twin"},
+    };
+    p.give_rules = {{.identifier = "give", .name = "Bribe", .object_id = "lamp", .actor_id = "guard",
+                     .condition_variable = "alarm", .effect_variable = "alarm", .ending_id = "caught"}};
+    p.endings = {
+        {.identifier = "trapped", .name = "Trapped", .ending_type = "loss", .message = "-", .trigger_kind = "room",
+         .trigger_target = "hall"},
+        {.identifier = "found", .name = "Found", .ending_type = "win", .message = "-", .trigger_kind = "object",
+         .trigger_target = "lamp"},
+        {.identifier = "caught", .name = "Caught", .ending_type = "loss", .message = "-", .trigger_kind = "actor",
+         .trigger_target = "guard"},
+        {.identifier = "alarmed", .name = "Alarmed", .ending_type = "loss", .message = "-",
+         .trigger_kind = "variable", .trigger_target = "alarm"},
+        {.identifier = "elsewhere", .name = "Elsewhere", .ending_type = "loss", .message = "-",
+         .trigger_kind = "object", .trigger_target = "hall"},
+    };
+    return p;
+}
+
+TEST(TadsReferences, EveryRecordThatNamesTheSelectedOne) {
+    const Workspace w(reference_project());
+    struct Case {
+        TadsItemData data;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {TadsItemData("room", "hall"),
+         {"Room Hall: west exit", "Room Kitchen: south exit", "Room Kitchen: north exit", "Object lamp: location",
+          "Character guard: location", "Door oak door", "Door gate", "Ending Trapped", "Project starting room"}},
+        {TadsItemData("object", "lamp"),
+         {"Interaction Light: primary item", "Interaction Light: secondary target", "Interaction Show: primary item",
+          "Verb Rub: target", "Door gate: key", "Ending Found", "Give interaction Bribe: item given"}},
+        {TadsItemData("actor", "guard"),
+         {"Interaction Show: secondary character", "Interaction Kiss: primary character",
+          "Conversation topic password", "Verb Wave: target", "Give interaction Bribe: receiving character",
+          "Ending Caught"}},
+        {TadsItemData("variable", "alarm"),
+         {"Verb Rub: condition", "Verb Rub: effect", "Interaction Kiss: effect", "Give interaction Bribe: condition",
+          "Give interaction Bribe: effect", "Timed event Siren: effect", "Ending Alarmed"}},
+        {TadsItemData("ending", "caught"),
+         {"Verb Wave: immediate ending", "Interaction Kiss: immediate ending",
+          "Give interaction Bribe: immediate ending"}},
+        // An identifier two kinds share is matched for each.
+        {TadsItemData("object", "twin"), {"Interaction Poke: primary item"}},
+        {TadsItemData("actor", "twin"), {"Interaction Poke: primary character"}},
+        {TadsItemData("room", "attic"), {}},
+        {TadsItemData("door", "gate"), {}},
+        {TadsItemData("topic", "t"), {}},
+        {TadsItemData("connection", "hall", "west"), {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(w.workspace._references_to(c.data), c.lines) << c.data.kind() << " "
+                                                                                       << c.data.identifier();
+}
+
+TEST(TadsReferences, TheCommandShowsTheLinesOrRefuses) {
+    Workspace w(reference_project());
+    w.workspace.refresh();
+    const auto shown = [&](const std::optional<TadsNodePath>& path) {
+        w.view.selected = path;
+        w.prompter.messages.clear();
+        w.workspace.show_references();
+        EXPECT_EQ(w.prompter.messages.size(), 1u);
+        return w.prompter.messages.empty() ? ScriptedPrompter::Message{} : w.prompter.messages[0];
+    };
+    const std::string refusal = "Select a room, object, character, variable or ending.";
+    for (const auto& path : {std::optional<TadsNodePath>(), std::optional(TadsNodePath{0}),
+                             std::optional(TadsNodePath{0, 0, 0}), std::optional(TadsNodePath{2, 0, 0}),
+                             std::optional(TadsNodePath{3, 0})}) {
+        const ScriptedPrompter::Message m = shown(path);
+        EXPECT_EQ(m.text, refusal);
+        EXPECT_EQ(m.caption, "References");
+        EXPECT_EQ(m.kind, MessageKind::INFORMATION);
+    }
+
+    ScriptedPrompter::Message m = shown(TadsNodePath{9, 0});  // the ending Trapped
+    EXPECT_EQ(m.text, "Nothing currently refers to this item.");
+    EXPECT_EQ(m.caption, "References to selected item");
+    EXPECT_EQ(m.kind, MessageKind::INFORMATION);
+
+    m = shown(TadsNodePath{9, 2});  // the ending Caught
+    EXPECT_EQ(m.text,
+              "- Verb Wave: immediate ending\n- Interaction Kiss: immediate ending\n"
+              "- Give interaction Bribe: immediate ending");
+    EXPECT_EQ(m.caption, "References to selected item");
+
+    m = shown(TadsNodePath{0, 0});  // the starting room
+    EXPECT_TRUE(m.text.ends_with("\n- Ending Trapped\n- Project starting room")) << m.text;
+    EXPECT_EQ(w.view.focused, 0);
+    EXPECT_EQ(w.view.rebuilds, 1);
+}
+
+// ---------------------------------------------------------------- identifiers and directions
+
+TEST(TadsIdentifierNumbering, FirstFreeNumberFromTwo) {
+    struct Case {
+        const char* candidate;
+        std::set<std::string> existing;
+        const char* unique;
+    } cases[] = {
+        {"hall", {}, "hall"},
+        {"hall", {"hall"}, "hall2"},
+        {"hall", {"hall", "hall2"}, "hall3"},
+        {"hall", {"hall", "hall3"}, "hall2"},
+        {"hall2", {"hall2"}, "hall22"},
+        {"Hall", {"hall"}, "Hall"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TadsWorkspace::_unique_identifier(c.candidate, c.existing), c.unique) << c.candidate;
+}
+
+TEST(TadsReverseDirections, EveryExitDirectionAndItsOwnInverse) {
+    ASSERT_EQ(REVERSE_DIRECTIONS.size(), TadsDirection.size());
+    for (std::string_view code : TadsDirection) {
+        const std::optional<std::string_view> opposite = reverse_direction(code);
+        ASSERT_TRUE(opposite) << code;
+        EXPECT_NE(*opposite, code);
+        EXPECT_EQ(reverse_direction(*opposite), code);
+    }
+    EXPECT_EQ(reverse_direction("northeast"), "southwest");
+    EXPECT_EQ(reverse_direction("inside"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quill::creator_ui::tads
