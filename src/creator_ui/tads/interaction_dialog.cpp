@@ -101,7 +101,9 @@ void TadsInteractionDialog::_refresh_participants(const std::string& primary_id,
     target_label->Show(needs_target);
     fill(target, target_items, target_id);
     Layout();
-    Fit();
+    // Fitting alone would stop at the smallest size set when the dialog was
+    // first fitted, with every row shown.
+    GetSizer()->SetSizeHints(this);
 }
 
 void TadsInteractionDialog::_action_changed(wxCommandEvent&) { _refresh_participants(); }
