@@ -7,7 +7,6 @@
 #include "creator_ui/tads/rule_frame.h"
 #include "creator_ui/tads/source.h"
 #include "gui/wx_text.h"
-#include "util/text.h"
 
 namespace quill::creator_ui::tads {
 
@@ -28,12 +27,7 @@ TadsEndingDialog::TadsEndingDialog(wxWindow* parent, const TadsProject& project,
     frame.finish(name, [this] { values(); }, [this, &stored_target] {
         _refresh_targets();
         // A stored target that is gone leaves the first one chosen.
-        for (std::size_t i = 0; i < _targets.size(); ++i) {
-            if (!stored_target.empty() && _targets[i].first == stored_target) {
-                target->SetSelection(static_cast<int>(i));
-                break;
-            }
-        }
+        select_identifier(target, _targets, stored_target);
     });
 }
 

@@ -40,4 +40,15 @@ std::string stripped_or(const wxTextCtrl* field, std::string_view fallback) {
     return text.empty() ? std::string(fallback) : text;
 }
 
+void select_identifier(wxChoice* choice, const std::vector<std::pair<std::string, std::string>>& pairs,
+                       std::string_view identifier) {
+    if (identifier.empty()) return;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].first == identifier) {
+            choice->SetSelection(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
 }  // namespace quill::creator_ui::tads

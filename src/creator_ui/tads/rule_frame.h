@@ -8,8 +8,12 @@
 // The five controls are always enabled, and the check box and the
 // operation keep their values while no variable is chosen: a user who
 // picks a variable later finds them as left.
+//
+// Then the small readings and presets that more than one rule dialog makes.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -47,5 +51,10 @@ TadsRuleOutcome read_rule_outcome(const RuleOutcomeControls& controls, const Tad
 std::string stripped_text(const wxTextCtrl* field);
 // The same, or fallback when nothing is left.
 std::string stripped_or(const wxTextCtrl* field, std::string_view fallback);
+
+// Chooses the entry of the pair whose identifier is identifier; leaves the
+// selection as it is when none is (an empty identifier matches nothing).
+void select_identifier(wxChoice* choice, const std::vector<std::pair<std::string, std::string>>& pairs,
+                       std::string_view identifier);
 
 }  // namespace quill::creator_ui::tads

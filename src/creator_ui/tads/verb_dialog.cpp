@@ -31,12 +31,7 @@ TadsVerbDialog::TadsVerbDialog(wxWindow* parent, const TadsProject& project, con
     frame.finish(name, [this] { values(); }, [this, &stored_target] {
         _refresh_target();
         // A stored target that is gone leaves the first one chosen.
-        for (std::size_t i = 0; i < _target_items.size(); ++i) {
-            if (!stored_target.empty() && _target_items[i].first == stored_target) {
-                target->SetSelection(static_cast<int>(i));
-                break;
-            }
-        }
+        select_identifier(target, _target_items, stored_target);
     });
 }
 
