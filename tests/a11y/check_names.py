@@ -2500,6 +2500,81 @@ def scenario_gamebook_settings_dialog(session, failures):
     cancel_dialog_host(session, title, label, failures)
 
 
+def expect_tab_order(session, names, label, failures):
+    """From the first field, each real Tab press is heard on the next name in turn, round to the first."""
+    heard_names = [FOCUS.last()[1] if FOCUS.last() else None]
+    for _ in names:
+        count = len(FOCUS.heard)
+        session.keys("Tab", pause=0.05)
+        wait_for(lambda: len(FOCUS.heard) > count, 2.0, interval=0.05)
+        # The toolkit reports some focus changes twice; the latest counts.
+        wait_for(lambda: None, 0.2, interval=0.05)
+        heard_names.append(FOCUS.last()[1] if FOCUS.last() else None)
+    expected = list(names) + [names[0]]
+    if heard_names != expected:
+        failures.append(f"{label}: Tab went {heard_names!r}, not {expected!r}")
+    else:
+        print(f"ok: {label}: Tab runs top to bottom to OK and Cancel and round")
+
+
+OUTCOME_BLOCK = ("Required boolean variable", "Required variable must be true", "Effect variable",
+                 "Variable effect operation", "Optional immediate ending")
+
+
+def tads_rule_dialog(session, failures, label, title, order, texts=(), checks=(), labels=()):
+    """A TADS rule dialog: its name, its controls' names, the first focus and the Tab order."""
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return
+    expect_focus(window, order[0], label, failures, roles=("text",))
+    for name in order:
+        if find(window, name) is None:
+            failures.append(f"{label}: nothing named {name!r}")
+    expect_named(window, texts, label, failures, "text")
+    expect_named(window, checks, label, failures, "check box")
+    expect_named(window, labels, label, failures, "label")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    expect_tab_order(session, order, label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+    cancel_dialog_host(session, title, label, failures)
+
+
+def scenario_tads_ending_dialog(session, failures):
+    tads_rule_dialog(session, failures, "TADS ending dialog", "TADS ending condition",
+                     ("Ending name", "Ending type", "Trigger", "Target", "Variable must be true", "Ending message",
+                      "OK", "Cancel"),
+                     texts=("Ending name", "Ending message"), checks=("Variable must be true",))
+
+
+def scenario_tads_verb_dialog(session, failures):
+    tads_rule_dialog(session, failures, "TADS custom verb dialog", "TADS custom verb",
+                     ("Verb name", "Command word or phrase", "Target", "Specific target", "Success text",
+                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                     texts=("Verb name", "Command word or phrase", "Success text", "Failure text"),
+                     checks=("Required variable must be true",))
+
+
+def scenario_tads_give_rule_dialog(session, failures):
+    tads_rule_dialog(session, failures, "TADS give item dialog", "TADS give item interaction",
+                     ("Interaction name", "Item to give", "Character receiving it", "Success text",
+                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                     texts=("Interaction name", "Success text", "Failure text"),
+                     checks=("Required variable must be true",))
+
+
+def scenario_tads_interaction_dialog(session, failures):
+    tads_rule_dialog(session, failures, "TADS interaction dialog", "TADS interaction",
+                     ("Interaction name", "Action", "Primary item", "Secondary target", "Success text",
+                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                     texts=("Interaction name", "Success text", "Failure text"),
+                     checks=("Required variable must be true",),
+                     labels=("Interaction name", "Action", "Item to put", "Container", "Success text, optional",
+                             "Failure text, used when the condition or selected pairing is not valid",
+                             "Required boolean variable, optional", "Boolean variable effect",
+                             "Optional immediate ending"))
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2568,6 +2643,10 @@ SCENARIOS = [
     (scenario_transcript_comparison, prepare_creator_dialog("transcript_comparison")),
     (scenario_gamebook_passage_dialog, prepare_creator_dialog("gamebook_passage")),
     (scenario_gamebook_settings_dialog, prepare_creator_dialog("gamebook_settings")),
+    (scenario_tads_ending_dialog, prepare_creator_dialog("tads_ending")),
+    (scenario_tads_verb_dialog, prepare_creator_dialog("tads_verb")),
+    (scenario_tads_give_rule_dialog, prepare_creator_dialog("tads_give_rule")),
+    (scenario_tads_interaction_dialog, prepare_creator_dialog("tads_interaction")),
 ]
 
 

@@ -119,7 +119,7 @@ wxDialog* line_jump_dialog(const std::string& which) {
     return nullptr;
 }
 
-// The TADS item dialogs and the search chooser, over a small project's records.
+// The TADS item and rule dialogs and the search chooser, over a small project's records.
 wxDialog* make_tads_dialog(const std::string& which) {
     namespace tads = quill::creator_ui::tads;
     const std::vector<tads::TadsRoom> rooms{{"hall", "Hall"}, {"kitchen", "Kitchen"}, {"cellar", "Cellar"}};
@@ -158,6 +158,29 @@ wxDialog* make_tads_dialog(const std::string& which) {
                                                 "The build failed with exit code 1: 2 errors and 1 warning.",
                                                 tads::parse_t3make_output(output), output);
     }
+    // The rule dialogs read the project for as long as they are open.
+    static const tads::TadsProject project = [] {
+        tads::TadsProject p("/home/author/TADS/Cave", "Cave");
+        p.rooms = {{"hall", "Hall"}, {"yard", "Yard"}};
+        p.objects = {{.identifier = "lamp", .name = "Brass lamp"},
+                     {.identifier = "chest", .name = "Oak chest", .object_kind = "container"},
+                     {.identifier = "shelf", .name = "Shelf", .object_kind = "supporter"}};
+        p.actors = {{.identifier = "mara", .name = "Mara"}};
+        p.variables = {{"lampLit", "Lamp lit"}, {"chestOpen", "Chest open"}};
+        p.endings = {{"escape", "Escape", "win", "You are out."}};
+        return p;
+    }();
+    if (which == "tads_ending")
+        return new tads::TadsEndingDialog(
+            nullptr, project, tads::TadsEnding{"lit", "Light at last", "win", "The lamp glows.", "variable", "lampLit"});
+    if (which == "tads_verb")
+        return new tads::TadsVerbDialog(nullptr, project, tads::TadsVerb{"polish", "Polish", "polish", "object", "lamp"});
+    if (which == "tads_give_rule") return new tads::TadsGiveRuleDialog(nullptr, project);
+    if (which == "tads_interaction")
+        return new tads::TadsInteractionDialog(
+            nullptr, project,
+            tads::TadsInteraction{"storeLamp", "Store lamp", "put_in", "lamp", "chest", "The lamp goes in.",
+                                  "It will not fit.", "chestOpen", true, "lampLit", "set_false", "escape"});
     return nullptr;
 }
 
@@ -255,6 +278,10 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
     {"tads_connection", [] { return make_tads_dialog("tads_connection"); }},
     {"tads_variable", [] { return make_tads_dialog("tads_variable"); }},
     {"tads_search", [] { return make_tads_dialog("tads_search"); }},
+    {"tads_ending", [] { return make_tads_dialog("tads_ending"); }},
+    {"tads_verb", [] { return make_tads_dialog("tads_verb"); }},
+    {"tads_give_rule", [] { return make_tads_dialog("tads_give_rule"); }},
+    {"tads_interaction", [] { return make_tads_dialog("tads_interaction"); }},
     {"managed_logic",
      [] {
          auto* editor = new ManagedLogicDialog(nullptr, VARIABLES, ROOMS, OBJECTS, PEOPLE, SCENES, lamp_event());

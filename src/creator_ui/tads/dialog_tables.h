@@ -193,4 +193,154 @@ TadsConnectionValues connection_values(const std::vector<TadsRoom>& rooms, int f
 // there is only one.
 int to_room_position(const std::vector<TadsRoom>& rooms, std::string_view to_id);
 
+// ---------------------------------------------------------------- interaction participants
+
+// One entry of a participant choice: the record's kind ("actor", "door" or
+// "object"), identifier and name, which the choice shows. The kind is
+// carried along, never stored.
+struct TadsParticipant {
+    std::string kind;
+    std::string identifier;
+    std::string name;
+
+    bool operator==(const TadsParticipant&) const = default;
+};
+
+// The labels above the two participant choices.
+struct TadsParticipantLabels {
+    std::string_view primary;
+    std::string_view secondary;  // empty for an action without a second participant
+
+    bool operator==(const TadsParticipantLabels&) const = default;
+};
+
+// The actions whose labels differ from those of an action on one object.
+inline constexpr std::array<std::pair<std::string_view, TadsParticipantLabels>, 11> TADS_PARTICIPANT_LABELS{{
+    {"kiss", {"Character", ""}},
+    {"talk_to", {"Character", ""}},
+    {"show_to", {"Item to show", "Character to show it to"}},
+    {"ask_for", {"Character to ask", "Item to ask for"}},
+    {"put_in", {"Item to put", "Container"}},
+    {"put_on", {"Item to put", "Supporter"}},
+    {"lock_with", {"Door to lock", "Key"}},
+    {"unlock_with", {"Door to unlock", "Key"}},
+    {"throw_at", {"Item to throw", "Target"}},
+    {"pour_into", {"Item to pour", "Container"}},
+    {"pour_onto", {"Item to pour", "Target object"}},
+}};
+
+// What the user is told when an action's second participant is missing.
+inline constexpr std::array<CodeLabel, 9> TADS_MISSING_TARGET_MESSAGES{{
+    {"show_to", "Create and choose a character."},
+    {"ask_for", "Create and choose an item."},
+    {"put_in", "Create a container object."},
+    {"put_on", "Create a supporter object."},
+    {"lock_with", "Create and choose a key object."},
+    {"unlock_with", "Create and choose a key object."},
+    {"throw_at", "Create and choose a target."},
+    {"pour_into", "Create a container object."},
+    {"pour_onto", "Create and choose a target object."},
+}};
+
+// Whether an action takes a second participant.
+bool needs_secondary_target(std::string_view action);
+
+// The records an action may act on, in the project's order: characters for
+// the character actions, doors for the lock actions, objects otherwise.
+std::vector<TadsParticipant> primary_candidates(const TadsProject& project, std::string_view action);
+// The records an action's second participant may be; none for an action
+// without one. "throw_at" offers the objects, then the characters.
+std::vector<TadsParticipant> target_candidates(const TadsProject& project, std::string_view action);
+// The action's labels; "Object" and no secondary label for an action
+// without a row, unknown codes included.
+TadsParticipantLabels participant_labels(std::string_view action);
+// The refusal when an action has no first participant to act on.
+std::string_view missing_primary_message(std::string_view action);
+// The refusal when an action's second participant is missing; "Choose a
+// secondary target." for an action without a row.
+std::string_view missing_target_message(std::string_view action);
+
+// ---------------------------------------------------------------- rule outcome block
+// The optional tail of verbs, give rules and interactions: a variable that
+// must have a value, an effect on a variable and an ending.
+
+struct TadsRuleOutcome {
+    std::string condition_variable{};  // identifier; empty for none
+    bool condition_value = true;
+    std::string effect_variable{};           // identifier; empty for none
+    std::string effect_operation = "none";  // a TadsEffectOperation code
+    std::string ending_id{};                 // identifier; empty for none
+
+    bool operator==(const TadsRuleOutcome&) const = default;
+};
+
+// The block's selections. The variable and ending choices hold a "none"
+// entry first, so a record's position is one more than its index.
+struct TadsOutcomePositions {
+    int condition_variable = 0;
+    bool condition_value = true;
+    int effect_variable = 0;
+    int effect_operation = 0;
+    int ending = 0;
+
+    bool operator==(const TadsOutcomePositions&) const = default;
+};
+
+template <class Rule>
+TadsRuleOutcome outcome_of(const Rule& rule) {
+    return {rule.condition_variable, rule.condition_value, rule.effect_variable, rule.effect_operation,
+            rule.ending_id};
+}
+
+template <class Rule>
+void set_outcome(Rule& rule, TadsRuleOutcome outcome) {
+    rule.condition_variable = std::move(outcome.condition_variable);
+    rule.condition_value = outcome.condition_value;
+    rule.effect_variable = std::move(outcome.effect_variable);
+    rule.effect_operation = std::move(outcome.effect_operation);
+    rule.ending_id = std::move(outcome.ending_id);
+}
+
+// Where the block opens for a stored outcome: a reference to a record that
+// is gone, or an operation not in the table, opens on the first entry.
+TadsOutcomePositions outcome_positions(const TadsProject& project, const TadsRuleOutcome& outcome);
+// The outcome the selections stand for; no selection, or one past the
+// lists, reads as none, so reading never fails.
+TadsRuleOutcome outcome_at(const TadsProject& project, const TadsOutcomePositions& positions);
+
+// The entries of a variable choice: none_entry, then every variable's name.
+std::vector<std::string> variable_entries(const TadsProject& project, std::string_view none_entry);
+// The entries of the ending choice: "No ending", then every ending's name,
+// followed by its type in parentheses when with_types.
+std::vector<std::string> ending_entries(const TadsProject& project, bool with_types);
+
+// ---------------------------------------------------------------- ending and verb choices
+
+// The types of an ending with the entries of their choice.
+inline constexpr std::array<CodeLabel, 2> TADS_ENDING_TYPES{{{"win", "Win"}, {"loss", "Loss"}}};
+
+// What ends the game, with the entries of the trigger choice.
+inline constexpr std::array<CodeLabel, 4> TADS_TRIGGER_KINDS{{
+    {"room", "Player is in a room"},
+    {"object", "Player is carrying an object"},
+    {"actor", "Player is with a character"},
+    {"variable", "Boolean variable has a value"},
+}};
+
+// What a custom verb acts on, with the entries of its choice.
+inline constexpr std::array<CodeLabel, 3> TADS_TARGET_KINDS{{
+    {"none", "No target"},
+    {"object", "Specific object"},
+    {"actor", "Specific character"},
+}};
+
+// The (identifier, name) pairs behind a choice that lists records by name.
+template <class Record>
+std::vector<std::pair<std::string, std::string>> identifier_name_pairs(const std::vector<Record>& records) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(records.size());
+    for (const Record& record : records) pairs.emplace_back(record.identifier, record.name);
+    return pairs;
+}
+
 }  // namespace quill::creator_ui::tads

@@ -12,3 +12,10 @@
 #include "creator_ui/tads/search_dialog.h"
 #include "creator_ui/tads/topic_dialog.h"
 #include "creator_ui/tads/variable_dialog.h"
+
+// The rule dialogs, over the same frame and tables: win or loss conditions,
+// custom verbs, give-item rules and interactions.
+#include "creator_ui/tads/ending_dialog.h"
+#include "creator_ui/tads/give_rule_dialog.h"
+#include "creator_ui/tads/interaction_dialog.h"
+#include "creator_ui/tads/verb_dialog.h"

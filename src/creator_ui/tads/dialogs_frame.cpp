@@ -33,6 +33,7 @@ DialogFrame::DialogFrame(wxDialog* dialog, const std::string& accessible_name, i
 void DialogFrame::_label(std::string_view text, bool named) {
     auto* label = new wxStaticText(_panel, wxID_ANY, wx_text(text));
     if (named) platform::set_accessible_name(label, std::string(text));
+    _last_label = label;
     _layout->Add(label, 0, wxALL, _border);
 }
 

@@ -21,6 +21,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace quill::creator_ui::tads {
@@ -66,6 +67,10 @@ public:
     // once. Then runs before_focus, if any, and queues the focus for first.
     void finish(wxWindow* first, std::function<void()> check, const std::function<void()>& before_focus = {});
 
+    // The label made for the last labelled field, for a dialog that changes
+    // its text later; null before the first.
+    wxStaticText* last_label() const { return _last_label; }
+
 private:
     void _label(std::string_view text, bool named);
     void _add_control(wxWindow* control, std::string_view label, std::string_view name, int proportion = 0);
@@ -74,6 +79,7 @@ private:
     wxPanel* _panel;
     wxBoxSizer* _layout;
     int _border;
+    wxStaticText* _last_label = nullptr;
 };
 
 }  // namespace quill::creator_ui::tads
