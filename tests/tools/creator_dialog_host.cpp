@@ -365,7 +365,13 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
                                             throw std::runtime_error("The dialog host builds no release.");
                                         });
      }},
-    {"story_events", [] { return new EventBrowserDialog(nullptr, story_events()); }},
+    {"story_events",
+     [] {
+         auto* browser = new EventBrowserDialog(nullptr, story_events());
+         // Wholly on the screen, for the picture of it.
+         browser->CentreOnScreen();
+         return browser;
+     }},
 };
 
 wxDialog* make_dialog(const std::string& which) {
