@@ -594,9 +594,12 @@ TEST(EventBrowserDialog, TheOpenerDeletesTheSelectedEventAndOpensAFreshBrowser) 
         rows_shown.push_back(list_rows(dialog->list));
         EventBrowserDialog* d = dialog.get();
         once_focused(d, d->list, [d, shown] {
-            if (shown > 0) return press(WXK_ESCAPE);
-            press(WXK_DOWN);
-            when_ready([d] { return d->list->GetSelection() == 1; }, [d] { press_button(d, d->delete_button); });
+            if (shown > 0) {
+                press(WXK_ESCAPE);
+            } else {
+                press(WXK_DOWN);
+                when_ready([d] { return d->list->GetSelection() == 1; }, [d] { press_button(d, d->delete_button); });
+            }
         });
         const int ending = dialog->ShowModal();
         selected_shown.push_back(dialog->selected_index());
