@@ -66,4 +66,32 @@ SearchStep search_rows(std::string_view source, std::string_view query) {
     return step;
 }
 
+std::string state_cell(std::string_view state) {
+    if (state.empty()) return {};
+    const std::size_t first = text::byte_offset(state, 1);
+    return text::upper(state.substr(0, first)) + text::lower(state.substr(first));
+}
+
+std::vector<std::string> release_check_cells(const ReleaseCheck& check) {
+    return {state_cell(check.state), check.title, check.detail};
+}
+
+void apply_release_details(CreatorProject& project, const ReleaseDetails& typed) {
+    project.title = text::strip(typed.title);
+    project.author = text::strip(typed.author);
+    project.release_version = text::strip(typed.release_version);
+    project.release_description = text::strip(typed.release_description);
+}
+
+std::string event_row(const LogicBlockLocation& block) {
+    return block.rule.name + ", " + block.rule.event_type + ", line " + std::to_string(block.line);
+}
+
+std::vector<std::string> event_rows(const std::vector<LogicBlockLocation>& blocks) {
+    std::vector<std::string> rows;
+    rows.reserve(blocks.size());
+    for (const LogicBlockLocation& block : blocks) rows.push_back(event_row(block));
+    return rows;
+}
+
 }  // namespace quill::creator_ui

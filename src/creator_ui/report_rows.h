@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "creator_ui/build_diagnostics.h"
+#include "creator_ui/logic_blocks.h"
+#include "creator_ui/project_model.h"
+#include "creator_ui/release_center.h"
 #include "creator_ui/source_discovery.h"
 #include "creator_ui/story_health.h"
 
@@ -60,5 +63,29 @@ struct SearchStep {
     std::vector<std::string> rows;      // the row texts; the placeholder row when there are no hits
 };
 SearchStep search_rows(std::string_view source, std::string_view query);
+
+// The release checklist: State (the state word with its first letter in
+// upper case and the rest in lower case, so "blocker" reads Blocker), Check
+// (the title) and Details.
+std::string state_cell(std::string_view state);
+std::vector<std::string> release_check_cells(const ReleaseCheck& check);
+
+// The release details as the release centre's four fields hold them.
+struct ReleaseDetails {
+    std::string title;
+    std::string author;
+    std::string release_version;
+    std::string release_description;
+};
+
+// Stores the details in the project record, each without the white space
+// around it. Nothing is refused: a field of blanks is stored as empty text,
+// and packaging decides what may be released.
+void apply_release_details(CreatorProject& project, const ReleaseDetails& typed);
+
+// "Low health warning, Every turn, line 42": the rule's name, its event type
+// and the line of the block's heading.
+std::string event_row(const LogicBlockLocation& block);
+std::vector<std::string> event_rows(const std::vector<LogicBlockLocation>& blocks);
 
 }  // namespace quill::creator_ui

@@ -2575,6 +2575,71 @@ def scenario_tads_interaction_dialog(session, failures):
                              "Optional immediate ending"))
 
 
+def scenario_release_centre(session, failures):
+    label = "release centre"
+    window = dialog(session, "Release Centre", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Release title", label, failures, roles=("text",))
+    expect_named(window, ("Release title", "Release author", "Release version", "Release description"), label,
+                 failures, "text")
+    expect_named(window, ("Refresh release checklist", "Build release package", "Close Release Centre"), label,
+                 failures, "push button")
+    expect_named(window, ("Release Centre introduction", "Title label", "Author label", "Version label",
+                          "Description label", "Release readiness label"), label, failures, "label")
+    expect_cells(window, "Release readiness checklist",
+                 {(0, 0): "Pass", (0, 1): "Story title", (0, 2): "The Lost Key", (1, 0): "Warning",
+                  (1, 1): "Automated testing", (2, 0): "Blocker", (2, 1): "Successful build",
+                  (2, 2): "Build the story successfully first."}, label, failures)
+    screenshot(label)
+    check_window(window, label, failures, session)
+    # Enter in the Title field neither packages nor closes: there is no default button.
+    expect_focus(window, "Release title", f"{label}, after the Tab round", failures, roles=("text",))
+    session.keys("Return")
+    time.sleep(1.0)
+    if session.proc.poll() is not None:
+        failures.append(f"{label}: Enter in the Title field closed the Release Centre")
+    elif session.window("Choose release output folder", 0.5) is not None:
+        failures.append(f"{label}: Enter in the Title field asked for a release folder")
+    else:
+        print(f"ok: {label}: Enter in the Title field does nothing")
+    # The folder chooser is named; cancelling it is silent and leaves the Release Centre open.
+    if tab_to(session, "Build release package", label, failures):
+        session.keys("space")
+        chooser = session.window("Choose release output folder", 10.0)
+        if chooser is None:
+            failures.append(f"{label}: no window named 'Choose release output folder'; windows: "
+                            f"{[f.name for f in frames(session.app)]}")
+        else:
+            print(f"ok: {label}: the folder chooser is named")
+            screenshot(f"{label}, folder chooser")
+            session.keys("Escape")
+            if not session.gone("Choose release output folder"):
+                failures.append(f"{label}: Escape did not close the folder chooser")
+            elif session.window("Release Centre", 2.0) is None or any(
+                    f.name == "Could not build release" for f in frames(session.app)):
+                failures.append(f"{label}: cancelling the chooser did more than close it")
+            else:
+                print(f"ok: {label}: cancelling the chooser leaves the Release Centre open, with no message")
+    host_answer(session, ["Escape"], "Cancel", label, failures)
+
+
+def scenario_story_events_browser(session, failures):
+    label = "story events browser"
+    window = dialog(session, "Story events", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Managed story events", label, failures)
+    expect_named(window, ("New story event", "Edit story event", "Delete story event", "Close story events"), label,
+                 failures, "push button")
+    expect_named(window, ("Story events explanation",), label, failures, "label")
+    expect_named(window, ("Door creaks, Player opens something, line 3", "Low health warning, Every turn, line 10",
+                          "Kitchen welcome, Player enters a room, line 17"), label, failures, "table cell")
+    screenshot(label)
+    check_window(window, label, failures, session)
+    host_answer(session, ["Escape"], "Cancel", label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2647,6 +2712,8 @@ SCENARIOS = [
     (scenario_tads_verb_dialog, prepare_creator_dialog("tads_verb")),
     (scenario_tads_give_rule_dialog, prepare_creator_dialog("tads_give_rule")),
     (scenario_tads_interaction_dialog, prepare_creator_dialog("tads_interaction")),
+    (scenario_release_centre, prepare_creator_dialog("release_center")),
+    (scenario_story_events_browser, prepare_creator_dialog("story_events")),
 ]
 
 

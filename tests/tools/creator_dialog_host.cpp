@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "creator_ui/dialogs/development_studio_dialog.h"
 #include "creator_ui/dialogs/direction_wizard.h"
 #include "creator_ui/dialogs/door_wizard.h"
+#include "creator_ui/dialogs/event_browser_dialog.h"
 #include "creator_ui/dialogs/logic_wizard.h"
 #include "creator_ui/dialogs/managed_logic_dialog.h"
 #include "creator_ui/dialogs/mode_dialog.h"
@@ -37,6 +39,7 @@
 #include "creator_ui/dialogs/puzzle_wizard.h"
 #include "creator_ui/dialogs/quest_wizard.h"
 #include "creator_ui/dialogs/region_wizard.h"
+#include "creator_ui/dialogs/release_center_dialog.h"
 #include "creator_ui/dialogs/rename_item_dialog.h"
 #include "creator_ui/dialogs/room_wizard.h"
 #include "creator_ui/dialogs/search_everywhere_dialog.h"
@@ -254,6 +257,35 @@ struct StudioFixture {
 
 std::optional<StudioFixture> STUDIO;
 
+// The Release Centre's project and checklist: one check of each state. The
+// host builds no release, so packaging ends in the refusal box.
+quill::creator_ui::CreatorProject& release_project() {
+    static quill::creator_ui::CreatorProject project("/home/author/Lost Key.inform", "The Lost Key");
+    project.author = "Ann Smith";
+    project.release_description = "A short tale.\nIn two parts.";
+    return project;
+}
+const std::vector<quill::creator_ui::ReleaseCheck> RELEASE_CHECKS = {
+    {"title", "pass", "Story title", "The Lost Key"},
+    {"tests", "warning", "Automated testing", "No saved test has a transcript."},
+    {"build", "blocker", "Successful build", "Build the story successfully first."},
+};
+
+// The story events browser's story: three managed events.
+std::vector<quill::creator_ui::LogicBlockLocation> story_events() {
+    using namespace quill::creator_ui;
+    const auto rule = [](std::string name, std::string type, std::string subject) {
+        ManagedLogicRule r{.name = std::move(name), .event_type = std::move(type), .subject = std::move(subject)};
+        r.actions = {{"Say message", "", "Something happens."}};
+        return r;
+    };
+    std::string source = "The Hall is a room.\n";
+    source = append_logic_block(source, rule("Door creaks", "Player opens something", "oak door"));
+    source = append_logic_block(source, rule("Low health warning", "Every turn", ""));
+    source = append_logic_block(source, rule("Kitchen welcome", "Player enters a room", "Kitchen"));
+    return extract_logic_blocks(source);
+}
+
 // Each dialog the host shows, by the name given on the command line.
 const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = {
     {"buttons", [] { return buttons_dialog(); }},
@@ -376,6 +408,19 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
          project.reader_settings.external_stylesheet = "styles/book.css";
          project.reader_settings.allow_undo = false;
          return new StorySettingsDialog(nullptr, project);
+    {"release_center",
+     [] {
+         return new ReleaseCenterDialog(nullptr, release_project(), RELEASE_CHECKS,
+                                        [](const std::filesystem::path&) -> quill::creator_ui::ReleasePackageResult {
+                                            throw std::runtime_error("The dialog host builds no release.");
+                                        });
+     }},
+    {"story_events",
+     [] {
+         auto* browser = new EventBrowserDialog(nullptr, story_events());
+         // Wholly on the screen, for the picture of it.
+         browser->CentreOnScreen();
+         return browser;
      }},
 };
 
