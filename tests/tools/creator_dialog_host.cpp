@@ -408,6 +408,7 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
          project.reader_settings.external_stylesheet = "styles/book.css";
          project.reader_settings.allow_undo = false;
          return new StorySettingsDialog(nullptr, project);
+     }},
     {"release_center",
      [] {
          return new ReleaseCenterDialog(nullptr, release_project(), RELEASE_CHECKS,
