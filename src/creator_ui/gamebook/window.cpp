@@ -24,6 +24,17 @@ wxArrayString rows(const std::vector<std::string>& labels) {
     return out;
 }
 
+// A titled box whose own size is that of its title. The toolkit would give
+// it the extent of the controls inside it, as last laid out, so that a column
+// once wide could never be given a narrower share again.
+class ColumnBox : public wxStaticBox {
+public:
+    ColumnBox(wxWindow* parent, const std::string& title) : wxStaticBox(parent, wxID_ANY, wx_text(title)) {}
+
+protected:
+    wxSize DoGetBestSize() const override { return GetTextExtent(GetLabel()) + wxSize(24, 8); }
+};
+
 // A label above its field, both read by the same name.
 void field_label(wxWindow* parent, wxSizer* sizer, const std::string& name) {
     auto* label = new wxStaticText(parent, wxID_ANY, wx_text(name));
@@ -31,11 +42,32 @@ void field_label(wxWindow* parent, wxSizer* sizer, const std::string& name) {
     sizer->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 6);
 }
 
+// An instruction line that wraps to its column's width: at its full length
+// it would widen its column past the share the layout gives it, and cut off
+// the end of the other column's text.
 wxStaticText* help_text(wxWindow* parent, wxSizer* sizer, const std::string& text, const std::string& name) {
     auto* help = new wxStaticText(parent, wxID_ANY, wx_text(text));
     platform::set_accessible_name(help, name);
+    help->SetMinSize(wxSize(1, -1));
     sizer->Add(help, 0, wxEXPAND | wxALL, 6);
     return help;
+}
+
+// Wraps each help line to the width the layout gave it, and lays out again
+// for the lines' new heights.
+void wrap_on_resize(wxWindow* panel, std::vector<std::pair<wxStaticText*, wxString>> helps) {
+    panel->Bind(wxEVT_SIZE, [panel, helps = std::move(helps)](wxSizeEvent&) {
+        panel->Layout();
+        bool wrapped = false;
+        for (const auto& [help, text] : helps) {
+            const int width = help->GetSize().GetWidth();
+            if (width <= 1) continue;
+            help->SetLabel(text);
+            help->Wrap(width);
+            wrapped = true;
+        }
+        if (wrapped) panel->Layout();
+    });
 }
 
 }  // namespace
@@ -47,7 +79,8 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
     : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(900, 800)),
       GamebookEditor(std::move(project_)) {
     SetTitle(wx_text(window_title()));
-    SetName("Choice story creator");
+    // Named by its title, as the creator's other project windows are.
+    SetName(GetTitle());
     _menu();
     _ui();
     _refresh();
@@ -73,8 +106,8 @@ void GamebookWindow::_ui() {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     root->Add(top, 1, wxEXPAND);
 
-    auto* passage_box = new wxStaticBoxSizer(wxVERTICAL, panel, "Passages");
-    wxStaticBox* passage_parent = passage_box->GetStaticBox();
+    wxStaticBox* passage_parent = new ColumnBox(panel, "Passages");
+    auto* passage_box = new wxStaticBoxSizer(passage_parent, wxVERTICAL);
     platform::set_accessible_name(passage_parent, "Passages");
     top->Add(passage_box, 1, wxEXPAND | wxALL, 6);
     passages = new wxListBox(passage_parent, wxID_ANY);
@@ -83,12 +116,13 @@ void GamebookWindow::_ui() {
     passages->Bind(wxEVT_LISTBOX, &GamebookWindow::_select, this);
     passages->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& event) { edit_passage(&event); });
     passages->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { _passage_context(&event); });
-    help_text(passage_parent, passage_box,
-              "Applications or Shift+F10: edit, delete, or make the selected passage the beginning.",
-              "Passage list instructions");
+    const std::string passage_help_text =
+        "Applications or Shift+F10: edit, delete, or make the selected passage the beginning.";
+    wxStaticText* passage_help =
+        help_text(passage_parent, passage_box, passage_help_text, "Passage list instructions");
 
-    auto* editor_box = new wxStaticBoxSizer(wxVERTICAL, panel, "Selected passage");
-    wxStaticBox* editor_parent = editor_box->GetStaticBox();
+    wxStaticBox* editor_parent = new ColumnBox(panel, "Selected passage");
+    auto* editor_box = new wxStaticBoxSizer(editor_parent, wxVERTICAL);
     platform::set_accessible_name(editor_parent, "Selected passage");
     top->Add(editor_box, 3, wxEXPAND | wxALL, 6);
     field_label(editor_parent, editor_box, "Passage title");
@@ -107,15 +141,16 @@ void GamebookWindow::_ui() {
     editor_box->Add(choices, 0, wxEXPAND | wxALL, 6);
     choices->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& event) { edit_choice(&event); });
     choices->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { _choice_context(&event); });
-    help_text(editor_parent, editor_box,
-              "Applications or Shift+F10: add a normal or random choice, or edit/delete the selected choice.",
-              "Choice list instructions");
+    const std::string choice_help_text =
+        "Applications or Shift+F10: add a normal or random choice, or edit/delete the selected choice.";
+    wxStaticText* choice_help = help_text(editor_parent, editor_box, choice_help_text, "Choice list instructions");
 
     status = new wxStaticText(panel, wxID_ANY, wx_text(READY_STATUS));
     platform::set_accessible_name(status, "Gamebook creator status");
     platform::mark_as_status_line(status);
     root->Add(status, 0, wxEXPAND | wxALL, 8);
     panel->SetSizer(root);
+    wrap_on_resize(panel, {{passage_help, wx_text(passage_help_text)}, {choice_help, wx_text(choice_help_text)}});
 }
 
 void GamebookWindow::_return_focus(wxWindow* control) { gui::safe_focus(control, 120); }

@@ -89,7 +89,7 @@ TEST_F(GamebookWindowTest, OpensOnTheStartOrTheFirstPassageUnmarkedWithThePassag
         w->title->SetFocus();
         EXPECT_TRUE(w->IsShown());
         EXPECT_EQ(utf8_text(w->GetTitle()), "Maze - Choice story creator");
-        EXPECT_EQ(utf8_text(w->GetName()), "Choice story creator");
+        EXPECT_EQ(utf8_text(w->GetName()), "Maze - Choice story creator");
         EXPECT_EQ(w->GetSize(), wxSize(900, 800));
         EXPECT_FALSE(w->dirty);
         EXPECT_EQ(w->current_id, c.current);
@@ -126,6 +126,7 @@ TEST_F(GamebookWindowTest, TypingMarksOnceAndTheDownArrowCommitsToThePassageThat
     // A stale start shows the first passage, whose typed text is kept.
     GamebookWindow* w = open(maze("gone"));
     ASSERT_TRUE(pump_until([&] { return w->IsActive() && wxWindow::FindFocus() == w->passages; }));
+    pump_for(std::chrono::milliseconds(200));  // past the window's own focus return
     wxUIActionSimulator keys;
 
     w->title->SetFocus();
