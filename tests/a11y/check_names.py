@@ -2640,6 +2640,74 @@ def scenario_story_events_browser(session, failures):
     host_answer(session, ["Escape"], "Cancel", label, failures)
 
 
+def scenario_gamebook_editor_window(session, failures):
+    """From the home screen by keys: a new choice-based gamebook, then its editor window walked."""
+    label = "gamebook editor window"
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+        return
+    session.type("Harbour Tales")
+    if not choose_by_key(session, "Tab", "Author name, optional", "text", label, failures):
+        return
+    session.keys("Tab")
+    gamebook = "Choice-based gamebook - players choose presented options"
+    if not choose_by_key(session, "Down", "Parser interactive fiction with TADS 3 - players type commands",
+                         "radio button", label, failures) or \
+            not choose_by_key(session, "Down", gamebook, "radio button", label, failures):
+        return
+    status = StatusChanges("Gamebook creator status")
+    try:
+        session.keys("Return")
+        title = "Harbour Tales - Choice story creator"
+        window = dialog(session, title, label, failures)
+        if window is None:
+            return
+        print(f"ok: {label}: the window is titled {title!r}")
+        folder = os.path.join(session.save_directory, "projects", "Harbour Tales")
+        if not os.path.isfile(os.path.join(folder, "story.json")):
+            failures.append(f"{label}: no story.json in {folder}")
+        expect_focus(window, "Passage list", label, failures)
+        summary = "Selected passage: Beginning. 0 choices."
+        if status.wait_for_text(summary) is None:
+            failures.append(f"{label}: the status line was not heard saying {summary!r}; heard {status.heard!r}")
+        else:
+            print(f"ok: {label}: the status line is heard saying {summary!r}")
+        expect_named(window, ("Passages", "Selected passage", "Passage list instructions",
+                              "Choice list instructions", "Gamebook creator status"), label, failures)
+        field = find(window, "Passage title", "text")
+        if field is None or text_of(field) != "Beginning":
+            failures.append(f"{label}: the passage title field does not hold 'Beginning'")
+        # The toolkit may report the list's focus twice; each Tab is heard as a move away.
+        wait_for(lambda: None, 0.5, interval=0.1)
+        order = []
+        previous = "Passage list"
+        for _ in range(4):
+            session.keys("Tab")
+            moved = wait_for(lambda: FOCUS.last() is not None and FOCUS.last()[1] != previous, 3.0)
+            previous = FOCUS.last()[1] if moved else previous
+            order.append(previous if moved else "(nothing new)")
+        wanted = ["Passage title", "Passage text", "Choice list", "Passage list"]
+        if order != wanted:
+            failures.append(f"{label}: Tab goes {order}, not {wanted}")
+        else:
+            print(f"ok: {label}: Tab goes round {', '.join(wanted)}")
+        if window.name != title:
+            failures.append(f"{label}: walking the window marked it changed ({window.name!r})")
+        screenshot(label)
+        check_window(window, label, failures, session)
+    finally:
+        status.stop()
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2714,6 +2782,7 @@ SCENARIOS = [
     (scenario_tads_interaction_dialog, prepare_creator_dialog("tads_interaction")),
     (scenario_release_centre, prepare_creator_dialog("release_center")),
     (scenario_story_events_browser, prepare_creator_dialog("story_events")),
+    (scenario_gamebook_editor_window, None),
 ]
 
 

@@ -1,21 +1,71 @@
 #pragma once
-// The window in which one choice-based gamebook is edited. For now it lists
-// the passages and nothing more; it needs nothing of the creator window once
-// made. GUI thread only.
+// The window in which one choice-based gamebook is edited: the passage list,
+// the selected passage's title and text edited in place, its choices, and a
+// status line. The title and text fields are an editing buffer over the
+// current passage: what is typed reaches the passage only through _commit,
+// which every reload of the editor must be preceded by while the passage that
+// was typed into is still current. The decisions live in GamebookEditor, the
+// window's other half. GUI thread only.
+#include <memory>
+
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
 
+#include "creator_ui/gamebook/advanced_dialogs.h"
+#include "creator_ui/gamebook/editor_core.h"
 #include "creator_ui/gamebook/model.h"
+#include "creator_ui/gamebook/passage_dialog.h"
+#include "creator_ui/gamebook/story_settings_dialog.h"
 
 namespace quill::creator_ui::gamebook {
 
-class GamebookWindow : public wxFrame {
+// Accessible passage-first gamebook editor.
+class GamebookWindow : public wxFrame, public GamebookEditor {
 public:
-    // Titled "{title} - Choice story creator", shown, its passage list focused.
+    // Shown at once, the passage list focused shortly after; the project is
+    // shared with the windows this one opens on it and outlives them all.
+    GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject> project);
     GamebookWindow(wxWindow* parent, GamebookProject project);
 
-    GamebookProject project;
+    void _menu();
+    void _ui();
+    // Focus set while a modal dialog or a popup menu is still closing leaves
+    // screen readers with no new focus event to announce, so the focus goes
+    // back 120 ms later, once per call; a control or window gone by then is
+    // left alone.
+    void _return_focus(wxWindow* control);
+    void _shortcut(wxKeyEvent& event);
+    void _passage_context(wxContextMenuEvent* event = nullptr);
+    void _choice_context(wxContextMenuEvent* event = nullptr);
+
+    using GamebookEditor::current;
+    // The typed title and text into the current passage (GamebookEditor::commit).
+    void _commit();
+    // Relabels every passage row, selects the current one (else the first)
+    // and reloads the editor. Commits nothing.
+    void _refresh();
+    // Fills the fields, the choice list and the status line from the current
+    // passage, raising no change events; empties them without one. Commits nothing.
+    void _load_current();
+    void _select(wxCommandEvent& event);
+    void _changed(wxCommandEvent& event);
+
+    void edit_passage(wxCommandEvent* event = nullptr);
+    void edit_choice(wxCommandEvent* event = nullptr);
+    void _close(wxCloseEvent& event);
+
     wxListBox* passages = nullptr;
+    wxTextCtrl* title = nullptr;
+    wxTextCtrl* text = nullptr;
+    wxListBox* choices = nullptr;
+    wxStaticText* status = nullptr;
+    // The open variable and inventory managers; null while none is open.
+    wxWeakRef<wxFrame> _variables_window;
+    wxWeakRef<wxFrame> _items_window;
 };
 
 }  // namespace quill::creator_ui::gamebook
