@@ -1,15 +1,15 @@
 #pragma once
 // The toolkit's side of what the game session and the main window ask of the
-// GUI: the thread hand-over, one-shot timers and the modal questions.
+// GUI: the thread hand-over, one-shot timers and (from dialogs/) the modal
+// questions.
 #include <memory>
 #include <mutex>
 
+#include "dialogs/wx_prompter.h"
 #include "services/gui_thread.h"
-#include "services/prompter.h"
 #include "services/timers.h"
 
 class wxEvtHandler;
-class wxWindow;
 
 namespace quill {
 
@@ -30,34 +30,6 @@ private:
 class WxTimers final : public Timers {
 public:
     std::unique_ptr<OneShotTimer> start_once(int milliseconds, std::function<void()> fire) override;
-};
-
-// The player's message boxes, file choosers and dialogs, parented to one window.
-class WxPrompter final : public Prompter {
-public:
-    explicit WxPrompter(wxWindow* parent) : _parent(parent) {}
-
-    bool ask_yes_no(const std::string& text, const std::string& caption) override;
-    void message(const std::string& text, const std::string& caption, MessageKind kind) override;
-    std::optional<std::filesystem::path> choose_file_to_open(const std::string& message,
-                                                             const std::string& wildcard) override;
-    std::optional<int> choose(const std::string& title, const std::vector<std::string>& items,
-                              const std::optional<std::string>& value) override;
-    std::optional<std::string> text_entry(const std::string& message, const std::string& title,
-                                          const std::string& value, bool multiline) override;
-    void show_text(const std::string& title, const std::string& text) override;
-
-    std::optional<std::filesystem::path> choose_file_to_save(const std::string& message,
-                                                             const std::filesystem::path& folder,
-                                                             const std::string& name,
-                                                             const std::string& wildcard) override;
-    std::optional<SearchOptions> search_options() override;
-    std::optional<std::filesystem::path> choose_game_file(const std::string& message,
-                                                          const std::filesystem::path& folder,
-                                                          const std::string& wildcard, bool existing) override;
-
-private:
-    wxWindow* _parent;
 };
 
 }  // namespace quill

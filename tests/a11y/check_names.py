@@ -2708,6 +2708,77 @@ def scenario_gamebook_editor_window(session, failures):
         status.stop()
 
 
+def scenario_tads_workspace_window(session, failures):
+    """By keys from the home screen: a new TADS 3 project, and its window with the focus on the explorer."""
+    label = "TADS workspace window"
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: dialog", failures, roles=("text",)):
+        return
+    session.type("Harbour")
+    tads = "Parser interactive fiction with TADS 3 - players type commands"
+    for _ in range(8):
+        last = FOCUS.last() or ("", "")
+        if last[0] == "radio button":
+            break
+        session.keys("Tab")
+    for _ in range(3):
+        if (FOCUS.last() or ("", ""))[:2] == ("radio button", tads):
+            break
+        session.keys("Down")
+    if (FOCUS.last() or ("", ""))[:2] != ("radio button", tads):
+        failures.append(f"{label}: the keys did not reach the TADS 3 project type; heard {FOCUS.last()!r}")
+        return
+    print(f"ok: {label}: the TADS 3 project type chosen by keys")
+    # Back to the name field, where Enter is OK.
+    for _ in range(8):
+        if (FOCUS.last() or ("", ""))[:2] == ("text", "Project name"):
+            break
+        session.keys("shift+Tab")
+    session.keys("Return")
+    if not session.gone("Create a new interactive fiction project"):
+        failures.append(f"{label}: Enter did not close the new-project dialog")
+        return
+    title = "Harbour - TADS 3 creator"
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return
+    print(f"ok: {label}: the window is titled {title!r}")
+    expect_focus(window, "TADS project explorer", f"{label}: opened", failures)
+    project = os.path.join(session.save_directory, "projects", "Harbour.tads3")
+    for part in ("story.t", "quill-tads-project.json"):
+        if not os.path.isfile(os.path.join(project, part)):
+            failures.append(f"{label}: no {part} in {project}")
+    expect_named(window, ("TADS 3 creator", "TADS 3 project", "Generated TADS source, read only",
+                          "TADS creator status"), label, failures)
+    tree = find(window, "TADS project explorer")
+    rows = [text_of(obj) for obj, _ in walk(tree)] if tree is not None else []
+    for row in ("Rooms", "Objects", "Win and loss conditions"):
+        if row not in rows:
+            failures.append(f"{label}: no explorer row read as {row!r}; rows: {rows}")
+    if "Rooms" in rows:
+        print(f"ok: {label}: the explorer's rows are read by their labels")
+    heard = StatusChanges("TADS creator status")
+    try:
+        session.keys("ctrl+s")
+        if heard.wait_for_text("TADS project saved.") is None:
+            failures.append(f"{label}: the status line was not heard after Ctrl+S; heard {heard.heard!r}")
+        else:
+            print(f"ok: {label}: Ctrl+S is heard on the status line")
+    finally:
+        heard.stop()
+    screenshot(label)
+    check_window(window, label, failures, session)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2783,6 +2854,7 @@ SCENARIOS = [
     (scenario_release_centre, prepare_creator_dialog("release_center")),
     (scenario_story_events_browser, prepare_creator_dialog("story_events")),
     (scenario_gamebook_editor_window, None),
+    (scenario_tads_workspace_window, None),
 ]
 
 

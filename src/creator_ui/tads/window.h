@@ -1,29 +1,145 @@
 #pragma once
-// The separate window in which one TADS 3 project is edited. For now it
-// shows the project's rooms in its explorer tree and nothing more; it needs
-// nothing of the creator window once made. GUI thread only.
+// The separate, modeless window in which one TADS 3 project is edited: the
+// explorer tree, the read-only generated source beside it and a status line
+// that screen readers announce. What the explorer shows and what its
+// commands decide is the wx-free TadsWorkspace's; this frame draws it, reads
+// the keys and menus, and hands the workspace the toolkit's dialogs. GUI
+// thread only.
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <wx/dataview.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/splitter.h>
+#include <wx/textctrl.h>
 
 #include "creator_ui/creator_entry.h"
 #include "creator_ui/tads/model.h"
+#include "creator_ui/tads/workspace.h"
+#include "dialogs/wx_prompter.h"
+#include "gui/status_line.h"
 
 namespace quill::creator_ui::tads {
 
-class TadsCreatorWindow : public wxFrame {
+// The TADS dialogs on the toolkit, each shown modally over parent and
+// destroyed when the call returns.
+class WxTadsDialogs final : public TadsDialogs {
 public:
-    // Titled "{title} - TADS 3 creator", 940 by 780, centred on parent,
-    // shown, its explorer focused.
+    explicit WxTadsDialogs(wxWindow* parent) : _parent(parent) {}
+
+    std::optional<TadsRoom> room(const std::string& name, const std::string& description) override;
+    std::optional<TadsConnectionValues> connection(const std::vector<TadsRoom>& rooms, const std::string& from_id,
+                                                   const std::string& direction, const std::string& to_id,
+                                                   bool two_way) override;
+    std::optional<TadsVariable> variable(const std::string& name, bool initial_value) override;
+    std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override;
+
+private:
+    wxWindow* _parent;
+};
+
+// The title of the window of a project of that title, also its accessible name.
+std::string tads_window_title(const std::string& project_title);
+
+// The text of the status line after a successful save.
+inline constexpr std::string_view TADS_SAVED_STATUS = "TADS project saved.";
+
+class TadsCreatorWindow : public wxFrame, private TadsWorkspaceView {
+    // Declared first: the workspace is handed them as it is made.
+    WxPrompter _prompter;
+    WxTadsDialogs _dialogs;
+
+public:
+    // Titled tads_window_title, 940 by 780, centred on parent, shown, the
+    // first room selected and the explorer focused.
     TadsCreatorWindow(wxWindow* parent, TadsProject project, std::filesystem::path application_directory = {},
                       std::filesystem::path data_directory = {}, PlayGameCallback play_game = {});
 
-    TadsProject project;
+    TadsWorkspace workspace;
+    // The workspace's project, the one record the window edits.
+    TadsProject& project;
     std::filesystem::path application_directory;
     std::filesystem::path data_directory;
     PlayGameCallback play_game;
     wxDataViewTreeCtrl* tree = nullptr;
+    wxTextCtrl* source = nullptr;
+    gui::StatusLine* status = nullptr;
+    wxPanel* panel = nullptr;
+    wxSplitterWindow* splitter = nullptr;
+
+    // ---- The commands. Each takes the event that reached it and ignores
+    // it, so that a menu, a key and the explorer call the same operation.
+
+    // Stores the project, shows the regenerated source from its start and
+    // says so on the status line; a failure is shown in a box and false.
+    bool save(wxEvent* event = nullptr);
+    void add_room(wxEvent* event = nullptr);
+    void add_connection(wxEvent* event = nullptr);
+    void add_object(wxEvent* event = nullptr);
+    void add_actor(wxEvent* event = nullptr);
+    void add_topic(wxEvent* event = nullptr);
+    void add_door(wxEvent* event = nullptr);
+    void add_event(wxEvent* event = nullptr);
+    void add_variable(wxEvent* event = nullptr);
+    void add_verb(wxEvent* event = nullptr);
+    void add_interaction(wxEvent* event = nullptr);
+    void add_give_rule(wxEvent* event = nullptr);
+    void add_ending(wxEvent* event = nullptr);
+    void edit_selected(wxEvent* event = nullptr);
+    void delete_selected(wxEvent* event = nullptr);
+    void duplicate_selected(wxEvent* event = nullptr);
+    void rename_selected(wxEvent* event = nullptr);
+    void search_project(wxEvent* event = nullptr);
+    void show_references(wxEvent* event = nullptr);
+    void check_health(wxEvent* event = nullptr);
+    std::optional<std::filesystem::path> build(wxEvent* event = nullptr);
+    std::optional<std::filesystem::path> build_debug(wxEvent* event = nullptr);
+    void build_and_play(wxEvent* event = nullptr);
+
+    // The explorer's item context menu.
+    void _context_menu(wxDataViewEvent& event);
+
+    // Rebuilds the explorer, the source view and the status line from the
+    // project and selects select_data (without it, the first room).
+    void refresh(const std::optional<TadsItemData>& select_data = std::nullopt);
+    // The data of the explorer's selected node, nothing when none is selected.
+    std::optional<TadsItemData> selected_data();
+
+    void _build_menu();
+    void _build_ui();
+    void _shortcut(wxKeyEvent& event);
+    // Saves once, whatever comes of it, and destroys the window; the close
+    // is never refused.
+    void _on_close(wxCloseEvent& event);
+
+    // Tests record here which command each key, menu item or explorer event
+    // reached: called with the operation's name as it starts.
+    std::function<void(std::string_view)> _command_probe;
+
+private:
+    // Runs command, telling the probe its name; whatever it throws is shown
+    // under caption and does not leave the event handler.
+    void _run(std::string_view name, const char* caption, const std::function<void()>& command);
+    wxDataViewItem _item_at(const TadsNodePath& path) const;
+    void _cursor_without_selection();
+    void _on_tree_focus(wxFocusEvent& event);
+    void _append_nodes(const wxDataViewItem& parent, const std::vector<TadsNode>& nodes);
+
+    void show_explorer(const std::vector<TadsNode>& nodes) override;
+    void show_source(const std::string& text, std::size_t insertion_point) override;
+    void show_status(const std::string& text) override;
+    void select_node(const TadsNodePath& path) override;
+    std::optional<TadsNodePath> selected_node() override;
+    void focus_explorer() override;
+
+    bool _closing = false;
+    // Nothing was selected at the latest rebuild and the tree has not had
+    // the focus since.
+    bool _keep_unselected = false;
 };
 
 }  // namespace quill::creator_ui::tads

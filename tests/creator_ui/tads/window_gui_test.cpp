@@ -1,0 +1,314 @@
+// The TADS workspace window under the window manager, on projects in a
+// temporary folder: its frame, menus and names, the explorer drawn from the
+// workspace's nodes, real key presses reaching each command once, saving,
+// and the three ways of closing it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "creator_ui/tads/search_dialog.h"
+#include "creator_ui/tads/source.h"
+#include "creator_ui/tads/storage.h"
+#include "creator_ui/tads/window.h"
+#include "dialogs/expect_dialog.h"
+#include "dialogs/text_dialogs.h"
+#include "support/event_loop.h"
+#include "support/temp_dir.h"
+
+namespace quill::creator_ui::tads {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::pump_until;
+
+// Opens projects over a plain parent frame, never shown, that records the
+// keys the window's hook passed on, as the creator window's hook would see
+// them.
+class TadsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent = new wxFrame(nullptr, wxID_ANY, "Creator");
+        parent->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+            const int key = event.GetKeyCode();
+            if (key != WXK_CONTROL && key != WXK_SHIFT && key != WXK_ALT && key != WXK_RAW_CONTROL)
+                passed_on.push_back(key);
+            event.Skip();
+        });
+    }
+    void TearDown() override {
+        if (window) window->Destroy();
+        parent->Destroy();
+        pump_until([] { return false; }, std::chrono::milliseconds(50));
+    }
+
+    // A project made on disk, with a second room and an exit.
+    TadsProject made_project(const std::string& name = "Harbour") {
+        TadsProject project = create_tads_project(temp.path(), name);
+        project.rooms.push_back({.identifier = "pier", .name = "Pier", .exits = {{"west", "nowhere"}}});
+        project.rooms.front().exits = {{"north", "pier"}};
+        return project;
+    }
+
+    TadsCreatorWindow* open(TadsProject project) {
+        window = new TadsCreatorWindow(parent, std::move(project), temp.path(), temp.path());
+        window->_command_probe = [this](std::string_view name) { reached.emplace_back(name); };
+        return window;
+    }
+
+    bool tree_has_focus() const {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == window->tree || focus->GetParent() == window->tree);
+    }
+    bool ready() const { return window->IsActive() && tree_has_focus(); }
+    // Why ready() does not hold, for a failure message.
+    std::string state() const {
+        wxWindow* focus = wxWindow::FindFocus();
+        return std::string("active ") + (window->IsActive() ? "yes" : "no") + ", focus on " +
+               (focus ? focus->GetName().utf8_string() : std::string("nothing"));
+    }
+
+    testing_support::TempDir temp;
+    wxFrame* parent = nullptr;
+    wxWeakRef<TadsCreatorWindow> window;
+    std::vector<std::string> reached;
+    std::vector<int> passed_on;
+};
+
+std::string name_of(wxWindow* w) { return w->GetName().utf8_string(); }
+
+// The tree's items below item, compared with the workspace's nodes label by
+// label, child by child, the expansion included.
+void expect_same_tree(wxDataViewTreeCtrl* tree, const wxDataViewItem& item, const std::vector<TadsNode>& nodes,
+                      const std::string& where) {
+    ASSERT_EQ(tree->GetChildCount(item), static_cast<int>(nodes.size())) << where;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const wxDataViewItem child = tree->GetNthChild(item, static_cast<unsigned int>(i));
+        const std::string label = tree->GetItemText(child).utf8_string();
+        EXPECT_EQ(label, nodes[i].label) << where;
+        // The toolkit cannot open a row without children.
+        if (nodes[i].expanded && !nodes[i].children.empty()) {
+            EXPECT_TRUE(tree->IsExpanded(child)) << label;
+        }
+        expect_same_tree(tree, child, nodes[i].children, where + " > " + label);
+    }
+}
+
+TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
+    open(made_project());
+    // Before the window manager adds its frame.
+    EXPECT_EQ(window->GetSize(), wxSize(940, 780));
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    EXPECT_EQ(window->GetTitle().utf8_string(), "Harbour - TADS 3 creator");
+    EXPECT_EQ(name_of(window), "Harbour - TADS 3 creator");
+    EXPECT_EQ(name_of(window->panel), "TADS 3 creator");
+    EXPECT_EQ(name_of(window->tree), "TADS project explorer");
+    EXPECT_EQ(name_of(window->source), "Generated TADS source, read only");
+    EXPECT_EQ(name_of(window->status), "TADS creator status");
+    EXPECT_TRUE(window->source->IsMultiLine());
+    EXPECT_FALSE(window->source->IsEditable());
+    EXPECT_EQ(window->splitter->GetSashPosition(), 320);
+    bool heading = false;
+    for (wxWindow* child : window->panel->GetChildren())
+        if (dynamic_cast<wxStaticText*>(child) && child != window->status)
+            heading = child->GetLabel() == "TADS 3 project" && name_of(child) == "TADS 3 project";
+    EXPECT_TRUE(heading);
+
+    const std::vector<std::pair<std::string, std::vector<std::string>>> menus{
+        {"&File", {"Save project\tCtrl+S", "Close TADS creator\tAlt+F4"}},
+        {"&Add",
+         {"Room...", "Connection...", "Object...", "Character...", "Conversation topic...", "Door...",
+          "Timed event...", "Boolean variable...", "Custom verb...", "First-class interaction...",
+          "Give item to character...", "Win/loss condition..."}},
+        {"&Edit", {"Edit selected\tCtrl+E", "Delete selected\tDelete"}},
+        {"&Build", {"Check project health\tCtrl+F8", "Build TADS game\tF8", "Build and play\tF9"}},
+    };
+    wxMenuBar* bar = window->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), menus.size());
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        EXPECT_EQ(bar->GetMenuLabel(m).utf8_string(), menus[m].first);
+        std::vector<std::string> items;
+        for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) items.push_back(item->GetItemLabel().utf8_string());
+        EXPECT_EQ(items, menus[m].second);
+    }
+
+    expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), "root");
+    EXPECT_EQ(window->selected_data(), TadsItemData("room", window->project.rooms.front().identifier));
+    EXPECT_EQ(window->source->GetValue().utf8_string(), generate_source(window->project));
+    EXPECT_EQ(window->source->GetInsertionPoint(), 0);
+    EXPECT_EQ(window->status->GetLabel().utf8_string(), project_summary(window->project));
+
+    // An exit is selected with its room opened above it; a rebuild keeps no item.
+    window->refresh(TadsItemData("connection", "pier", "west"));
+    EXPECT_EQ(window->selected_data(), TadsItemData("connection", "pier", "west"));
+    EXPECT_TRUE(window->tree->IsExpanded(window->tree->GetNthChild(window->tree->GetNthChild({}, 0), 1)));
+    window->refresh(TadsItemData("room", "gone"));
+    EXPECT_EQ(window->selected_data(), std::nullopt);
+    expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), "after refresh");
+}
+
+TEST_F(TadsWindowTest, AnUntitledProjectWithoutRoomsOpensWithNothingSelectedAndTheExplorerFocused) {
+    TadsProject project(temp.path() / "bare.tads3", "");
+    open(std::move(project));
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    EXPECT_EQ(window->GetTitle().utf8_string(), " - TADS 3 creator");
+    EXPECT_EQ(name_of(window), " - TADS 3 creator");
+    // Also once the tree has settled with the focus.
+    pump_until([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(tree_has_focus());
+    EXPECT_EQ(window->selected_data(), std::nullopt);
+    EXPECT_EQ(window->tree->GetChildCount(wxDataViewItem()), 10);
+}
+
+TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
+    struct Case {
+        const char* what;
+        bool in_source;  // else in the explorer
+        int key;
+        int modifiers;
+        std::vector<std::string> reached;
+    };
+    const std::vector<Case> cases{
+        {"Ctrl+S", false, 's', wxMOD_CONTROL, {"save"}},
+        {"Ctrl+Shift+S", false, 's', wxMOD_CONTROL | wxMOD_SHIFT, {"save"}},
+        {"Ctrl+Alt+S", true, 's', wxMOD_CONTROL | wxMOD_ALT, {"save"}},
+        {"S alone", false, 's', wxMOD_NONE, {}},
+        {"Ctrl+E in the source", true, 'e', wxMOD_CONTROL, {"edit_selected"}},
+        {"Ctrl+D", false, 'd', wxMOD_CONTROL, {"duplicate_selected"}},
+        {"Ctrl+R", true, 'r', wxMOD_CONTROL, {"rename_selected"}},
+        {"Delete in the tree", false, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
+        {"Ctrl+Delete in the tree", false, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
+        {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
+        {"Ctrl+Delete in the source", true, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
+        {"Ctrl+F8", false, WXK_F8, wxMOD_CONTROL, {"check_health"}},
+        {"F8", true, WXK_F8, wxMOD_NONE, {"build"}},
+        {"Shift+F8", false, WXK_F8, wxMOD_SHIFT, {"build"}},
+        {"Ctrl+F9", false, WXK_F9, wxMOD_CONTROL, {"build_debug"}},
+        {"F9", true, WXK_F9, wxMOD_NONE, {"build_and_play"}},
+        {"Enter on a node", false, WXK_RETURN, wxMOD_NONE, {"edit_selected"}},
+    };
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxWindow* target = c.in_source ? static_cast<wxWindow*>(window->source) : window->tree;
+        target->SetFocus();
+        ASSERT_TRUE(pump_until([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == target || focus->GetParent() == target);
+        }));
+        reached.clear();
+        passed_on.clear();
+        const std::string source_before = window->source->GetValue().utf8_string();
+        wxUIActionSimulator().Char(c.key, c.modifiers);
+        pump_until([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(reached, c.reached);
+        // What the hook handles goes no further; the rest does.
+        if (c.reached.empty() || c.key == WXK_RETURN) {
+            EXPECT_FALSE(passed_on.empty());
+        } else {
+            EXPECT_TRUE(passed_on.empty());
+        }
+        EXPECT_EQ(window->source->GetValue().utf8_string(), source_before) << "the source view took the key";
+        // The tree's find-as-you-type box, if S opened one.
+        if (c.reached.empty()) {
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            pump_until([] { return false; }, std::chrono::milliseconds(200));
+        }
+    }
+}
+
+TEST_F(TadsWindowTest, SavingStoresShowsTheSourceFromItsStartAndSays) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    window->project.rooms.front().name = "Quay";
+    window->source->SetInsertionPointEnd();
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(window->status->GetLabel().utf8_string(), "TADS project saved.");
+    EXPECT_EQ(window->source->GetValue().utf8_string(), generate_source(window->project));
+    EXPECT_EQ(window->source->GetInsertionPoint(), 0);
+    EXPECT_EQ(open_tads_project(window->project.root).rooms.front().name, "Quay");
+}
+
+TEST_F(TadsWindowTest, AFailedSaveIsShownAndLeavesTheStatusLine) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    fs::remove(window->project.root / "story.t");
+    fs::create_directory(window->project.root / "story.t");
+    const wxString status_before = window->status->GetLabel();
+    bool saved = true;
+    std::string caption;
+    long style = 0;
+    wxTEST_DIALOG(saved = window->save(), testing_support::ExpectDialog<wxMessageDialog>([&](wxMessageDialog& box) {
+                      caption = box.GetCaption().utf8_string();
+                      style = box.GetMessageDialogStyle();
+                      return wxID_OK;
+                  }));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(caption, "Could not save TADS project");
+    EXPECT_TRUE(style & wxICON_ERROR);
+    EXPECT_EQ(window->status->GetLabel(), status_before);
+}
+
+TEST_F(TadsWindowTest, SearchAsksThroughTheNamedEntryAndSelectsTheChosenHit) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    std::string entry_name;
+    window->source->SetFocus();
+    wxTEST_DIALOG(window->search_project(),
+                  testing_support::ExpectDialog<NamedTextEntryDialog>([&](NamedTextEntryDialog& d) {
+                      entry_name = d.text->GetName().utf8_string();
+                      d.text->SetValue("pier");
+                      return wxID_OK;
+                  }),
+                  testing_support::ExpectDialog<TadsSearchDialog>([](TadsSearchDialog& d) {
+                      d.results->SetSelection(0);
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(entry_name, "Search names, descriptions, dialogue, verbs and messages");
+    EXPECT_EQ(window->selected_data(), TadsItemData("room", "pier"));
+    EXPECT_TRUE(pump_until([&] { return tree_has_focus(); }));
+    EXPECT_EQ(reached, std::vector<std::string>{"search_project"});
+}
+
+TEST_F(TadsWindowTest, EveryWayOfClosingSavesOnceAndCloses) {
+    struct Case {
+        const char* what;
+        std::function<void(TadsCreatorWindow*)> close;
+    };
+    const std::vector<Case> cases{
+        {"Alt+F4", [](TadsCreatorWindow*) { wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT); }},
+        {"the title bar's close request", [](TadsCreatorWindow* w) { gtk_window_close(GTK_WINDOW(w->GetHandle())); }},
+        {"File > Close TADS creator",
+         [](TadsCreatorWindow* w) {
+             wxCommandEvent menu(wxEVT_MENU, wxID_CLOSE);
+             w->ProcessWindowEvent(menu);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp.path() / "Harbour.tads3");
+        open(made_project());
+        ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+        reached.clear();
+        c.close(window);
+        EXPECT_TRUE(pump_until([&] { return !window; }));
+        pump_until([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(reached, std::vector<std::string>{"save"});
+        // What it saved is the window's project, the second room included.
+        EXPECT_EQ(open_tads_project(temp.path() / "Harbour.tads3").rooms.size(), 2u);
+        if (window) window->Destroy();
+    }
+}
+
+}  // namespace
+}  // namespace quill::creator_ui::tads
