@@ -27,6 +27,7 @@
 #include "creator_ui/dialogs/room_wizard.h"
 #include "creator_ui/dialogs/search_everywhere_dialog.h"
 #include "creator_ui/dialogs/story_health_dialog.h"
+#include "creator_ui/dialogs/story_wizard.h"
 #include "creator_ui/dialogs/world_browser_dialog.h"
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/tads/dialogs.h"
@@ -194,6 +195,7 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
              quill::creator_ui::gamebook::GamebookEffect{.operation = "give_item", .kind = "give_item",
                                                          .item = "lantern"});
      }},
+    {"story_wizard", [] { return new StoryWizardDialog(nullptr, "The Cellar", "Ann Webb"); }},
 };
 
 wxDialog* make_dialog(const std::string& which) {
