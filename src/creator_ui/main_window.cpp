@@ -254,8 +254,8 @@ void CreatorWindow::_build_menu() {
                 menu->AppendSeparator();
                 continue;
             }
-            wxMenuItem* item =
-                menu->Append(new PlainMenuItem(menu, entry.id, entry.label, entry.check ? wxITEM_CHECK : wxITEM_NORMAL));
+            const wxItemKind kind = entry.check ? wxITEM_CHECK : wxITEM_NORMAL;
+            wxMenuItem* item = menu->Append(new PlainMenuItem(menu, entry.id, entry.label, kind));
             if (entry.command == CreatorCommand::TOGGLE_SOURCE_VIEW) source_menu_item = item;
             const CreatorCommand command = entry.command;
             Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { _run_command(command); }, item->GetId());

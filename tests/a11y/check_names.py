@@ -74,6 +74,12 @@ FOCUS = None
 
 # "(quillmere:123): Gtk-CRITICAL **: ..." and the like from GTK, ATK, GObject.
 TOOLKIT_CRITICAL = re.compile(r"\b(Gtk|Gdk|Atk|GLib-GObject|GLib|GLib-GIO|Pango|GdkPixbuf)-CRITICAL \*\*")
+# GTK 3.24's own fault, not the program's: removing a notebook page whose
+# accessible exists (every notebook, once a screen reader has read its tabs,
+# is emptied page by page as it is destroyed) marks that accessible defunct,
+# and the accessibility bridge then asks it for its state, which asks the
+# notebook for the tab label of the page it no longer holds.
+KNOWN_TOOLKIT_FAULTS = ("gtk_notebook_get_tab_label: assertion 'list != NULL' failed",)
 
 
 def wait_for(predicate, timeout=TIMEOUT, interval=0.2):
@@ -243,7 +249,8 @@ class Session:
 
     def toolkit_criticals(self):
         """The toolkit's complaints on the program's error stream (read after close)."""
-        return [line for line in self.error_text.splitlines() if TOOLKIT_CRITICAL.search(line)]
+        return [line for line in self.error_text.splitlines() if TOOLKIT_CRITICAL.search(line)
+                and not any(fault in line for fault in KNOWN_TOOLKIT_FAULTS)]
 
 
 def read_as_a_screen_reader(window):
@@ -2097,7 +2104,7 @@ STORY_WIZARD_PAGES = ["Story", "World", "Features", "Goal"]
 
 
 def scenario_story_wizard(session, failures):
-    """Each page of the story wizard, turned by Ctrl+Page Down, its controls read by their names."""
+    """Each page of the story wizard, turned by keys on the tab strip, its controls read by their names."""
     label = "story wizard"
     window = dialog(session, "Story wizard", label, failures)
     if window is None:
@@ -2124,14 +2131,17 @@ def scenario_story_wizard(session, failures):
         "Goal": lambda where: expect_named(window, ("Goal room, object, or character", "Winning message"), where,
                                            failures, "text"),
     }
-    for page in STORY_WIZARD_PAGES[1:]:
+    for before, page in zip(STORY_WIZARD_PAGES, STORY_WIZARD_PAGES[1:]):
         where = f"{label}: {page} page"
-        session.keys("ctrl+Next")
+        # From the tab strip, Right turns to the next page (in the check list Ctrl+Page Down is the list's own).
+        if not tab_to(session, before, where, failures):
+            return
+        session.keys("Right")
         tab = find(window, page, "page tab")
         if tab is None or wait_for(lambda: tab.getState().contains(pyatspi.STATE_SELECTED), 5.0) is None:
-            failures.append(f"{where}: Ctrl+Page Down did not turn to it")
+            failures.append(f"{where}: Right on the {before!r} tab did not turn to it")
             return
-        print(f"ok: {where}: turned to by Ctrl+Page Down")
+        print(f"ok: {where}: turned to by Right on the tab strip")
         pages[page](where)
         check_window(window, where, failures, session)
     host_answer(session, ["Escape"], "Cancel", label, failures)

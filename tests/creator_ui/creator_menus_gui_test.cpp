@@ -274,7 +274,7 @@ protected:
         for (int modifier : {WXK_SHIFT, WXK_CONTROL, WXK_ALT}) keys.KeyUp(modifier);
         pump_for(std::chrono::milliseconds(200));
     }
-    // A click on a label, which does nothing but make its window the active one.
+    // A click on a control, to make a window the window manager left behind the active one.
     void click_on(wxWindow* label) {
         const wxRect place = label->GetScreenRect();
         keys.MouseMove(place.GetLeft() + 4, place.GetTop() + place.GetHeight() / 2);
@@ -339,7 +339,8 @@ TEST_F(CreatorKeys, EachCommandRunsOnceFromTheEditorAndTheExplorer) {
         SCOPED_TRACE(place.name);
         ASSERT_TRUE(focus(place.control));
         const wxString text = window->editor->GetValue();
-        for (const KeyCase& test : KEYS_ANYWHERE) EXPECT_EQ(press(test.key, test.modifiers), test.expected) << test.keys;
+        for (const KeyCase& test : KEYS_ANYWHERE)
+            EXPECT_EQ(press(test.key, test.modifiers), test.expected) << test.keys;
         const std::vector<CreatorCommand> menu_key = {C::STRUCTURE_CONTEXT_MENU};
         const std::vector<CreatorCommand> studio = {C::SHOW_DEVELOPMENT_STUDIO};
         const std::vector<CreatorCommand> nothing;
@@ -412,7 +413,8 @@ TEST_F(CreatorKeys, AKeyPressedInAChildFrameRunsNoCreatorCommand) {
     ASSERT_TRUE(pump_until([&] { return child->IsActive(); }));
     for (int modifier : {WXK_SHIFT, WXK_CONTROL, WXK_ALT}) keys.KeyUp(modifier);
     ASSERT_TRUE(focus(field));
-    for (const KeyCase& test : KEYS_ANYWHERE) EXPECT_EQ(press(test.key, test.modifiers), std::vector<CreatorCommand>{}) << test.keys;
+    for (const KeyCase& test : KEYS_ANYWHERE)
+        EXPECT_EQ(press(test.key, test.modifiers), std::vector<CreatorCommand>{}) << test.keys;
     child->Destroy();
     pump_once();
 }
