@@ -1,6 +1,7 @@
 #include "creator_ui/main_window.h"
 
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "gui/window_closing.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
+#include "platform/windows.h"
 #include "util/errors.h"
 
 namespace quill::creator_ui {
@@ -32,6 +34,100 @@ constexpr const char* WINDOW_TITLE = "Create interactive fiction";
 constexpr int FOCUS_RETURN_DELAY = 120;
 constexpr int STRUCTURE_REFRESH_DELAY = 500;
 constexpr const char* OPEN_FOLDER_PROMPT = "Choose an Inform, TADS 3, or gamebook project folder";
+
+static_assert(KEY_F8 == WXK_F8 && KEY_F9 == WXK_F9 && KEY_F10 == WXK_F10 && KEY_F11 == WXK_F11);
+
+constexpr const char* HELP_TEXT =
+    "Create a project, edit its Inform source, and use the world-building wizards to add common source safely. "
+    "Ctrl+S saves. Ctrl+Shift+R adds a room. Ctrl+Shift+O adds an object, including containers, wearables, food, "
+    "devices, keys, and backdrops. Ctrl+Shift+C connects rooms. Ctrl+Shift+D adds a door. Ctrl+Shift+G adds a "
+    "region. Ctrl+Shift+P adds a character. Ctrl+Shift+T adds a conversation topic. Ctrl+Shift+U adds a puzzle. "
+    "Ctrl+Shift+V adds a variable, Ctrl+Shift+L adds a managed story event, Ctrl+E opens the Story Events browser, "
+    "and Ctrl+Shift+Q adds a quest. Ctrl+Shift+W runs the Story Wizard. Ctrl+F10 opens the Development Studio for "
+    "build history, snapshots, and saved test scripts. Ctrl+F11 opens the Release Centre. Ctrl+M explores the "
+    "source-derived world map, Ctrl+Shift+F searches the whole project, and Ctrl+Shift+N renames a project item "
+    "conservatively. F8 builds, Ctrl+F8 checks Story Health, and F9 builds and plays when an Inform toolchain "
+    "manifest is installed. Authoring modes change which tools are emphasised, but ordinary Inform source always "
+    "remains available. Activate an item in the project explorer to jump to its source.";
+
+// An item without a help string: the toolkit gives a stock item one of its
+// own when it is given none, and these items carry none.
+class PlainMenuItem : public wxMenuItem {
+public:
+    PlainMenuItem(wxMenu* menu, int id, const wxString& label, wxItemKind kind)
+        : wxMenuItem(menu, id, label, wxEmptyString, kind) {
+        m_help.clear();
+    }
+};
+
+// One entry of a menu: an item, or a separator (no label).
+struct MenuEntry {
+    const char* label = nullptr;
+    int id = wxID_ANY;
+    CreatorCommand command = CreatorCommand::SHOW_HELP;
+    bool check = false;
+};
+
+struct MenuTable {
+    const char* title;
+    std::vector<MenuEntry> entries;
+};
+
+constexpr MenuEntry SEPARATOR{};
+
+// The accelerators are the text after the tab: the toolkit builds the
+// window's accelerator table from these labels.
+const std::vector<MenuTable>& menu_tables() {
+    using C = CreatorCommand;
+    static const std::vector<MenuTable> tables = {
+        {"&File",
+         {{"New project\tCtrl+N", wxID_NEW, C::NEW_PROJECT},
+          {"Open project\tCtrl+O", wxID_OPEN, C::OPEN_PROJECT},
+          {"Save project\tCtrl+S", wxID_SAVE, C::SAVE},
+          SEPARATOR,
+          {"Close creator\tAlt+F4", wxID_CLOSE, C::CLOSE}}},
+        {"&Edit",
+         {{"Search project...\tCtrl+Shift+F", wxID_FIND, C::SEARCH_EVERYWHERE},
+          {"Rename selected item...\tCtrl+Shift+N", wxID_ANY, C::RENAME_PROJECT_ITEM}}},
+        {"&View",
+         {{"View Inform source", wxID_ANY, C::TOGGLE_SOURCE_VIEW, true},
+          {"Focus project explorer\tCtrl+Shift+E", wxID_ANY, C::FOCUS_EXPLORER}}},
+        {"&Add",
+         {{"Room...\tCtrl+Shift+R", wxID_ANY, C::ADD_ROOM},
+          {"Direction pair...", wxID_ANY, C::ADD_DIRECTION},
+          {"Object...\tCtrl+Shift+O", wxID_ANY, C::ADD_OBJECT},
+          {"Room connection...\tCtrl+Shift+C", wxID_ANY, C::CONNECT_ROOMS},
+          {"Door...\tCtrl+Shift+D", wxID_ANY, C::ADD_DOOR},
+          {"Region...\tCtrl+Shift+G", wxID_ANY, C::ADD_REGION},
+          SEPARATOR,
+          {"Character...\tCtrl+Shift+P", wxID_ANY, C::ADD_CHARACTER},
+          {"Conversation topic...\tCtrl+Shift+T", wxID_ANY, C::ADD_CONVERSATION},
+          {"Puzzle...\tCtrl+Shift+U", wxID_ANY, C::ADD_PUZZLE},
+          {"Verb / action...\tCtrl+Shift+A", wxID_ANY, C::ADD_VERB},
+          SEPARATOR,
+          {"Variable...\tCtrl+Shift+V", wxID_ANY, C::ADD_VARIABLE},
+          {"Story logic...\tCtrl+Shift+L", wxID_ANY, C::ADD_STORY_LOGIC},
+          {"Manage story events...\tCtrl+E", wxID_ANY, C::MANAGE_STORY_EVENTS},
+          {"Quest...\tCtrl+Shift+Q", wxID_ANY, C::ADD_QUEST},
+          SEPARATOR,
+          {"Story wizard...\tCtrl+Shift+W", wxID_ANY, C::RUN_STORY_WIZARD}}},
+        {"&Build",
+         {{"Build game\tF8", wxID_ANY, C::BUILD_GAME},
+          {"Preview or play\tF9", wxID_ANY, C::PREVIEW_PLAY},
+          {"Check Story Health\tCtrl+F8", wxID_ANY, C::CHECK_STORY_HEALTH},
+          SEPARATOR,
+          {"Development Studio...\tCtrl+F10", wxID_ANY, C::SHOW_DEVELOPMENT_STUDIO},
+          {"Release Centre...\tCtrl+F11", wxID_ANY, C::SHOW_RELEASE_CENTER},
+          {"Output format...", wxID_ANY, C::CHOOSE_OUTPUT_FORMAT}}},
+        {"&Project",
+         {{"Refresh project explorer\tF5", wxID_REFRESH, C::REFRESH_STRUCTURE},
+          {"Explore world map...\tCtrl+M", wxID_ANY, C::SHOW_WORLD_MAP},
+          {"Authoring mode...", wxID_ANY, C::CHOOSE_MODE},
+          {"Teach me what to add next...", wxID_ANY, C::TEACH_ME}}},
+        {"&Help", {{"Creator help\tF1", wxID_HELP, C::SHOW_HELP}}},
+    };
+    return tables;
+}
 
 // The same folder however it was reached: through a link, with "..", or
 // with a trailing separator.
@@ -80,6 +176,18 @@ CreatorWindow::CreatorWindow(wxWindow* parent, fs::path application_directory_, 
     Bind(wxEVT_CHAR_HOOK, &CreatorWindow::_on_shortcut, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { _on_structure_timer(&event); }, _structure_timer.GetId());
     CentreOnParent();
+    platform::lay_out_before_first_show(this);
+    // Laid out before it is shown, the window is mapped at once, before any
+    // key or click has given the program a time of its own, and the window
+    // manager may then leave it behind the player: asked to come forward
+    // once it is on screen, it becomes the active window.
+    auto forward = std::make_shared<bool>(true);
+    Bind(wxEVT_SHOW, [this, forward](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || !*forward) return;
+        *forward = false;
+        CallAfter([this] { Raise(); });
+    });
     Show();
     gui::focus_now(new_button);
 }
@@ -138,12 +246,23 @@ void CreatorWindow::_on_close(wxCloseEvent& event) {
 }
 
 void CreatorWindow::_build_menu() {
-    auto* bar = new wxMenuBar();
-    auto* view = new wxMenu();
-    source_menu_item = view->AppendCheckItem(wxID_ANY, "View Inform &source");
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { toggle_source_view(&event); }, source_menu_item->GetId());
-    bar->Append(view, "&View");
-    SetMenuBar(bar);
+    auto* menu_bar = new wxMenuBar();
+    for (const MenuTable& table : menu_tables()) {
+        auto* menu = new wxMenu();
+        for (const MenuEntry& entry : table.entries) {
+            if (!entry.label) {
+                menu->AppendSeparator();
+                continue;
+            }
+            const wxItemKind kind = entry.check ? wxITEM_CHECK : wxITEM_NORMAL;
+            wxMenuItem* item = menu->Append(new PlainMenuItem(menu, entry.id, entry.label, kind));
+            if (entry.command == CreatorCommand::TOGGLE_SOURCE_VIEW) source_menu_item = item;
+            const CreatorCommand command = entry.command;
+            Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { _run_command(command); }, item->GetId());
+        }
+        menu_bar->Append(menu, table.title);
+    }
+    SetMenuBar(menu_bar);
 }
 
 void CreatorWindow::_build_interface() {
@@ -253,7 +372,74 @@ void CreatorWindow::toggle_source_view(wxEvent*, std::optional<bool> show) {
 void CreatorWindow::_on_structure_activated(wxDataViewEvent& event) { jump_to_structure_item(&event); }
 void CreatorWindow::_on_structure_selection(wxDataViewEvent& event) { _structure_selection_changed(&event); }
 
-void CreatorWindow::_on_shortcut(wxKeyEvent& event) { event.Skip(); }
+void CreatorWindow::_on_shortcut(wxKeyEvent& event) {
+    auto* origin = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!origin || wxGetTopLevelParent(origin) != this) {
+        event.Skip();
+        return;
+    }
+    const std::optional<CreatorCommand> command = creator_shortcut(
+        {event.GetKeyCode(), event.ControlDown(), event.ShiftDown(), event.AltDown()}, _explorer_has_focus());
+    if (!command) {
+        event.Skip();
+        return;
+    }
+    _run_command(*command);
+}
+
+bool CreatorWindow::_explorer_has_focus() const {
+    if (!structure) return false;
+    const wxWindow* focus = wxWindow::FindFocus();
+    return structure->HasFocus() || (focus && (focus == structure || focus->GetParent() == structure));
+}
+
+void CreatorWindow::_run_command(CreatorCommand command) {
+    if (_command_probe) _command_probe(command);
+    using C = CreatorCommand;
+    switch (command) {
+        case C::NEW_PROJECT: return new_project();
+        case C::OPEN_PROJECT: return open_project_dialog();
+        case C::SAVE: save(); return;
+        // Not forced: the close handling may keep the window open.
+        case C::CLOSE: Close(); return;
+        case C::SEARCH_EVERYWHERE: return search_everywhere();
+        case C::RENAME_PROJECT_ITEM: return rename_project_item();
+        case C::TOGGLE_SOURCE_VIEW: return toggle_source_view();
+        // Refused while the tree is disabled, that is without a project; nothing said, nothing selected.
+        case C::FOCUS_EXPLORER: gui::focus_now(structure); return;
+        case C::ADD_ROOM: return add_room();
+        case C::ADD_DIRECTION: return add_direction();
+        case C::ADD_OBJECT: return add_object();
+        case C::CONNECT_ROOMS: return connect_rooms();
+        case C::ADD_DOOR: return add_door();
+        case C::ADD_REGION: return add_region();
+        case C::ADD_CHARACTER: return add_character();
+        case C::ADD_CONVERSATION: return add_conversation();
+        case C::ADD_PUZZLE: return add_puzzle();
+        case C::ADD_VERB: return add_verb();
+        case C::ADD_VARIABLE: return add_variable();
+        case C::ADD_STORY_LOGIC: return add_story_logic();
+        case C::MANAGE_STORY_EVENTS: return manage_story_events();
+        case C::ADD_QUEST: return add_quest();
+        case C::RUN_STORY_WIZARD: return run_story_wizard();
+        case C::BUILD_GAME: return build_game();
+        case C::PREVIEW_PLAY: return preview_play();
+        case C::CHECK_STORY_HEALTH: return check_story_health();
+        case C::SHOW_DEVELOPMENT_STUDIO: return show_development_studio();
+        case C::SHOW_RELEASE_CENTER: return show_release_center();
+        case C::CHOOSE_OUTPUT_FORMAT: return choose_output_format();
+        case C::REFRESH_STRUCTURE: return refresh_structure();
+        case C::SHOW_WORLD_MAP: return show_world_map();
+        case C::CHOOSE_MODE: return choose_mode();
+        case C::TEACH_ME: return teach_me();
+        case C::SHOW_HELP: return show_help();
+        case C::STRUCTURE_CONTEXT_MENU: return _show_structure_context_menu();
+    }
+}
+
+void CreatorWindow::show_help(wxEvent*) {
+    message_box(this, HELP_TEXT, "Creator help", wxOK | wxICON_INFORMATION);
+}
 
 ExplorerItemData* CreatorWindow::_selected_structure_data() {
     const wxDataViewItem selected = structure ? structure->GetSelection() : wxDataViewItem();
@@ -521,6 +707,8 @@ void CreatorWindow::add_object(wxEvent*) {}
 void CreatorWindow::add_character(wxEvent*) {}
 void CreatorWindow::add_conversation(wxEvent*) {}
 void CreatorWindow::add_verb(wxEvent*) {}
+void CreatorWindow::add_variable(wxEvent*) {}
+void CreatorWindow::add_quest(wxEvent*) {}
 void CreatorWindow::run_story_wizard(wxEvent*) {}
 void CreatorWindow::add_puzzle(wxEvent*) {}
 void CreatorWindow::add_story_logic(wxEvent*) {}

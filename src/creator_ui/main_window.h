@@ -23,6 +23,7 @@
 #include <wx/weakref.h>
 
 #include "creator_ui/creator_entry.h"
+#include "creator_ui/creator_keys.h"
 #include "creator_ui/creator_shell.h"
 #include "creator_ui/gamebook/model.h"
 #include "creator_ui/project_model.h"
@@ -58,6 +59,8 @@ public:
     bool _confirm_abandon_changes();
     void _on_close(wxCloseEvent& event);
 
+    // The seven menus, built once and never changed: no item is disabled,
+    // and each command decides for itself what to do without a project.
     void _build_menu();
     void _build_interface();
     // The home mode (false) or the project mode (true).
@@ -103,7 +106,19 @@ public:
     // its line. Without an event, the selected node.
     void jump_to_structure_item(wxEvent* event = nullptr);
     void _structure_selection_changed(wxEvent* event = nullptr);
+    // The window's key hook, which sees each key before the focused control
+    // and the menu accelerators: a key of the hook's table runs its command
+    // and goes no further (or an accelerator would run it again); every other
+    // key, and every key pressed in another frame (a TADS 3 or gamebook
+    // window, whose keys reach this hook when their own let them go), is
+    // passed on.
     void _on_shortcut(wxKeyEvent& event);
+    // Runs one menu or key command, after telling _command_probe.
+    void _run_command(CreatorCommand command);
+    // Whether the explorer tree, or the native tree view inside it, has the focus.
+    bool _explorer_has_focus() const;
+    // "Creator help": what the keys do, in one box; needs no project.
+    void show_help(wxEvent* event = nullptr);
     ExplorerItemData* _selected_structure_data();
     void _show_structure_context_menu(wxEvent* event = nullptr);
     void view_selected_source(wxEvent* event = nullptr);
@@ -121,6 +136,8 @@ public:
     void add_verb(wxEvent* event = nullptr);
     void run_story_wizard(wxEvent* event = nullptr);
     void add_puzzle(wxEvent* event = nullptr);
+    void add_variable(wxEvent* event = nullptr);
+    void add_quest(wxEvent* event = nullptr);
     void add_story_logic(wxEvent* event = nullptr);
     void manage_story_events(wxEvent* event = nullptr);
     void search_everywhere(wxEvent* event = nullptr);
@@ -146,6 +163,8 @@ public:
     ExplorerItemData structure_root;
     // Called as the queued Story Wizard is about to run; for tests.
     std::function<void()> _story_wizard_probe;
+    // Told each command a menu item or the key hook runs, before it runs; for tests.
+    std::function<void(CreatorCommand)> _command_probe;
     // The TADS 3 and gamebook windows by project folder (canonical): one
     // window per folder, so that two never save over each other.
     std::map<std::filesystem::path, wxWeakRef<wxFrame>> _project_windows;

@@ -74,6 +74,12 @@ FOCUS = None
 
 # "(quillmere:123): Gtk-CRITICAL **: ..." and the like from GTK, ATK, GObject.
 TOOLKIT_CRITICAL = re.compile(r"\b(Gtk|Gdk|Atk|GLib-GObject|GLib|GLib-GIO|Pango|GdkPixbuf)-CRITICAL \*\*")
+# GTK 3.24's own fault, not the program's: removing a notebook page whose
+# accessible exists (every notebook, once a screen reader has read its tabs,
+# is emptied page by page as it is destroyed) marks that accessible defunct,
+# and the accessibility bridge then asks it for its state, which asks the
+# notebook for the tab label of the page it no longer holds.
+KNOWN_TOOLKIT_FAULTS = ("gtk_notebook_get_tab_label: assertion 'list != NULL' failed",)
 
 
 def wait_for(predicate, timeout=TIMEOUT, interval=0.2):
@@ -243,7 +249,8 @@ class Session:
 
     def toolkit_criticals(self):
         """The toolkit's complaints on the program's error stream (read after close)."""
-        return [line for line in self.error_text.splitlines() if TOOLKIT_CRITICAL.search(line)]
+        return [line for line in self.error_text.splitlines() if TOOLKIT_CRITICAL.search(line)
+                and not any(fault in line for fault in KNOWN_TOOLKIT_FAULTS)]
 
 
 def read_as_a_screen_reader(window):
@@ -1999,7 +2006,7 @@ def scenario_creator_new_project(session, failures):
     # The Tab walk starts from a control heard by its name, not from the row just selected.
     session.keys("Tab")
     check_window(loaded, label, failures, session)
-    session.keys("alt+v", "s")
+    session.keys("alt+v", "Return")
     if expect_focus(loaded, "Inform source editor", f"{label}: source shown", failures):
         screenshot(f"{label} with the source")
 
@@ -2779,6 +2786,159 @@ def scenario_tads_workspace_window(session, failures):
     check_window(window, label, failures, session)
 
 
+
+
+CREATOR_MENUS = [
+    ("File", "alt+f", ["New project", "Open project", "Save project", "Close creator"]),
+    ("Edit", "alt+e", ["Search project...", "Rename selected item..."]),
+    ("View", "alt+v", ["View Inform source", "Focus project explorer"]),
+    ("Add", "alt+a", ["Room...", "Direction pair...", "Object...", "Room connection...", "Door...", "Region...",
+                      "Character...", "Conversation topic...", "Puzzle...", "Verb / action...", "Variable...",
+                      "Story logic...", "Manage story events...", "Quest...", "Story wizard..."]),
+    ("Build", "alt+b", ["Build game", "Preview or play", "Check Story Health", "Development Studio...",
+                        "Release Centre...", "Output format..."]),
+    ("Project", "alt+p", ["Refresh project explorer", "Explore world map...", "Authoring mode...",
+                          "Teach me what to add next..."]),
+    ("Help", "alt+h", ["Creator help"]),
+]
+
+
+def open_creator_project(session, label, failures, name):
+    """Home, Create a game, New project, a name and Enter: the creator with the project loaded, or None."""
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return None
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return None
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+        return None
+    session.type(name)
+    session.keys("Return")
+    loaded = dialog(session, f"{name} - Interactive fiction creator", label, failures)
+    if loaded is None or not expect_focus(loaded, "Project explorer", f"{label}: after loading", failures):
+        return None
+    return loaded
+
+
+def menu_item_names(menu):
+    names = []
+    for i in range(menu.childCount):
+        item = menu.getChildAtIndex(i)
+        if item is not None and item.getRoleName() in ("menu item", "check menu item"):
+            names.append(item.name)
+    return names
+
+
+def scenario_creator_menus(session, failures):
+    """The creator's menus opened from the menu bar by keys, with a project open, and the help box by F1."""
+    label = "creator menus"
+    loaded = open_creator_project(session, label, failures, "Harbour")
+    if loaded is None:
+        return
+    for title, keys, items in CREATOR_MENUS:
+        where = f"{label}: {title}"
+        session.keys(keys)
+        menu = wait_for(lambda: next((obj for obj, _ in walk(loaded) if obj.getRoleName() == "menu"
+                                      and obj.name == title and obj.getState().contains(pyatspi.STATE_SHOWING)),
+                                     None), 5.0)
+        if menu is None:
+            failures.append(f"{where}: {keys} opened no menu named {title!r}\n{describe_tree(loaded)}")
+            session.keys("Escape")
+            continue
+        named = [name.split("\t")[0] for name in menu_item_names(menu)]
+        if named != items:
+            failures.append(f"{where}: the items read {named}, expected {items}")
+        else:
+            print(f"ok: {where}: {len(items)} items, each read by its label")
+        heard = FOCUS.last()
+        if heard is None or heard[0] not in ("menu item", "check menu item", "menu") or not heard[1].strip():
+            failures.append(f"{where}: the focus is heard as {heard[:2] if heard else None}")
+        screenshot(where)
+        session.keys("Escape", "Escape")
+        expect_focus(loaded, "Project explorer", f"{where}: after Escape", failures)
+    session.keys("F1")
+    box = dialog(session, "Creator help", f"{label}: help", failures)
+    if box is None:
+        return
+    expect_named(box, ("OK",), f"{label}: help", failures, "push button")
+    if find(box, "Ctrl+S saves.", None) is None and not any(
+            "Ctrl+Shift+W runs the Story Wizard." in (text_of(obj) or "") for obj, _ in walk(box)):
+        failures.append(f"{label}: help: the box does not read the keys\n{describe_tree(box)}")
+    else:
+        print(f"ok: {label}: help reads the keys")
+    check_window(box, f"{label}: help", failures)
+    close_with(session, ["Return"], "Creator help", f"{label}: help", failures)
+    expect_focus(loaded, "Project explorer", f"{label}: after the help", failures)
+
+
+STORY_WIZARD_PAGES = ["Story", "World", "Features", "Goal"]
+
+
+def scenario_story_wizard(session, failures):
+    """Each page of the story wizard, turned by keys on the tab strip, its controls read by their names."""
+    label = "story wizard"
+    window = dialog(session, "Story wizard", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Story title", label, failures, roles=("text",))
+    tabs = [obj.name for obj, _ in walk(window) if obj.getRoleName() == "page tab"]
+    if tabs != STORY_WIZARD_PAGES:
+        failures.append(f"{label}: the tabs read {tabs}, expected {STORY_WIZARD_PAGES}")
+    else:
+        print(f"ok: {label}: the tabs are read by their page names")
+    title = find(window, "Story title", "text")
+    if title is not None and text_of(title) != "The Cellar":
+        failures.append(f"{label}: the title field holds {text_of(title)!r}")
+    subprocess.run(["xdotool", "search", "--name", "^Story wizard$", "windowmove", "0", "0"], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.3)
+    expect_named(window, ("Story title", "Author"), label, failures, "text")
+    expect_named(window, ("Genre",), label, failures)
+    check_window(window, f"{label}: Story page", failures, session)
+    pages = {
+        "World": lambda where: expect_named(window, ("Starting world", "Starting world explanation"), where,
+                                            failures),
+        "Features": lambda where: features_page(session, window, where, failures),
+        "Goal": lambda where: expect_named(window, ("Goal room, object, or character", "Winning message"), where,
+                                           failures, "text"),
+    }
+    for before, page in zip(STORY_WIZARD_PAGES, STORY_WIZARD_PAGES[1:]):
+        where = f"{label}: {page} page"
+        # From the tab strip, Right turns to the next page (in the check list Ctrl+Page Down is the list's own).
+        if not tab_to(session, before, where, failures):
+            return
+        session.keys("Right")
+        tab = find(window, page, "page tab")
+        if tab is None or wait_for(lambda: tab.getState().contains(pyatspi.STATE_SELECTED), 5.0) is None:
+            failures.append(f"{where}: Right on the {before!r} tab did not turn to it")
+            return
+        print(f"ok: {where}: turned to by Right on the tab strip")
+        pages[page](where)
+        check_window(window, where, failures, session)
+    host_answer(session, ["Escape"], "Cancel", label, failures)
+
+
+def features_page(session, window, where, failures):
+    table = find(window, "Starter items", "table")
+    if table is None:
+        failures.append(f"{where}: no table named 'Starter items'\n{describe_tree(window)}")
+    else:
+        expected = [("Lamp", False), ("Wearable coat", False), ("Notebook", False), ("Locked door and key", False)]
+        if check_list_rows(table) != expected:
+            failures.append(f"{where}: the rows read {check_list_rows(table)}, expected {expected}")
+        else:
+            print(f"ok: {where}: the starter items are read by their names, none ticked")
+    expect_named(window, ("Use scoring", "Include a basic help command", "Include an about command"), where,
+                 failures, "check box")
+    expect_states(window, "Include a basic help command", "check box", [pyatspi.STATE_CHECKED], [], where, failures)
+    expect_states(window, "Use scoring", "check box", [], [pyatspi.STATE_CHECKED], where, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -2855,6 +3015,8 @@ SCENARIOS = [
     (scenario_story_events_browser, prepare_creator_dialog("story_events")),
     (scenario_gamebook_editor_window, None),
     (scenario_tads_workspace_window, None),
+    (scenario_creator_menus, None),
+    (scenario_story_wizard, prepare_creator_dialog("story_wizard")),
 ]
 
 

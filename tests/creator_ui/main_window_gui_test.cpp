@@ -313,6 +313,9 @@ TEST_F(Creator, APendingFocusReturnOutlivesItsWindowHarmlessly) {
 
 TEST_F(Creator, TheSourceViewShowsAndHides) {
     CreatorWindow* window = open();
+    // Laid out before it is shown, the window is on screen at once and
+    // becomes the active one, focus on its first button, a moment later.
+    ASSERT_TRUE(pump_until([&] { return window->IsActive() && wxWindow::FindFocus() == window->new_button; }));
     // Before a project: the empty, disabled editor shows; the focus stays.
     window->toggle_source_view();
     EXPECT_TRUE(window->source_visible);

@@ -44,6 +44,7 @@
 #include "creator_ui/dialogs/room_wizard.h"
 #include "creator_ui/dialogs/search_everywhere_dialog.h"
 #include "creator_ui/dialogs/story_health_dialog.h"
+#include "creator_ui/dialogs/story_wizard.h"
 #include "creator_ui/dialogs/variable_wizard.h"
 #include "creator_ui/dialogs/verb_wizard.h"
 #include "creator_ui/dialogs/world_browser_dialog.h"
@@ -423,6 +424,7 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
          browser->CentreOnScreen();
          return browser;
      }},
+    {"story_wizard", [] { return new StoryWizardDialog(nullptr, "The Cellar", "Ann Webb"); }},
 };
 
 wxDialog* make_dialog(const std::string& which) {
