@@ -1,23 +1,16 @@
 #include "gui/labelled_controls.h"
 
-#include <wx/arrstr.h>
+#include <wx/stattext.h>
 
 #include "gui/wx_text.h"
 
 namespace quill::gui {
-namespace {
 
-wxArrayString wx_choices(const std::vector<std::string>& choices) {
-    wxArrayString items;
-    for (const std::string& choice : choices) items.Add(wx_text(choice));
-    return items;
-}
+wxStaticText* named_label(wxWindow* parent, std::string_view text) { return named_label(parent, text, text); }
 
-}  // namespace
-
-wxStaticText* named_label(wxWindow* parent, std::string_view text) {
+wxStaticText* named_label(wxWindow* parent, std::string_view text, std::string_view name) {
     auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, std::string(text));
+    platform::set_accessible_name(label, std::string(name));
     return label;
 }
 
@@ -37,7 +30,7 @@ wxTextCtrl* labelled_text(wxWindow* parent, wxSizer* sizer, std::string_view lab
 wxChoice* labelled_choice(wxWindow* parent, wxSizer* sizer, std::string_view label,
                           const std::vector<std::string>& choices, int selected, const FieldLayout& layout) {
     return add_labelled(parent, sizer, label, layout, [&] {
-        auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_choices(choices));
+        auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(choices));
         if (selected >= 0 && selected < static_cast<int>(choices.size())) choice->SetSelection(selected);
         return choice;
     });
@@ -46,7 +39,7 @@ wxChoice* labelled_choice(wxWindow* parent, wxSizer* sizer, std::string_view lab
 wxComboBox* labelled_combo(wxWindow* parent, wxSizer* sizer, std::string_view label,
                            const std::vector<std::string>& choices, const FieldLayout& layout) {
     return add_labelled(parent, sizer, label, layout, [&] {
-        return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wx_choices(choices),
+        return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wx_texts(choices),
                               wxCB_DROPDOWN);
     });
 }

@@ -27,8 +27,9 @@ struct FieldLayout {
     int proportion = 0;     // of the control; the label never grows
 };
 
-// A static text whose accessible name is its text.
+// A static text whose accessible name is its text, or the name given.
 wxStaticText* named_label(wxWindow* parent, std::string_view text);
+wxStaticText* named_label(wxWindow* parent, std::string_view text, std::string_view name);
 
 // A check box named by its label, ticked or not.
 wxCheckBox* named_check_box(wxWindow* parent, std::string_view label, bool ticked);

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "util/text.h"
@@ -22,6 +24,14 @@ inline wxString wx_text(std::string_view text) {
 }
 
 inline std::string utf8_text(const wxString& text) { return text.utf8_string(); }
+
+// The entries of a list or choice, in order.
+inline wxArrayString wx_texts(const std::vector<std::string>& texts) {
+    wxArrayString converted;
+    converted.reserve(texts.size());
+    for (const std::string& text : texts) converted.Add(wx_text(text));
+    return converted;
+}
 
 // A path for the toolkit's file dialogs, and back; an empty path for a
 // toolkit string the file-name conversion cannot express.

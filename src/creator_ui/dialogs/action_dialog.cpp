@@ -14,12 +14,6 @@ namespace quill::creator_ui::dialogs {
 
 namespace {
 
-wxArrayString wx_list(const std::vector<std::string>& items) {
-    wxArrayString list;
-    for (const std::string& item : items) list.Add(wx_text(item));
-    return list;
-}
-
 // A label named like the control after it, so that both are read alike.
 void add_label(wxWindow* parent, wxSizer* layout, const std::string& text, const std::string& name) {
     auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
@@ -39,13 +33,13 @@ ActionDialog::ActionDialog(wxWindow* parent, const std::vector<std::string>& var
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
     add_label(panel, layout, "Action type", "Action type");
-    kind = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_list(ACTION_TYPES));
+    kind = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(ACTION_TYPES));
     platform::set_accessible_name(kind, "Action type");
     layout->Add(kind, 0, wxEXPAND | wxALL, 6);
 
     add_label(panel, layout, "Target variable, object, room, or scene", "Action target");
     target = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                            wx_list(logic_editor::target_names(variables, rooms, objects, scenes)), wxCB_DROPDOWN);
+                            wx_texts(logic_editor::target_names(variables, rooms, objects, scenes)), wxCB_DROPDOWN);
     platform::set_accessible_name(target, "Action target");
     layout->Add(target, 0, wxEXPAND | wxALL, 6);
 

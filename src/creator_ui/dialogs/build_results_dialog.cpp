@@ -5,20 +5,11 @@
 
 #include "creator_ui/report_rows.h"
 #include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::dialogs {
-
-namespace {
-
-wxStaticText* named_static(wxWindow* parent, const std::string& text, const std::string& name) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, name);
-    return label;
-}
-
-}  // namespace
 
 void add_close_row(wxDialog* dialog, wxSizer* layout) {
     wxSizer* row = dialog->CreateSeparatedButtonSizer(wxCLOSE);
@@ -37,7 +28,7 @@ BuildResultsDialog::BuildResultsDialog(wxWindow* parent, std::vector<BuildProble
       on_jump(std::move(on_jump_)) {
     platform::set_accessible_name(this, "Build Results");
     auto* layout = new wxBoxSizer(wxVERTICAL);
-    layout->Add(named_static(this, build_problem_summary(problems), "Build results summary"), 0, wxEXPAND | wxALL, 8);
+    layout->Add(gui::named_label(this, build_problem_summary(problems), "Build results summary"), 0, wxEXPAND | wxALL, 8);
 
     std::vector<std::vector<std::string>> rows;
     rows.reserve(problems.size());
@@ -46,7 +37,7 @@ BuildResultsDialog::BuildResultsDialog(wxWindow* parent, std::vector<BuildProble
     list->on_activate = [this](int row) { _activate(row); };
     layout->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
-    layout->Add(named_static(this, "Complete compiler output", "Complete compiler output label"), 0,
+    layout->Add(gui::named_label(this, "Complete compiler output", "Complete compiler output label"), 0,
                 wxLEFT | wxRIGHT | wxTOP, 8);
     raw = new wxTextCtrl(this, wxID_ANY, wx_text(raw_output), wxDefaultPosition, wxDefaultSize,
                          wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxTE_DONTWRAP);

@@ -14,12 +14,6 @@ namespace quill::creator_ui::dialogs {
 
 namespace {
 
-wxArrayString wx_list(const std::vector<std::string>& items) {
-    wxArrayString list;
-    for (const std::string& item : items) list.Add(wx_text(item));
-    return list;
-}
-
 // A label named like the control after it, so that both are read alike.
 void add_label(wxWindow* parent, wxSizer* layout, const std::string& text, const std::string& name) {
     auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
@@ -43,11 +37,11 @@ ConditionDialog::ConditionDialog(wxWindow* parent, const std::vector<std::string
     auto* panel = new wxPanel(this);
     platform::set_accessible_name(panel, "Story condition details");
     auto* layout = new wxBoxSizer(wxVERTICAL);
-    const wxArrayString offered = wx_list(values);
+    const wxArrayString offered = wx_texts(values);
 
     add_label(panel, layout, "Join to the previous condition", "Condition connector");
     connector = add_control(
-        layout, new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_list(logic_editor::CONNECTORS)),
+        layout, new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(logic_editor::CONNECTORS)),
         "Condition connector");
     add_label(panel, layout, "Variable or value", "Condition left value");
     left = add_control(layout,
@@ -56,7 +50,7 @@ ConditionDialog::ConditionDialog(wxWindow* parent, const std::vector<std::string
                        "Condition left value");
     add_label(panel, layout, "Comparison", "Condition comparison");
     op = add_control(
-        layout, new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_list(CONDITION_OPERATORS)),
+        layout, new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(CONDITION_OPERATORS)),
         "Condition comparison");
     add_label(panel, layout, "Compared with", "Condition right value");
     right = add_control(layout,

@@ -11,12 +11,6 @@
 namespace quill::creator_ui::dialogs {
 namespace {
 
-wxArrayString wx_choices(const std::vector<std::string>& values) {
-    wxArrayString items;
-    for (const std::string& value : values) items.Add(wx_text(value));
-    return items;
-}
-
 std::vector<std::string> joined(std::initializer_list<const std::vector<std::string>*> lists) {
     std::vector<std::string> all;
     for (const auto* list : lists) all.insert(all.end(), list->begin(), list->end());
@@ -36,7 +30,7 @@ wxStaticText* LogicWizardDialog::_label(wxWindow* parent, wxBoxSizer* layout, co
 wxChoice* LogicWizardDialog::_choice(wxWindow* parent, wxBoxSizer* layout, const std::string& name,
                                      const std::vector<std::string>& values) {
     _label(parent, layout, name);
-    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_choices(values));
+    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(values));
     platform::set_accessible_name(choice, name);
     if (!values.empty()) choice->SetSelection(0);
     layout->Add(choice, 0, CONTROL_FLAGS, 8);
@@ -47,7 +41,7 @@ wxComboBox* LogicWizardDialog::_combo(wxWindow* parent, wxBoxSizer* layout, cons
                                       const std::vector<std::string>& values) {
     _label(parent, layout, name);
     auto* combo = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wx_choices(values), wxCB_DROPDOWN);
+                                 wx_texts(values), wxCB_DROPDOWN);
     platform::set_accessible_name(combo, name);
     layout->Add(combo, 0, CONTROL_FLAGS, 8);
     return combo;

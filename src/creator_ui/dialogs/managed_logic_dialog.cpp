@@ -24,14 +24,8 @@ using logic_editor::NO_ROW;
 // Below this width or height (pixels) the dialog is not laid out.
 constexpr int TOO_SMALL = 60;
 
-wxArrayString wx_list(const std::vector<std::string>& items) {
-    wxArrayString list;
-    for (const std::string& item : items) list.Add(wx_text(item));
-    return list;
-}
-
 void fill(wxListBox* list, const std::vector<std::string>& rows) {
-    list->Set(wx_list(rows));
+    list->Set(wx_texts(rows));
 }
 
 struct ListButton {
@@ -93,7 +87,7 @@ ManagedLogicDialog::ManagedLogicDialog(wxWindow* parent, const std::vector<std::
     auto* template_label = new wxStaticText(panel, wxID_ANY, "Logic template");
     platform::set_accessible_name(template_label, "Logic template");
     template_row->Add(template_label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 6);
-    template_choice = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_list(LOGIC_TEMPLATES));
+    template_choice = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(LOGIC_TEMPLATES));
     platform::set_accessible_name(template_choice, "Logic template");
     template_choice->SetSelection(0);
     template_row->Add(template_choice, 1, wxEXPAND | wxALL, 6);
@@ -170,7 +164,7 @@ wxTextCtrl* ManagedLogicDialog::_text(wxWindow* parent, wxSizer* layout, const s
 wxChoice* ManagedLogicDialog::_choice(wxWindow* parent, wxSizer* layout, const std::string& label,
                                       const std::vector<std::string>& choices) {
     _label(parent, layout, label);
-    auto* field = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_list(choices));
+    auto* field = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(choices));
     if (!choices.empty()) field->SetSelection(0);
     platform::set_accessible_name(field, label);
     layout->Add(field, 0, wxEXPAND | wxALL, 5);
@@ -180,7 +174,7 @@ wxChoice* ManagedLogicDialog::_choice(wxWindow* parent, wxSizer* layout, const s
 wxComboBox* ManagedLogicDialog::_combo(wxWindow* parent, wxSizer* layout, const std::string& label,
                                        const std::vector<std::string>& names) {
     _label(parent, layout, label);
-    auto* field = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wx_list(names),
+    auto* field = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wx_texts(names),
                                  wxCB_DROPDOWN);
     platform::set_accessible_name(field, label);
     layout->Add(field, 0, wxEXPAND | wxALL, 5);

@@ -18,20 +18,8 @@ namespace {
 
 constexpr const char* TITLE = "Add an object";
 
-wxArrayString wx_choices(const std::vector<std::string>& items) {
-    wxArrayString out;
-    for (const std::string& item : items) out.Add(wx_text(item));
-    return out;
-}
-
-wxStaticText* named_static(wxWindow* parent, const std::string& text, const std::string& name) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, name);
-    return label;
-}
-
 wxComboBox* named_combo(wxWindow* parent, const std::vector<std::string>& choices, const std::string& name) {
-    auto* box = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wx_choices(choices),
+    auto* box = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wx_texts(choices),
                                wxCB_DROPDOWN);
     platform::set_accessible_name(box, name);
     return box;
@@ -54,13 +42,13 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
 
     name = _text(panel, layout, "Object name");
     layout->Add(
-        named_static(panel, "Starting location, or backdrop rooms separated by commas", "Object location instructions"),
+        gui::named_label(panel, "Starting location, or backdrop rooms separated by commas", "Object location instructions"),
         0, SIDES, 8);
     location = named_combo(panel, locations, "Object location");
     layout->Add(location, 0, wxALL | wxEXPAND, 8);
     description = _text(panel, layout, "Object description", true);
 
-    kind = new wxRadioBox(panel, wxID_ANY, "Object type", wxDefaultPosition, wxDefaultSize, wx_choices(OBJECT_TYPES));
+    kind = new wxRadioBox(panel, wxID_ANY, "Object type", wxDefaultPosition, wxDefaultSize, wx_texts(OBJECT_TYPES));
     // The eight kinds stand in one row; where that row is wider than the
     // form (the toolkit's fonts, a large font), the last kinds would be cut
     // off unseen, so they stand in two rows of four instead.
@@ -68,7 +56,7 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
     if (kind->GetBestSize().GetWidth() + MARGINS > WIDTH) {
         kind->Destroy();
         kind = new wxRadioBox(panel, wxID_ANY, "Object type", wxDefaultPosition, wxDefaultSize,
-                              wx_choices(OBJECT_TYPES), 4, wxRA_SPECIFY_COLS);
+                              wx_texts(OBJECT_TYPES), 4, wxRA_SPECIFY_COLS);
     }
     platform::set_accessible_name(kind, "Object type");
     kind->SetSelection(0);
@@ -79,15 +67,15 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
     layout->Add(portable, 0, wxALL, 8);
     openable = gui::named_check_box(panel, "The container can be opened and closed", false);
     layout->Add(openable, 0, wxALL, 8);
-    layout->Add(named_static(panel, "Container starts", "Container starts"), 0, SIDES, 8);
+    layout->Add(gui::named_label(panel, "Container starts", "Container starts"), 0, SIDES, 8);
     container_state =
-        new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_choices({"Closed", "Open", "Locked"}));
+        new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts({"Closed", "Open", "Locked"}));
     platform::set_accessible_name(container_state, "Container initial state");
     container_state->SetSelection(0);
     layout->Add(container_state, 0, wxALL | wxEXPAND, 8);
     switched_on = gui::named_check_box(panel, "The device starts switched on", false);
     layout->Add(switched_on, 0, wxALL, 8);
-    layout->Add(named_static(panel, "Door or container unlocked by this key, optional", "Key unlock target"), 0, SIDES,
+    layout->Add(gui::named_label(panel, "Door or container unlocked by this key, optional", "Key unlock target"), 0, SIDES,
                 8);
     unlocks = named_combo(panel, lock_targets, "Door or container unlocked by this key");
     layout->Add(unlocks, 0, wxALL | wxEXPAND, 8);
@@ -95,7 +83,7 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
     layout->Add(backdrop_everywhere, 0, wxALL, 8);
 
     wxStaticText* guidance =
-        named_static(panel,
+        gui::named_label(panel,
                      "Keys can optionally be linked to an existing door or container. For a "
                      "backdrop, enter one or more rooms separated by commas, or choose everywhere.",
                      "Object wizard guidance");

@@ -15,12 +15,6 @@ namespace {
 // By index, as puzzle_outcome_for reads them.
 const std::vector<std::string> OUTCOMES = {"Continue playing", "Win the story", "Lose the story"};
 
-wxArrayString wx_choices(const std::vector<std::string>& values) {
-    wxArrayString items;
-    for (const std::string& value : values) items.Add(wx_text(value));
-    return items;
-}
-
 const int CONTROL_FLAGS = wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM;
 
 // The given height, grown where the fields would not fit in it (a larger
@@ -43,7 +37,7 @@ wxStaticText* PuzzleWizardDialog::_label(wxWindow* parent, wxBoxSizer* layout, c
 wxChoice* PuzzleWizardDialog::_choice(wxWindow* parent, wxBoxSizer* layout, const std::string& name,
                                       const std::vector<std::string>& values) {
     _label(parent, layout, name);
-    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_choices(values));
+    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(values));
     platform::set_accessible_name(choice, name);
     if (!values.empty()) choice->SetSelection(0);
     layout->Add(choice, 0, CONTROL_FLAGS, 6);
@@ -54,7 +48,7 @@ wxComboBox* PuzzleWizardDialog::_combo(wxWindow* parent, wxBoxSizer* layout, con
                                        const std::vector<std::string>& values) {
     _label(parent, layout, name);
     auto* combo = new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wx_choices(values), wxCB_DROPDOWN);
+                                 wx_texts(values), wxCB_DROPDOWN);
     platform::set_accessible_name(combo, name);
     layout->Add(combo, 0, CONTROL_FLAGS, 6);
     return combo;
@@ -88,7 +82,7 @@ PuzzleWizardDialog::PuzzleWizardDialog(wxWindow* parent, const std::vector<std::
     message = _text(panel, layout, "Message shown when solved", true);
     // The question is what is shown; the choice is read by what it decides.
     _label(panel, layout, "What happens when the puzzle is solved?");
-    outcome = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_choices(OUTCOMES));
+    outcome = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(OUTCOMES));
     platform::set_accessible_name(outcome, "Puzzle outcome");
     outcome->SetSelection(0);
     layout->Add(outcome, 0, CONTROL_FLAGS, 6);

@@ -12,18 +12,13 @@
 
 #include "creator_ui/report_rows.h"
 #include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::dialogs {
 
 namespace {
-
-wxStaticText* named_static(wxWindow* parent, const std::string& text, const std::string& name) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, name);
-    return label;
-}
 
 wxButton* named_button(wxWindow* parent, wxWindowID id, const std::string& label, const std::string& name) {
     auto* button = new wxButton(parent, id, wx_text(label));
@@ -34,7 +29,7 @@ wxButton* named_button(wxWindow* parent, wxWindowID id, const std::string& label
 // One row of the details grid: the label, then its field holding value.
 wxTextCtrl* detail_row(wxWindow* parent, wxFlexGridSizer* grid, const std::string& label, const std::string& name,
                        const std::string& value) {
-    grid->Add(named_static(parent, label, label + " label"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(gui::named_label(parent, label, label + " label"), 0, wxALIGN_CENTER_VERTICAL);
     auto* field = new wxTextCtrl(parent, wxID_ANY, wx_text(value));
     platform::set_accessible_name(field, name);
     field->SetHint(wx_text(name));
@@ -56,7 +51,7 @@ ReleaseCenterDialog::ReleaseCenterDialog(wxWindow* parent, CreatorProject& proje
     platform::set_accessible_name(panel, "Release Centre panel");
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
-    layout->Add(named_static(panel,
+    layout->Add(gui::named_label(panel,
                              "Review release details and readiness before packaging the latest successful build.",
                              "Release Centre introduction"),
                 0, wxEXPAND | wxALL, 8);
@@ -68,7 +63,7 @@ ReleaseCenterDialog::ReleaseCenterDialog(wxWindow* parent, CreatorProject& proje
     release_version_control = detail_row(panel, grid, "Version", "Release version", project.release_version);
     layout->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
-    layout->Add(named_static(panel, "Description", "Description label"), 0, wxLEFT | wxRIGHT, 8);
+    layout->Add(gui::named_label(panel, "Description", "Description label"), 0, wxLEFT | wxRIGHT, 8);
     description = new wxTextCtrl(panel, wxID_ANY, wx_text(project.release_description), wxDefaultPosition,
                                  wxDefaultSize, wxTE_MULTILINE);
     platform::set_accessible_name(description, "Release description");
@@ -78,7 +73,7 @@ ReleaseCenterDialog::ReleaseCenterDialog(wxWindow* parent, CreatorProject& proje
     description->SetHelpText("Description or release notes stored with the release metadata.");
     layout->Add(description, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(named_static(panel, "Release readiness", "Release readiness label"), 0, wxLEFT | wxRIGHT, 8);
+    layout->Add(gui::named_label(panel, "Release readiness", "Release readiness label"), 0, wxLEFT | wxRIGHT, 8);
     std::vector<std::vector<std::string>> rows;
     rows.reserve(checks.size());
     for (const ReleaseCheck& check : checks) rows.push_back(release_check_cells(check));

@@ -6,20 +6,11 @@
 
 #include "creator_ui/dialogs/_buttons.h"
 #include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::dialogs {
-
-namespace {
-
-wxStaticText* named_static(wxWindow* parent, const std::string& text, const std::string& name) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, name);
-    return label;
-}
-
-}  // namespace
 
 RenameItemDialog::RenameItemDialog(wxWindow* parent, const std::vector<std::string>& names,
                                    const std::string& selected)
@@ -30,14 +21,14 @@ RenameItemDialog::RenameItemDialog(wxWindow* parent, const std::vector<std::stri
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
     wxStaticText* explanation =
-        named_static(panel,
+        gui::named_label(panel,
                      "This conservatively replaces the selected Inform name in source code. Quoted story text "
                      "and bracketed comments are left unchanged.",
                      "Rename explanation");
     explanation->Wrap(480);
     layout->Add(explanation, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(named_static(panel, "Current name", "Current name label"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(gui::named_label(panel, "Current name", "Current name label"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString choices;
     for (const std::string& name : names) choices.Add(wx_text(name));
     old_name = new wxComboBox(panel, wxID_ANY, wx_text(selected), wxDefaultPosition, wxDefaultSize, choices,
@@ -45,7 +36,7 @@ RenameItemDialog::RenameItemDialog(wxWindow* parent, const std::vector<std::stri
     platform::set_accessible_name(old_name, "Current name");
     layout->Add(old_name, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(named_static(panel, "New name", "New name label"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(gui::named_label(panel, "New name", "New name label"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     new_name = new wxTextCtrl(panel, wxID_ANY, "");
     platform::set_accessible_name(new_name, "New name");
     layout->Add(new_name, 0, wxEXPAND | wxALL, 8);

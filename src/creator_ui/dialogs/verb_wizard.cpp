@@ -16,12 +16,6 @@ namespace {
 
 constexpr const char* TITLE = "Add a verb";
 
-wxStaticText* named_static(wxWindow* parent, const char* text, const char* name) {
-    auto* label = new wxStaticText(parent, wxID_ANY, text);
-    platform::set_accessible_name(label, name);
-    return label;
-}
-
 }  // namespace
 
 wxTextCtrl* VerbWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name, bool multiline) {
@@ -37,7 +31,7 @@ VerbWizardDialog::VerbWizardDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY
 
     verb = _text(panel, layout, "Verb command, for example slap");
     synonyms = _text(panel, layout, "Optional synonyms, separated by commas");
-    layout->Add(named_static(panel, "What does the verb apply to?", "What does the verb apply to"), 0, SIDES, 8);
+    layout->Add(gui::named_label(panel, "What does the verb apply to?", "What does the verb apply to"), 0, SIDES, 8);
     const wxString targets[] = {"One thing or character", "Nothing"};
     applies_to =
         new wxRadioBox(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, targets, 1, wxRA_SPECIFY_ROWS);
@@ -49,7 +43,7 @@ VerbWizardDialog::VerbWizardDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY
     applies_to->Bind(wxEVT_RADIOBOX, [this](wxCommandEvent& event) { _update_enabled(&event); });
 
     response = _text(panel, layout, "What happens when the verb succeeds", true);
-    layout->Add(named_static(panel, "What happens to the story afterward?", "Verb outcome"), 0, SIDES, 8);
+    layout->Add(gui::named_label(panel, "What happens to the story afterward?", "Verb outcome"), 0, SIDES, 8);
     const wxString outcomes[] = {"Continue playing", "Win the story", "Lose the story"};
     outcome = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, outcomes);
     platform::set_accessible_name(outcome, "Verb outcome");
@@ -58,7 +52,7 @@ VerbWizardDialog::VerbWizardDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY
     ending_message = _text(panel, layout, "Optional win or loss ending message", true);
     outcome->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { _update_enabled(&event); });
 
-    layout->Add(named_static(panel,
+    layout->Add(gui::named_label(panel,
                              "Example: verb \"slap\" creates the command SLAP [something]. Inform calls this an "
                              "action; Quillmere writes the action and grammar for you.",
                              "Verb wizard explanation"),

@@ -17,13 +17,6 @@
 namespace quill::creator_ui::gamebook {
 namespace {
 
-wxArrayString rows(const std::vector<std::string>& labels) {
-    wxArrayString out;
-    out.reserve(labels.size());
-    for (const std::string& label : labels) out.Add(wx_text(label));
-    return out;
-}
-
 // A titled box whose own size is that of its title. The toolkit would give
 // it the extent of the controls inside it, as last laid out, so that a column
 // once wide could never be given a narrower share again.
@@ -169,7 +162,7 @@ void GamebookWindow::_choice_context(wxContextMenuEvent* event) {
 void GamebookWindow::_commit() { commit(utf8_text(title->GetValue()), utf8_text(text->GetValue())); }
 
 void GamebookWindow::_refresh() {
-    passages->Set(rows(passage_labels()));
+    passages->Set(wx_texts(passage_labels()));
     if (const std::optional<int> row = current_row()) passages->SetSelection(*row);
     _load_current();
 }
@@ -184,7 +177,7 @@ void GamebookWindow::_load_current() {
     }
     title->ChangeValue(wx_text(passage->title));
     text->ChangeValue(wx_text(passage->text));
-    choices->Set(rows(choice_labels()));
+    choices->Set(wx_texts(choice_labels()));
     if (!passage->choices.empty()) choices->SetSelection(0);
     status->SetLabel(wx_text(passage_summary(*passage)));
 }

@@ -12,12 +12,6 @@
 namespace quill::creator_ui::tads {
 namespace {
 
-wxArrayString wx_entries(const std::vector<std::string>& entries) {
-    wxArrayString items;
-    for (const std::string& entry : entries) items.Add(wx_text(entry));
-    return items;
-}
-
 std::string name_or(std::string_view name, std::string_view fallback) {
     return std::string(name.empty() ? fallback : name);
 }
@@ -61,7 +55,7 @@ wxTextCtrl* DialogFrame::multiline_field(std::string_view label, std::string_vie
 wxChoice* DialogFrame::choice_field(std::string_view label, const std::vector<std::string>& entries, int selection,
                                     std::string_view name, bool name_label) {
     _label(label, name_label);
-    auto* choice = new wxChoice(_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_entries(entries));
+    auto* choice = new wxChoice(_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(entries));
     if (selection >= 0 && selection < static_cast<int>(entries.size())) choice->SetSelection(selection);
     _add_control(choice, label, name);
     return choice;
@@ -78,7 +72,7 @@ wxSpinCtrl* DialogFrame::spin_field(std::string_view label, int value, int minim
 
 wxChoice* DialogFrame::effect_operation_choice(std::string_view name, std::string_view code) {
     auto* choice =
-        new wxChoice(_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_entries(labels_of(EFFECT_OPERATIONS)));
+        new wxChoice(_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(labels_of(EFFECT_OPERATIONS)));
     choice->SetSelection(code_position(EFFECT_OPERATIONS, code));
     _add_control(choice, name, name);
     return choice;
@@ -95,7 +89,7 @@ wxCheckBox* DialogFrame::check_box(std::string_view text, bool ticked, std::stri
 wxListBox* DialogFrame::list_field(std::string_view label, const std::vector<std::string>& entries,
                                    const wxSize& size, std::string_view name) {
     _label(label, false);
-    auto* list = new wxListBox(_panel, wxID_ANY, wxDefaultPosition, size, wx_entries(entries));
+    auto* list = new wxListBox(_panel, wxID_ANY, wxDefaultPosition, size, wx_texts(entries));
     platform::set_accessible_name(list, name_or(name, label));
     _layout->Add(list, 1, wxEXPAND | wxALL, _border);
     return list;
