@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -187,17 +186,7 @@ void install_terminate_handler() {
     std::call_once(once, [] { std::set_terminate(terminate_handler); });
 }
 
-[[gnu::noinline]] std::vector<void*> capture_frames() {
-    void* buffer[128];
-    const int count = ::backtrace(buffer, 128);
-    // From our caller on: this function and a sanitizer's wrapper of
-    // backtrace are no part of the trace.
-    void* caller = __builtin_return_address(0);
-    int start = 0;
-    while (start < count && buffer[start] != caller) ++start;
-    if (start == count) start = count > 0 ? 1 : 0;
-    return std::vector<void*>(buffer + start, buffer + count);
-}
+[[gnu::noinline]] std::vector<void*> capture_frames() { return stack_frames_from(__builtin_return_address(0)); }
 
 namespace {
 

@@ -8,6 +8,11 @@
 
 namespace quill {
 
+// The return addresses of the running thread's stack, innermost first, from
+// the frame that `return_address` returns into (a caller passes its own
+// __builtin_return_address(0) to start at its caller); at most 128.
+std::vector<void*> stack_frames_from(void* return_address);
+
 class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message);
