@@ -16,18 +16,15 @@
 
 #include "platform/accessibility.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 
 namespace quill {
 namespace {
 
+using testing_support::holds_focus;
+
 using testing_support::pump_once;
 using testing_support::pump_until;
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
-}
 
 class RadioBoxKeys : public ::testing::Test {
 protected:

@@ -17,20 +17,17 @@
 #include "creator_ui/dialogs/development_studio_dialog.h"
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 #include "support/temp_dir.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
 
+using testing_support::holds_focus;
+
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 using testing_support::when_ready;
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
-}
 
 enum class Ending { Close, Enter, Escape, CloseBox };
 

@@ -21,19 +21,16 @@
 #include "dialogs/expect_dialog.h"
 #include "platform/process.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 #include "support/temp_dir.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
 
+using testing_support::holds_focus;
+
 namespace fs = std::filesystem;
 using testing_support::when_ready;
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
-}
 
 // The jumps a dialog asked for, each with whether its dialog was still shown.
 struct Jumps {

@@ -17,9 +17,12 @@
 #include "creator_ui/dialogs/managed_logic_dialog.h"
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
+
+using testing_support::holds_focus;
 
 using testing_support::when_ready;
 
@@ -30,12 +33,6 @@ const ManagedLogicRule LAMP = {.name = "Lamp runs low",
 
 ManagedLogicDialog* editor() {
     return new ManagedLogicDialog(nullptr, {"Lamp power"}, {"Cellar"}, {"brass lamp"}, {"Mara"}, {"Storm"}, LAMP);
-}
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
 }
 
 bool ready(wxDialog* dialog, wxWindow* focus) { return dialog->IsModal() && dialog->IsActive() && holds_focus(focus); }

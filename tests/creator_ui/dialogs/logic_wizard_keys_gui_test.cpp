@@ -18,9 +18,12 @@
 #include "creator_ui/dialogs/variable_wizard.h"
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
+
+using testing_support::holds_focus;
 
 // A wizard, its first field, and a single-line field in which Enter is pressed.
 struct Made {
@@ -50,12 +53,6 @@ Made variable() {
 Made logic() {
     auto* d = new LogicWizardDialog(nullptr, {"Health"}, {"Hall"}, {"lamp"}, {"Mara"});
     return {d, d->event_type, d->custom_event};
-}
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
 }
 
 enum class Ending { Enter, Escape, CloseBox };

@@ -18,9 +18,12 @@
 #include "creator_ui/dialogs/room_wizard.h"
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
+
+using testing_support::holds_focus;
 
 // A wizard, its first field, and a single-line field in which Enter is pressed.
 struct Made {
@@ -59,12 +62,6 @@ Made door_form() {
 Made region_form() {
     auto* d = new RegionWizardDialog(nullptr, {"Kitchen", "Hall"});
     return {d, d->name, d->name};
-}
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
 }
 
 struct Outcome {

@@ -14,15 +14,12 @@
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/new_project.h"
 #include "dialogs/expect_dialog.h"
+#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
 
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
-}
+using testing_support::holds_focus;
 
 // Runs dialog modally; once box holds the focus presses each of keys in turn,
 // each of which must move the selection, calling seen() once it has moved

@@ -26,9 +26,12 @@
 #include "gui/wx_text.h"
 #include "support/temp_dir.h"
 #include "support/zip_tools.h"
+#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
+
+using testing_support::holds_focus;
 
 namespace fs = std::filesystem;
 using testing_support::ExpectDialog;
@@ -36,12 +39,6 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::when_ready;
 using testing_support::write_file;
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
-}
 
 void press(int key) { wxUIActionSimulator().Char(key); }
 

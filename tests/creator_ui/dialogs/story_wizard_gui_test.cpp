@@ -15,9 +15,12 @@
 #include "creator_ui/dialogs/wizard_form.h"
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
+
+using testing_support::holds_focus;
 
 using testing_support::form_outline;
 using testing_support::strings_of;
@@ -141,12 +144,6 @@ TEST_F(StoryWizard, PagesInTheirOrderWithTheirControlsNamed) {
     };
     EXPECT_EQ(spacers(form.extras), 0);
     for (wxWindow* page : {form.details, form.world, form.goal_page}) EXPECT_EQ(spacers(page), 1);
-}
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
 }
 
 TEST_F(StoryWizard, ShownItFocusesTheTitleAndEnterIsOkEscapeCancel) {

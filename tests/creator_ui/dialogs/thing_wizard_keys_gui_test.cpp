@@ -21,17 +21,14 @@
 #include "creator_ui/wizard_rules.h"
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
 
-using testing_support::when_ready;
+using testing_support::holds_focus;
 
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
-}
+using testing_support::when_ready;
 
 // One thing to do in the modal loop once ready() holds (or after a few
 // seconds, when act's own checks then fail).

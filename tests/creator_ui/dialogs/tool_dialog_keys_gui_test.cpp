@@ -16,9 +16,12 @@
 #include "creator_ui/dialogs/rename_item_dialog.h"
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {
+
+using testing_support::holds_focus;
 
 // A dialog, the control its first focus belongs to, and a text field in
 // which Enter is pressed (none for the mode dialog).
@@ -49,12 +52,6 @@ Made rename_empty() {
 Made rename_selected() {
     auto* d = new RenameItemDialog(nullptr, {"Cellar", "Kitchen"}, "Kitchen");
     return {d, d->old_name, d->old_name};
-}
-
-bool holds_focus(wxWindow* control) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == control) return true;
-    return false;
 }
 
 enum class Ending { Enter, Escape, CloseBox };
