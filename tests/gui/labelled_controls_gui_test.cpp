@@ -14,25 +14,12 @@
 #include <gtk/gtk.h>
 
 #include "support/event_loop.h"
+#include "support/atk_names.h"
 
 namespace quill::gui {
 namespace {
-
-std::string atk_name(GtkWidget* widget) {
-    AtkObject* accessible = gtk_widget_get_accessible(widget);
-    const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
-    return name ? name : "";
-}
-
-// The accessible names of every widget in widget that takes the focus.
-void focusable_names(GtkWidget* widget, std::vector<std::string>& out) {
-    if (gtk_widget_get_can_focus(widget)) out.push_back(atk_name(widget));
-    if (!GTK_IS_CONTAINER(widget)) return;
-    gtk_container_forall(
-        GTK_CONTAINER(widget),
-        [](GtkWidget* child, gpointer data) { focusable_names(child, *static_cast<std::vector<std::string>*>(data)); },
-        &out);
-}
+using testing_support::atk_name;
+using testing_support::focusable_names;
 
 struct FieldCase {
     const char* kind;

@@ -27,29 +27,16 @@
 #include "support/event_loop.h"
 #include "support/owner_frame.h"
 #include "support/refusal.h"
+#include "support/atk_names.h"
 #include "util/errors.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
+using testing_support::atk_name;
+using testing_support::focusable_names;
 
 using testing_support::ExpectDialog;
 using testing_support::when_ready;
-
-std::string atk_name(GtkWidget* widget) {
-    AtkObject* accessible = gtk_widget_get_accessible(widget);
-    const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
-    return name ? name : "";
-}
-
-// The accessible names of every widget in widget that takes the focus.
-void focusable_names(GtkWidget* widget, std::vector<std::string>& out) {
-    if (gtk_widget_get_can_focus(widget)) out.push_back(atk_name(widget));
-    if (!GTK_IS_CONTAINER(widget)) return;
-    gtk_container_forall(
-        GTK_CONTAINER(widget),
-        [](GtkWidget* child, gpointer data) { focusable_names(child, *static_cast<std::vector<std::string>*>(data)); },
-        &out);
-}
 
 // The control of order whose widget holds its window's focus, or null:
 // asked of GTK, as the focus of a choice sits on the button inside it.

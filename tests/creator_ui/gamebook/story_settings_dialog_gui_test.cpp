@@ -19,19 +19,15 @@
 #include "support/event_loop.h"
 #include "support/owner_frame.h"
 #include "support/temp_dir.h"
+#include "support/atk_names.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
+using testing_support::atk_name;
 
 using testing_support::ExpectDialog;
 using testing_support::pump_until;
 using testing_support::when_ready;
-
-std::string atk_name(GtkWidget* widget) {
-    AtkObject* accessible = gtk_widget_get_accessible(widget);
-    const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
-    return name ? name : "";
-}
 
 void focusable_names(GtkWidget* widget, std::vector<std::string>& out) {
     if (gtk_widget_get_can_focus(widget)) out.push_back(atk_name(widget));

@@ -1,0 +1,29 @@
+#pragma once
+// What a screen reader is told a widget is called, read over ATK from the
+// toolkit's own widgets.
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+namespace quill::testing_support {
+
+// The widget's accessible name; empty when it has none.
+inline std::string atk_name(GtkWidget* widget) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
+    return name ? name : "";
+}
+
+// The accessible names of every widget in widget that takes the focus, in
+// the toolkit's child order.
+inline void focusable_names(GtkWidget* widget, std::vector<std::string>& out) {
+    if (gtk_widget_get_can_focus(widget)) out.push_back(atk_name(widget));
+    if (!GTK_IS_CONTAINER(widget)) return;
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) { focusable_names(child, *static_cast<std::vector<std::string>*>(data)); },
+        &out);
+}
+
+}  // namespace quill::testing_support
