@@ -13,8 +13,8 @@
 #include <atk/atk.h>
 #include <gtk/gtk.h>
 
-#include "support/event_loop.h"
 #include "support/atk_names.h"
+#include "support/event_loop.h"
 
 namespace quill::gui {
 namespace {

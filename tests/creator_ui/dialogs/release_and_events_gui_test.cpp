@@ -24,9 +24,9 @@
 #include "creator_ui/report_rows.h"
 #include "dialogs/expect_dialog.h"
 #include "gui/wx_text.h"
+#include "support/focus.h"
 #include "support/temp_dir.h"
 #include "support/zip_tools.h"
-#include "support/focus.h"
 
 namespace quill::creator_ui::dialogs {
 namespace {

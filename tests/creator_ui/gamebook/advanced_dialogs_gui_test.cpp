@@ -14,9 +14,9 @@
 #include <gtk/gtk.h>
 
 #include "dialogs/expect_dialog.h"
+#include "support/atk_names.h"
 #include "support/owner_frame.h"
 #include "support/refusal.h"
-#include "support/atk_names.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {

@@ -24,10 +24,10 @@
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/gamebook/check_on_ok.h"
 #include "dialogs/expect_dialog.h"
+#include "support/atk_names.h"
 #include "support/event_loop.h"
 #include "support/owner_frame.h"
 #include "support/refusal.h"
-#include "support/atk_names.h"
 #include "util/errors.h"
 
 namespace quill::creator_ui::gamebook {

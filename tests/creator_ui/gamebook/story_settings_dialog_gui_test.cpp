@@ -16,10 +16,10 @@
 #include <gtk/gtk.h>
 
 #include "dialogs/expect_dialog.h"
+#include "support/atk_names.h"
 #include "support/event_loop.h"
 #include "support/owner_frame.h"
 #include "support/temp_dir.h"
-#include "support/atk_names.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
