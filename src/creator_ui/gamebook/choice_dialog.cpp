@@ -123,13 +123,14 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
     replacement_target = named_choice(panel, "Replacement destination", replacements, form.replacement);
     layout->Add(replacement_target, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(named_label(panel,
-                            "Conditions may use variables, inventory, visited passages, or dice. Effects may change "
-                            "several variables or give/remove several items. Random destination percentages should "
-                            "total 100; for example 60 and 40. The Choice text remains the button the reader sees; "
-                            "random destinations only decide where that visible choice leads.",
-                            "Choice logic help"),
-                0, wxEXPAND | wxALL, 8);
+    wxStaticText* help = named_label(
+        panel,
+        "Conditions may use variables, inventory, visited passages, or dice. Effects may change several variables "
+        "or give/remove several items. Random destination percentages should total 100; for example 60 and 40. The "
+        "Choice text remains the button the reader sees; random destinations only decide where that visible choice "
+        "leads.",
+        "Choice logic help");
+    layout->Add(help, 0, wxEXPAND | wxALL, 8);
 
     layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     panel->SetSizer(layout);
@@ -137,6 +138,8 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
     outer->Add(panel, 1, wxEXPAND);
     // Not fitted: the dialog keeps the size it was made with.
     SetSizer(outer);
+    // The dialog does not widen for a long line: it is broken to the width there is.
+    help->Wrap(GetClientSize().GetWidth() - 16);
     Layout();
 
     _refresh_logic();

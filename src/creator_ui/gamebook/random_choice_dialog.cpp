@@ -36,11 +36,11 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
     text = new wxTextCtrl(panel, wxID_ANY);
     platform::set_accessible_name(text, "Random choice text");
     layout->Add(text, 0, wxEXPAND | wxALL, 8);
-    layout->Add(named_label(panel,
-                            "This is the button the reader sees. After entering the text, choose Edit random "
-                            "destinations to add the possible passages and percentages.",
-                            "Random choice instructions"),
-                0, wxEXPAND | wxALL, 8);
+    wxStaticText* instructions = named_label(panel,
+                                             "This is the button the reader sees. After entering the text, choose "
+                                             "Edit random destinations to add the possible passages and percentages.",
+                                             "Random choice instructions");
+    layout->Add(instructions, 0, wxEXPAND | wxALL, 8);
     auto* edit = new wxButton(panel, wxID_ANY, "Edit random destinations");
     platform::set_accessible_name(edit, "Edit random destinations");
     edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { _edit_destinations(&e); });
@@ -54,6 +54,8 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
     outer->Add(panel, 1, wxEXPAND);
     // Not fitted: the dialog keeps the size it was made with.
     SetSizer(outer);
+    // The dialog does not widen for a long line: it is broken to the width there is.
+    instructions->Wrap(GetClientSize().GetWidth() - 16);
     Layout();
 
     check_on_ok(this, "Could not add random choice", [this] { (void)value(); });
@@ -76,9 +78,10 @@ void RandomChoiceDialog::_edit_destinations(wxCommandEvent*) {
 }
 
 void RandomChoiceDialog::_refresh_summary() {
-    // As text: a passage title may hold an ampersand.
+    // As text: a passage title may hold an ampersand. Many destinations
+    // take more than one line.
     summary->SetLabelText(wx_text(random_summary(project, outcomes)));
-    // A longer line may need a second row.
+    summary->Wrap(GetClientSize().GetWidth() - 16);
     summary->GetParent()->Layout();
 }
 

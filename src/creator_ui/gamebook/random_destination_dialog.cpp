@@ -37,11 +37,11 @@ RandomOutcomeDialog::RandomOutcomeDialog(wxWindow* parent, const GamebookProject
     platform::set_accessible_name(panel, "Random destination editor");
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
-    layout->Add(named_label(panel,
-                            "When the reader selects this choice, one destination below is chosen at random. "
-                            "Percentages should total 100.",
-                            "Random destination instructions"),
-                0, wxEXPAND | wxALL, 8);
+    wxStaticText* instructions = named_label(panel,
+                                             "When the reader selects this choice, one destination below is chosen "
+                                             "at random. Percentages should total 100.",
+                                             "Random destination instructions");
+    layout->Add(instructions, 0, wxEXPAND | wxALL, 8);
     layout->Add(named_label(panel, "Random destinations", "Random destinations"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     list = new wxListBox(panel, wxID_ANY);
     platform::set_accessible_name(list, "Random destination list");
@@ -83,6 +83,8 @@ RandomOutcomeDialog::RandomOutcomeDialog(wxWindow* parent, const GamebookProject
     outer->Add(panel, 1, wxEXPAND);
     // Not fitted: the dialog keeps the size it was made with.
     SetSizer(outer);
+    // The dialog does not widen for a long line: it is broken to the width there is.
+    instructions->Wrap(GetClientSize().GetWidth() - 16);
     Layout();
 
     row_buttons[0]->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { _add(&e); });
