@@ -10,54 +10,16 @@
 
 #include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/check_on_ok.h"
+#include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/random_destination_dialog.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::gamebook {
-namespace {
-
-wxStaticText* named_label(wxWindow* parent, const std::string& text, const std::string& name) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, name);
-    return label;
-}
-
-wxChoice* named_choice(wxWindow* parent, const std::string& name, const wxArrayString& entries, int selected) {
-    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, entries);
-    platform::set_accessible_name(choice, name);
-    // A choice has no selection until it is given one.
-    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
-    return choice;
-}
-
-using Handler = std::function<void(wxCommandEvent&)>;
-
-// A list and its column of add, edit and delete buttons, added to row.
-wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& name, const std::string& what,
-                             Handler add, Handler edit, Handler remove) {
-    auto* list = new wxListBox(parent, wxID_ANY);
-    platform::set_accessible_name(list, name);
-    row->Add(list, 1, wxEXPAND | wxALL, 4);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    for (auto& [label, handler] : {std::pair<std::string, Handler>{"Add " + what, std::move(add)},
-                                   {"Edit " + what, std::move(edit)},
-                                   {"Delete " + what, std::move(remove)}}) {
-        auto* button = new wxButton(parent, wxID_ANY, wx_text(label));
-        platform::set_accessible_name(button, label);
-        button->Bind(wxEVT_BUTTON, handler);
-        column->Add(button, 0, wxEXPAND | wxALL, 3);
-    }
-    row->Add(column, 0, wxALL, 2);
-    return list;
-}
-
-}  // namespace
-
 wxTextCtrl* ChoiceDialog::_text(wxWindow* parent, wxSizer* layout, const std::string& name,
                                 const std::string& value) {
-    layout->Add(named_label(parent, name, name), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(parts::named_label(parent, name, name), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     auto* field = new wxTextCtrl(parent, wxID_ANY, wx_text(value));
     platform::set_accessible_name(field, name);
     layout->Add(field, 0, wxEXPAND | wxALL, 8);
@@ -79,25 +41,25 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
 
     text = _text(panel, layout, "Choice text", form.text);
 
-    layout->Add(named_label(panel, "Choice destination type", "Choice destination type"), 0,
+    layout->Add(parts::named_label(panel, "Choice destination type", "Choice destination type"), 0,
                 wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString modes;
     for (std::string_view mode : MODES) modes.Add(wx_text(mode));
-    route_mode = named_choice(panel, "Choice destination type", modes, form.mode);
+    route_mode = parts::named_choice(panel, "Choice destination type", modes, form.mode);
     layout->Add(route_mode, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(named_label(panel, "Single destination passage", "Single destination passage"), 0,
+    layout->Add(parts::named_label(panel, "Single destination passage", "Single destination passage"), 0,
                 wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString titles;
     for (const GamebookPassage& p : targets) titles.Add(wx_text(p.title));
-    target = named_choice(panel, "Single destination passage", titles, form.target);
+    target = parts::named_choice(panel, "Single destination passage", titles, form.target);
     layout->Add(target, 0, wxEXPAND | wxALL, 8);
 
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
-    condition_list = list_with_buttons(
+    condition_list = parts::list_with_buttons(
         panel, lists, "Choice conditions", "condition", [this](wxCommandEvent& e) { add_condition(&e); },
         [this](wxCommandEvent& e) { edit_condition(&e); }, [this](wxCommandEvent& e) { delete_condition(&e); });
-    effect_list = list_with_buttons(
+    effect_list = parts::list_with_buttons(
         panel, lists, "Choice effects", "effect", [this](wxCommandEvent& e) { add_effect(&e); },
         [this](wxCommandEvent& e) { edit_effect(&e); }, [this](wxCommandEvent& e) { delete_effect(&e); });
     layout->Add(lists, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
@@ -115,15 +77,15 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
 
     replacement_text = _text(panel, layout, "Replacement choice text after use, optional", form.replacement_text);
 
-    layout->Add(named_label(panel, "Replacement destination, optional", "Replacement destination"), 0,
+    layout->Add(parts::named_label(panel, "Replacement destination, optional", "Replacement destination"), 0,
                 wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString replacements;
     replacements.Add("No replacement destination");
     for (const wxString& title : titles) replacements.Add(title);
-    replacement_target = named_choice(panel, "Replacement destination", replacements, form.replacement);
+    replacement_target = parts::named_choice(panel, "Replacement destination", replacements, form.replacement);
     layout->Add(replacement_target, 0, wxEXPAND | wxALL, 8);
 
-    wxStaticText* help = named_label(
+    wxStaticText* help = parts::named_label(
         panel,
         "Conditions may use variables, inventory, visited passages, or dice. Effects may change several variables "
         "or give/remove several items. Random destination percentages should total 100; for example 60 and 40. The "
@@ -136,11 +98,9 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
     panel->SetSizer(layout);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the dialog keeps the size it was made with.
+    // Not fitted: the dialog keeps the width it was made with.
     SetSizer(outer);
-    // The dialog does not widen for a long line: it is broken to the width there is.
-    help->Wrap(GetClientSize().GetWidth() - 16);
-    Layout();
+    parts::lay_out_fixed_width(this, {help});
 
     _refresh_logic();
     _route_changed();

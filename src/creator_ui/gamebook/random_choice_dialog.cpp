@@ -8,6 +8,7 @@
 
 #include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/check_on_ok.h"
+#include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/random_destination_dialog.h"
 #include "gui/focus_utils.h"
@@ -15,16 +16,6 @@
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::gamebook {
-namespace {
-
-wxStaticText* named_label(wxWindow* parent, const std::string& text, const std::string& name) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, name);
-    return label;
-}
-
-}  // namespace
-
 RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& project_)
     : wxDialog(parent, wxID_ANY, "Add random choice", wxDefaultPosition, wxSize(620, 260)), project(project_) {
     platform::set_accessible_name(this, "Add random choice");
@@ -32,11 +23,11 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
     platform::set_accessible_name(panel, "Random choice details");
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
-    layout->Add(named_label(panel, "Choice text", "Choice text"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(parts::named_label(panel, "Choice text", "Choice text"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     text = new wxTextCtrl(panel, wxID_ANY);
     platform::set_accessible_name(text, "Random choice text");
     layout->Add(text, 0, wxEXPAND | wxALL, 8);
-    wxStaticText* instructions = named_label(panel,
+    wxStaticText* instructions = parts::named_label(panel,
                                              "This is the button the reader sees. After entering the text, choose "
                                              "Edit random destinations to add the possible passages and percentages.",
                                              "Random choice instructions");
@@ -45,18 +36,16 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
     platform::set_accessible_name(edit, "Edit random destinations");
     edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { _edit_destinations(&e); });
     layout->Add(edit, 0, wxALL, 8);
-    summary = named_label(panel, random_summary(project, outcomes), "Random destination summary");
+    summary = parts::named_label(panel, random_summary(project, outcomes), "Random destination summary");
     layout->Add(summary, 0, wxEXPAND | wxALL, 8);
 
     layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     panel->SetSizer(layout);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the dialog keeps the size it was made with.
+    // Not fitted: the dialog keeps the width it was made with.
     SetSizer(outer);
-    // The dialog does not widen for a long line: it is broken to the width there is.
-    instructions->Wrap(GetClientSize().GetWidth() - 16);
-    Layout();
+    parts::lay_out_fixed_width(this, {instructions});
 
     check_on_ok(this, "Could not add random choice", [this] { (void)value(); });
     gui::safe_focus(text);
@@ -81,8 +70,7 @@ void RandomChoiceDialog::_refresh_summary() {
     // As text: a passage title may hold an ampersand. Many destinations
     // take more than one line.
     summary->SetLabelText(wx_text(random_summary(project, outcomes)));
-    summary->Wrap(GetClientSize().GetWidth() - 16);
-    summary->GetParent()->Layout();
+    parts::lay_out_fixed_width(this, {summary});
 }
 
 void RandomChoiceDialog::_return_text_focus() { gui::safe_focus(text, 80); }

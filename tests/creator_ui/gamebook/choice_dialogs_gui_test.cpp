@@ -176,14 +176,31 @@ struct Row {
     const char* name;
 };
 
-// Title, name, the fixed size, one panel and the panel's children in order,
-// each named over ATK, every focusable part of a control by its name.
+// Every child of panel wholly inside it and at least as tall as it asks.
+void expect_nothing_cut(wxWindow* panel) {
+    const wxRect inside(panel->GetClientSize());
+    for (wxWindow* child : panel->GetChildren()) {
+        SCOPED_TRACE(child->GetName().utf8_string());
+        EXPECT_TRUE(inside.Contains(child->GetRect())) << "within the panel";
+        EXPECT_GE(child->GetSize().GetHeight(), child->GetBestSize().GetHeight());
+    }
+}
+
+// Title, name, the size (taller only where the contents need it, which
+// the random choice may at the system's font), one panel and the panel's
+// children in order, each named over ATK, every focusable part of a control
+// by its name; nothing cut, shown or not.
 void expect_layout(wxDialog& dialog, const char* title, const char* panel_name, wxSize size,
-                   const std::vector<Row>& rows) {
+                   const std::vector<Row>& rows, bool may_grow = false) {
     EXPECT_EQ(dialog.GetTitle().utf8_string(), title);
     EXPECT_EQ(dialog.GetName().utf8_string(), title);
     EXPECT_EQ(atk_name(static_cast<GtkWidget*>(dialog.GetHandle())), title);
-    EXPECT_EQ(dialog.GetSize(), size);
+    EXPECT_EQ(dialog.GetSize().GetWidth(), size.GetWidth());
+    if (may_grow)
+        EXPECT_GE(dialog.GetSize().GetHeight(), size.GetHeight());
+    else
+        EXPECT_EQ(dialog.GetSize().GetHeight(), size.GetHeight());
+    const wxSize made = dialog.GetSize();
     EXPECT_EQ(dialog.GetMinSize(), wxDefaultSize) << "not fitted";
     ASSERT_EQ(dialog.GetChildren().size(), 1u);
     auto* panel = dynamic_cast<wxPanel*>(dialog.GetChildren().front());
@@ -207,9 +224,11 @@ void expect_layout(wxDialog& dialog, const char* title, const char* panel_name, 
         for (const std::string& name : names) EXPECT_EQ(name, row.name);
     }
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
+    expect_nothing_cut(panel);
     dialog.Show();
     ASSERT_TRUE(testing_support::pump_until([&] { return dialog.IsShownOnScreen(); }));
-    EXPECT_EQ(dialog.GetSize(), size) << "shown";
+    EXPECT_EQ(dialog.GetSize(), made) << "shown";
+    expect_nothing_cut(panel);
     dialog.Hide();
 }
 
@@ -282,7 +301,8 @@ TEST_F(GamebookChoiceDialogs, AreTitledSizedUnfittedAndNameEveryControlOverAtk) 
                        {"button", "Edit random destinations"},
                        {"label", "Random destination summary"},
                        {"button", "Cancel"},
-                       {"button", "OK"}});
+                       {"button", "OK"}},
+                      true);
         EXPECT_EQ(dialog.summary->GetLabel(), "No random destinations added yet.");
     }
 }
