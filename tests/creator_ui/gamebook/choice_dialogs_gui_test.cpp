@@ -531,7 +531,12 @@ TEST_F(GamebookChoiceDialogs, TheRandomEditorsOkAloneReplacesTheOutcomesAndTheTe
                     [&] { dialog.random_button->SetFocus(); });
         // Away from the text first, so that only the dialog's own request
         // can bring the focus back there.
-        script.then("the focus on the button", [&] { return has_focus(dialog.random_button); },
+        script.then("the focus on the button",
+                    [&] {
+                        // Asked again: the dialog's own first focus may still be queued.
+                        if (!has_focus(dialog.random_button)) dialog.random_button->SetFocus();
+                        return has_focus(dialog.random_button);
+                    },
                     [&] { click(dialog.random_button); });
         script.then("the editor open", [] {
             auto* editor = testing_support::shown_window<RandomOutcomeDialog>();
@@ -671,7 +676,11 @@ TEST_F(GamebookChoiceDialogs, TheRandomChoiceSummarisesWhatItsEditorsOkGave) {
     // Away from the text first, so that only the dialog's own request can
     // bring the focus back there.
     auto away_from_text = [&] { edit->SetFocus(); };
-    auto on_edit = [&] { return has_focus(edit); };
+    auto on_edit = [&] {
+        // Asked again: the dialog's own first focus may still be queued.
+        if (!has_focus(edit)) edit->SetFocus();
+        return has_focus(edit);
+    };
     auto open_editor = [&] { click(edit); };
     auto editor_open = [] {
         auto* editor = testing_support::shown_window<RandomOutcomeDialog>();
