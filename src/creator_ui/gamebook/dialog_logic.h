@@ -6,8 +6,7 @@
 // control shows, by position) and the records built from them; the row texts
 // of the condition and effect lists of the passage and choice dialogs; the
 // passage dialog's form and the record read from it; the stylesheet path
-// that the settings dialog's Browse enters; the random destinations' rule,
-// row lines and summary, and the choice dialogs' forms and records.
+// that the settings dialog's Browse enters.
 // Nothing here changes a record or the project it is given.
 #include <array>
 #include <string>
@@ -190,6 +189,8 @@ PassageValues passage_values(const GamebookProject& project, const PassageForm& 
 std::string stylesheet_path(std::string_view project_root, std::string_view chosen);
 
 // ---------------------------------------------------------------- random destinations
+// The rule, row lines and summary of random destinations, and the choice
+// dialogs' forms and records.
 
 // The percentage total of random destinations, a negative weight counting 0,
 // written in decimal; kept exact however large the weights a file holds.
