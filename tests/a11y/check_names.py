@@ -2939,6 +2939,90 @@ def features_page(session, window, where, failures):
     expect_states(window, "Use scoring", "check box", [], [pyatspi.STATE_CHECKED], where, failures)
 
 
+def expect_random_destination_editor(session, label, failures):
+    """The random destination editor opened over another dialog: named, then closed with Escape."""
+    editor = dialog(session, "Random destinations", label, failures)
+    if editor is None:
+        return False
+    expect_named(editor, ("Random destination instructions", "Random destinations", "Destination passage",
+                          "Percentage", "Total random destination percentage"), label, failures, "label")
+    expect_named(editor, ("Random destination list", "Destination passage for random outcome"), label, failures)
+    expect_named(editor, ("Random destination percentage",), label, failures, "spin button")
+    expect_named(editor, ("Add random destination", "Update selected random destination",
+                          "Delete selected random destination", "OK", "Cancel"), label, failures, "push button")
+    check_window(editor, label, failures)
+    close_with(session, ["Escape"], "Random destinations", label, failures)
+    return True
+
+
+def scenario_gamebook_random_destination_editor(session, failures):
+    label = "gamebook random destination editor"
+    window = dialog(session, "Random destinations", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Random destination list", label, failures, roles=("table", "tree table", "list"))
+    if find(window, "Shore \u2014 30 percent") is None:
+        failures.append(f"{label}: no row 'Shore \u2014 30 percent'\n{describe_tree(window)}")
+    expect_named(window, ("Random destination list", "Destination passage for random outcome"), label, failures)
+    expect_named(window, ("Random destination percentage",), label, failures, "spin button")
+    expect_named(window, ("Add random destination", "Update selected random destination",
+                          "Delete selected random destination", "OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    host_answer(session, ["Escape"], "Cancel", label, failures)
+
+
+def scenario_gamebook_choice_dialog(session, failures):
+    label = "gamebook choice dialog"
+    window = dialog(session, "Choice details", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Choice text", label, failures, roles=("text",))
+    expect_named(window, ("Choice text", "Replacement choice text after use, optional"), label, failures, "text")
+    expect_named(window, ("Choice text", "Choice destination type", "Single destination passage",
+                          "Replacement choice text after use, optional", "Replacement destination",
+                          "Choice logic help"), label, failures, "label")
+    expect_named(window, ("Choice destination type", "Single destination passage", "Choice conditions",
+                          "Choice effects", "Replacement destination"), label, failures)
+    expect_named(window, ("Choice can be used only once",), label, failures, "check box")
+    expect_named(window, ("Add condition", "Edit condition", "Delete condition", "Add effect", "Edit effect",
+                          "Delete effect", "Edit random destinations", "OK", "Cancel"), label, failures,
+                 "push button")
+    check_window(window, label, failures, session)
+    # Text, destination type (the single destination is off in random
+    # mode), the condition list and its three buttons, the effect list and
+    # its three, then the random destinations: the editor opens over the
+    # dialog, and closing it brings the focus back to the choice text.
+    session.keys(*["Tab"] * 10)
+    if not expect_focus(window, "Edit random destinations", label, failures, roles=("push button",)):
+        return
+    session.keys("space")
+    if not expect_random_destination_editor(session, f"{label}: random destinations", failures):
+        return
+    expect_focus(window, "Choice text", f"{label}: after the editor", failures, roles=("text",))
+    cancel_dialog_host(session, "Choice details", label, failures)
+
+
+def scenario_gamebook_random_choice_dialog(session, failures):
+    label = "gamebook random choice dialog"
+    window = dialog(session, "Add random choice", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Random choice text", label, failures, roles=("text",))
+    expect_named(window, ("Random choice text",), label, failures, "text")
+    expect_named(window, ("Choice text", "Random choice instructions", "Random destination summary"), label,
+                 failures, "label")
+    expect_named(window, ("Edit random destinations", "OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    session.keys("Tab")
+    if not expect_focus(window, "Edit random destinations", label, failures, roles=("push button",)):
+        return
+    session.keys("space")
+    if not expect_random_destination_editor(session, f"{label}: random destinations", failures):
+        return
+    expect_focus(window, "Random choice text", f"{label}: after the editor", failures, roles=("text",))
+    cancel_dialog_host(session, "Add random choice", label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3017,6 +3101,9 @@ SCENARIOS = [
     (scenario_tads_workspace_window, None),
     (scenario_creator_menus, None),
     (scenario_story_wizard, prepare_creator_dialog("story_wizard")),
+    (scenario_gamebook_random_destination_editor, prepare_creator_dialog("gamebook_random_destinations")),
+    (scenario_gamebook_choice_dialog, prepare_creator_dialog("gamebook_choice")),
+    (scenario_gamebook_random_choice_dialog, prepare_creator_dialog("gamebook_random_choice")),
 ]
 
 

@@ -50,7 +50,10 @@
 #include "creator_ui/dialogs/world_browser_dialog.h"
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/tads/build_results.h"
+#include "creator_ui/gamebook/choice_dialog.h"
 #include "creator_ui/gamebook/passage_dialog.h"
+#include "creator_ui/gamebook/random_choice_dialog.h"
+#include "creator_ui/gamebook/random_destination_dialog.h"
 #include "creator_ui/gamebook/story_settings_dialog.h"
 #include "creator_ui/tads/dialogs.h"
 #include "gui/focus_utils.h"
@@ -425,6 +428,30 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
          return browser;
      }},
     {"story_wizard", [] { return new StoryWizardDialog(nullptr, "The Cellar", "Ann Webb"); }},
+    {"gamebook_random_destinations",
+     [] {
+         using namespace quill::creator_ui::gamebook;
+         return new RandomOutcomeDialog(nullptr, gamebook_fixture(), {{"shore", 30}, {"lamp-room", 70}});
+     }},
+    {"gamebook_choice",
+     [] {
+         using namespace quill::creator_ui::gamebook;
+         // Random, so that its editor can be opened from it.
+         auto* choice = new ChoiceDialog(
+             nullptr, gamebook_fixture(),
+             GamebookChoice{.text = "Climb the stairs",
+                            .conditions = {{.kind = "has_item", .item = "lantern"}},
+                            .effects = {{.operation = "increase", .variable = "courage", .value = 1}},
+                            .random_outcomes = {{"shore", 30}, {"lamp-room", 70}},
+                            .once_only = true,
+                            .replacement_text = "Climb again",
+                            .replacement_target = "shore"});
+         // Wholly on the screen, for the picture of it.
+         choice->CentreOnScreen();
+         return choice;
+     }},
+    {"gamebook_random_choice",
+     [] { return new quill::creator_ui::gamebook::RandomChoiceDialog(nullptr, gamebook_fixture()); }},
 };
 
 wxDialog* make_dialog(const std::string& which) {

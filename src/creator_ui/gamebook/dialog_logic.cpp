@@ -355,3 +355,122 @@ std::string stylesheet_path(std::string_view project_root, std::string_view chos
 }
 
 }  // namespace quill::creator_ui::gamebook
+
+namespace quill::creator_ui::gamebook {
+namespace {
+
+// Weights come from files as any 64-bit number; many of them may pass that
+// range when added.
+std::string decimal(__int128 value) {
+    if (value == 0) return "0";
+    const bool negative = value < 0;
+    std::string digits;
+    while (value != 0) {
+        const int digit = static_cast<int>(value % 10);
+        digits.push_back(static_cast<char>('0' + (negative ? -digit : digit)));
+        value /= 10;
+    }
+    if (negative) digits.push_back('-');
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+__int128 total_of(const std::vector<RandomOutcome>& outcomes) {
+    __int128 total = 0;
+    for (const RandomOutcome& outcome : outcomes) total += std::max<std::int64_t>(outcome.weight, 0);
+    return total;
+}
+
+std::string title_or_missing(const GamebookProject& project, const std::string& passage_id) {
+    const GamebookPassage* found = project.passage(passage_id);
+    return found ? found->title : std::string("Missing passage");
+}
+
+}  // namespace
+
+std::string random_total(const std::vector<RandomOutcome>& outcomes) { return decimal(total_of(outcomes)); }
+
+void check_random_outcomes(const std::vector<RandomOutcome>& outcomes) {
+    if (outcomes.empty()) throw ValueError("Add at least one random destination.");
+    const __int128 total = total_of(outcomes);
+    if (total != 100)
+        throw ValueError("Random destination percentages must total 100. They currently total " + decimal(total) +
+                         ".");
+}
+
+std::string random_outcome_row(const GamebookProject& project, const RandomOutcome& outcome) {
+    return title_or_missing(project, outcome.target) + " \u2014 " + std::to_string(outcome.weight) + " percent";
+}
+
+std::string random_summary(const GamebookProject& project, const std::vector<RandomOutcome>& outcomes) {
+    if (outcomes.empty()) return "No random destinations added yet.";
+    std::string summary = "Random destinations: ";
+    for (std::size_t i = 0; i < outcomes.size(); ++i)
+        summary += (i ? "; " : "") + title_or_missing(project, outcomes[i].target) + " " +
+                   std::to_string(outcomes[i].weight) + "%";
+    return summary;
+}
+
+const GamebookPassage* chosen_passage(const GamebookProject& project, int position) {
+    if (!holds(project.passages, position)) return nullptr;
+    const GamebookPassage& at = project.passages[static_cast<std::size_t>(position)];
+    const GamebookPassage* found = project.passage_by_title(at.title);
+    return found ? found : &at;
+}
+
+int title_position(const GamebookProject& project, std::string_view passage_id) {
+    const GamebookPassage* passage = project.passage(passage_id);
+    if (!passage) return -1;
+    for (std::size_t i = 0; i < project.passages.size(); ++i)
+        if (text::equals_casefold(project.passages[i].title, passage->title)) return static_cast<int>(i);
+    return -1;
+}
+
+ChoiceForm choice_form(const GamebookProject& project, const GamebookChoice* choice) {
+    ChoiceForm form{.target = first_of(project.passages.size())};
+    if (!choice) return form;
+    form.text = choice->text;
+    form.mode = choice->return_previous ? 1 : !choice->random_outcomes.empty() ? 2 : 0;
+    if (!choice->target.empty())
+        if (int at = title_position(project, choice->target); at >= 0) form.target = at;
+    form.once = choice->once_only;
+    form.replacement_text = choice->replacement_text;
+    if (!choice->replacement_target.empty())
+        if (int at = title_position(project, choice->replacement_target); at >= 0) form.replacement = at + 1;
+    return form;
+}
+
+GamebookChoice choice_result(const GamebookProject& project, const ChoiceForm& form,
+                             const std::vector<GamebookCondition>& conditions,
+                             const std::vector<GamebookEffect>& effects,
+                             const std::vector<RandomOutcome>& random_outcomes) {
+    GamebookChoice choice{.text = text::strip(form.text)};
+    if (choice.text.empty()) throw ValueError("Enter choice text.");
+    choice.return_previous = form.mode == 1;
+    if (form.mode == 0) {
+        // By position: the list shows the passages in project order.
+        if (!holds(project.passages, form.target)) throw ValueError("Choose a single destination passage.");
+        choice.target = project.passages[static_cast<std::size_t>(form.target)].id;
+    } else if (form.mode == 2) {
+        check_random_outcomes(random_outcomes);
+        choice.random_outcomes = random_outcomes;
+    }
+    choice.conditions = conditions;
+    choice.effects = effects;
+    choice.once_only = form.once;
+    choice.replacement_text = text::strip(form.replacement_text);
+    if (form.replacement > 0)
+        if (const GamebookPassage* replacement = chosen_passage(project, form.replacement - 1))
+            choice.replacement_target = replacement->id;
+    return choice;
+}
+
+GamebookChoice random_choice(std::string_view text, const std::vector<RandomOutcome>& outcomes) {
+    GamebookChoice choice{.text = text::strip(text)};
+    if (choice.text.empty()) throw ValueError("Enter choice text.");
+    check_random_outcomes(outcomes);
+    choice.random_outcomes = outcomes;
+    return choice;
+}
+
+}  // namespace quill::creator_ui::gamebook

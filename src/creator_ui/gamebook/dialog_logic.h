@@ -188,4 +188,77 @@ PassageValues passage_values(const GamebookProject& project, const PassageForm& 
 // is empty, count as outside.
 std::string stylesheet_path(std::string_view project_root, std::string_view chosen);
 
+// ---------------------------------------------------------------- random destinations
+// The rule, row lines and summary of random destinations, and the choice
+// dialogs' forms and records.
+
+// The percentage total of random destinations, a negative weight counting 0,
+// written in decimal; kept exact however large the weights a file holds.
+std::string random_total(const std::vector<RandomOutcome>& outcomes);
+
+// The one rule for random destinations: throws ValueError "Add at least one
+// random destination." or "Random destination percentages must total 100.
+// They currently total N.".
+void check_random_outcomes(const std::vector<RandomOutcome>& outcomes);
+
+// A row of the random destination list, "Cave — 40 percent" (an em dash):
+// the passage by its stored title or "Missing passage", the weight as stored.
+std::string random_outcome_row(const GamebookProject& project, const RandomOutcome& outcome);
+
+// The random choice dialog's summary: "No random destinations added yet." or
+// "Random destinations: Cave 60%; River 40%".
+std::string random_summary(const GamebookProject& project, const std::vector<RandomOutcome>& outcomes);
+
+// The passage a passage list's entry stands for: the first passage with the
+// entry's title, else (a stored title with blanks around it is never found
+// by title) the passage at that position; null for no entry.
+const GamebookPassage* chosen_passage(const GamebookProject& project, int position);
+
+// The position a choice list of passage titles selects for the passage of
+// that id: the first whose title equals its title but for letter case, as a
+// choice list selects by title; -1 when the project has no such passage.
+int title_position(const GamebookProject& project, std::string_view passage_id);
+
+// ---------------------------------------------------------------- choice dialogs
+
+// The choice dialog's destination modes, by position.
+inline constexpr std::array<std::string_view, 3> CHOICE_MODES = {"Single destination", "Return to previous passage",
+                                                                 "Random destinations"};
+
+// What the choice dialog's controls hold: the destination is a position in
+// the project's passages (-1: none), the replacement a position in "No
+// replacement destination" followed by them (0: none).
+struct ChoiceForm {
+    std::string text{};
+    int mode = 0;
+    int target = -1;
+    bool once = false;
+    std::string replacement_text{};
+    int replacement = 0;
+
+    friend bool operator==(const ChoiceForm&, const ChoiceForm&) = default;
+};
+
+// The form for a new choice (none given: the first passage) or for the given
+// one: a return opens as a return even when it carries random destinations,
+// else a choice with any opens as random. A stored destination or
+// replacement the project lacks leaves the first passage or no replacement.
+ChoiceForm choice_form(const GamebookProject& project, const GamebookChoice* choice = nullptr);
+
+// A new choice with a fresh id from the form and the dialog's lists; only the
+// chosen mode's destination is kept. The texts are trimmed; the single
+// destination is the passage at its position, the replacement the one its
+// entry stands for (chosen_passage). Throws ValueError "Enter choice text.",
+// then "Choose a single destination passage." or the random destinations'
+// rule, each only for its own mode.
+GamebookChoice choice_result(const GamebookProject& project, const ChoiceForm& form,
+                             const std::vector<GamebookCondition>& conditions,
+                             const std::vector<GamebookEffect>& effects,
+                             const std::vector<RandomOutcome>& random_outcomes);
+
+// The random choice dialog's record: the trimmed text and the destinations,
+// every other field its default. Throws ValueError "Enter choice text.", then
+// the random destinations' rule.
+GamebookChoice random_choice(std::string_view text, const std::vector<RandomOutcome>& outcomes);
+
 }  // namespace quill::creator_ui::gamebook

@@ -1,0 +1,55 @@
+#include "creator_ui/gamebook/choice_dialog_parts.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <wx/button.h>
+
+#include "gui/wx_text.h"
+#include "platform/accessibility.h"
+
+namespace quill::creator_ui::gamebook::parts {
+
+wxStaticText* named_label(wxWindow* parent, const std::string& text, const std::string& name) {
+    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
+    platform::set_accessible_name(label, name);
+    return label;
+}
+
+wxChoice* named_choice(wxWindow* parent, const std::string& name, const wxArrayString& entries, int selected) {
+    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, entries);
+    platform::set_accessible_name(choice, name);
+    // A choice has no selection until it is given one.
+    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
+    return choice;
+}
+
+wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& name, const std::string& what,
+                             ListHandler add, ListHandler edit, ListHandler remove) {
+    auto* list = new wxListBox(parent, wxID_ANY);
+    platform::set_accessible_name(list, name);
+    row->Add(list, 1, wxEXPAND | wxALL, 4);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    for (auto& [label, handler] : {std::pair<std::string, ListHandler>{"Add " + what, std::move(add)},
+                                   {"Edit " + what, std::move(edit)},
+                                   {"Delete " + what, std::move(remove)}}) {
+        auto* button = new wxButton(parent, wxID_ANY, wx_text(label));
+        platform::set_accessible_name(button, label);
+        button->Bind(wxEVT_BUTTON, handler);
+        column->Add(button, 0, wxEXPAND | wxALL, 3);
+    }
+    row->Add(column, 0, wxALL, 2);
+    return list;
+}
+
+void lay_out_fixed_width(wxDialog* dialog, std::initializer_list<wxStaticText*> wrapped) {
+    // The labels sit in the panel with 8 pixels on either side.
+    const int width = dialog->GetClientSize().GetWidth() - 16;
+    for (wxStaticText* label : wrapped) label->Wrap(width);
+    const int needed = dialog->GetSizer()->GetMinSize().GetHeight();
+    const wxSize client = dialog->GetClientSize();
+    if (needed > client.GetHeight()) dialog->SetClientSize(client.GetWidth(), needed);
+    dialog->Layout();
+}
+
+}  // namespace quill::creator_ui::gamebook::parts
