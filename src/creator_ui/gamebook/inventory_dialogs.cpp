@@ -40,9 +40,9 @@ wxTextCtrl* ItemDialog::_text(wxWindow* parent, wxSizer* layout, const std::stri
     auto* label = new wxStaticText(parent, wxID_ANY, wx_text(name));
     platform::set_accessible_name(label, name);
     layout->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    auto* field = multiline ? new wxTextCtrl(parent, wxID_ANY, wx_text(value), wxDefaultPosition, wxSize(-1, 100),
-                                             wxTE_MULTILINE)
-                            : new wxTextCtrl(parent, wxID_ANY, wx_text(value));
+    auto* field =
+        multiline ? new wxTextCtrl(parent, wxID_ANY, wx_text(value), wxDefaultPosition, wxSize(-1, 100), wxTE_MULTILINE)
+                  : new wxTextCtrl(parent, wxID_ANY, wx_text(value));
     platform::set_accessible_name(field, name);
     layout->Add(field, multiline ? 1 : 0, wxEXPAND | wxALL, 8);
     return field;
@@ -94,7 +94,8 @@ ItemsDialog::ItemsDialog(wxWindow* parent, std::shared_ptr<GamebookProject> proj
     list = new wxListBox(panel, wxID_ANY);
     platform::set_accessible_name(list, "Inventory item list");
     layout->Add(list, 1, wxEXPAND | wxALL, 8);
-    auto* help = new wxStaticText(panel, wxID_ANY, "Applications or Shift+F10: add, edit, or delete an inventory item.");
+    auto* help =
+        new wxStaticText(panel, wxID_ANY, "Applications or Shift+F10: add, edit, or delete an inventory item.");
     platform::set_accessible_name(help, "Inventory item instructions");
     layout->Add(help, 0, wxALL, 8);
     auto* close = new wxButton(panel, wxID_ANY, "Close");

@@ -38,8 +38,8 @@ public:
 
     // A label and a field holding value under it on parent, both named name;
     // a multi-line field is 100 pixels high and takes the spare height.
-    static wxTextCtrl* _text(wxWindow* parent, wxSizer* layout, const std::string& name,
-                             const std::string& value = "", bool multiline = false);
+    static wxTextCtrl* _text(wxWindow* parent, wxSizer* layout, const std::string& name, const std::string& value = "",
+                             bool multiline = false);
 
     wxTextCtrl* name = nullptr;
     wxTextCtrl* description = nullptr;

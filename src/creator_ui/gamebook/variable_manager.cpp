@@ -175,10 +175,10 @@ void VariablesDialog::delete_variable(wxCommandEvent*) {
     if (!row) return;
     const std::string name = project->variables[*row].name;
     if (const std::size_t uses = variable_use_count(*project, name); uses > 0) {
-        message_box(this,
-                    name + " is still used by " + std::to_string(uses) +
-                        " choice(s). Remove those conditions/effects first.",
-                    "Variable is in use", wxOK | wxICON_INFORMATION);
+        message_box(
+            this,
+            name + " is still used by " + std::to_string(uses) + " choice(s). Remove those conditions/effects first.",
+            "Variable is in use", wxOK | wxICON_INFORMATION);
         return;
     }
     if (message_box(this, "Delete variable '" + name + "'?", "Delete variable",

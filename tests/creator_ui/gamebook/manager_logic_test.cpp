@@ -34,12 +34,15 @@ GamebookProject naming_fixture(const std::string& gold, const std::string& key) 
     leave.effects = {{.operation = "set", .variable = gold, .value = 0}};
     GamebookPassage vault{.id = "p-vault", .title = "Gold vault", .text = "Gold and a Key lie here."};
     vault.conditions = {{.variable = gold, .value = 5}, {.kind = "has_item", .item = "KEY"}};
-    vault.effects = {{.operation = "increase", .variable = gold, .value = 1}, {.operation = "toggle", .variable = "GOLD"}};
+    vault.effects = {{.operation = "increase", .variable = gold, .value = 1},
+                     {.operation = "toggle", .variable = "GOLD"}};
     vault.choices = {take, leave};
     GamebookPassage hall{.id = "p-hall", .title = "Key hall"};
     hall.conditions = {{.kind = "visited", .item = key, .passage = "p-vault"}};
-    hall.choices = {{.text = "Back", .target = "p-vault",
-                     .effects = {{.operation = "give_item", .kind = "give_item", .item = key}}, .id = "c-back"}};
+    hall.choices = {{.text = "Back",
+                     .target = "p-vault",
+                     .effects = {{.operation = "give_item", .kind = "give_item", .item = key}},
+                     .id = "c-back"}};
     p.passages = {vault, hall};
     return p;
 }
@@ -58,7 +61,8 @@ TEST(GamebookRenames, RewriteExactMatchesInEveryConditionAndEffectAndNothingElse
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GamebookProject project = naming_fixture("Gold", "Key");
-        const std::size_t rewritten = c.variable ? rename_variable(project, "Gold", c.to) : rename_item(project, "Key", c.to);
+        const std::size_t rewritten =
+            c.variable ? rename_variable(project, "Gold", c.to) : rename_item(project, "Key", c.to);
         GamebookProject expected = c.variable ? naming_fixture(c.to, "Key") : naming_fixture("Gold", c.to);
         // The stored list entry is the manager's to replace.
         expected.variables = project.variables;
@@ -136,18 +140,21 @@ TEST(GamebookNames, DuplicatesAreRefusedByFullCaseFoldingExceptTheEditedEntry) {
         std::optional<std::size_t> editing;
         bool refused;
     } cases[] = {
-        {"gold", "key", std::nullopt, true},       {"STRASSE", "STRASSE", std::nullopt, true},
-        {"strasse", "strasse", std::nullopt, true}, {"Silver", "Lamp", std::nullopt, false},
-        {"GOLD", "KEY", 0, false},                  {"gold", "key", 1, true},
-        {"STRASSE", "STRASSE", 1, false},           {"STRASSE", "STRASSE", 0, true},
+        {"gold", "key", std::nullopt, true},
+        {"STRASSE", "STRASSE", std::nullopt, true},
+        {"strasse", "strasse", std::nullopt, true},
+        {"Silver", "Lamp", std::nullopt, false},
+        {"GOLD", "KEY", 0, false},
+        {"gold", "key", 1, true},
+        {"STRASSE", "STRASSE", 1, false},
+        {"STRASSE", "STRASSE", 0, true},
         {"Gold ", "Key ", std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + (c.editing ? " editing " + std::to_string(*c.editing) : ""));
         EXPECT_EQ(refusal([&] { check_variable_name(project, c.variable, c.editing); }),
                   c.refused ? taken_variable : "(accepted)");
-        EXPECT_EQ(refusal([&] { check_item_name(project, c.item, c.editing); }),
-                  c.refused ? taken_item : "(accepted)");
+        EXPECT_EQ(refusal([&] { check_item_name(project, c.item, c.editing); }), c.refused ? taken_item : "(accepted)");
     }
 }
 
@@ -158,33 +165,78 @@ TEST(GamebookVariableForm, IsReadByKindWithItsLimits) {
         const char* refused;  // or null
         GamebookVariable expected{};
     } cases[] = {
-        {"a whole number, the name trimmed", {.name = "  Gold ", .initial = "3"}, nullptr, {.name = "Gold", .initial = 3}},
+        {"a whole number, the name trimmed",
+         {.name = "  Gold ", .initial = "3"},
+         nullptr,
+         {.name = "Gold", .initial = 3}},
         {"a real with its point", {.name = "g", .initial = "3.0"}, nullptr, {.name = "g", .initial = 3.0}},
         {"a negative", {.name = "g", .initial = " -4 "}, nullptr, {.name = "g", .initial = -4}},
         {"the prefill of a small real", {.name = "g", .initial = "1.0e-05"}, nullptr, {.name = "g", .initial = 1e-05}},
-        {"an exponent without a point", {.name = "g", .initial = "1e3"}, "Enter a number for the starting value, such as 10 or 2.5."},
-        {"an empty starting number", {.name = "g", .initial = ""}, "Enter a number for the starting value, such as 10 or 2.5."},
-        {"a word for a number", {.name = "g", .initial = "yes"}, "Enter a number for the starting value, such as 10 or 2.5."},
-        {"a name of blanks before every other fault", {.name = "   ", .initial = "abc", .minimum = "x"}, "Enter a variable name."},
-        {"an unreadable minimum", {.name = "g", .minimum = "abc", .maximum = "x"}, "Enter a number for the minimum value, such as 10 or 2.5."},
-        {"an unreadable maximum", {.name = "g", .minimum = "1", .maximum = "1e3"}, "Enter a number for the maximum value, such as 10 or 2.5."},
-        {"limits the wrong way", {.name = "g", .minimum = "5", .maximum = "3"}, "Minimum cannot be greater than maximum."},
-        {"a real minimum under a whole maximum", {.name = "g", .minimum = "1.5", .maximum = " 2 "}, nullptr,
+        {"an exponent without a point",
+         {.name = "g", .initial = "1e3"},
+         "Enter a number for the starting value, such as 10 or 2.5."},
+        {"an empty starting number",
+         {.name = "g", .initial = ""},
+         "Enter a number for the starting value, such as 10 or 2.5."},
+        {"a word for a number",
+         {.name = "g", .initial = "yes"},
+         "Enter a number for the starting value, such as 10 or 2.5."},
+        {"a name of blanks before every other fault",
+         {.name = "   ", .initial = "abc", .minimum = "x"},
+         "Enter a variable name."},
+        {"an unreadable minimum",
+         {.name = "g", .minimum = "abc", .maximum = "x"},
+         "Enter a number for the minimum value, such as 10 or 2.5."},
+        {"an unreadable maximum",
+         {.name = "g", .minimum = "1", .maximum = "1e3"},
+         "Enter a number for the maximum value, such as 10 or 2.5."},
+        {"limits the wrong way",
+         {.name = "g", .minimum = "5", .maximum = "3"},
+         "Minimum cannot be greater than maximum."},
+        {"a real minimum under a whole maximum",
+         {.name = "g", .minimum = "1.5", .maximum = " 2 "},
+         nullptr,
          {.name = "g", .initial = 0, .minimum = 1.5, .maximum = 2}},
-        {"a whole minimum over a real maximum", {.name = "g", .minimum = "3", .maximum = "2.5"}, "Minimum cannot be greater than maximum."},
-        {"equal limits, a start beyond them", {.name = "g", .initial = "10", .minimum = "5", .maximum = "5"}, nullptr,
+        {"a whole minimum over a real maximum",
+         {.name = "g", .minimum = "3", .maximum = "2.5"},
+         "Minimum cannot be greater than maximum."},
+        {"equal limits, a start beyond them",
+         {.name = "g", .initial = "10", .minimum = "5", .maximum = "5"},
+         nullptr,
          {.name = "g", .initial = 10, .minimum = 5, .maximum = 5}},
         {"a minimum alone", {.name = "g", .minimum = "3"}, nullptr, {.name = "g", .minimum = 3}},
-        {"a yes-or-no, its limits never read", {.name = "b", .kind = 1, .initial = " On ", .visible = true, .minimum = "abc"}, nullptr,
+        {"a yes-or-no, its limits never read",
+         {.name = "b", .kind = 1, .initial = " On ", .visible = true, .minimum = "abc"},
+         nullptr,
          {.name = "b", .kind = "boolean", .initial = true, .visible = true}},
-        {"a yes-or-no from TRUE", {.name = "b", .kind = 1, .initial = "TRUE"}, nullptr, {.name = "b", .kind = "boolean", .initial = true}},
-        {"a yes-or-no from 1", {.name = "b", .kind = 1, .initial = " 1 "}, nullptr, {.name = "b", .kind = "boolean", .initial = true}},
-        {"a yes-or-no from y", {.name = "b", .kind = 1, .initial = "y"}, nullptr, {.name = "b", .kind = "boolean", .initial = false}},
-        {"a yes-or-no from 2", {.name = "b", .kind = 1, .initial = "2"}, nullptr, {.name = "b", .kind = "boolean", .initial = false}},
-        {"a yes-or-no from nothing", {.name = "b", .kind = 1, .initial = ""}, nullptr, {.name = "b", .kind = "boolean", .initial = false}},
-        {"a text, trimmed, limits ignored", {.name = "t", .kind = 2, .initial = "  Sir ", .minimum = "1", .maximum = "abc"}, nullptr,
+        {"a yes-or-no from TRUE",
+         {.name = "b", .kind = 1, .initial = "TRUE"},
+         nullptr,
+         {.name = "b", .kind = "boolean", .initial = true}},
+        {"a yes-or-no from 1",
+         {.name = "b", .kind = 1, .initial = " 1 "},
+         nullptr,
+         {.name = "b", .kind = "boolean", .initial = true}},
+        {"a yes-or-no from y",
+         {.name = "b", .kind = 1, .initial = "y"},
+         nullptr,
+         {.name = "b", .kind = "boolean", .initial = false}},
+        {"a yes-or-no from 2",
+         {.name = "b", .kind = 1, .initial = "2"},
+         nullptr,
+         {.name = "b", .kind = "boolean", .initial = false}},
+        {"a yes-or-no from nothing",
+         {.name = "b", .kind = 1, .initial = ""},
+         nullptr,
+         {.name = "b", .kind = "boolean", .initial = false}},
+        {"a text, trimmed, limits ignored",
+         {.name = "t", .kind = 2, .initial = "  Sir ", .minimum = "1", .maximum = "abc"},
+         nullptr,
          {.name = "t", .kind = "text", .initial = "Sir"}},
-        {"an empty text", {.name = "t", .kind = 2, .initial = ""}, nullptr, {.name = "t", .kind = "text", .initial = ""}},
+        {"an empty text",
+         {.name = "t", .kind = 2, .initial = ""},
+         nullptr,
+         {.name = "t", .kind = "text", .initial = ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,7 +287,8 @@ TEST(GamebookManagerRows, ShowNameKindAndStartOrTheStartFlag) {
     EXPECT_EQ(variable_row({.name = "gold", .initial = 10}), "gold, number, starts 10");
     EXPECT_EQ(variable_row({.name = "brave", .kind = "boolean", .initial = true}), "brave, boolean, starts True");
     EXPECT_EQ(variable_row({.name = "title", .kind = "text", .initial = ""}), "title, text, starts ");
-    EXPECT_EQ(variable_row({.name = "rate", .initial = 2.5, .visible = true, .minimum = 0}), "rate, number, starts 2.5");
+    EXPECT_EQ(variable_row({.name = "rate", .initial = 2.5, .visible = true, .minimum = 0}),
+              "rate, number, starts 2.5");
     EXPECT_EQ(item_row({.name = "lamp", .description = "Brass.", .start_with = true}), "lamp, starts in inventory");
     EXPECT_EQ(item_row({.name = "key", .description = "Small."}), "key");
 }

@@ -200,10 +200,12 @@ std::shared_ptr<GamebookProject> variable_project() {
                     {.name = "title", .kind = "text", .initial = ""}};
     GamebookPassage vault{.id = "p-vault", .title = "Vault", .text = "Gold everywhere."};
     vault.effects = {{.operation = "increase", .variable = "Gold", .value = 1}};
-    vault.choices = {{.text = "Buy", .conditions = {{.variable = "Gold", .operator_ = "greater than", .value = 2}},
-                      .id = "c-buy"},
-                     {.text = "Pay", .conditions = {{.variable = "Gold"}},
-                      .effects = {{.operation = "decrease", .variable = "Gold", .value = 1}}, .id = "c-pay"}};
+    vault.choices = {
+        {.text = "Buy", .conditions = {{.variable = "Gold", .operator_ = "greater than", .value = 2}}, .id = "c-buy"},
+        {.text = "Pay",
+         .conditions = {{.variable = "Gold"}},
+         .effects = {{.operation = "decrease", .variable = "Gold", .value = 1}},
+         .id = "c-pay"}};
     GamebookPassage hall{.id = "p-hall", .title = "Hall", .conditions = {{.variable = "GOLD"}}};
     p->passages = {vault, hall};
     return p;
@@ -284,10 +286,8 @@ TEST_F(GamebookManagers, TheVariableDialogIsTitledSizedNamedAndPrefilled) {
                   "Enter a number for the starting value, such as 10 or 2.5.");
         dialog->initial->SetValue(" 2.5 ");
         dialog->maximum->SetValue("9");
-        EXPECT_EQ(dialog->value(), (GamebookVariable{.name = "brave",
-                                                     .initial = 2.5,
-                                                     .visible = variable != nullptr,
-                                                     .maximum = 9}));
+        EXPECT_EQ(dialog->value(),
+                  (GamebookVariable{.name = "brave", .initial = 2.5, .visible = variable != nullptr, .maximum = 9}));
         if (!variable) {
             dialog->name->SetValue("   ");
             EXPECT_EQ(testing_support::refusal([&] { dialog->value(); }), "Enter a variable name.");
@@ -375,9 +375,10 @@ TEST_F(GamebookManagers, AreTitledSizedAndNameEveryControlOverAtk) {
 }
 
 TEST_F(GamebookManagers, TheContextMenusOfferTheThreeCommands) {
-    EXPECT_EQ(entries_of(*VariablesDialog::_context_menu()),
-              (std::vector<std::pair<int, std::string>>{
-                  {wxID_ADD, "Add variable..."}, {wxID_EDIT, "Edit variable..."}, {wxID_DELETE, "Delete variable..."}}));
+    EXPECT_EQ(
+        entries_of(*VariablesDialog::_context_menu()),
+        (std::vector<std::pair<int, std::string>>{
+            {wxID_ADD, "Add variable..."}, {wxID_EDIT, "Edit variable..."}, {wxID_DELETE, "Delete variable..."}}));
     EXPECT_EQ(entries_of(*ItemsDialog::_context_menu()),
               (std::vector<std::pair<int, std::string>>{
                   {wxID_ADD, "Add item..."}, {wxID_EDIT, "Edit item..."}, {wxID_DELETE, "Delete item..."}}));
@@ -389,7 +390,7 @@ struct Command {
     std::function<void()> act;
     std::vector<std::string> rows;  // afterwards
     int selected;
-    bool focus;                     // on the list once the delay has passed
+    bool focus;  // on the list once the delay has passed
     std::string box_title{};
     std::string box_message{};
     long box_style = 0;
@@ -458,7 +459,9 @@ TEST_F(GamebookManagers, TheVariableCommandsChangeTheSharedProject) {
                                return wxID_OK;
                            }));
          },
-         {VARIABLE_ROWS[0], VARIABLE_ROWS[1], VARIABLE_ROWS[2], "luck, number, starts 1.5"}, 0, true},
+         {VARIABLE_ROWS[0], VARIABLE_ROWS[1], VARIABLE_ROWS[2], "luck, number, starts 1.5"},
+         0,
+         true},
         {"add a taken name",
          [&] {
              wxTEST_DIALOG(m->add_variable(), ExpectDialog<VariableDialog>([](VariableDialog& d) {
@@ -480,14 +483,24 @@ TEST_F(GamebookManagers, TheVariableCommandsChangeTheSharedProject) {
          },
          VARIABLE_ROWS, 0, true, "Could not add variable", "Minimum cannot be greater than maximum.", ERROR_BOX},
         {"cancel an addition",
-         [&] { wxTEST_DIALOG(m->add_variable(), ExpectDialog<VariableDialog>([](VariableDialog&) { return wxID_CANCEL; })); },
+         [&] {
+             wxTEST_DIALOG(m->add_variable(),
+                           ExpectDialog<VariableDialog>([](VariableDialog&) { return wxID_CANCEL; }));
+         },
          VARIABLE_ROWS, 0, true},
-        {"rename in other letters", [&] { wxTEST_DIALOG(m->edit_variable(), edit_to("gold")); },
-         {"gold, number, starts 10", VARIABLE_ROWS[1], VARIABLE_ROWS[2]}, 0, true},
-        {"rename to another's name", [&] { wxTEST_DIALOG(m->edit_variable(), edit_to(" BRAVE"), answer_box(box, wxID_OK)); },
-         VARIABLE_ROWS, 0, true, "Could not edit variable", "A variable with that name already exists.", ERROR_BOX},
-        {"edit the kind alone", [&] { wxTEST_DIALOG(m->edit_variable(), edit_to("Gold", "text")); },
-         {"Gold, text, starts 10", VARIABLE_ROWS[1], VARIABLE_ROWS[2]}, 0, true},
+        {"rename in other letters",
+         [&] { wxTEST_DIALOG(m->edit_variable(), edit_to("gold")); },
+         {"gold, number, starts 10", VARIABLE_ROWS[1], VARIABLE_ROWS[2]},
+         0,
+         true},
+        {"rename to another's name",
+         [&] { wxTEST_DIALOG(m->edit_variable(), edit_to(" BRAVE"), answer_box(box, wxID_OK)); }, VARIABLE_ROWS, 0,
+         true, "Could not edit variable", "A variable with that name already exists.", ERROR_BOX},
+        {"edit the kind alone",
+         [&] { wxTEST_DIALOG(m->edit_variable(), edit_to("Gold", "text")); },
+         {"Gold, text, starts 10", VARIABLE_ROWS[1], VARIABLE_ROWS[2]},
+         0,
+         true},
         {"edit the third row",
          [&] {
              m->variables->SetSelection(2);
@@ -496,7 +509,9 @@ TEST_F(GamebookManagers, TheVariableCommandsChangeTheSharedProject) {
                                return wxID_OK;
                            }));
          },
-         {VARIABLE_ROWS[0], VARIABLE_ROWS[1], "title, text, starts Sir"}, 2, true},
+         {VARIABLE_ROWS[0], VARIABLE_ROWS[1], "title, text, starts Sir"},
+         2,
+         true},
         {"delete a variable in use", [&] { wxTEST_DIALOG(m->delete_variable(), answer_box(box, wxID_OK)); },
          VARIABLE_ROWS, 0, false, "Variable is in use",
          "Gold is still used by 3 choice(s). Remove those conditions/effects first.", INFO_BOX},
@@ -511,7 +526,12 @@ TEST_F(GamebookManagers, TheVariableCommandsChangeTheSharedProject) {
              m->variables->SetSelection(1);
              wxTEST_DIALOG(m->delete_variable(), answer_box(box, wxID_YES));
          },
-         {VARIABLE_ROWS[0], VARIABLE_ROWS[2]}, 0, true, "Delete variable", "Delete variable 'brave'?", QUESTION},
+         {VARIABLE_ROWS[0], VARIABLE_ROWS[2]},
+         0,
+         true,
+         "Delete variable",
+         "Delete variable 'brave'?",
+         QUESTION},
         {"edit and delete without a selection",
          [&] {
              m->variables->SetSelection(wxNOT_FOUND);
@@ -522,31 +542,32 @@ TEST_F(GamebookManagers, TheVariableCommandsChangeTheSharedProject) {
          },
          VARIABLE_ROWS, wxNOT_FOUND, false},
     };
-    run_commands<VariablesDialog>(owner, m, variable_project, &VariablesDialog::variables, box, commands,
-                                  [](const Command& c, const GamebookProject& project) {
-        const std::string what = c.what;
-        const GamebookProject fresh = *variable_project();
-        if (what == "rename in other letters") {
-            EXPECT_EQ(project.passages[0].effects[0].variable, "gold");
-            EXPECT_EQ(project.passages[0].choices[0].conditions[0].variable, "gold");
-            EXPECT_EQ(project.passages[0].choices[1].conditions[0].variable, "gold");
-            EXPECT_EQ(project.passages[0].choices[1].effects[0].variable, "gold");
-            EXPECT_EQ(project.passages[1].conditions[0].variable, "GOLD") << "exact matches only";
-            EXPECT_EQ(project.passages[0].text, "Gold everywhere.");
-            EXPECT_EQ(project.variables[0], (GamebookVariable{.name = "gold", .initial = 10, .visible = true,
-                                                              .minimum = 0}));
-        } else if (what == "edit the kind alone") {
-            EXPECT_EQ(project.passages, fresh.passages) << "the logic naming it is left alone";
-            EXPECT_EQ(project.variables[0].kind, "text");
-            EXPECT_EQ(project.variables[0].minimum, nullptr) << "a text has no limits";
-        } else if (what == "add") {
-            EXPECT_EQ(project.variables.back(), (GamebookVariable{.name = "luck", .initial = 1.5}));
-        } else if (what == "delete answered Yes") {
-            EXPECT_EQ(project.variables.size(), 2u);
-        } else if (what != "edit the third row") {
-            EXPECT_TRUE(same_records(project, fresh)) << "unchanged";
-        }
-    });
+    run_commands<VariablesDialog>(
+        owner, m, variable_project, &VariablesDialog::variables, box, commands,
+        [](const Command& c, const GamebookProject& project) {
+            const std::string what = c.what;
+            const GamebookProject fresh = *variable_project();
+            if (what == "rename in other letters") {
+                EXPECT_EQ(project.passages[0].effects[0].variable, "gold");
+                EXPECT_EQ(project.passages[0].choices[0].conditions[0].variable, "gold");
+                EXPECT_EQ(project.passages[0].choices[1].conditions[0].variable, "gold");
+                EXPECT_EQ(project.passages[0].choices[1].effects[0].variable, "gold");
+                EXPECT_EQ(project.passages[1].conditions[0].variable, "GOLD") << "exact matches only";
+                EXPECT_EQ(project.passages[0].text, "Gold everywhere.");
+                EXPECT_EQ(project.variables[0],
+                          (GamebookVariable{.name = "gold", .initial = 10, .visible = true, .minimum = 0}));
+            } else if (what == "edit the kind alone") {
+                EXPECT_EQ(project.passages, fresh.passages) << "the logic naming it is left alone";
+                EXPECT_EQ(project.variables[0].kind, "text");
+                EXPECT_EQ(project.variables[0].minimum, nullptr) << "a text has no limits";
+            } else if (what == "add") {
+                EXPECT_EQ(project.variables.back(), (GamebookVariable{.name = "luck", .initial = 1.5}));
+            } else if (what == "delete answered Yes") {
+                EXPECT_EQ(project.variables.size(), 2u);
+            } else if (what != "edit the third row") {
+                EXPECT_TRUE(same_records(project, fresh)) << "unchanged";
+            }
+        });
 }
 
 TEST_F(GamebookManagers, TheItemCommandsChangeTheSharedProject) {
@@ -569,7 +590,9 @@ TEST_F(GamebookManagers, TheItemCommandsChangeTheSharedProject) {
                                return wxID_OK;
                            }));
          },
-         {ITEM_ROWS[0], ITEM_ROWS[1], ITEM_ROWS[2], "map, starts in inventory"}, 0, true},
+         {ITEM_ROWS[0], ITEM_ROWS[1], ITEM_ROWS[2], "map, starts in inventory"},
+         0,
+         true},
         {"add a taken name",
          [&] {
              wxTEST_DIALOG(m->add_item(), ExpectDialog<ItemDialog>([](ItemDialog& d) {
@@ -582,8 +605,11 @@ TEST_F(GamebookManagers, TheItemCommandsChangeTheSharedProject) {
         {"cancel an addition",
          [&] { wxTEST_DIALOG(m->add_item(), ExpectDialog<ItemDialog>([](ItemDialog&) { return wxID_CANCEL; })); },
          ITEM_ROWS, 0, true},
-        {"rename in other letters", [&] { wxTEST_DIALOG(m->edit_item(), edit_to("key")); },
-         {"key", ITEM_ROWS[1], ITEM_ROWS[2]}, 0, true},
+        {"rename in other letters",
+         [&] { wxTEST_DIALOG(m->edit_item(), edit_to("key")); },
+         {"key", ITEM_ROWS[1], ITEM_ROWS[2]},
+         0,
+         true},
         {"rename to another's name", [&] { wxTEST_DIALOG(m->edit_item(), edit_to("Rope"), answer_box(box, wxID_OK)); },
          ITEM_ROWS, 0, true, "Could not edit item", "An item with that name already exists.", ERROR_BOX},
         {"edit the second row",
@@ -595,7 +621,9 @@ TEST_F(GamebookManagers, TheItemCommandsChangeTheSharedProject) {
                                return wxID_OK;
                            }));
          },
-         {ITEM_ROWS[0], "lamp", ITEM_ROWS[2]}, 1, true},
+         {ITEM_ROWS[0], "lamp", ITEM_ROWS[2]},
+         1,
+         true},
         {"delete an item in use", [&] { wxTEST_DIALOG(m->delete_item(), answer_box(box, wxID_OK)); }, ITEM_ROWS, 0,
          false, "Item is in use", "Key is still used in story logic. Remove those references first.", INFO_BOX},
         {"delete answered No",
@@ -609,7 +637,12 @@ TEST_F(GamebookManagers, TheItemCommandsChangeTheSharedProject) {
              m->list->SetSelection(2);
              wxTEST_DIALOG(m->delete_item(), answer_box(box, wxID_YES));
          },
-         {ITEM_ROWS[0], ITEM_ROWS[1]}, 0, false, "Delete item", "Delete item 'rope'?", QUESTION},
+         {ITEM_ROWS[0], ITEM_ROWS[1]},
+         0,
+         false,
+         "Delete item",
+         "Delete item 'rope'?",
+         QUESTION},
         {"edit and delete without a selection",
          [&] {
              m->list->SetSelection(wxNOT_FOUND);
@@ -620,23 +653,24 @@ TEST_F(GamebookManagers, TheItemCommandsChangeTheSharedProject) {
          },
          ITEM_ROWS, wxNOT_FOUND, false},
     };
-    run_commands<ItemsDialog>(owner, m, item_project, &ItemsDialog::list, box, commands,
-                              [](const Command& c, const GamebookProject& project) {
-        const std::string what = c.what;
-        const GamebookProject fresh = *item_project();
-        if (what == "rename in other letters") {
-            EXPECT_EQ(project.passages[0].choices[0].conditions[0].item, "key");
-            EXPECT_EQ(project.passages[0].effects[0].item, "KEY") << "exact matches only";
-            EXPECT_EQ(project.passages[0].text, "A Key hole.");
-            EXPECT_EQ(project.items[0], (GamebookItem{.name = "key", .description = "Small."}));
-        } else if (what == "add") {
-            EXPECT_EQ(project.items.back(), (GamebookItem{.name = "map", .start_with = true}));
-        } else if (what == "delete answered Yes, which moves no focus") {
-            EXPECT_EQ(project.items.size(), 2u);
-        } else if (what != "edit the second row") {
-            EXPECT_TRUE(same_records(project, fresh)) << "unchanged";
-        }
-    });
+    run_commands<ItemsDialog>(
+        owner, m, item_project, &ItemsDialog::list, box, commands,
+        [](const Command& c, const GamebookProject& project) {
+            const std::string what = c.what;
+            const GamebookProject fresh = *item_project();
+            if (what == "rename in other letters") {
+                EXPECT_EQ(project.passages[0].choices[0].conditions[0].item, "key");
+                EXPECT_EQ(project.passages[0].effects[0].item, "KEY") << "exact matches only";
+                EXPECT_EQ(project.passages[0].text, "A Key hole.");
+                EXPECT_EQ(project.items[0], (GamebookItem{.name = "key", .description = "Small."}));
+            } else if (what == "add") {
+                EXPECT_EQ(project.items.back(), (GamebookItem{.name = "map", .start_with = true}));
+            } else if (what == "delete answered Yes, which moves no focus") {
+                EXPECT_EQ(project.items.size(), 2u);
+            } else if (what != "edit the second row") {
+                EXPECT_TRUE(same_records(project, fresh)) << "unchanged";
+            }
+        });
 }
 
 // ---------------------------------------------------------------- real keys and clicks
@@ -675,10 +709,11 @@ TEST_F(GamebookManagers, ShiftF10AndTheMenuKeyOpenTheMenuAndEscapeClosesTheFrame
             }
             wxWeakRef<wxFrame> open(frame);
             std::optional<std::vector<std::string>> seen;
-            when_ready([] { return shown_menu().has_value(); }, [&] {
-                seen = shown_menu();
-                wxUIActionSimulator().Char(WXK_ESCAPE);
-            });
+            when_ready([] { return shown_menu().has_value(); },
+                       [&] {
+                           seen = shown_menu();
+                           wxUIActionSimulator().Char(WXK_ESCAPE);
+                       });
             wxUIActionSimulator().Char(key.code, key.modifiers);
             EXPECT_TRUE(pump_until([&] { return seen.has_value() && !shown_menu(); }));
             ASSERT_TRUE(seen.has_value()) << "no menu opened";
@@ -715,10 +750,11 @@ TEST_F(GamebookManagers, EnterOnTheDeleteQuestionKeepsTheRecord) {
         const GamebookProject before = *project;
         Boxes boxes(wxID_NONE);
         GtkWidget* answered = nullptr;
-        when_ready([] { return active_message_box() != nullptr; }, [&] {
-            answered = active_message_box();
-            if (answered) wxUIActionSimulator().Char(WXK_RETURN);
-        });
+        when_ready([] { return active_message_box() != nullptr; },
+                   [&] {
+                       answered = active_message_box();
+                       if (answered) wxUIActionSimulator().Char(WXK_RETURN);
+                   });
         if (items) {
             auto* m = shown_manager(owner, project, &ItemsDialog::list);
             m->list->SetSelection(2);
@@ -806,29 +842,32 @@ TEST_F(GamebookManagers, ARealOkWithATakenNameKeepsTheDialogOpen) {
         std::function<wxDialog*()> open_dialog = [items]() -> wxDialog* {
             return items ? static_cast<wxDialog*>(open_modal<ItemDialog>()) : open_modal<VariableDialog>();
         };
-        when_ready([&] { return open_dialog() != nullptr; }, [&] {
-            wxDialog* dialog = open_dialog();
-            auto* variable = dynamic_cast<VariableDialog*>(dialog);
-            auto* item = dynamic_cast<ItemDialog*>(dialog);
-            wxTextCtrl* name = variable ? variable->name : item->name;
-            wxTextCtrl* other = variable ? variable->initial : item->description;
-            name->SetValue(items ? "ROPE" : "gold");
-            other->SetValue(items ? "Coiled." : "7");
-            enter_on_ok(dialog, [&, dialog, name, other] {
-                when_ready([&] { return !boxes.shown.empty(); }, [&, dialog, name, other] {
-                    kept_open = dialog->IsModal() && dialog->IsShown();
-                    name_after = name->GetValue().utf8_string();
-                    other_after = other->GetValue().utf8_string();
-                    name->SetValue(items ? "net" : "silver");
-                    enter_on_ok(dialog, [dialog] {
-                        wxWeakRef<wxDialog> open(dialog);
-                        when_ready([open] { return !open || !open->IsModal(); }, [open] {
-                            if (open && open->IsModal()) open->EndModal(wxID_ABORT);
-                        });
-                    });
-                });
-            });
-        });
+        when_ready([&] { return open_dialog() != nullptr; },
+                   [&] {
+                       wxDialog* dialog = open_dialog();
+                       auto* variable = dynamic_cast<VariableDialog*>(dialog);
+                       auto* item = dynamic_cast<ItemDialog*>(dialog);
+                       wxTextCtrl* name = variable ? variable->name : item->name;
+                       wxTextCtrl* other = variable ? variable->initial : item->description;
+                       name->SetValue(items ? "ROPE" : "gold");
+                       other->SetValue(items ? "Coiled." : "7");
+                       enter_on_ok(dialog, [&, dialog, name, other] {
+                           when_ready([&] { return !boxes.shown.empty(); },
+                                      [&, dialog, name, other] {
+                                          kept_open = dialog->IsModal() && dialog->IsShown();
+                                          name_after = name->GetValue().utf8_string();
+                                          other_after = other->GetValue().utf8_string();
+                                          name->SetValue(items ? "net" : "silver");
+                                          enter_on_ok(dialog, [dialog] {
+                                              wxWeakRef<wxDialog> open(dialog);
+                                              when_ready([open] { return !open || !open->IsModal(); },
+                                                         [open] {
+                                                             if (open && open->IsModal()) open->EndModal(wxID_ABORT);
+                                                         });
+                                          });
+                                      });
+                       });
+                   });
         if (items) {
             auto* m = shown_manager(owner, project, &ItemsDialog::list);
             m->add_item();
