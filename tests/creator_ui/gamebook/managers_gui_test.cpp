@@ -21,6 +21,7 @@
 #include <wx/weakref.h>
 
 #include <atk/atk.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include "creator_ui/gamebook/inventory_dialogs.h"
@@ -39,6 +40,9 @@ using testing_support::pump_until;
 using testing_support::when_ready;
 
 constexpr auto WAIT_LONGER_THAN_THE_DELAY = std::chrono::milliseconds(250);
+// For what a loaded machine may take its time over: a window manager's first
+// activation, the first popup menu or message box of a process.
+constexpr auto LONG_WAIT = std::chrono::seconds(15);
 
 std::string atk_name(GtkWidget* widget) {
     AtkObject* accessible = gtk_widget_get_accessible(widget);
@@ -151,7 +155,7 @@ GtkWidget* active_message_box() {
 template <class T>
 T* open_modal() {
     for (wxWindow* top : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<T*>(top); dialog && dialog->IsModal() && dialog->IsActive()) return dialog;
+        if (auto* dialog = dynamic_cast<T*>(top); dialog && dialog->IsModal()) return dialog;
     return nullptr;
 }
 
@@ -267,15 +271,14 @@ TEST_F(GamebookManagers, TheVariableDialogIsTitledSizedNamedAndPrefilled) {
         EXPECT_EQ(dialog->minimum->GetValue(), "");
         EXPECT_EQ(dialog->maximum->GetValue(), "");
 
+        // As made: the first window of a process may report passing sizes
+        // while the window manager places it.
+        EXPECT_EQ(dialog->GetSize().GetWidth(), 580);
+        EXPECT_EQ(dialog->GetMinSize(), wxSize(580, dialog->GetSize().GetHeight())) << "the fitted height";
+        EXPECT_GT(dialog->GetMinSize().GetHeight(), 0);
         dialog->Show();
         ASSERT_TRUE(pump_until([&] { return dialog->IsShownOnScreen(); }));
         EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == dialog->name; })) << "the name first";
-        // The window manager may report a first show in passing sizes.
-        pump_until([&] { return dialog->GetSize().GetWidth() >= 580; }, std::chrono::seconds(2));
-        EXPECT_EQ(dialog->GetSize().GetWidth(), 580);
-        EXPECT_EQ(dialog->GetMinSize().GetWidth(), 580);
-        EXPECT_GT(dialog->GetMinSize().GetHeight(), 0) << "the fitted height";
-        EXPECT_LE(dialog->GetMinSize().GetHeight(), dialog->GetSize().GetHeight());
 
         // The kind changes nothing else; the controls are read afresh.
         dialog->name->SetValue("brave");
@@ -316,13 +319,12 @@ TEST_F(GamebookManagers, TheItemDialogIsTitledSizedNamedAndPrefilled) {
         EXPECT_EQ(dialog->description->GetValue(), item ? "Brass.\nOld." : "");
         EXPECT_EQ(dialog->start_with->GetValue(), item != nullptr);
 
-        dialog->Show();
-        ASSERT_TRUE(pump_until([&] { return dialog->IsShownOnScreen(); }));
-        EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == dialog->name; })) << "the name first";
-        pump_until([&] { return dialog->GetSize().GetWidth() >= 600; }, std::chrono::seconds(2));
         EXPECT_GE(dialog->GetSize().GetWidth(), 600);
         EXPECT_GE(dialog->GetSize().GetHeight(), 420);
         EXPECT_EQ(dialog->GetMinSize(), wxSize(600, 420));
+        dialog->Show();
+        ASSERT_TRUE(pump_until([&] { return dialog->IsShownOnScreen(); }));
+        EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == dialog->name; })) << "the name first";
 
         dialog->name->SetValue("  Rope  ");
         dialog->description->SetValue("  Long.\n");
@@ -361,11 +363,10 @@ TEST_F(GamebookManagers, AreTitledSizedAndNameEveryControlOverAtk) {
         EXPECT_EQ(variable_manager->variables->GetSelection(), empty ? wxNOT_FOUND : 0);
         EXPECT_EQ(item_manager->list->GetSelection(), empty ? wxNOT_FOUND : 0);
         for (wxFrame* frame : std::vector<wxFrame*>{variable_manager.get(), item_manager.get()}) {
+            EXPECT_EQ(frame->GetSize(), wxSize(650, 430)) << frame->GetTitle();
             frame->Show();
             ASSERT_TRUE(pump_until([&] { return frame->IsShownOnScreen(); }));
             EXPECT_EQ(atk_name(static_cast<GtkWidget*>(frame->GetHandle())), frame->GetTitle().utf8_string());
-            pump_until([&] { return frame->GetSize() == wxSize(650, 430); }, std::chrono::seconds(2));
-            EXPECT_EQ(frame->GetSize(), wxSize(650, 430)) << frame->GetTitle();
             EXPECT_FALSE(frame->GetChildren().front()->GetChildren().front()->HasFocus()) << "no focus of its own";
         }
         variable_manager->Destroy();
@@ -675,15 +676,35 @@ TEST_F(GamebookManagers, TheItemCommandsChangeTheSharedProject) {
 
 // ---------------------------------------------------------------- real keys and clicks
 
+// Gives window the keyboard as a click on it would: a window manager that
+// keeps new windows from taking the focus may leave it behind the active one.
+void activate(wxTopLevelWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* native = gtk_widget_get_window(widget);
+    if (native && GDK_IS_X11_WINDOW(native))
+        gtk_window_present_with_time(GTK_WINDOW(widget), gdk_x11_get_server_time(native));
+    else
+        window->Raise();
+}
+
 // A shown manager whose list has the keyboard.
 template <class Manager>
 Manager* shown_manager(wxWindow* owner, std::shared_ptr<GamebookProject> project, wxListBox* Manager::*list) {
     auto* manager = new Manager(owner, std::move(project));
     manager->Show();
-    manager->Raise();
-    EXPECT_TRUE(pump_until([&] { return manager->IsShownOnScreen() && manager->IsActive(); }));
+    int turns = 0;
+    EXPECT_TRUE(pump_until(
+        [&] {
+            if (!manager->IsShownOnScreen()) return false;
+            if (!manager->IsActive() && turns++ % 100 == 0) activate(manager);
+            return manager->IsActive();
+        },
+        LONG_WAIT));
     (manager->*list)->SetFocus();
-    EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == manager->*list; }));
+    EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == manager->*list; }, LONG_WAIT));
+    // Input sent the moment the window manager has handed over the keyboard
+    // may still reach the window that had it.
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
     return manager;
 }
 
@@ -712,10 +733,27 @@ TEST_F(GamebookManagers, ShiftF10AndTheMenuKeyOpenTheMenuAndEscapeClosesTheFrame
             when_ready([] { return shown_menu().has_value(); },
                        [&] {
                            seen = shown_menu();
-                           wxUIActionSimulator().Char(WXK_ESCAPE);
-                       });
+                           if (seen) {
+                               wxUIActionSimulator().Char(WXK_ESCAPE);
+                               return;
+                           }
+                           // A menu that comes too late would hold the test.
+                           when_ready([] { return shown_menu().has_value(); },
+                                      [] { wxUIActionSimulator().Char(WXK_ESCAPE); }, LONG_WAIT);
+                       },
+                       LONG_WAIT);
+            int raised = 0;
+            list->Bind(wxEVT_CONTEXT_MENU, [&raised](wxContextMenuEvent& e) {
+                ++raised;
+                e.Skip();
+            });
             wxUIActionSimulator().Char(key.code, key.modifiers);
-            EXPECT_TRUE(pump_until([&] { return seen.has_value() && !shown_menu(); }));
+            // The first key of a process sometimes never reaches this X
+            // server's windows: one more press, then the menu must come.
+            if (!pump_until([&] { return raised > 0; }, std::chrono::seconds(3)))
+                wxUIActionSimulator().Char(key.code, key.modifiers);
+            EXPECT_TRUE(pump_until([&] { return seen.has_value() && !shown_menu(); }, LONG_WAIT + LONG_WAIT));
+            EXPECT_EQ(raised, 1) << "the list's context-menu event, once";
             ASSERT_TRUE(seen.has_value()) << "no menu opened";
             const std::vector<std::string> entries =
                 items ? std::vector<std::string>{"Add item...", "Edit item...", "Delete item..."}
@@ -750,19 +788,35 @@ TEST_F(GamebookManagers, EnterOnTheDeleteQuestionKeepsTheRecord) {
         const GamebookProject before = *project;
         Boxes boxes(wxID_NONE);
         GtkWidget* answered = nullptr;
-        when_ready([] { return active_message_box() != nullptr; },
-                   [&] {
-                       answered = active_message_box();
-                       if (answered) wxUIActionSimulator().Char(WXK_RETURN);
-                   });
+        // Armed once the manager is up, for the question the command asks.
+        auto enter_on_the_box = [&answered] {
+            when_ready([] { return active_message_box() != nullptr; },
+                       [&answered] {
+                           answered = active_message_box();
+                           if (answered) {
+                               wxUIActionSimulator().Char(WXK_RETURN);
+                               return;
+                           }
+                           // No box took the keyboard in time: end the open
+                           // one with No, so that the test fails, not waits.
+                           GList* tops = gtk_window_list_toplevels();
+                           for (GList* top = tops; top; top = top->next)
+                               if (GTK_IS_MESSAGE_DIALOG(top->data) && gtk_widget_get_visible(GTK_WIDGET(top->data)))
+                                   gtk_dialog_response(GTK_DIALOG(top->data), GTK_RESPONSE_NO);
+                           g_list_free(tops);
+                       },
+                       LONG_WAIT);
+        };
         if (items) {
             auto* m = shown_manager(owner, project, &ItemsDialog::list);
             m->list->SetSelection(2);
+            enter_on_the_box();
             m->delete_item();
             m->Destroy();
         } else {
             auto* m = shown_manager(owner, project, &VariablesDialog::variables);
             m->variables->SetSelection(1);
+            enter_on_the_box();
             m->delete_variable();
             m->Destroy();
         }
@@ -837,43 +891,66 @@ TEST_F(GamebookManagers, ARealOkWithATakenNameKeepsTheDialogOpen) {
                 [then] {
                     wxUIActionSimulator().Char(WXK_RETURN);
                     then();
-                });
+                },
+                LONG_WAIT);
         };
         std::function<wxDialog*()> open_dialog = [items]() -> wxDialog* {
             return items ? static_cast<wxDialog*>(open_modal<ItemDialog>()) : open_modal<VariableDialog>();
         };
-        when_ready([&] { return open_dialog() != nullptr; },
-                   [&] {
-                       wxDialog* dialog = open_dialog();
-                       auto* variable = dynamic_cast<VariableDialog*>(dialog);
-                       auto* item = dynamic_cast<ItemDialog*>(dialog);
-                       wxTextCtrl* name = variable ? variable->name : item->name;
-                       wxTextCtrl* other = variable ? variable->initial : item->description;
-                       name->SetValue(items ? "ROPE" : "gold");
-                       other->SetValue(items ? "Coiled." : "7");
-                       enter_on_ok(dialog, [&, dialog, name, other] {
-                           when_ready([&] { return !boxes.shown.empty(); },
-                                      [&, dialog, name, other] {
-                                          kept_open = dialog->IsModal() && dialog->IsShown();
-                                          name_after = name->GetValue().utf8_string();
-                                          other_after = other->GetValue().utf8_string();
-                                          name->SetValue(items ? "net" : "silver");
-                                          enter_on_ok(dialog, [dialog] {
-                                              wxWeakRef<wxDialog> open(dialog);
-                                              when_ready([open] { return !open || !open->IsModal(); },
-                                                         [open] {
-                                                             if (open && open->IsModal()) open->EndModal(wxID_ABORT);
-                                                         });
-                                          });
-                                      });
-                       });
-                   });
+        int turns = 0;
+        auto ready = [&] {
+            if (wxDialog* dialog = open_dialog()) {
+                if (!dialog->IsActive() && turns++ % 10 == 0) activate(dialog);
+                return dialog->IsActive();
+            }
+            return false;
+        };
+        // Armed once the manager is up, for the dialog the command opens.
+        auto arm = [&] {
+            when_ready(
+                ready,
+                [&] {
+                    wxDialog* dialog = open_dialog();
+                    if (!dialog) {
+                        ADD_FAILURE() << "the dialog never had the keyboard";
+                        for (wxWindow* top : wxTopLevelWindows)
+                            if (auto* modal = dynamic_cast<wxDialog*>(top); modal && modal->IsModal())
+                                modal->EndModal(wxID_CANCEL);
+                        return;
+                    }
+                    auto* variable = dynamic_cast<VariableDialog*>(dialog);
+                    auto* item = dynamic_cast<ItemDialog*>(dialog);
+                    wxTextCtrl* name = variable ? variable->name : item->name;
+                    wxTextCtrl* other = variable ? variable->initial : item->description;
+                    name->SetValue(items ? "ROPE" : "gold");
+                    other->SetValue(items ? "Coiled." : "7");
+                    enter_on_ok(dialog, [&, dialog, name, other] {
+                        when_ready([&] { return !boxes.shown.empty(); },
+                                   [&, dialog, name, other] {
+                                       kept_open = dialog->IsModal() && dialog->IsShown();
+                                       name_after = name->GetValue().utf8_string();
+                                       other_after = other->GetValue().utf8_string();
+                                       name->SetValue(items ? "net" : "silver");
+                                       enter_on_ok(dialog, [dialog] {
+                                           wxWeakRef<wxDialog> open(dialog);
+                                           when_ready([open] { return !open || !open->IsModal(); },
+                                                      [open] {
+                                                          if (open && open->IsModal()) open->EndModal(wxID_ABORT);
+                                                      });
+                                       });
+                                   });
+                    });
+                },
+                LONG_WAIT);
+        };
         if (items) {
             auto* m = shown_manager(owner, project, &ItemsDialog::list);
+            arm();
             m->add_item();
             m->Destroy();
         } else {
             auto* m = shown_manager(owner, project, &VariablesDialog::variables);
+            arm();
             m->add_variable();
             m->Destroy();
         }
