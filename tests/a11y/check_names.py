@@ -3023,6 +3023,48 @@ def scenario_gamebook_random_choice_dialog(session, failures):
     cancel_dialog_host(session, "Add random choice", label, failures)
 
 
+def scenario_gamebook_variable_dialog(session, failures):
+    label = "gamebook variable dialog"
+    title = "Variable and statistic details"
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Variable name", label, failures, roles=("text",))
+    fields = ("Variable name", "Starting value", "Minimum value, optional", "Maximum value, optional")
+    expect_named(window, fields, label, failures, "text")
+    expect_named(window, fields + ("Variable type",), label, failures, "label")
+    expect_named(window, ("Variable type",), label, failures)
+    expect_named(window, ("Show variable in stats panel",), label, failures, "check box")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    # A refused OK keeps the dialog and what was typed.
+    session.keys("ctrl+a", "BackSpace", "Return")
+    box = dialog(session, "Could not edit variable", f"{label}: an empty name", failures)
+    if box is None:
+        return
+    close_with(session, ["Return"], "Could not edit variable", f"{label}: an empty name", failures)
+    if session.window(title, 5.0) is None:
+        failures.append(f"{label}: the refused OK closed the dialog")
+    else:
+        print(f"ok: {label}: a refused OK keeps the dialog open")
+        expect_focus(window, "Variable name", f"{label}: after the refusal", failures, roles=("text",))
+    cancel_dialog_host(session, title, label, failures)
+
+
+def scenario_gamebook_item_dialog(session, failures):
+    label = "gamebook item dialog"
+    window = dialog(session, "Inventory item", label, failures)
+    if window is None:
+        return
+    expect_focus(window, "Item name", label, failures, roles=("text",))
+    expect_named(window, ("Item name", "Item description"), label, failures, "text")
+    expect_named(window, ("Item name", "Item description"), label, failures, "label")
+    expect_named(window, ("Player starts with this item",), label, failures, "check box")
+    expect_named(window, ("OK", "Cancel"), label, failures, "push button")
+    check_window(window, label, failures, session)
+    cancel_dialog_host(session, "Inventory item", label, failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3104,6 +3146,8 @@ SCENARIOS = [
     (scenario_gamebook_random_destination_editor, prepare_creator_dialog("gamebook_random_destinations")),
     (scenario_gamebook_choice_dialog, prepare_creator_dialog("gamebook_choice")),
     (scenario_gamebook_random_choice_dialog, prepare_creator_dialog("gamebook_random_choice")),
+    (scenario_gamebook_variable_dialog, prepare_creator_dialog("gamebook_variable")),
+    (scenario_gamebook_item_dialog, prepare_creator_dialog("gamebook_item")),
 ]
 
 

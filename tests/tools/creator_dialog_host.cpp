@@ -55,6 +55,8 @@
 #include "creator_ui/gamebook/random_choice_dialog.h"
 #include "creator_ui/gamebook/random_destination_dialog.h"
 #include "creator_ui/gamebook/story_settings_dialog.h"
+#include "creator_ui/gamebook/inventory_dialogs.h"
+#include "creator_ui/gamebook/variable_dialog.h"
 #include "creator_ui/tads/dialogs.h"
 #include "gui/focus_utils.h"
 #include "platform/accessibility.h"
@@ -452,6 +454,23 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
      }},
     {"gamebook_random_choice",
      [] { return new quill::creator_ui::gamebook::RandomChoiceDialog(nullptr, gamebook_fixture()); }},
+    {"gamebook_variable",
+     [] {
+         using namespace quill::creator_ui::gamebook;
+         GamebookVariable courage = gamebook_fixture().variables[0];
+         courage.initial = 3;
+         courage.visible = true;
+         courage.minimum = 0;
+         courage.maximum = 10;
+         return new VariableDialog(nullptr, courage);
+     }},
+    {"gamebook_item",
+     [] {
+         using namespace quill::creator_ui::gamebook;
+         return new ItemDialog(nullptr, GamebookItem{.name = "lantern",
+                                                     .description = "A storm lantern.\nIts glass is cracked.",
+                                                     .start_with = true});
+     }},
 };
 
 wxDialog* make_dialog(const std::string& which) {

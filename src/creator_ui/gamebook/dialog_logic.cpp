@@ -354,6 +354,164 @@ std::string stylesheet_path(std::string_view project_root, std::string_view chos
     return relative;
 }
 
+namespace {
+
+// Whether a stored yes-or-no starting value holds anything: files written by
+// hand may keep a number or a text there.
+bool holds_something(const GamebookValue& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_integer()) return value.get<std::int64_t>() != 0;
+    if (value.is_number_float()) return value.get<double>() != 0.0;
+    if (value.is_string()) return !value.get<std::string>().empty();
+    if (value.is_null()) return false;
+    return !value.empty();
+}
+
+std::string limit_text(const GamebookValue& limit) { return limit.is_null() ? std::string() : value_text(limit); }
+
+// a > b for two numbers, whole or real; two whole numbers compare exactly.
+bool greater(const GamebookValue& a, const GamebookValue& b) {
+    if (a.is_number_integer() && b.is_number_integer()) return a.get<std::int64_t>() > b.get<std::int64_t>();
+    return a.get<long double>() > b.get<long double>();
+}
+
+// Each record of the project that can name a variable or an item, passages'
+// own first, then each choice's: conditions, then effects.
+template <class Project, class Visit>
+void each_logic_record(Project& project, Visit visit) {
+    for (auto& passage : project.passages) {
+        for (auto& condition : passage.conditions) visit(condition.variable, condition.item);
+        for (auto& effect : passage.effects) visit(effect.variable, effect.item);
+        for (auto& choice : passage.choices) {
+            for (auto& condition : choice.conditions) visit(condition.variable, condition.item);
+            for (auto& effect : choice.effects) visit(effect.variable, effect.item);
+        }
+    }
+}
+
+template <class Logic>
+bool names_variable(const Logic& logic, std::string_view name) {
+    for (const auto& c : logic.conditions)
+        if (c.variable == name) return true;
+    for (const auto& e : logic.effects)
+        if (e.variable == name) return true;
+    return false;
+}
+
+template <class Records>
+void check_name(const Records& records, std::string_view name, std::optional<std::size_t> editing,
+                const char* message) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (editing && *editing == i) continue;
+        if (text::equals_casefold(records[i].name, name)) throw ValueError(message);
+    }
+}
+
+}  // namespace
+
+VariableForm variable_form(const GamebookVariable* variable) {
+    VariableForm form;
+    if (!variable) return form;
+    form.name = variable->name;
+    form.kind = std::max(position_of(VARIABLE_KINDS, variable->kind), 0);
+    form.initial = variable->kind == "boolean" ? (holds_something(variable->initial) ? "yes" : "no")
+                                               : value_text(variable->initial);
+    form.visible = variable->visible;
+    form.minimum = limit_text(variable->minimum);
+    form.maximum = limit_text(variable->maximum);
+    return form;
+}
+
+GamebookValue optional_number(std::string_view raw, std::string_view field) {
+    const std::string trimmed = text::strip(raw);
+    if (trimmed.empty()) return nullptr;
+    // typed_value also reads the flag words, and leaves what is no number
+    // as text: both are refused here.
+    GamebookValue number = typed_value(trimmed);
+    if (!number.is_number()) throw ValueError("Enter a number for the " + std::string(field) + ", such as 10 or 2.5.");
+    return number;
+}
+
+GamebookVariable variable_result(const VariableForm& form) {
+    GamebookVariable variable{.name = text::strip(form.name)};
+    if (variable.name.empty()) throw ValueError("Enter a variable name.");
+    variable.kind = std::string(VARIABLE_KINDS[holds(VARIABLE_KINDS, form.kind) ? form.kind : 0]);
+    const std::string raw = text::strip(form.initial);
+    if (variable.kind == "number") {
+        variable.initial = optional_number(raw, "starting value");
+        if (variable.initial.is_null())
+            throw ValueError("Enter a number for the starting value, such as 10 or 2.5.");
+        variable.minimum = optional_number(form.minimum, "minimum value");
+        variable.maximum = optional_number(form.maximum, "maximum value");
+        if (!variable.minimum.is_null() && !variable.maximum.is_null() && greater(variable.minimum, variable.maximum))
+            throw ValueError("Minimum cannot be greater than maximum.");
+    } else if (variable.kind == "boolean") {
+        variable.initial = position_of(TRUE_WORDS, text::casefold(raw)) >= 0;
+    } else {
+        variable.initial = raw;
+    }
+    variable.visible = form.visible;
+    return variable;
+}
+
+GamebookItem item_result(std::string_view name, std::string_view description, bool start_with) {
+    GamebookItem item{.name = text::strip(name), .description = std::string(description), .start_with = start_with};
+    if (item.name.empty()) throw ValueError("Enter an item name.");
+    return item;
+}
+
+std::string variable_row(const GamebookVariable& variable) {
+    return variable.name + ", " + variable.kind + ", starts " + value_text(variable.initial);
+}
+
+std::string item_row(const GamebookItem& item) {
+    return item.start_with ? item.name + ", starts in inventory" : item.name;
+}
+
+std::size_t rename_variable(GamebookProject& project, std::string_view from, std::string_view to) {
+    std::size_t rewritten = 0;
+    each_logic_record(project, [&](std::string& variable, std::string&) {
+        if (variable != from) return;
+        variable = std::string(to);
+        ++rewritten;
+    });
+    return rewritten;
+}
+
+std::size_t rename_item(GamebookProject& project, std::string_view from, std::string_view to) {
+    std::size_t rewritten = 0;
+    each_logic_record(project, [&](std::string&, std::string& item) {
+        if (item != from) return;
+        item = std::string(to);
+        ++rewritten;
+    });
+    return rewritten;
+}
+
+std::size_t variable_use_count(const GamebookProject& project, std::string_view name) {
+    std::size_t uses = 0;
+    for (const GamebookPassage& passage : project.passages) {
+        if (names_variable(passage, name)) ++uses;
+        for (const GamebookChoice& choice : passage.choices)
+            if (names_variable(choice, name)) ++uses;
+    }
+    return uses;
+}
+
+bool item_in_use(const GamebookProject& project, std::string_view name) {
+    bool used = false;
+    each_logic_record(project, [&](const std::string&, const std::string& item) { used = used || item == name; });
+    return used;
+}
+
+void check_variable_name(const GamebookProject& project, std::string_view name, std::optional<std::size_t> editing) {
+    check_name(project.variables, name, editing, "A variable with that name already exists.");
+}
+
+void check_item_name(const GamebookProject& project, std::string_view name, std::optional<std::size_t> editing) {
+    check_name(project.items, name, editing, "An item with that name already exists.");
+}
+
 }  // namespace quill::creator_ui::gamebook
 
 namespace quill::creator_ui::gamebook {

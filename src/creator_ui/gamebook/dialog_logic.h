@@ -6,9 +6,12 @@
 // control shows, by position) and the records built from them; the row texts
 // of the condition and effect lists of the passage and choice dialogs; the
 // passage dialog's form and the record read from it; the stylesheet path
-// that the settings dialog's Browse enters.
-// Nothing here changes a record or the project it is given.
+// that the settings dialog's Browse enters; the variable and item dialogs'
+// forms and records, the managers' rows, renames, use and duplicate tests.
+// Nothing here but the renames changes a record or the project it is given.
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -260,5 +263,79 @@ GamebookChoice choice_result(const GamebookProject& project, const ChoiceForm& f
 // every other field its default. Throws ValueError "Enter choice text.", then
 // the random destinations' rule.
 GamebookChoice random_choice(std::string_view text, const std::vector<RandomOutcome>& outcomes);
+// ---------------------------------------------------------------- variables and items
+
+// The variable dialog's kind labels and the kind each position stores.
+inline constexpr std::array<std::string_view, 3> VARIABLE_TYPES = {"Number", "Yes or no", "Text"};
+inline constexpr std::array<std::string_view, 3> VARIABLE_KINDS = {"number", "boolean", "text"};
+// A yes-or-no starting value is true when it is one of these, trimmed and
+// case-folded; anything else is false.
+inline constexpr std::array<std::string_view, 4> TRUE_WORDS = {"yes", "true", "1", "on"};
+
+// What the variable dialog's controls hold; kind is a position in the
+// tables above.
+struct VariableForm {
+    std::string name{};
+    int kind = 0;
+    std::string initial = "0";
+    bool visible = false;
+    std::string minimum{};
+    std::string maximum{};
+
+    friend bool operator==(const VariableForm&, const VariableForm&) = default;
+};
+
+// The form for a new variable (none given) or for the given one: a kind the
+// table lacks shows "Number"; a yes-or-no starting value shows "yes" when
+// it holds anything (a true flag, a number other than zero, some text) and
+// "no" otherwise; every other value, and each limit, in its one text form,
+// a missing limit as empty text.
+VariableForm variable_form(const GamebookVariable* variable = nullptr);
+
+// A number typed into the field named field ("minimum value"), read as
+// typed_value reads numbers: null when blank, a real with a point, else a
+// whole number. Throws ValueError "Enter a number for the FIELD, such as 10
+// or 2.5." for anything else.
+GamebookValue optional_number(std::string_view raw, std::string_view field);
+
+// The variable read from the form, checked in this order: the trimmed name
+// ("Enter a variable name."), the starting value of a number ("Enter a
+// number for the starting value, such as 10 or 2.5."), the minimum, then the
+// maximum, of a number alone (other kinds have neither and their fields are
+// not read), then "Minimum cannot be greater than maximum.". A yes-or-no
+// starting value is never refused; a text one is trimmed. The starting value
+// is not held to the limits. Throws ValueError.
+GamebookVariable variable_result(const VariableForm& form);
+
+// The item read from the item dialog: the trimmed name, the description as
+// typed. Throws ValueError "Enter an item name.".
+GamebookItem item_result(std::string_view name, std::string_view description, bool start_with);
+
+// A manager's row: "gold, number, starts 10", "lamp, starts in inventory".
+std::string variable_row(const GamebookVariable& variable);
+std::string item_row(const GamebookItem& item);
+
+// Writes to into the variable (or item) field of every condition and effect,
+// of every passage and of each of its choices, that holds from exactly,
+// whatever the record's kind; nothing else changes. Returns how many records
+// were rewritten.
+std::size_t rename_variable(GamebookProject& project, std::string_view from, std::string_view to);
+std::size_t rename_item(GamebookProject& project, std::string_view from, std::string_view to);
+
+// How many passages and choices name the variable, exactly, in their own
+// conditions or effects: each counts once, whatever the kinds.
+std::size_t variable_use_count(const GamebookProject& project, std::string_view name);
+// Whether any condition or effect of a passage or a choice names the item
+// exactly.
+bool item_in_use(const GamebookProject& project, std::string_view name);
+
+// The managers' duplicate tests: throw ValueError "A variable with that name
+// already exists." (or "An item with that name already exists.") when a
+// stored name other than the one at position editing equals name under full
+// case folding. Without editing every stored name counts.
+void check_variable_name(const GamebookProject& project, std::string_view name,
+                         std::optional<std::size_t> editing = std::nullopt);
+void check_item_name(const GamebookProject& project, std::string_view name,
+                     std::optional<std::size_t> editing = std::nullopt);
 
 }  // namespace quill::creator_ui::gamebook

@@ -1,0 +1,231 @@
+#include "creator_ui/gamebook/inventory_dialogs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+#include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/gamebook/check_on_ok.h"
+#include "creator_ui/gamebook/dialog_logic.h"
+#include "gui/focus_utils.h"
+#include "gui/message_box.h"
+#include "gui/wx_text.h"
+#include "platform/accessibility.h"
+#include "util/errors.h"
+
+namespace quill::creator_ui::gamebook {
+namespace {
+
+constexpr int REFOCUS_DELAY_MS = 80;
+constexpr const char* MANAGER_TITLE = "Inventory items";
+const wxSize ITEM_DIALOG_MIN(600, 420);
+
+// The selected row when it still stands for an entry of the list.
+std::optional<std::size_t> selected_row(wxListBox* list, std::size_t entries) {
+    const int row = list->GetSelection();
+    if (row == wxNOT_FOUND || row < 0 || static_cast<std::size_t>(row) >= entries) return std::nullopt;
+    return static_cast<std::size_t>(row);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- item dialog
+
+wxTextCtrl* ItemDialog::_text(wxWindow* parent, wxSizer* layout, const std::string& name, const std::string& value,
+                              bool multiline) {
+    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(name));
+    platform::set_accessible_name(label, name);
+    layout->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* field =
+        multiline ? new wxTextCtrl(parent, wxID_ANY, wx_text(value), wxDefaultPosition, wxSize(-1, 100), wxTE_MULTILINE)
+                  : new wxTextCtrl(parent, wxID_ANY, wx_text(value));
+    platform::set_accessible_name(field, name);
+    layout->Add(field, multiline ? 1 : 0, wxEXPAND | wxALL, 8);
+    return field;
+}
+
+ItemDialog::ItemDialog(wxWindow* parent, const std::optional<GamebookItem>& item)
+    : wxDialog(parent, wxID_ANY, "Inventory item") {
+    platform::set_accessible_name(this, "Inventory item");
+    auto* panel = new wxPanel(this);
+    platform::set_accessible_name(panel, "Inventory item");
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+
+    name = _text(panel, layout, "Item name", item ? item->name : "");
+    description = _text(panel, layout, "Item description", item ? item->description : "", true);
+    start_with = new wxCheckBox(panel, wxID_ANY, "Player starts with this item");
+    platform::set_accessible_name(start_with, "Player starts with this item");
+    start_with->SetValue(item && item->start_with);
+    layout->Add(start_with, 0, wxALL, 8);
+    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+
+    panel->SetSizer(layout);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    SetSizerAndFit(outer);
+    SetMinSize(ITEM_DIALOG_MIN);
+    const wxSize fitted = GetSize();
+    SetSize(wxSize(std::max(fitted.GetWidth(), ITEM_DIALOG_MIN.GetWidth()),
+                   std::max(fitted.GetHeight(), ITEM_DIALOG_MIN.GetHeight())));
+
+    check_on_ok(this, item ? "Could not edit item" : "Could not add item", [this] { (void)value_result(); });
+    gui::safe_focus(name);
+}
+
+GamebookItem ItemDialog::value_result() const {
+    return item_result(utf8_text(name->GetValue()), utf8_text(description->GetValue()), start_with->GetValue());
+}
+
+// ---------------------------------------------------------------- inventory manager
+
+ItemsDialog::ItemsDialog(wxWindow* parent, std::shared_ptr<GamebookProject> project_)
+    : wxFrame(parent, wxID_ANY, MANAGER_TITLE, wxDefaultPosition, wxSize(650, 430)), project(std::move(project_)) {
+    // Keys and commands of the manager are its own, not the editor window's.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+    platform::set_accessible_name(this, MANAGER_TITLE);
+    auto* panel = new wxPanel(this);
+    platform::set_accessible_name(panel, MANAGER_TITLE);
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+
+    list = new wxListBox(panel, wxID_ANY);
+    platform::set_accessible_name(list, "Inventory item list");
+    layout->Add(list, 1, wxEXPAND | wxALL, 8);
+    auto* help =
+        new wxStaticText(panel, wxID_ANY, "Applications or Shift+F10: add, edit, or delete an inventory item.");
+    platform::set_accessible_name(help, "Inventory item instructions");
+    layout->Add(help, 0, wxALL, 8);
+    auto* close = new wxButton(panel, wxID_ANY, "Close");
+    platform::set_accessible_name(close, "Close inventory manager");
+    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
+    layout->Add(close, 0, wxALIGN_RIGHT | wxALL, 8);
+
+    panel->SetSizer(layout);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    // Not fitted: the frame keeps the size it was made with.
+    SetSizer(outer);
+    Layout();
+
+    list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { _context(&e); });
+    list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { edit_item(&e); });
+    Bind(wxEVT_CHAR_HOOK, &ItemsDialog::_key_hook, this);
+    _refresh();
+}
+
+void ItemsDialog::_refresh() {
+    wxArrayString rows;
+    for (const GamebookItem& item : project->items) rows.Add(wx_text(item_row(item)));
+    list->Set(rows);
+    if (!rows.empty()) list->SetSelection(0);
+}
+
+void ItemsDialog::_key_hook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        Close();
+        return;
+    }
+    event.Skip();
+}
+
+std::unique_ptr<wxMenu> ItemsDialog::_context_menu() {
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(wxID_ADD, "Add item...");
+    menu->Append(wxID_EDIT, "Edit item...");
+    menu->Append(wxID_DELETE, "Delete item...");
+    return menu;
+}
+
+void ItemsDialog::_context(wxContextMenuEvent*) {
+    int chosen = wxID_NONE;
+    {
+        const std::unique_ptr<wxMenu> menu = _context_menu();
+        // The choice comes back as an id, so no handler outlives the menu.
+        chosen = list->GetPopupMenuSelectionFromUser(*menu);
+    }
+    _command(chosen);
+    gui::safe_focus(list, REFOCUS_DELAY_MS);
+}
+
+void ItemsDialog::_command(int id) {
+    switch (id) {
+        case wxID_ADD:
+            add_item();
+            break;
+        case wxID_EDIT:
+            edit_item();
+            break;
+        case wxID_DELETE:
+            delete_item();
+            break;
+        default:
+            break;
+    }
+}
+
+void ItemsDialog::add_item(wxCommandEvent*) {
+    const char* caption = "Could not add item";
+    {
+        ItemDialog dialog(this);
+        check_on_ok(&dialog, caption, [this, &dialog] { check_item_name(*project, dialog.value_result().name); });
+        if (dialog.ShowModal() == wxID_OK) {
+            try {
+                GamebookItem added = dialog.value_result();
+                check_item_name(*project, added.name);
+                project->items.push_back(std::move(added));
+                _refresh();
+            } catch (const ValueError& refused) {
+                message_box(this, refused.what(), caption, wxOK | wxICON_ERROR);
+            }
+        }
+    }
+    gui::safe_focus(list, REFOCUS_DELAY_MS);
+}
+
+void ItemsDialog::edit_item(wxCommandEvent*) {
+    const std::optional<std::size_t> row = selected_row(list, project->items.size());
+    if (!row) return;
+    const std::size_t index = *row;
+    const char* caption = "Could not edit item";
+    {
+        ItemDialog dialog(this, project->items[index]);
+        check_on_ok(&dialog, caption,
+                    [this, &dialog, index] { check_item_name(*project, dialog.value_result().name, index); });
+        if (dialog.ShowModal() == wxID_OK) {
+            try {
+                GamebookItem replacement = dialog.value_result();
+                check_item_name(*project, replacement.name, index);
+                const std::string old_name = project->items[index].name;
+                const std::string new_name = replacement.name;
+                project->items[index] = std::move(replacement);
+                if (old_name != new_name) rename_item(*project, old_name, new_name);
+                _refresh();
+                list->SetSelection(static_cast<int>(index));
+            } catch (const ValueError& refused) {
+                message_box(this, refused.what(), caption, wxOK | wxICON_ERROR);
+            }
+        }
+    }
+    gui::safe_focus(list, REFOCUS_DELAY_MS);
+}
+
+void ItemsDialog::delete_item(wxCommandEvent*) {
+    const std::optional<std::size_t> row = selected_row(list, project->items.size());
+    if (!row) return;
+    const std::string name = project->items[*row].name;
+    if (item_in_use(*project, name)) {
+        message_box(this, name + " is still used in story logic. Remove those references first.", "Item is in use",
+                    wxOK | wxICON_INFORMATION);
+        return;
+    }
+    if (message_box(this, "Delete item '" + name + "'?", "Delete item", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) !=
+        wxYES)
+        return;
+    project->items.erase(project->items.begin() + static_cast<std::ptrdiff_t>(*row));
+    _refresh();
+}
+
+}  // namespace quill::creator_ui::gamebook
