@@ -4,6 +4,7 @@
 // goes through the player's Prompter, and every creator dialog through
 // CreatorDialogs, so that each command runs headless in a test with an
 // in-memory window and scripted answers. GUI thread only.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ public:
     virtual void set_status(const std::string& text) = 0;
     // The focus back to the explorer shortly after.
     virtual void _restore_explorer_focus() = 0;
+    // The selected explorer node's record, a category node's too; nothing
+    // when no node is selected.
+    virtual std::optional<ExplorerItemData> selected_record() const = 0;
+    // The editor's caret to a code-point offset, scrolled into view.
+    virtual void set_caret(std::size_t offset) = 0;
+    // The focus to the editor; nothing while it is hidden or disabled.
+    virtual void focus_editor() = 0;
+    // Shows the source editor and focuses it.
+    virtual void show_source() = 0;
 };
 
 // One call per creator dialog, shown modally with the creator window as its
@@ -80,6 +90,24 @@ public:
     void connect_rooms();
     void add_door();
     void add_region();
+
+    // ---- Explorer items and line jumps
+
+    std::optional<ExplorerItemData> _selected_structure_data() const { return _shell.selected_record(); }
+    // The selected item's name; empty for a category node or no selection.
+    std::string _selected_structure_name() const;
+    // After a Yes to the warning question, No the default: the item's whole
+    // generated section goes, or a simple top-level room declaration.
+    void delete_selected_structure_item();
+    // The text without the simple declaration of the room on the 1-based
+    // line and the description and relation lines just below it; a
+    // ValueError when the line is not recognisably that declaration.
+    std::string _delete_top_level_room(const std::string& name, int line_number) const;
+    // Shows the source and moves to the selected item's line.
+    void view_selected_source();
+    // The caret to the start of the 1-based line, as discovery counts lines;
+    // nothing for a line of 0 or less or one the text does not have.
+    void _jump_to_line(int line);
 
 private:
     // Appends the section and announces the result; the focus return last.

@@ -11,6 +11,7 @@
 #include "creator_ui/dialogs/region_wizard.h"
 #include "creator_ui/dialogs/room_wizard.h"
 #include "creator_ui/main_window.h"
+#include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
 
@@ -70,6 +71,21 @@ void WindowCreatorShell::_insert_generated(const std::string& full_source) { _wi
 void WindowCreatorShell::set_status(const std::string& text) { _window.creator_status->SetLabel(wx_text(text)); }
 
 void WindowCreatorShell::_restore_explorer_focus() { _window._restore_explorer_focus(); }
+
+std::optional<ExplorerItemData> WindowCreatorShell::selected_record() const {
+    const ExplorerItemData* record = _window._selected_structure_data();
+    if (!record) return std::nullopt;
+    return ExplorerItemData(*record);
+}
+
+void WindowCreatorShell::set_caret(std::size_t offset) {
+    _window.editor->SetInsertionPoint(static_cast<long>(offset));
+    _window.editor->ShowPosition(static_cast<long>(offset));
+}
+
+void WindowCreatorShell::focus_editor() { gui::focus_now(_window.editor); }
+
+void WindowCreatorShell::show_source() { _window.toggle_source_view(nullptr, true); }
 
 WindowCommandCore::WindowCommandCore(CreatorWindow& window)
     : _shell(window), _prompter(&window), _dialogs(&window), _commands(_shell, _prompter, _dialogs) {}

@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit's side of the creator's command core: the real wizards behind
 // CreatorDialogs, and the creator window as the core's CreatorShell.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     void _insert_generated(const std::string& full_source) override;
     void set_status(const std::string& text) override;
     void _restore_explorer_focus() override;
+    std::optional<ExplorerItemData> selected_record() const override;
+    void set_caret(std::size_t offset) override;
+    void focus_editor() override;
+    void show_source() override;
 
 private:
     CreatorWindow& _window;

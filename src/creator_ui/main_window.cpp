@@ -706,11 +706,30 @@ std::vector<std::string> CreatorWindow::_structure_names(const std::string& cate
     return WindowCommandCore(*this).commands()._structure_names(category);
 }
 
+std::string CreatorWindow::_selected_structure_name() {
+    return WindowCommandCore(*this).commands()._selected_structure_name();
+}
+void CreatorWindow::_jump_to_line(int line) {
+    try {
+        WindowCommandCore(*this).commands()._jump_to_line(line);
+    } catch (const std::exception& error) {
+        // Called from the result dialogs' handlers, which must not see it.
+        message_box(this, error.what(), "Could not move to the line", wxOK | wxICON_ERROR);
+    }
+}
+std::string CreatorWindow::_delete_top_level_room(const std::string& name, int line_number) {
+    return WindowCommandCore(*this).commands()._delete_top_level_room(name, line_number);
+}
+
 // Filled by the creator commands.
 void CreatorWindow::_show_structure_context_menu(wxEvent*) {}
-void CreatorWindow::view_selected_source(wxEvent*) {}
+void CreatorWindow::view_selected_source(wxEvent*) {
+    run_creator_command(*this, "Could not view source", &CreatorCommands::view_selected_source);
+}
 void CreatorWindow::edit_selected_structure_item(wxEvent*) {}
-void CreatorWindow::delete_selected_structure_item(wxEvent*) {}
+void CreatorWindow::delete_selected_structure_item(wxEvent*) {
+    run_creator_command(*this, "Could not delete item", &CreatorCommands::delete_selected_structure_item);
+}
 void CreatorWindow::rename_project_item(wxEvent*) {}
 void CreatorWindow::add_room(wxEvent*) {
     run_creator_command(*this, "Could not add room", &CreatorCommands::add_room);

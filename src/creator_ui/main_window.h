@@ -122,6 +122,14 @@ public:
     // "Creator help": what the keys do, in one box; needs no project.
     void show_help(wxEvent* event = nullptr);
     ExplorerItemData* _selected_structure_data();
+    // The selected item's name; empty for a category node or no selection.
+    std::string _selected_structure_name();
+    // The window's LineJumpCallback: the caret to a 1-based line as
+    // discovery counts lines; nothing for a line the text does not have.
+    void _jump_to_line(int line);
+    // The text without a simple top-level room declaration; throws when the
+    // line is not recognisably one.
+    std::string _delete_top_level_room(const std::string& name, int line_number);
     void _show_structure_context_menu(wxEvent* event = nullptr);
     void view_selected_source(wxEvent* event = nullptr);
     void edit_selected_structure_item(wxEvent* event = nullptr);

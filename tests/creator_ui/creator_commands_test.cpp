@@ -7,6 +7,7 @@
 
 #include "creator_ui/source_discovery.h"
 #include "main/session_fakes.h"
+#include "util/errors.h"
 
 namespace quill::creator_ui {
 namespace {
@@ -31,6 +32,14 @@ struct MemoryShell : CreatorShell {
     }
     void set_status(const std::string& status) override { statuses.push_back(status); }
     void _restore_explorer_focus() override { ++focus_returns; }
+    std::optional<ExplorerItemData> selected;
+    std::optional<std::size_t> caret;
+    int editor_focused = 0;
+    int source_shown = 0;
+    std::optional<ExplorerItemData> selected_record() const override { return selected; }
+    void set_caret(std::size_t offset) override { caret = offset; }
+    void focus_editor() override { ++editor_focused; }
+    void show_source() override { ++source_shown; }
 };
 
 // Each wizard's answer, or nothing for Cancel; `fail` stands for a dialog
@@ -305,6 +314,173 @@ TEST(CreatorCommands, NameLists) {
             EXPECT_EQ(opposites.at("widdershins"), "deasil");
         }
     }
+}
+
+ExplorerItemData item(std::string category, std::string name, int line) {
+    ExplorerItemData record;
+    record.category = std::move(category);
+    record.name = std::move(name);
+    record.line = line;
+    return record;
+}
+
+const std::string EXPLANATION =
+    "'?\n\nThis removes its creator-generated source section. References from other rooms, puzzles, rules, or "
+    "conversations are not guessed at; Story Health or the compiler will point those out afterward.";
+const std::string NOT_GENERATED =
+    "This item is not inside a creator-generated Section, so Quillmere will not delete it automatically. "
+    "Use View source for this item.";
+const std::string FIVE_LINES =
+    "Kitchen is a room.\n\nThe description of Kitchen is \"A warm room.\".\nKitchen is north of Hall.\n"
+    "Hall is a room.";
+const std::string TWO_SECTIONS =
+    "Hall is a room.\n\nSection - Kitchen\n\nKitchen is a room.\n\nSection - lamp\n\nThe lamp is a thing in "
+    "Kitchen.\n";
+
+TEST(CreatorCommands, DeleteSelectedStructureItem) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::optional<ExplorerItemData> selected;
+        bool yes;
+        std::string question{};  // empty: none asked
+        std::string new_text{};  // empty: unchanged
+        std::string status{};
+        std::string error{};
+    };
+    ExplorerItemData category = item("Rooms", "", 1);
+    category.container = true;
+    const std::vector<Case> cases = {
+        {"nothing selected", FIVE_LINES, std::nullopt, true},
+        {"a category node", FIVE_LINES, category, true},
+        {"No keeps everything", FIVE_LINES, item("Rooms", "Kitchen", 1), false, "Delete room 'Kitchen" + EXPLANATION},
+        {"a top-level room with its description and relation", FIVE_LINES, item("Rooms", "Kitchen", 1), true,
+         "Delete room 'Kitchen" + EXPLANATION, "\nHall is a room.\n", "Deleted Kitchen (top-level source)."},
+        {"an old room is no simple declaration", "The Kitchen is an old room.\n", item("Rooms", "Kitchen", 1), true,
+         "Delete room 'Kitchen" + EXPLANATION, "", "", NOT_GENERATED},
+        {"a person outside a section has no fallback", "Ann is a woman.\n", item("People", "Ann", 1), true,
+         "Delete people 'Ann" + EXPLANATION, "", "", NOT_GENERATED},
+        {"an item in a generated section takes exactly its section", TWO_SECTIONS, item("Rooms", "Kitchen", 5), true,
+         "Delete room 'Kitchen" + EXPLANATION,
+         "Hall is a room.\n\nSection - lamp\n\nThe lamp is a thing in Kitchen.\n", "Deleted Kitchen (Kitchen)."},
+        {"a name that would be pattern syntax is literal", "K.tchen is a room.\nKitchen is a room.\n",
+         item("Rooms", "K.tchen", 2), true, "Delete room 'K.tchen" + EXPLANATION, "", "", NOT_GENERATED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        h.shell.text = c.source;
+        h.shell.selected = c.selected;
+        h.shell.statuses = {"Before."};
+        h.prompter.answers = {c.yes};
+        h.commands.delete_selected_structure_item();
+        if (c.question.empty()) {
+            EXPECT_TRUE(h.prompter.asked.empty());
+        } else {
+            ASSERT_EQ(h.prompter.asked.size(), 1u);
+            EXPECT_EQ(h.prompter.asked[0].text, c.question);
+            EXPECT_EQ(h.prompter.asked[0].caption, "Delete project item");
+            EXPECT_EQ(h.prompter.asked[0].icon, MessageKind::WARNING);
+            EXPECT_TRUE(h.prompter.asked[0].no_is_default);
+        }
+        if (c.error.empty()) {
+            EXPECT_TRUE(h.prompter.messages.empty());
+        } else {
+            ASSERT_EQ(h.prompter.messages.size(), 1u);
+            EXPECT_EQ(h.prompter.messages[0].text, c.error);
+            EXPECT_EQ(h.prompter.messages[0].caption, "Could not delete item");
+            EXPECT_EQ(h.prompter.messages[0].kind, MessageKind::FAILURE);
+        }
+        if (c.new_text.empty()) {
+            EXPECT_EQ(h.shell.text, c.source);
+            EXPECT_FALSE(h.shell.dirty);
+            EXPECT_EQ(h.shell.statuses, std::vector<std::string>{"Before."});
+            EXPECT_EQ(h.shell.focus_returns, 0);
+        } else {
+            EXPECT_EQ(h.shell.text, c.new_text);
+            ASSERT_FALSE(h.shell.statuses.empty());
+            EXPECT_EQ(h.shell.statuses.back(), c.status);
+            EXPECT_EQ(h.shell.focus_returns, 1);
+        }
+    }
+}
+
+TEST(CreatorCommands, DeleteTopLevelRoomScansOnlyTheThreeLinesBelow) {
+    struct Case {
+        const char* what;
+        std::string source;
+        int line;
+        std::string expected;  // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"any letter case, line past the end takes the last", "Hall is a room.\nkitchen IS A ROOM.", 9,
+         "Hall is a room.\n"},
+        {"The and an", "The Kitchen is an room.\nHall is a room.\n", 1, "Hall is a room.\n"},
+        {"a relation four lines below stays", "Kitchen is a room.\n\n\n\nKitchen is north of Hall.\n", 1,
+         "\n\n\nKitchen is north of Hall.\n"},
+        {"another line stops the scan", "Kitchen is a room.\nIt is dark.\nKitchen is north of Hall.\n", 1,
+         "It is dark.\nKitchen is north of Hall.\n"},
+        {"blank runs left at most two lines", "A.\n\n\nKitchen is a room.\n\n\nB.\n", 4, "A.\n\n\nB.\n"},
+        {"an old room", "The Kitchen is an old room.\n", 1, ""},
+        {"no lines", "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        h.shell.text = c.source;
+        if (c.expected.empty()) {
+            try {
+                h.commands._delete_top_level_room("Kitchen", c.line);
+                ADD_FAILURE() << "not refused";
+            } catch (const ValueError& error) {
+                EXPECT_STREQ(error.what(), "The selected room declaration could not be identified safely.");
+            }
+        } else {
+            EXPECT_EQ(h.commands._delete_top_level_room("Kitchen", c.line), c.expected);
+        }
+    }
+}
+
+TEST(CreatorCommands, JumpToLineCountsLinesAsDiscoveryDoes) {
+    // CR LF is one break, U+2028 another; offsets count code points.
+    const std::string text = "one\r\ntwo\xE2\x80\xA8three\n";
+    struct Case {
+        int line;
+        std::optional<std::size_t> caret;
+    };
+    for (const Case& c : std::vector<Case>{{0, {}}, {-3, {}}, {1, 0}, {2, 5}, {3, 9}, {4, 15}, {5, {}}}) {
+        SCOPED_TRACE(c.line);
+        Harness h;
+        h.shell.text = text;
+        h.commands._jump_to_line(c.line);
+        EXPECT_EQ(h.shell.caret, c.caret);
+        if (c.caret) {
+            EXPECT_EQ(h.shell.editor_focused, 1);
+            EXPECT_EQ(h.shell.statuses, std::vector<std::string>{"Moved to line " + std::to_string(c.line) + "."});
+        } else {
+            EXPECT_EQ(h.shell.editor_focused, 0);
+            EXPECT_TRUE(h.shell.statuses.empty());
+        }
+    }
+}
+
+TEST(CreatorCommands, ViewSourceAndTheSelectedName) {
+    Harness h;
+    h.shell.text = "Hall is a room.\nKitchen is a room.\n";
+    h.commands.view_selected_source();
+    EXPECT_EQ(h.shell.source_shown, 0) << "nothing selected";
+    EXPECT_EQ(h.commands._selected_structure_name(), "");
+
+    h.shell.selected = item("Rooms", "Kitchen", 2);
+    EXPECT_EQ(h.commands._selected_structure_name(), "Kitchen");
+    h.commands.view_selected_source();
+    EXPECT_EQ(h.shell.source_shown, 1);
+    EXPECT_EQ(h.shell.caret, std::optional<std::size_t>(16));
+    EXPECT_EQ(h.shell.statuses.back(), "Moved to line 2.");
+
+    h.shell.selected->container = true;
+    EXPECT_EQ(h.commands._selected_structure_name(), "");
+    EXPECT_TRUE(h.commands._selected_structure_data());
 }
 
 }  // namespace
