@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -101,6 +102,38 @@ TEST_F(CreatorAddCommands, AnObjectIsAddedAndTheExplorerHasTheFocusShortlyAfter)
     EXPECT_TRUE(seen_wizard);
     pump_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(explorer_focused());
+}
+
+TEST_F(CreatorAddCommands, EnterOnTheDeleteQuestionAnswersNoAndDeletesNothing) {
+    const wxDataViewItem room = node_labelled("Cellar");
+    ASSERT_TRUE(room.IsOk());
+    window->structure->Select(room);
+    std::vector<Box> seen;
+    long style = 0;
+    wxTEST_DIALOG(window->delete_selected_structure_item(),
+                  ExpectDialog<wxMessageDialog>([&](wxMessageDialog& box) {
+                      seen.push_back({box.GetTitle().utf8_string(), box.GetMessage().utf8_string()});
+                      style = box.GetMessageDialogStyle();
+                      return static_cast<int>(wxID_NO);
+                  }));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Delete project item");
+    EXPECT_EQ(seen[0].message.rfind("Delete room 'Cellar'?\n\n", 0), 0u) << seen[0].message;
+    EXPECT_TRUE(style & wxNO_DEFAULT);
+    EXPECT_TRUE(style & wxICON_WARNING);
+
+    // The real box, answered by the key a hurried user presses.
+    bool pressed = false;
+    when_ready([&] { return !window->IsActive(); },
+               [&] {
+                   pressed = true;
+                   keys.Char(WXK_RETURN);
+               });
+    window->delete_selected_structure_item();
+    EXPECT_TRUE(pressed);
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(window->editor->GetValue().utf8_string(), CELLAR);
+    EXPECT_FALSE(window->dirty);
 }
 
 }  // namespace
