@@ -10,6 +10,7 @@
 #include <wx/dirdlg.h>
 #include <wx/weakref.h>
 
+#include "creator_ui/creator_services.h"
 #include "creator_ui/dialogs/new_project.h"
 #include "creator_ui/gamebook/storage.h"
 #include "creator_ui/gamebook/window.h"
@@ -692,18 +693,62 @@ void CreatorWindow::jump_to_structure_item(wxEvent* event) {
     }
 }
 
+std::vector<std::string> CreatorWindow::_known_room_names() {
+    return WindowCommandCore(*this).commands()._known_room_names();
+}
+std::vector<std::string> CreatorWindow::_known_direction_names() {
+    return WindowCommandCore(*this).commands()._known_direction_names();
+}
+DirectionOpposites CreatorWindow::_known_direction_opposites() {
+    return WindowCommandCore(*this).commands()._known_direction_opposites();
+}
+std::vector<std::string> CreatorWindow::_structure_names(const std::string& category) {
+    return WindowCommandCore(*this).commands()._structure_names(category);
+}
+
+std::string CreatorWindow::_selected_structure_name() {
+    return WindowCommandCore(*this).commands()._selected_structure_name();
+}
+void CreatorWindow::_jump_to_line(int line) {
+    try {
+        WindowCommandCore(*this).commands()._jump_to_line(line);
+    } catch (const std::exception& error) {
+        // Called from the result dialogs' handlers, which must not see it.
+        message_box(this, error.what(), "Could not move to the line", wxOK | wxICON_ERROR);
+    }
+}
+std::string CreatorWindow::_delete_top_level_room(const std::string& name, int line_number) {
+    return WindowCommandCore(*this).commands()._delete_top_level_room(name, line_number);
+}
+
 // Filled by the creator commands.
 void CreatorWindow::_show_structure_context_menu(wxEvent*) {}
-void CreatorWindow::view_selected_source(wxEvent*) {}
+void CreatorWindow::view_selected_source(wxEvent*) {
+    run_creator_command(*this, "Could not view source", &CreatorCommands::view_selected_source);
+}
 void CreatorWindow::edit_selected_structure_item(wxEvent*) {}
-void CreatorWindow::delete_selected_structure_item(wxEvent*) {}
+void CreatorWindow::delete_selected_structure_item(wxEvent*) {
+    run_creator_command(*this, "Could not delete item", &CreatorCommands::delete_selected_structure_item);
+}
 void CreatorWindow::rename_project_item(wxEvent*) {}
-void CreatorWindow::add_room(wxEvent*) {}
-void CreatorWindow::add_direction(wxEvent*) {}
-void CreatorWindow::connect_rooms(wxEvent*) {}
-void CreatorWindow::add_door(wxEvent*) {}
-void CreatorWindow::add_region(wxEvent*) {}
-void CreatorWindow::add_object(wxEvent*) {}
+void CreatorWindow::add_room(wxEvent*) {
+    run_creator_command(*this, "Could not add room", &CreatorCommands::add_room);
+}
+void CreatorWindow::add_direction(wxEvent*) {
+    run_creator_command(*this, "Could not add directions", &CreatorCommands::add_direction);
+}
+void CreatorWindow::connect_rooms(wxEvent*) {
+    run_creator_command(*this, "Could not connect rooms", &CreatorCommands::connect_rooms);
+}
+void CreatorWindow::add_door(wxEvent*) {
+    run_creator_command(*this, "Could not add door", &CreatorCommands::add_door);
+}
+void CreatorWindow::add_region(wxEvent*) {
+    run_creator_command(*this, "Could not add region", &CreatorCommands::add_region);
+}
+void CreatorWindow::add_object(wxEvent*) {
+    run_creator_command(*this, "Could not add object", &CreatorCommands::add_object);
+}
 void CreatorWindow::add_character(wxEvent*) {}
 void CreatorWindow::add_conversation(wxEvent*) {}
 void CreatorWindow::add_verb(wxEvent*) {}

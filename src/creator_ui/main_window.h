@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/clntdata.h>
@@ -25,6 +26,7 @@
 #include "creator_ui/creator_entry.h"
 #include "creator_ui/creator_keys.h"
 #include "creator_ui/creator_shell.h"
+#include "creator_ui/directions.h"
 #include "creator_ui/gamebook/model.h"
 #include "creator_ui/project_model.h"
 #include "creator_ui/tads/model.h"
@@ -120,11 +122,25 @@ public:
     // "Creator help": what the keys do, in one box; needs no project.
     void show_help(wxEvent* event = nullptr);
     ExplorerItemData* _selected_structure_data();
+    // The selected item's name; empty for a category node or no selection.
+    std::string _selected_structure_name();
+    // The window's LineJumpCallback: the caret to a 1-based line as
+    // discovery counts lines; nothing for a line the text does not have.
+    void _jump_to_line(int line);
+    // The text without a simple top-level room declaration; throws when the
+    // line is not recognisably one.
+    std::string _delete_top_level_room(const std::string& name, int line_number);
     void _show_structure_context_menu(wxEvent* event = nullptr);
     void view_selected_source(wxEvent* event = nullptr);
     void edit_selected_structure_item(wxEvent* event = nullptr);
     void delete_selected_structure_item(wxEvent* event = nullptr);
     void rename_project_item(wxEvent* event = nullptr);
+    // The name lists the commands fill their wizards with, read from the
+    // editor's text on every call.
+    std::vector<std::string> _known_room_names();
+    std::vector<std::string> _known_direction_names();
+    DirectionOpposites _known_direction_opposites();
+    std::vector<std::string> _structure_names(const std::string& category);
     void add_room(wxEvent* event = nullptr);
     void add_direction(wxEvent* event = nullptr);
     void connect_rooms(wxEvent* event = nullptr);

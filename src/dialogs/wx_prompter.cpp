@@ -22,6 +22,8 @@ long icon_style(MessageKind kind) {
             return wxICON_WARNING;
         case MessageKind::FAILURE:
             return wxICON_ERROR;
+        case MessageKind::QUESTION:
+            return wxICON_QUESTION;
     }
     return wxICON_INFORMATION;
 }
@@ -51,6 +53,11 @@ std::optional<std::filesystem::path> ask_for_file(wxWindow* parent, const std::s
 
 bool WxPrompter::ask_yes_no(const std::string& text, const std::string& caption) {
     return message_box(_parent, text, caption, wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
+bool WxPrompter::ask(const std::string& text, const std::string& caption, MessageKind icon, bool no_is_default) {
+    return message_box(_parent, text, caption, wxYES_NO | (no_is_default ? wxNO_DEFAULT : 0) | icon_style(icon)) ==
+           wxYES;
 }
 
 void WxPrompter::message(const std::string& text, const std::string& caption, MessageKind kind) {

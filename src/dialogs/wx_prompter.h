@@ -19,6 +19,7 @@ public:
     explicit WxPrompter(wxWindow* parent) : _parent(parent) {}
 
     bool ask_yes_no(const std::string& text, const std::string& caption) override;
+    bool ask(const std::string& text, const std::string& caption, MessageKind icon, bool no_is_default) override;
     void message(const std::string& text, const std::string& caption, MessageKind kind) override;
     std::optional<std::filesystem::path> choose_file_to_open(const std::string& message,
                                                              const std::string& wildcard) override;

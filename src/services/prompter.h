@@ -10,7 +10,7 @@
 
 namespace quill {
 
-enum class MessageKind { INFORMATION, WARNING, FAILURE };
+enum class MessageKind { INFORMATION, WARNING, FAILURE, QUESTION };
 
 // The modal questions and boxes of the player, each returning a plain value;
 // every one has the main window as parent and is gone when the call returns.
@@ -20,6 +20,9 @@ public:
     virtual ~Prompter() = default;
     // Yes and No buttons with the question icon; true only for Yes.
     virtual bool ask_yes_no(const std::string& text, const std::string& caption) = 0;
+    // Yes and No buttons with the kind's icon, Yes or No as the default
+    // button; true only for Yes.
+    virtual bool ask(const std::string& text, const std::string& caption, MessageKind icon, bool no_is_default) = 0;
     // An OK box with the kind's icon.
     virtual void message(const std::string& text, const std::string& caption, MessageKind kind) = 0;
     // A file-open dialog for an existing file; `message` is also its name.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/uiaction.h>
 
 #include "creator_ui/creator_keys.h"
@@ -292,9 +293,17 @@ protected:
     // accelerator as well.
     std::vector<CreatorCommand> press(int key, int modifiers) {
         ran.clear();
+        // The Add commands open their wizards: each is cancelled at once,
+        // for only which command a key runs is tested here.
+        struct CancelEveryDialog : wxModalDialogHook {
+            int Enter(wxDialog*) override { return wxID_CANCEL; }
+            void Exit(wxDialog*) override {}
+        } cancel;
+        cancel.Register();
         keys.Char(key, modifiers);
         pump_until([&] { return !ran.empty(); }, std::chrono::milliseconds(1500));
         pump_for(std::chrono::milliseconds(150));
+        cancel.Unregister();
         return ran;
     }
 

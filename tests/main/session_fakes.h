@@ -56,6 +56,21 @@ struct ScriptedPrompter : Prompter {
     // Called while a message is shown, as a real box would block.
     std::function<void(const Message&)> on_message;
 
+    // The questions asked with a chosen icon and default button.
+    struct Question {
+        std::string text;
+        std::string caption;
+        MessageKind icon;
+        bool no_is_default;
+    };
+    std::vector<Question> asked;
+    bool ask(const std::string& text, const std::string& caption, MessageKind icon, bool no_is_default) override {
+        asked.push_back({text, caption, icon, no_is_default});
+        if (answers.empty()) return false;
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     bool ask_yes_no(const std::string& text, const std::string& caption) override {
         questions.emplace_back(text, caption);
         if (answers.empty()) return false;

@@ -1,0 +1,102 @@
+#include "creator_ui/creator_services.h"
+
+#include <exception>
+
+#include <wx/dialog.h>
+
+#include "creator_ui/dialogs/connection_wizard.h"
+#include "creator_ui/dialogs/direction_wizard.h"
+#include "creator_ui/dialogs/door_wizard.h"
+#include "creator_ui/dialogs/object_wizard.h"
+#include "creator_ui/dialogs/region_wizard.h"
+#include "creator_ui/dialogs/room_wizard.h"
+#include "creator_ui/main_window.h"
+#include "gui/focus_utils.h"
+#include "gui/message_box.h"
+#include "gui/wx_text.h"
+
+namespace quill::creator_ui {
+namespace {
+
+// The dialog lives on this frame: gone on every way out, a throw included.
+template <typename Dialog>
+auto answer_of(Dialog& dialog) -> std::optional<decltype(dialog.values())> {
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+}  // namespace
+
+std::optional<RoomAnswers> WxCreatorDialogs::room(const std::vector<std::string>& rooms,
+                                                  const std::vector<std::string>& direction_names) {
+    dialogs::RoomWizardDialog dialog(_parent, {}, false, rooms, direction_names);
+    return answer_of(dialog);
+}
+
+std::optional<DirectionAnswers> WxCreatorDialogs::direction() {
+    dialogs::DirectionWizardDialog dialog(_parent);
+    return answer_of(dialog);
+}
+
+std::optional<ObjectAnswers> WxCreatorDialogs::object(const std::vector<std::string>& locations,
+                                                      const std::vector<std::string>& lock_targets) {
+    dialogs::ObjectWizardDialog dialog(_parent, locations, lock_targets);
+    return answer_of(dialog);
+}
+
+std::optional<ConnectionAnswers> WxCreatorDialogs::connection(const std::vector<std::string>& room_names,
+                                                              const std::vector<std::string>& direction_names) {
+    dialogs::ConnectionWizardDialog dialog(_parent, room_names, direction_names);
+    return answer_of(dialog);
+}
+
+std::optional<DoorAnswers> WxCreatorDialogs::door(const std::vector<std::string>& room_names,
+                                                  const std::vector<std::string>& object_names,
+                                                  const std::vector<std::string>& direction_names) {
+    dialogs::DoorWizardDialog dialog(_parent, room_names, object_names, direction_names);
+    return answer_of(dialog);
+}
+
+std::optional<RegionAnswers> WxCreatorDialogs::region(const std::vector<std::string>& room_names) {
+    dialogs::RegionWizardDialog dialog(_parent, room_names);
+    return answer_of(dialog);
+}
+
+bool WindowCreatorShell::has_project() const { return _window.project.has_value(); }
+
+std::string WindowCreatorShell::source_text() const { return utf8_text(_window.editor->GetValue()); }
+
+void WindowCreatorShell::_insert_generated(const std::string& full_source) { _window._insert_generated(full_source); }
+
+void WindowCreatorShell::set_status(const std::string& text) { _window.creator_status->SetLabel(wx_text(text)); }
+
+void WindowCreatorShell::_restore_explorer_focus() { _window._restore_explorer_focus(); }
+
+std::optional<ExplorerItemData> WindowCreatorShell::selected_record() const {
+    const ExplorerItemData* record = _window._selected_structure_data();
+    if (!record) return std::nullopt;
+    return ExplorerItemData(*record);
+}
+
+void WindowCreatorShell::set_caret(std::size_t offset) {
+    _window.editor->SetInsertionPoint(static_cast<long>(offset));
+    _window.editor->ShowPosition(static_cast<long>(offset));
+}
+
+void WindowCreatorShell::focus_editor() { gui::focus_now(_window.editor); }
+
+void WindowCreatorShell::show_source() { _window.toggle_source_view(nullptr, true); }
+
+WindowCommandCore::WindowCommandCore(CreatorWindow& window)
+    : _shell(window), _prompter(&window), _dialogs(&window), _commands(_shell, _prompter, _dialogs) {}
+
+void run_creator_command(CreatorWindow& window, const std::string& caption, void (CreatorCommands::*command)()) {
+    try {
+        WindowCommandCore core(window);
+        (core.commands().*command)();
+    } catch (const std::exception& error) {
+        message_box(&window, error.what(), caption, wxOK | wxICON_ERROR);
+    }
+}
+
+}  // namespace quill::creator_ui
