@@ -36,6 +36,8 @@ public:
                                                    const std::string& direction, const std::string& to_id,
                                                    bool two_way) override;
     std::optional<TadsVariable> variable(const std::string& name, bool initial_value) override;
+    std::optional<TadsObject> object(const std::vector<TadsRoom>& rooms, const TadsObject& presets) override;
+    std::optional<TadsActor> actor(const std::vector<TadsRoom>& rooms, const TadsActor& presets) override;
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override;
 
 private:
