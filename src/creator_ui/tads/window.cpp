@@ -56,6 +56,20 @@ std::optional<TadsActor> WxTadsDialogs::actor(const std::vector<TadsRoom>& rooms
     return dialog.values();
 }
 
+std::optional<TadsTopic> WxTadsDialogs::topic(const std::vector<TadsActor>& actors, const TadsTopic& presets) {
+    TadsTopicDialog dialog(_parent, actors, presets.actor_id, presets.keywords, presets.response, presets.topic_kind);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+std::optional<TadsDoor> WxTadsDialogs::door(const std::vector<TadsRoom>& rooms,
+                                            const std::vector<TadsObject>& objects,
+                                            const std::optional<TadsDoor>& door) {
+    TadsDoorDialog dialog(_parent, rooms, objects, door);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
 std::optional<TadsItemData> WxTadsDialogs::choose_search_result(const std::vector<TadsSearchResult>& results) {
     TadsSearchDialog dialog(_parent, results);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
@@ -246,8 +260,12 @@ void TadsCreatorWindow::add_object(wxEvent*) {
 void TadsCreatorWindow::add_actor(wxEvent*) {
     _run("add_actor", "Could not add the character", [this] { workspace.add_actor(); });
 }
-void TadsCreatorWindow::add_topic(wxEvent*) { _run("add_topic", "Could not add the topic", [] {}); }
-void TadsCreatorWindow::add_door(wxEvent*) { _run("add_door", "Could not add the door", [] {}); }
+void TadsCreatorWindow::add_topic(wxEvent*) {
+    _run("add_topic", "Could not add the topic", [this] { workspace.add_topic(); });
+}
+void TadsCreatorWindow::add_door(wxEvent*) {
+    _run("add_door", "Could not add the door", [this] { workspace.add_door(); });
+}
 void TadsCreatorWindow::add_event(wxEvent*) { _run("add_event", "Could not add the timed event", [] {}); }
 void TadsCreatorWindow::add_variable(wxEvent*) { _run("add_variable", "Could not add the variable", [] {}); }
 void TadsCreatorWindow::add_verb(wxEvent*) { _run("add_verb", "Could not add the custom verb", [] {}); }

@@ -38,6 +38,9 @@ public:
     std::optional<TadsVariable> variable(const std::string& name, bool initial_value) override;
     std::optional<TadsObject> object(const std::vector<TadsRoom>& rooms, const TadsObject& presets) override;
     std::optional<TadsActor> actor(const std::vector<TadsRoom>& rooms, const TadsActor& presets) override;
+    std::optional<TadsTopic> topic(const std::vector<TadsActor>& actors, const TadsTopic& presets) override;
+    std::optional<TadsDoor> door(const std::vector<TadsRoom>& rooms, const std::vector<TadsObject>& objects,
+                                 const std::optional<TadsDoor>& door) override;
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override;
 
 private:

@@ -607,6 +607,66 @@ void TadsWorkspace::_edit_actor(const std::string& identifier) {
     });
 }
 
+void TadsWorkspace::add_topic() {
+    if (project.actors.empty()) {
+        _prompter.message("Create a character first.", "Conversation topic", MessageKind::INFORMATION);
+        return;
+    }
+    const std::optional<TadsItemData> selected = selected_data();
+    const TadsTopic presets{.identifier = "",
+                            .actor_id = selected && selected->kind() == "actor" ? selected->identifier()
+                                                                                : project.actors.front().identifier,
+                            .keywords = "",
+                            .response = ""};
+    _item_command([&]() -> std::optional<TadsItemData> {
+        std::optional<TadsTopic> values = _dialogs.topic(project.actors, presets);
+        if (!values) return std::nullopt;
+        values->identifier = _new_identifier(values->identifier);
+        TadsItemData added("topic", values->identifier);
+        project.topics.push_back(std::move(*values));
+        return added;
+    });
+}
+
+void TadsWorkspace::_edit_topic(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsTopic* topic = project.topic_by_id(identifier);
+        if (!topic) return std::nullopt;
+        std::optional<TadsTopic> values = _dialogs.topic(project.actors, *topic);
+        if (!values) return std::nullopt;
+        values->identifier = identifier;
+        *project.topic_by_id(identifier) = std::move(*values);
+        return TadsItemData("topic", identifier);
+    });
+}
+
+void TadsWorkspace::add_door() {
+    if (project.rooms.size() < 2) {
+        _prompter.message("Create at least two rooms first.", "Door", MessageKind::INFORMATION);
+        return;
+    }
+    _item_command([&]() -> std::optional<TadsItemData> {
+        std::optional<TadsDoor> values = _dialogs.door(project.rooms, project.objects, std::nullopt);
+        if (!values) return std::nullopt;
+        values->identifier = _new_identifier(values->identifier);
+        TadsItemData added("door", values->identifier);
+        project.doors.push_back(std::move(*values));
+        return added;
+    });
+}
+
+void TadsWorkspace::_edit_door(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsDoor* door = project.door_by_id(identifier);
+        if (!door) return std::nullopt;
+        std::optional<TadsDoor> values = _dialogs.door(project.rooms, project.objects, *door);
+        if (!values) return std::nullopt;
+        values->identifier = identifier;
+        *project.door_by_id(identifier) = std::move(*values);
+        return TadsItemData("door", identifier);
+    });
+}
+
 void TadsWorkspace::edit_selected() {
     const std::optional<TadsItemData> data = selected_data();
     if (!data) return;
@@ -619,6 +679,10 @@ void TadsWorkspace::edit_selected() {
         _edit_connection(data->identifier(), *data->direction());
     } else if (kind == "actor") {
         _edit_actor(data->identifier());
+    } else if (kind == "topic") {
+        _edit_topic(data->identifier());
+    } else if (kind == "door") {
+        _edit_door(data->identifier());
     }
 }
 

@@ -101,6 +101,13 @@ public:
     // The character dialog over the given rooms; the record gives the
     // presets (its identifier is not used).
     virtual std::optional<TadsActor> actor(const std::vector<TadsRoom>& rooms, const TadsActor& presets) = 0;
+    // The topic dialog over the given characters; the record gives the
+    // presets (its identifier is not used).
+    virtual std::optional<TadsTopic> topic(const std::vector<TadsActor>& actors, const TadsTopic& presets) = 0;
+    // The door dialog over the given rooms and objects, opened on door when
+    // one is given, else on the dialog's own defaults.
+    virtual std::optional<TadsDoor> door(const std::vector<TadsRoom>& rooms, const std::vector<TadsObject>& objects,
+                                         const std::optional<TadsDoor>& door) = 0;
     // The search results chooser over results, in their order: the data of
     // the hit selected at OK, nothing after Cancel or with none selected.
     virtual std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) = 0;
@@ -211,6 +218,13 @@ public:
     // Refused without rooms; starts on the starting room.
     void add_actor();
     void _edit_actor(const std::string& identifier);
+    // Refused without characters; starts on the selected character, else
+    // the first.
+    void add_topic();
+    void _edit_topic(const std::string& identifier);
+    // Refused with fewer than two rooms.
+    void add_door();
+    void _edit_door(const std::string& identifier);
     // Opens the editor of the selected record or exit; nothing for a
     // category, nothing selected, or a kind without an editor here.
     void edit_selected();

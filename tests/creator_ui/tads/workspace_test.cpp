@@ -86,6 +86,8 @@ struct ScriptedDialogs : TadsDialogs {
     DialogScript<TadsConnectionValues, ConnectionPresets> connections;
     DialogScript<TadsObject, TadsObject> objects;
     DialogScript<TadsActor, TadsActor> actors;
+    DialogScript<TadsTopic, TadsTopic> topics;
+    DialogScript<TadsDoor, std::optional<TadsDoor>> doors;
 
     std::optional<TadsRoom> room(const std::string& name, const std::string& description) override {
         return rooms.answer({name, description});
@@ -103,6 +105,13 @@ struct ScriptedDialogs : TadsDialogs {
     }
     std::optional<TadsActor> actor(const std::vector<TadsRoom>&, const TadsActor& presets) override {
         return actors.answer(presets);
+    }
+    std::optional<TadsTopic> topic(const std::vector<TadsActor>&, const TadsTopic& presets) override {
+        return topics.answer(presets);
+    }
+    std::optional<TadsDoor> door(const std::vector<TadsRoom>&, const std::vector<TadsObject>&,
+                                 const std::optional<TadsDoor>& presets) override {
+        return doors.answer(presets);
     }
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override {
         offered.push_back(results);
@@ -640,7 +649,11 @@ TadsProject item_world(const std::filesystem::path& root) {
         {.identifier = "attic", .name = "Attic", .exits = {{"south", "hall"}}},
     };
     p.objects = {{.identifier = "lamp", .name = "lamp", .location = "hall"}};
-    p.actors = {{.identifier = "guard", .name = "guard", .location = "cellar"}};
+    p.actors = {{.identifier = "guard", .name = "guard", .location = "cellar"},
+                {.identifier = "cook", .name = "cook", .location = "hall"}};
+    p.topics = {{.identifier = "askCookSoup", .actor_id = "cook", .keywords = "soup", .response = "Hot."}};
+    p.doors = {{.identifier = "hatch", .name = "hatch", .room_a = "hall", .direction_a = "down", .room_b = "cellar",
+                .direction_b = "up"}};
     p.variables = {{.identifier = "bell", .name = "Bell"}};
     return p;
 }
@@ -718,9 +731,14 @@ TEST_F(ItemCommands, CancelChangesNothingAndRefreshesNothing) {
     w.workspace._edit_connection("hall", "north");
     w.workspace._edit_object("lamp");
     w.workspace._edit_actor("guard");
+    w.workspace.add_topic();
+    w.workspace.add_door();
+    w.workspace._edit_topic("askCookSoup");
+    w.workspace._edit_door("hatch");
     EXPECT_EQ(w.dialogs.rooms.opened.size() + w.dialogs.connections.opened.size() +
-                  w.dialogs.objects.opened.size() + w.dialogs.actors.opened.size(),
-              8u);
+                  w.dialogs.objects.opened.size() + w.dialogs.actors.opened.size() +
+                  w.dialogs.topics.opened.size() + w.dialogs.doors.opened.size(),
+              12u);
     EXPECT_EQ(project, before);
     EXPECT_FALSE(saved());
     EXPECT_EQ(w.view.rebuilds, rebuilds);
@@ -831,6 +849,71 @@ TEST_F(ItemCommands, ObjectsAndCharactersStartOnTheirRoomsAndTakeFreeIdentifiers
     EXPECT_EQ(w.prompter.messages[0].kind, MessageKind::INFORMATION);
     EXPECT_EQ(w.dialogs.objects.opened.size(), objects_opened);
     EXPECT_EQ(w.dialogs.actors.opened.size(), actors_opened);
+}
+
+TEST_F(ItemCommands, TopicsAndDoors) {
+    // A topic starts on the selected character, else on the first one.
+    const std::vector<std::pair<std::optional<TadsItemData>, std::string>> cases{
+        {TadsItemData("actor", "cook"), "cook"},
+        {TadsItemData("topic", "askCookSoup"), "guard"},
+        {TadsItemData("room", "hall"), "guard"},
+        {std::nullopt, "guard"},
+    };
+    for (const auto& [selection, actor] : cases) {
+        w.workspace.refresh(selection ? *selection : TadsItemData("none", "none"));
+        ASSERT_EQ(selected(), selection);
+        w.workspace.add_topic();
+        EXPECT_EQ(w.dialogs.topics.opened.back(),
+                  (TadsTopic{.identifier = "", .actor_id = actor, .keywords = "", .response = ""}));
+    }
+    w.dialogs.topics.answers = {
+        TadsTopic{.identifier = "askCookSoup", .actor_id = "cook", .keywords = "soup pot", .response = "Yes."},
+        TadsTopic{.identifier = "tellGuardKing", .actor_id = "guard", .keywords = "king", .response = "Hm.",
+                  .topic_kind = "tell"}};
+    w.workspace.add_topic();
+    EXPECT_EQ(project.topics.back().identifier, "askCookSoup2");
+    const TadsTopic soup = project.topics[0];
+    w.workspace._edit_topic("askCookSoup");
+    EXPECT_EQ(w.dialogs.topics.opened.back(), soup);
+    EXPECT_EQ(project.topics[0], (TadsTopic{.identifier = "askCookSoup", .actor_id = "guard", .keywords = "king",
+                                            .response = "Hm.", .topic_kind = "tell"}));
+    EXPECT_EQ(selected(), TadsItemData("topic", "askCookSoup"));
+
+    // A door starts on the dialog's defaults; an edit on the door itself.
+    const TadsDoor hatch = project.doors[0];
+    w.dialogs.doors.answers = {
+        TadsDoor{.identifier = "hatch", .name = "hatch", .room_a = "hall", .direction_a = "up", .room_b = "attic",
+                 .direction_b = "down", .locked = true, .key_object = "lamp"},
+        TadsDoor{.identifier = "trapdoor", .name = "trapdoor", .room_a = "attic", .direction_a = "in",
+                 .room_b = "cellar", .direction_b = "out", .initially_open = true},
+        DialogScript<TadsDoor, std::optional<TadsDoor>>::Refusal{"Choose two different rooms."}};
+    w.workspace.add_door();
+    EXPECT_EQ(w.dialogs.doors.opened.back(), std::nullopt);
+    EXPECT_EQ(project.doors.back().identifier, "hatch2");
+    EXPECT_EQ(project.doors.back().key_object, "lamp");
+    w.workspace._edit_door("hatch");
+    EXPECT_EQ(w.dialogs.doors.opened.back(), hatch);
+    EXPECT_EQ(project.doors[0], (TadsDoor{.identifier = "hatch", .name = "trapdoor", .room_a = "attic",
+                                          .direction_a = "in", .room_b = "cellar", .direction_b = "out",
+                                          .initially_open = true}));
+    const TadsProject before = project;
+    w.workspace._edit_door("hatch");
+    EXPECT_EQ(messages(), (Lines{"Check your entries: Choose two different rooms."}));
+    EXPECT_EQ(project, before);
+    EXPECT_EQ(open_tads_project(project.root).doors, project.doors);
+
+    // Refused before a dialog.
+    project.actors.clear();
+    project.rooms.resize(1);
+    const std::size_t topics_opened = w.dialogs.topics.opened.size();
+    const std::size_t doors_opened = w.dialogs.doors.opened.size();
+    w.workspace.add_topic();
+    w.workspace.add_door();
+    EXPECT_EQ(messages(), (Lines{"Check your entries: Choose two different rooms.",
+                                 "Conversation topic: Create a character first.",
+                                 "Door: Create at least two rooms first."}));
+    EXPECT_EQ(w.dialogs.topics.opened.size(), topics_opened);
+    EXPECT_EQ(w.dialogs.doors.opened.size(), doors_opened);
 }
 
 TEST_F(ItemCommands, AFailedSaveIsToldAndTheChangeStillShown) {
@@ -947,6 +1030,10 @@ TEST_F(ItemCommands, EditSelectedReachesTheEditorOfTheKind) {
         {TadsItemData("object", "lamp"), "object lamp"},
         {TadsItemData("connection", "hall", "north"), "connection hall north attic"},
         {TadsItemData("actor", "guard"), "actor guard"},
+        {TadsItemData("topic", "askPass"), "topic pass"},
+        {TadsItemData("door", "hatch"), "door hatch"},
+        {TadsItemData("ending", "won"), ""},
+        {TadsItemData("variable", "bell"), ""},
         {TadsItemData("category", "rooms"), ""},
         {std::nullopt, ""},
     };
@@ -960,6 +1047,8 @@ TEST_F(ItemCommands, EditSelectedReachesTheEditorOfTheKind) {
         if (!d.rooms.opened.empty()) opened = "room " + d.rooms.opened[0].first;
         if (!d.objects.opened.empty()) opened = "object " + d.objects.opened[0].name;
         if (!d.actors.opened.empty()) opened = "actor " + d.actors.opened[0].name;
+        if (!d.topics.opened.empty()) opened = "topic " + d.topics.opened[0].keywords;
+        if (!d.doors.opened.empty() && d.doors.opened[0]) opened = "door " + d.doors.opened[0]->name;
         if (!d.connections.opened.empty()) {
             const ConnectionPresets& p = d.connections.opened[0];
             opened = "connection " + p.from_id + " " + p.direction + " " + p.to_id;
