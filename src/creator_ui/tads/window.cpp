@@ -280,10 +280,15 @@ void TadsCreatorWindow::edit_selected(wxEvent*) {
     _run("edit_selected", "Could not edit the item", [this] { workspace.edit_selected(); });
 }
 void TadsCreatorWindow::delete_selected(wxEvent*) { _run("delete_selected", "Could not delete the item", [] {}); }
-void TadsCreatorWindow::duplicate_selected(wxEvent*) {
-    _run("duplicate_selected", "Could not duplicate the item", [] {});
+void TadsCreatorWindow::set_start_room(wxEvent*) {
+    _run("set_start_room", "Could not set the starting room", [this] { workspace.set_start_room(); });
 }
-void TadsCreatorWindow::rename_selected(wxEvent*) { _run("rename_selected", "Could not rename the item", [] {}); }
+void TadsCreatorWindow::duplicate_selected(wxEvent*) {
+    _run("duplicate_selected", "Could not duplicate the item", [this] { workspace.duplicate_selected(); });
+}
+void TadsCreatorWindow::rename_selected(wxEvent*) {
+    _run("rename_selected", "Could not rename the item", [this] { workspace.rename_selected(); });
+}
 void TadsCreatorWindow::_context_menu(wxDataViewEvent&) { _run("_context_menu", "Could not open the menu", [] {}); }
 
 void TadsCreatorWindow::search_project(wxEvent*) {

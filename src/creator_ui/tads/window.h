@@ -96,6 +96,7 @@ public:
     void add_ending(wxEvent* event = nullptr);
     void edit_selected(wxEvent* event = nullptr);
     void delete_selected(wxEvent* event = nullptr);
+    void set_start_room(wxEvent* event = nullptr);
     void duplicate_selected(wxEvent* event = nullptr);
     void rename_selected(wxEvent* event = nullptr);
     void search_project(wxEvent* event = nullptr);

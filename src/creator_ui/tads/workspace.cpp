@@ -667,6 +667,104 @@ void TadsWorkspace::_edit_door(const std::string& identifier) {
     });
 }
 
+namespace {
+
+// Calls act with the project's list of kind, when kind is one of the lists
+// that can be duplicated (and renamed; endings can only be renamed).
+template <class Act>
+bool with_list_of(TadsProject& project, const std::string& kind, bool with_endings, Act&& act) {
+    if (kind == "room") {
+        act(project.rooms);
+    } else if (kind == "object") {
+        act(project.objects);
+    } else if (kind == "actor") {
+        act(project.actors);
+    } else if (kind == "variable") {
+        act(project.variables);
+    } else if (kind == "verb") {
+        act(project.verbs);
+    } else if (kind == "ending" && with_endings) {
+        act(project.endings);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <class Record>
+Record* record_in(std::vector<Record>& list, const std::string& identifier) {
+    for (Record& record : list)
+        if (record.identifier == identifier) return &record;
+    return nullptr;
+}
+
+}  // namespace
+
+void TadsWorkspace::set_start_room() {
+    const std::optional<TadsItemData> data = selected_data();
+    if (!data || data->kind() != "room") {
+        _prompter.message("Select a room first.", "Start room", MessageKind::INFORMATION);
+        return;
+    }
+    project.start_room = data->identifier();
+    if (_save_and_refresh(TadsItemData("room", data->identifier()))) _view.show_status("Starting room updated.");
+}
+
+void TadsWorkspace::duplicate_selected() {
+    const std::optional<TadsItemData> data = selected_data();
+    if (!data) return;
+    std::optional<TadsItemData> copied;
+    const bool duplicable = with_list_of(project, data->kind(), false, [&](auto& list) {
+        const auto* original = record_in(list, data->identifier());
+        if (!original) return;
+        auto copy = *original;
+        copy.identifier = _new_identifier(original->identifier + "Copy");
+        copy.name = original->name + " Copy";
+        copied = TadsItemData(data->kind(), copy.identifier);
+        list.push_back(std::move(copy));
+    });
+    if (!duplicable) {
+        _prompter.message("That item cannot be duplicated yet.", "Duplicate", MessageKind::INFORMATION);
+        return;
+    }
+    if (copied) _save_and_refresh(*copied);
+}
+
+void TadsWorkspace::rename_selected() {
+    const std::optional<TadsItemData> data = selected_data();
+    std::string current;
+    bool found = false;
+    const bool renameable = data && with_list_of(project, data->kind(), true, [&](auto& list) {
+        if (const auto* record = record_in(list, data->identifier())) {
+            current = record->name;
+            found = true;
+        }
+    });
+    if (!renameable) {
+        _prompter.message("Select a renameable item first.", "Rename", MessageKind::INFORMATION);
+        return;
+    }
+    if (!found) return;
+    bool renamed = false;
+    bool shown = false;
+    try {
+        const std::optional<std::string> typed = _prompter.text_entry("New name for " + current, "Rename", current);
+        if (!typed) return;
+        const std::string name = text::strip(*typed);
+        if (name.empty()) throw EntryError("Enter a name.");
+        with_list_of(project, data->kind(), true,
+                     [&](auto& list) { record_in(list, data->identifier())->name = name; });
+        renamed = true;
+        save_tads_project(project);
+        refresh(data);
+        shown = true;
+    } catch (const std::exception& error) {
+        _prompter.message(error.what(), "Could not rename", MessageKind::FAILURE);
+        // A name changed in the project but not stored is shown all the same.
+        if (renamed && !shown) refresh(data);
+    }
+}
+
 void TadsWorkspace::edit_selected() {
     const std::optional<TadsItemData> data = selected_data();
     if (!data) return;

@@ -225,6 +225,16 @@ public:
     // Refused with fewer than two rooms.
     void add_door();
     void _edit_door(const std::string& identifier);
+    // Makes the selected room the starting room; refused for anything else.
+    void set_start_room();
+    // Appends a copy of the selected room, object, character, variable or
+    // custom verb, its identifier and name followed by "Copy"; refused for
+    // other kinds.
+    void duplicate_selected();
+    // Asks for a new name of the selected room, object, character,
+    // variable, custom verb or ending; the identifier stays. Every failure
+    // is told under "Could not rename".
+    void rename_selected();
     // Opens the editor of the selected record or exit; nothing for a
     // category, nothing selected, or a kind without an editor here.
     void edit_selected();

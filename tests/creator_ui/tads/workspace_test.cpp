@@ -666,7 +666,10 @@ struct ItemCommands : testing::Test {
     void SetUp() override { w.workspace.refresh(); }
     bool saved() const { return std::filesystem::exists(project.metadata_path()); }
     // A file where the build folder goes: every save fails, also as root.
-    void make_saves_fail() { testing_support::write_file(project.root / "Build", "in the way"); }
+    void make_saves_fail() {
+        std::filesystem::remove_all(project.root / "Build");
+        testing_support::write_file(project.root / "Build", "in the way");
+    }
     std::optional<TadsItemData> selected() { return w.workspace.selected_data(); }
     std::vector<std::string> messages() const {
         std::vector<std::string> lines;
@@ -914,6 +917,81 @@ TEST_F(ItemCommands, TopicsAndDoors) {
                                  "Door: Create at least two rooms first."}));
     EXPECT_EQ(w.dialogs.topics.opened.size(), topics_opened);
     EXPECT_EQ(w.dialogs.doors.opened.size(), doors_opened);
+}
+
+TEST_F(ItemCommands, StartRoomDuplicateAndRename) {
+    w.workspace.refresh(TadsItemData("room", "attic"));
+    w.workspace.set_start_room();
+    EXPECT_EQ(project.start_room, "attic");
+    EXPECT_EQ(selected(), TadsItemData("room", "attic"));
+    EXPECT_EQ(w.view.status, "Starting room updated.");
+    EXPECT_EQ(open_tads_project(project.root).start_room, "attic");
+
+    // hall -> hallCopy, again -> hallCopy2, the copy's copy -> hallCopyCopy.
+    w.workspace.refresh(TadsItemData("room", "hall"));
+    w.workspace.duplicate_selected();
+    EXPECT_EQ(selected(), TadsItemData("room", "hallCopy"));
+    w.workspace.refresh(TadsItemData("room", "hall"));
+    w.workspace.duplicate_selected();
+    EXPECT_EQ(selected(), TadsItemData("room", "hallCopy2"));
+    w.workspace.refresh(TadsItemData("room", "hallCopy"));
+    w.workspace.duplicate_selected();
+    ASSERT_EQ(project.rooms.size(), 6u);
+    EXPECT_EQ(project.rooms[3], (TadsRoom{.identifier = "hallCopy", .name = "Hall Copy",
+                                          .exits = {{"north", "attic"}}}));
+    EXPECT_EQ(project.rooms[4].name, "Hall Copy");
+    EXPECT_EQ(project.rooms[5].identifier, "hallCopyCopy");
+    EXPECT_EQ(project.rooms[5].name, "Hall Copy Copy");
+    project.rooms[3].exits.set("west", "cellar");
+    EXPECT_EQ(project.rooms[0].exits, (TextMap{{"north", "attic"}}));
+    // Unique against every kind: a variable "lampCopy" is in the way.
+    project.variables.push_back({.identifier = "lampCopy", .name = "x"});
+    w.workspace.refresh(TadsItemData("object", "lamp"));
+    w.workspace.duplicate_selected();
+    EXPECT_EQ(project.objects.back().identifier, "lampCopy2");
+    EXPECT_EQ(project.objects.back().location, "hall");
+
+    // Rename: blanks trimmed, the identifier kept.
+    w.prompter.typed = {std::string("  Great hall \t"), std::string("   "), std::nullopt};
+    w.workspace.refresh(TadsItemData("room", "hall"));
+    w.workspace.rename_selected();
+    EXPECT_EQ(w.prompter.entries.back(), std::make_pair(std::string("New name for Hall"), std::string("Rename")));
+    EXPECT_EQ(w.prompter.entry_values.back(), "Hall");
+    EXPECT_EQ(project.rooms[0].name, "Great hall");
+    EXPECT_EQ(selected(), TadsItemData("room", "hall"));
+    const TadsProject before = project;
+    w.workspace.rename_selected();
+    w.workspace.rename_selected();
+    EXPECT_EQ(project, before);
+    EXPECT_EQ(messages(), (Lines{"Could not rename: Enter a name."}));
+    EXPECT_EQ(w.prompter.messages[0].kind, MessageKind::FAILURE);
+
+    // Refusals.
+    w.prompter.messages.clear();
+    w.workspace.refresh(TadsItemData("door", "hatch"));
+    w.workspace.set_start_room();
+    w.workspace.duplicate_selected();
+    w.workspace.rename_selected();
+    EXPECT_EQ(messages(), (Lines{"Start room: Select a room first.", "Duplicate: That item cannot be duplicated yet.",
+                                 "Rename: Select a renameable item first."}));
+
+    // A failed save: told, the change still shown.
+    make_saves_fail();
+    w.prompter.messages.clear();
+    w.prompter.typed = {std::string("Bell tower")};
+    w.workspace.refresh(TadsItemData("variable", "bell"));
+    w.workspace.duplicate_selected();
+    EXPECT_EQ(selected(), TadsItemData("variable", "bellCopy"));
+    w.workspace.rename_selected();
+    EXPECT_EQ(project.variables.back().name, "Bell tower");
+    EXPECT_EQ(selected(), TadsItemData("variable", "bellCopy"));
+    w.workspace.refresh(TadsItemData("room", "cellar"));
+    w.workspace.set_start_room();
+    EXPECT_EQ(project.start_room, "cellar");
+    ASSERT_EQ(w.prompter.messages.size(), 3u);
+    EXPECT_EQ(w.prompter.messages[0].caption, "Could not save TADS project");
+    EXPECT_EQ(w.prompter.messages[1].caption, "Could not rename");
+    EXPECT_EQ(w.prompter.messages[2].caption, "Could not save TADS project");
 }
 
 TEST_F(ItemCommands, AFailedSaveIsToldAndTheChangeStillShown) {
