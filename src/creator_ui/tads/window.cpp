@@ -70,6 +70,13 @@ std::optional<TadsDoor> WxTadsDialogs::door(const std::vector<TadsRoom>& rooms,
     return dialog.values();
 }
 
+std::optional<TadsEnding> WxTadsDialogs::ending(const TadsProject& project,
+                                                const std::optional<TadsEnding>& ending) {
+    TadsEndingDialog dialog(_parent, project, ending);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
 std::optional<TadsItemData> WxTadsDialogs::choose_search_result(const std::vector<TadsSearchResult>& results) {
     TadsSearchDialog dialog(_parent, results);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;

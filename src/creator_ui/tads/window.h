@@ -41,6 +41,7 @@ public:
     std::optional<TadsTopic> topic(const std::vector<TadsActor>& actors, const TadsTopic& presets) override;
     std::optional<TadsDoor> door(const std::vector<TadsRoom>& rooms, const std::vector<TadsObject>& objects,
                                  const std::optional<TadsDoor>& door) override;
+    std::optional<TadsEnding> ending(const TadsProject& project, const std::optional<TadsEnding>& ending) override;
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override;
 
 private:

@@ -667,6 +667,18 @@ void TadsWorkspace::_edit_door(const std::string& identifier) {
     });
 }
 
+void TadsWorkspace::_edit_ending(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsEnding* ending = project.ending_by_id(identifier);
+        if (!ending) return std::nullopt;
+        std::optional<TadsEnding> values = _dialogs.ending(project, *ending);
+        if (!values) return std::nullopt;
+        values->identifier = identifier;
+        *project.ending_by_id(identifier) = std::move(*values);
+        return TadsItemData("ending", identifier);
+    });
+}
+
 namespace {
 
 // Calls act with the project's list of kind, when kind is one of the lists
@@ -781,6 +793,8 @@ void TadsWorkspace::edit_selected() {
         _edit_topic(data->identifier());
     } else if (kind == "door") {
         _edit_door(data->identifier());
+    } else if (kind == "ending") {
+        _edit_ending(data->identifier());
     }
 }
 

@@ -108,6 +108,9 @@ public:
     // one is given, else on the dialog's own defaults.
     virtual std::optional<TadsDoor> door(const std::vector<TadsRoom>& rooms, const std::vector<TadsObject>& objects,
                                          const std::optional<TadsDoor>& door) = 0;
+    // The win or loss condition dialog over the project's lists, opened on
+    // ending when one is given, else empty.
+    virtual std::optional<TadsEnding> ending(const TadsProject& project, const std::optional<TadsEnding>& ending) = 0;
     // The search results chooser over results, in their order: the data of
     // the hit selected at OK, nothing after Cancel or with none selected.
     virtual std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) = 0;
@@ -225,6 +228,7 @@ public:
     // Refused with fewer than two rooms.
     void add_door();
     void _edit_door(const std::string& identifier);
+    void _edit_ending(const std::string& identifier);
     // Makes the selected room the starting room; refused for anything else.
     void set_start_room();
     // Appends a copy of the selected room, object, character, variable or

@@ -374,6 +374,24 @@ TEST_F(TadsWindowTest, ItemCommandsThroughTheRealDialogs) {
     EXPECT_TRUE(style & wxICON_ERROR);
     EXPECT_TRUE(window->project.objects.empty());
 
+    // A win condition is edited through its dialog's edit mode.
+    window->project.endings = {
+        {.identifier = "won", .name = "Won", .ending_type = "win", .message = "Home.", .trigger_target = "pier"}};
+    window->refresh(TadsItemData("ending", "won"));
+    std::string ending_preset;
+    wxTEST_DIALOG(window->edit_selected(), testing_support::ExpectDialog<TadsEndingDialog>([&](TadsEndingDialog& d) {
+                      ending_preset = d.name->GetValue().utf8_string();
+                      d.name->SetValue("Safe home");
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(ending_preset, "Won");
+    ASSERT_EQ(window->project.endings.size(), 1u);
+    EXPECT_EQ(window->project.endings[0].identifier, "won");
+    EXPECT_EQ(window->project.endings[0].name, "Safe home");
+    EXPECT_EQ(window->project.endings[0].message, "Home.");
+    EXPECT_EQ(window->selected_data(), TadsItemData("ending", "won"));
+    window->refresh(TadsItemData("room", "pier"));
+
     // Ctrl+R renames through the named entry.
     std::string entry_name;
     wxTEST_DIALOG(

@@ -88,6 +88,7 @@ struct ScriptedDialogs : TadsDialogs {
     DialogScript<TadsActor, TadsActor> actors;
     DialogScript<TadsTopic, TadsTopic> topics;
     DialogScript<TadsDoor, std::optional<TadsDoor>> doors;
+    DialogScript<TadsEnding, std::optional<TadsEnding>> endings;
 
     std::optional<TadsRoom> room(const std::string& name, const std::string& description) override {
         return rooms.answer({name, description});
@@ -112,6 +113,9 @@ struct ScriptedDialogs : TadsDialogs {
     std::optional<TadsDoor> door(const std::vector<TadsRoom>&, const std::vector<TadsObject>&,
                                  const std::optional<TadsDoor>& presets) override {
         return doors.answer(presets);
+    }
+    std::optional<TadsEnding> ending(const TadsProject&, const std::optional<TadsEnding>& presets) override {
+        return endings.answer(presets);
     }
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override {
         offered.push_back(results);
@@ -919,6 +923,28 @@ TEST_F(ItemCommands, TopicsAndDoors) {
     EXPECT_EQ(w.dialogs.doors.opened.size(), doors_opened);
 }
 
+TEST_F(ItemCommands, AnEndingIsEditedInPlace) {
+    const TadsEnding won{.identifier = "won", .name = "Won", .ending_type = "win", .message = "Yes."};
+    project.endings = {won, {.identifier = "lost", .name = "Lost", .ending_type = "loss", .message = "No."}};
+    w.dialogs.endings.answers = {
+        TadsEnding{.identifier = "victory", .name = "Victory", .ending_type = "loss", .message = "Done.",
+                   .trigger_kind = "room", .trigger_target = "attic"},
+        DialogScript<TadsEnding, std::optional<TadsEnding>>::Refusal{"Enter a message."}};
+    w.workspace._edit_ending("won");
+    EXPECT_EQ(w.dialogs.endings.opened.back(), won);
+    EXPECT_EQ(project.endings[0], (TadsEnding{.identifier = "won", .name = "Victory", .ending_type = "loss",
+                                              .message = "Done.", .trigger_kind = "room", .trigger_target = "attic"}));
+    EXPECT_EQ(project.endings[1].identifier, "lost");
+    EXPECT_EQ(selected(), TadsItemData("ending", "won"));
+    EXPECT_EQ(open_tads_project(project.root).endings, project.endings);
+    const TadsProject before = project;
+    w.workspace._edit_ending("won");
+    w.workspace._edit_ending("gone");
+    EXPECT_EQ(messages(), (Lines{"Check your entries: Enter a message."}));
+    EXPECT_EQ(project, before);
+    EXPECT_EQ(w.dialogs.endings.opened.size(), 2u);
+}
+
 TEST_F(ItemCommands, StartRoomDuplicateAndRename) {
     w.workspace.refresh(TadsItemData("room", "attic"));
     w.workspace.set_start_room();
@@ -1110,7 +1136,7 @@ TEST_F(ItemCommands, EditSelectedReachesTheEditorOfTheKind) {
         {TadsItemData("actor", "guard"), "actor guard"},
         {TadsItemData("topic", "askPass"), "topic pass"},
         {TadsItemData("door", "hatch"), "door hatch"},
-        {TadsItemData("ending", "won"), ""},
+        {TadsItemData("ending", "won"), "ending Won"},
         {TadsItemData("variable", "bell"), ""},
         {TadsItemData("category", "rooms"), ""},
         {std::nullopt, ""},
@@ -1127,6 +1153,7 @@ TEST_F(ItemCommands, EditSelectedReachesTheEditorOfTheKind) {
         if (!d.actors.opened.empty()) opened = "actor " + d.actors.opened[0].name;
         if (!d.topics.opened.empty()) opened = "topic " + d.topics.opened[0].keywords;
         if (!d.doors.opened.empty() && d.doors.opened[0]) opened = "door " + d.doors.opened[0]->name;
+        if (!d.endings.opened.empty() && d.endings.opened[0]) opened = "ending " + d.endings.opened[0]->name;
         if (!d.connections.opened.empty()) {
             const ConnectionPresets& p = d.connections.opened[0];
             opened = "connection " + p.from_id + " " + p.direction + " " + p.to_id;
