@@ -42,6 +42,41 @@ std::optional<TadsVariable> WxTadsDialogs::variable(const std::string& name, boo
     return dialog.values();
 }
 
+std::optional<TadsObject> WxTadsDialogs::object(const std::vector<TadsRoom>& rooms, const TadsObject& presets) {
+    TadsObjectDialog dialog(_parent, rooms, presets.name, presets.description, presets.location, presets.portable,
+                            presets.object_kind, presets.openable, presets.initially_open);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+std::optional<TadsActor> WxTadsDialogs::actor(const std::vector<TadsRoom>& rooms, const TadsActor& presets) {
+    TadsActorDialog dialog(_parent, rooms, presets.name, presets.description, presets.location, presets.greeting,
+                           presets.response);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+std::optional<TadsTopic> WxTadsDialogs::topic(const std::vector<TadsActor>& actors, const TadsTopic& presets) {
+    TadsTopicDialog dialog(_parent, actors, presets.actor_id, presets.keywords, presets.response, presets.topic_kind);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+std::optional<TadsDoor> WxTadsDialogs::door(const std::vector<TadsRoom>& rooms,
+                                            const std::vector<TadsObject>& objects,
+                                            const std::optional<TadsDoor>& door) {
+    TadsDoorDialog dialog(_parent, rooms, objects, door);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+std::optional<TadsEnding> WxTadsDialogs::ending(const TadsProject& project,
+                                                const std::optional<TadsEnding>& ending) {
+    TadsEndingDialog dialog(_parent, project, ending);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
 std::optional<TadsItemData> WxTadsDialogs::choose_search_result(const std::vector<TadsSearchResult>& results) {
     TadsSearchDialog dialog(_parent, results);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
@@ -218,14 +253,26 @@ bool TadsCreatorWindow::save(wxEvent*) {
     return saved;
 }
 
-// The item commands are reached from here; what each does is built on the
-// workspace with its dialogs.
-void TadsCreatorWindow::add_room(wxEvent*) { _run("add_room", "Could not add the room", [] {}); }
-void TadsCreatorWindow::add_connection(wxEvent*) { _run("add_connection", "Could not add the connection", [] {}); }
-void TadsCreatorWindow::add_object(wxEvent*) { _run("add_object", "Could not add the object", [] {}); }
-void TadsCreatorWindow::add_actor(wxEvent*) { _run("add_actor", "Could not add the character", [] {}); }
-void TadsCreatorWindow::add_topic(wxEvent*) { _run("add_topic", "Could not add the topic", [] {}); }
-void TadsCreatorWindow::add_door(wxEvent*) { _run("add_door", "Could not add the door", [] {}); }
+// The item commands are decided by the workspace with its dialogs; the
+// ones still empty are reached from here and built apart.
+void TadsCreatorWindow::add_room(wxEvent*) {
+    _run("add_room", "Could not add the room", [this] { workspace.add_room(); });
+}
+void TadsCreatorWindow::add_connection(wxEvent*) {
+    _run("add_connection", "Could not add the connection", [this] { workspace.add_connection(); });
+}
+void TadsCreatorWindow::add_object(wxEvent*) {
+    _run("add_object", "Could not add the object", [this] { workspace.add_object(); });
+}
+void TadsCreatorWindow::add_actor(wxEvent*) {
+    _run("add_actor", "Could not add the character", [this] { workspace.add_actor(); });
+}
+void TadsCreatorWindow::add_topic(wxEvent*) {
+    _run("add_topic", "Could not add the topic", [this] { workspace.add_topic(); });
+}
+void TadsCreatorWindow::add_door(wxEvent*) {
+    _run("add_door", "Could not add the door", [this] { workspace.add_door(); });
+}
 void TadsCreatorWindow::add_event(wxEvent*) { _run("add_event", "Could not add the timed event", [] {}); }
 void TadsCreatorWindow::add_variable(wxEvent*) { _run("add_variable", "Could not add the variable", [] {}); }
 void TadsCreatorWindow::add_verb(wxEvent*) { _run("add_verb", "Could not add the custom verb", [] {}); }
@@ -236,12 +283,19 @@ void TadsCreatorWindow::add_give_rule(wxEvent*) {
     _run("add_give_rule", "Could not add the give interaction", [] {});
 }
 void TadsCreatorWindow::add_ending(wxEvent*) { _run("add_ending", "Could not add the condition", [] {}); }
-void TadsCreatorWindow::edit_selected(wxEvent*) { _run("edit_selected", "Could not edit the item", [] {}); }
-void TadsCreatorWindow::delete_selected(wxEvent*) { _run("delete_selected", "Could not delete the item", [] {}); }
-void TadsCreatorWindow::duplicate_selected(wxEvent*) {
-    _run("duplicate_selected", "Could not duplicate the item", [] {});
+void TadsCreatorWindow::edit_selected(wxEvent*) {
+    _run("edit_selected", "Could not edit the item", [this] { workspace.edit_selected(); });
 }
-void TadsCreatorWindow::rename_selected(wxEvent*) { _run("rename_selected", "Could not rename the item", [] {}); }
+void TadsCreatorWindow::delete_selected(wxEvent*) { _run("delete_selected", "Could not delete the item", [] {}); }
+void TadsCreatorWindow::set_start_room(wxEvent*) {
+    _run("set_start_room", "Could not set the starting room", [this] { workspace.set_start_room(); });
+}
+void TadsCreatorWindow::duplicate_selected(wxEvent*) {
+    _run("duplicate_selected", "Could not duplicate the item", [this] { workspace.duplicate_selected(); });
+}
+void TadsCreatorWindow::rename_selected(wxEvent*) {
+    _run("rename_selected", "Could not rename the item", [this] { workspace.rename_selected(); });
+}
 void TadsCreatorWindow::_context_menu(wxDataViewEvent&) { _run("_context_menu", "Could not open the menu", [] {}); }
 
 void TadsCreatorWindow::search_project(wxEvent*) {

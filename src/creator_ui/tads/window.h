@@ -36,6 +36,12 @@ public:
                                                    const std::string& direction, const std::string& to_id,
                                                    bool two_way) override;
     std::optional<TadsVariable> variable(const std::string& name, bool initial_value) override;
+    std::optional<TadsObject> object(const std::vector<TadsRoom>& rooms, const TadsObject& presets) override;
+    std::optional<TadsActor> actor(const std::vector<TadsRoom>& rooms, const TadsActor& presets) override;
+    std::optional<TadsTopic> topic(const std::vector<TadsActor>& actors, const TadsTopic& presets) override;
+    std::optional<TadsDoor> door(const std::vector<TadsRoom>& rooms, const std::vector<TadsObject>& objects,
+                                 const std::optional<TadsDoor>& door) override;
+    std::optional<TadsEnding> ending(const TadsProject& project, const std::optional<TadsEnding>& ending) override;
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override;
 
 private:
@@ -91,6 +97,7 @@ public:
     void add_ending(wxEvent* event = nullptr);
     void edit_selected(wxEvent* event = nullptr);
     void delete_selected(wxEvent* event = nullptr);
+    void set_start_room(wxEvent* event = nullptr);
     void duplicate_selected(wxEvent* event = nullptr);
     void rename_selected(wxEvent* event = nullptr);
     void search_project(wxEvent* event = nullptr);

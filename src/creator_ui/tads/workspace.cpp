@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "creator_ui/tads/dialog_tables.h"
+#include "creator_ui/tads/preflight.h"
 #include "creator_ui/tads/source.h"
+#include "creator_ui/tads/storage.h"
 #include "util/text.h"
 
 namespace quill::creator_ui::tads {
@@ -419,6 +422,380 @@ void TadsWorkspace::show_references() {
     }
     if (references.empty()) message = "Nothing currently refers to this item.";
     _prompter.message(message, "References to selected item", MessageKind::INFORMATION);
+}
+
+// ---------------------------------------------------------------- adding and editing
+
+std::string TadsWorkspace::_new_identifier(const std::string& candidate) const {
+    // Against every kind, the generated names and the keywords: an
+    // identifier unique in its own list only gives a project that the
+    // check before a build refuses, and no command can change it later.
+    return _unique_identifier(candidate, taken_identifiers(project));
+}
+
+bool TadsWorkspace::_save_and_refresh(const TadsItemData& data) {
+    bool saved = true;
+    try {
+        save_tads_project(project);
+    } catch (const std::exception& error) {
+        _prompter.message(error.what(), "Could not save TADS project", MessageKind::FAILURE);
+        saved = false;
+    }
+    // The explorer shows the change either way: it is what the next save writes.
+    refresh(data);
+    return saved;
+}
+
+void TadsWorkspace::_item_command(const std::function<std::optional<TadsItemData>()>& change) {
+    std::optional<TadsItemData> changed;
+    try {
+        changed = change();
+    } catch (const EntryError& error) {
+        _prompter.message(error.what(), "Check your entries", MessageKind::FAILURE);
+        return;
+    }
+    if (changed) _save_and_refresh(*changed);
+}
+
+void TadsWorkspace::add_room() {
+    std::optional<TadsItemData> added;
+    bool shown = false;
+    try {
+        const std::optional<TadsRoom> values = _dialogs.room("", "");
+        if (!values) return;
+        TadsRoom room{.identifier = _new_identifier(values->identifier), .name = values->name,
+                      .description = values->description};
+        const std::string name = room.name;
+        added = TadsItemData("room", room.identifier);
+        project.rooms.push_back(std::move(room));
+        save_tads_project(project);
+        refresh(added);
+        shown = true;
+        _view.show_status("Added room: " + name + ".");
+        _view.focus_explorer();
+    } catch (const std::exception& error) {
+        _prompter.message(error.what(), "Could not add room", MessageKind::FAILURE);
+        // A room that is in the project but not yet stored is shown all the same.
+        if (added && !shown) refresh(added);
+    }
+}
+
+void TadsWorkspace::_edit_room(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsRoom* room = project.room_by_id(identifier);
+        if (!room) return std::nullopt;
+        const std::optional<TadsRoom> values = _dialogs.room(room->name, room->description);
+        if (!values) return std::nullopt;
+        TadsRoom* edited = project.room_by_id(identifier);
+        edited->name = values->name;
+        edited->description = values->description;
+        return TadsItemData("room", identifier);
+    });
+}
+
+void TadsWorkspace::add_connection() {
+    if (project.rooms.size() < 2) {
+        _prompter.message("Create at least two rooms first.", "Connection", MessageKind::INFORMATION);
+        return;
+    }
+    const std::optional<TadsItemData> selected = selected_data();
+    const std::string from_id = selected && selected->kind() == "room" ? selected->identifier() : "";
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const std::optional<TadsConnectionValues> values =
+            _dialogs.connection(project.rooms, from_id, "north", "", true);
+        if (!values) return std::nullopt;
+        _set_connection(values->from_room, values->direction, values->to_room, values->two_way);
+        return TadsItemData("connection", values->from_room, values->direction);
+    });
+}
+
+void TadsWorkspace::_set_connection(const std::string& src, const std::string& direction, const std::string& dst,
+                                    bool two_way) {
+    TadsRoom* source_room = project.room_by_id(src);
+    TadsRoom* target_room = project.room_by_id(dst);
+    if (!source_room || !target_room) throw EntryError("One of those rooms no longer exists.");
+    source_room->exits.set(direction, dst);
+    const std::optional<std::string_view> back = reverse_direction(direction);
+    if (two_way && back) target_room->exits.set(std::string(*back), src);
+}
+
+void TadsWorkspace::_edit_connection(const std::string& src, const std::string& direction) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsRoom* source_room = project.room_by_id(src);
+        if (!source_room) return std::nullopt;
+        const std::string* destination = source_room->exits.find(direction);
+        if (!destination) return std::nullopt;
+        const std::string dst = *destination;
+        // Opened on the exit as it is, so that OK without a change writes
+        // back what was there: two-way only when the destination leads back.
+        bool two_way = false;
+        const std::optional<std::string_view> back = reverse_direction(direction);
+        if (const TadsRoom* target = project.room_by_id(dst); back && target) {
+            const std::string* way_back = target->exits.find(*back);
+            two_way = way_back && *way_back == src;
+        }
+        const std::optional<TadsConnectionValues> values =
+            _dialogs.connection(project.rooms, src, direction, dst, two_way);
+        if (!values) return std::nullopt;
+        // Both rooms are looked up before the old exit goes, so that a
+        // refusal leaves the exit where it was.
+        if (!project.room_by_id(values->from_room) || !project.room_by_id(values->to_room)) {
+            throw EntryError("One of those rooms no longer exists.");
+        }
+        project.room_by_id(src)->exits.erase(direction);
+        _set_connection(values->from_room, values->direction, values->to_room, values->two_way);
+        return TadsItemData("connection", values->from_room, values->direction);
+    });
+}
+
+void TadsWorkspace::add_object() {
+    if (project.rooms.empty()) {
+        _prompter.message("Create a room first.", "Object", MessageKind::INFORMATION);
+        return;
+    }
+    const std::optional<TadsItemData> selected = selected_data();
+    TadsObject presets{.identifier = "", .name = "", .description = ""};
+    presets.location = selected && selected->kind() == "room" ? selected->identifier() : project.start_room;
+    _item_command([&]() -> std::optional<TadsItemData> {
+        std::optional<TadsObject> values = _dialogs.object(project.rooms, presets);
+        if (!values) return std::nullopt;
+        values->identifier = _new_identifier(values->identifier);
+        TadsItemData added("object", values->identifier);
+        project.objects.push_back(std::move(*values));
+        return added;
+    });
+}
+
+void TadsWorkspace::_edit_object(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsObject* object = project.object_by_id(identifier);
+        if (!object) return std::nullopt;
+        std::optional<TadsObject> values = _dialogs.object(project.rooms, *object);
+        if (!values) return std::nullopt;
+        values->identifier = identifier;
+        *project.object_by_id(identifier) = std::move(*values);
+        return TadsItemData("object", identifier);
+    });
+}
+
+void TadsWorkspace::add_actor() {
+    if (project.rooms.empty()) {
+        _prompter.message("Create a room first.", "Character", MessageKind::INFORMATION);
+        return;
+    }
+    const TadsActor presets{.identifier = "", .name = "", .description = "", .location = project.start_room,
+                            .greeting = "", .response = ""};
+    _item_command([&]() -> std::optional<TadsItemData> {
+        std::optional<TadsActor> values = _dialogs.actor(project.rooms, presets);
+        if (!values) return std::nullopt;
+        values->identifier = _new_identifier(values->identifier);
+        TadsItemData added("actor", values->identifier);
+        project.actors.push_back(std::move(*values));
+        return added;
+    });
+}
+
+void TadsWorkspace::_edit_actor(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsActor* actor = project.actor_by_id(identifier);
+        if (!actor) return std::nullopt;
+        std::optional<TadsActor> values = _dialogs.actor(project.rooms, *actor);
+        if (!values) return std::nullopt;
+        values->identifier = identifier;
+        *project.actor_by_id(identifier) = std::move(*values);
+        return TadsItemData("actor", identifier);
+    });
+}
+
+void TadsWorkspace::add_topic() {
+    if (project.actors.empty()) {
+        _prompter.message("Create a character first.", "Conversation topic", MessageKind::INFORMATION);
+        return;
+    }
+    const std::optional<TadsItemData> selected = selected_data();
+    const TadsTopic presets{.identifier = "",
+                            .actor_id = selected && selected->kind() == "actor" ? selected->identifier()
+                                                                                : project.actors.front().identifier,
+                            .keywords = "",
+                            .response = ""};
+    _item_command([&]() -> std::optional<TadsItemData> {
+        std::optional<TadsTopic> values = _dialogs.topic(project.actors, presets);
+        if (!values) return std::nullopt;
+        values->identifier = _new_identifier(values->identifier);
+        TadsItemData added("topic", values->identifier);
+        project.topics.push_back(std::move(*values));
+        return added;
+    });
+}
+
+void TadsWorkspace::_edit_topic(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsTopic* topic = project.topic_by_id(identifier);
+        if (!topic) return std::nullopt;
+        std::optional<TadsTopic> values = _dialogs.topic(project.actors, *topic);
+        if (!values) return std::nullopt;
+        values->identifier = identifier;
+        *project.topic_by_id(identifier) = std::move(*values);
+        return TadsItemData("topic", identifier);
+    });
+}
+
+void TadsWorkspace::add_door() {
+    if (project.rooms.size() < 2) {
+        _prompter.message("Create at least two rooms first.", "Door", MessageKind::INFORMATION);
+        return;
+    }
+    _item_command([&]() -> std::optional<TadsItemData> {
+        std::optional<TadsDoor> values = _dialogs.door(project.rooms, project.objects, std::nullopt);
+        if (!values) return std::nullopt;
+        values->identifier = _new_identifier(values->identifier);
+        TadsItemData added("door", values->identifier);
+        project.doors.push_back(std::move(*values));
+        return added;
+    });
+}
+
+void TadsWorkspace::_edit_door(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsDoor* door = project.door_by_id(identifier);
+        if (!door) return std::nullopt;
+        std::optional<TadsDoor> values = _dialogs.door(project.rooms, project.objects, *door);
+        if (!values) return std::nullopt;
+        values->identifier = identifier;
+        *project.door_by_id(identifier) = std::move(*values);
+        return TadsItemData("door", identifier);
+    });
+}
+
+void TadsWorkspace::_edit_ending(const std::string& identifier) {
+    _item_command([&]() -> std::optional<TadsItemData> {
+        const TadsEnding* ending = project.ending_by_id(identifier);
+        if (!ending) return std::nullopt;
+        std::optional<TadsEnding> values = _dialogs.ending(project, *ending);
+        if (!values) return std::nullopt;
+        values->identifier = identifier;
+        *project.ending_by_id(identifier) = std::move(*values);
+        return TadsItemData("ending", identifier);
+    });
+}
+
+namespace {
+
+// Calls act with the project's list of kind, when kind is one of the lists
+// that can be duplicated (and renamed; endings can only be renamed).
+template <class Act>
+bool with_list_of(TadsProject& project, const std::string& kind, bool with_endings, Act&& act) {
+    if (kind == "room") {
+        act(project.rooms);
+    } else if (kind == "object") {
+        act(project.objects);
+    } else if (kind == "actor") {
+        act(project.actors);
+    } else if (kind == "variable") {
+        act(project.variables);
+    } else if (kind == "verb") {
+        act(project.verbs);
+    } else if (kind == "ending" && with_endings) {
+        act(project.endings);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <class Record>
+Record* record_in(std::vector<Record>& list, const std::string& identifier) {
+    for (Record& record : list)
+        if (record.identifier == identifier) return &record;
+    return nullptr;
+}
+
+}  // namespace
+
+void TadsWorkspace::set_start_room() {
+    const std::optional<TadsItemData> data = selected_data();
+    if (!data || data->kind() != "room") {
+        _prompter.message("Select a room first.", "Start room", MessageKind::INFORMATION);
+        return;
+    }
+    project.start_room = data->identifier();
+    if (_save_and_refresh(TadsItemData("room", data->identifier()))) _view.show_status("Starting room updated.");
+}
+
+void TadsWorkspace::duplicate_selected() {
+    const std::optional<TadsItemData> data = selected_data();
+    if (!data) return;
+    std::optional<TadsItemData> copied;
+    const bool duplicable = with_list_of(project, data->kind(), false, [&](auto& list) {
+        const auto* original = record_in(list, data->identifier());
+        if (!original) return;
+        auto copy = *original;
+        copy.identifier = _new_identifier(original->identifier + "Copy");
+        copy.name = original->name + " Copy";
+        copied = TadsItemData(data->kind(), copy.identifier);
+        list.push_back(std::move(copy));
+    });
+    if (!duplicable) {
+        _prompter.message("That item cannot be duplicated yet.", "Duplicate", MessageKind::INFORMATION);
+        return;
+    }
+    if (copied) _save_and_refresh(*copied);
+}
+
+void TadsWorkspace::rename_selected() {
+    const std::optional<TadsItemData> data = selected_data();
+    std::string current;
+    bool found = false;
+    const bool renameable = data && with_list_of(project, data->kind(), true, [&](auto& list) {
+        if (const auto* record = record_in(list, data->identifier())) {
+            current = record->name;
+            found = true;
+        }
+    });
+    if (!renameable) {
+        _prompter.message("Select a renameable item first.", "Rename", MessageKind::INFORMATION);
+        return;
+    }
+    if (!found) return;
+    bool renamed = false;
+    bool shown = false;
+    try {
+        const std::optional<std::string> typed = _prompter.text_entry("New name for " + current, "Rename", current);
+        if (!typed) return;
+        const std::string name = text::strip(*typed);
+        if (name.empty()) throw EntryError("Enter a name.");
+        with_list_of(project, data->kind(), true,
+                     [&](auto& list) { record_in(list, data->identifier())->name = name; });
+        renamed = true;
+        save_tads_project(project);
+        refresh(data);
+        shown = true;
+    } catch (const std::exception& error) {
+        _prompter.message(error.what(), "Could not rename", MessageKind::FAILURE);
+        // A name changed in the project but not stored is shown all the same.
+        if (renamed && !shown) refresh(data);
+    }
+}
+
+void TadsWorkspace::edit_selected() {
+    const std::optional<TadsItemData> data = selected_data();
+    if (!data) return;
+    const std::string& kind = data->kind();
+    if (kind == "room") {
+        _edit_room(data->identifier());
+    } else if (kind == "object") {
+        _edit_object(data->identifier());
+    } else if (kind == "connection" && data->direction()) {
+        _edit_connection(data->identifier(), *data->direction());
+    } else if (kind == "actor") {
+        _edit_actor(data->identifier());
+    } else if (kind == "topic") {
+        _edit_topic(data->identifier());
+    } else if (kind == "door") {
+        _edit_door(data->identifier());
+    } else if (kind == "ending") {
+        _edit_ending(data->identifier());
+    }
 }
 
 // ---------------------------------------------------------------- identifiers

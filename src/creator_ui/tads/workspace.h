@@ -11,6 +11,7 @@
 // named by its path, never by a toolkit handle.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -94,6 +95,22 @@ public:
                                                            const std::string& to_id, bool two_way) = 0;
     // The boolean variable dialog.
     virtual std::optional<TadsVariable> variable(const std::string& name, bool initial_value) = 0;
+    // The object dialog over the given rooms; the record gives the presets
+    // (its identifier is not used).
+    virtual std::optional<TadsObject> object(const std::vector<TadsRoom>& rooms, const TadsObject& presets) = 0;
+    // The character dialog over the given rooms; the record gives the
+    // presets (its identifier is not used).
+    virtual std::optional<TadsActor> actor(const std::vector<TadsRoom>& rooms, const TadsActor& presets) = 0;
+    // The topic dialog over the given characters; the record gives the
+    // presets (its identifier is not used).
+    virtual std::optional<TadsTopic> topic(const std::vector<TadsActor>& actors, const TadsTopic& presets) = 0;
+    // The door dialog over the given rooms and objects, opened on door when
+    // one is given, else on the dialog's own defaults.
+    virtual std::optional<TadsDoor> door(const std::vector<TadsRoom>& rooms, const std::vector<TadsObject>& objects,
+                                         const std::optional<TadsDoor>& door) = 0;
+    // The win or loss condition dialog over the project's lists, opened on
+    // ending when one is given, else empty.
+    virtual std::optional<TadsEnding> ending(const TadsProject& project, const std::optional<TadsEnding>& ending) = 0;
     // The search results chooser over results, in their order: the data of
     // the hit selected at OK, nothing after Cancel or with none selected.
     virtual std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) = 0;
@@ -174,11 +191,72 @@ public:
     // cannot be cross-referenced. Changes nothing.
     void show_references();
 
+    // ---- Adding and editing records. Each add or edit opens its dialog;
+    // Cancel changes nothing. An entry error is told under "Check your
+    // entries" and changes nothing. A change is saved and the explorer
+    // rebuilt with the record selected; a failed save is told under "Could
+    // not save TADS project" and the explorer still shows the change, which
+    // the next save writes. A new record's identifier is made unique against
+    // every identifier the project already uses. An edit never changes an
+    // identifier, and a record that is gone is not edited.
+
+    // Besides the above, every failure is told under "Could not add room";
+    // after a success the status line names the room and the focus goes to
+    // the explorer.
+    void add_room();
+    void _edit_room(const std::string& identifier);
+    // Refused with fewer than two rooms; starts on the selected room.
+    void add_connection();
+    // The exit direction of room src to dst, and the way back when two_way.
+    // A replaced exit's old destination keeps any exit back. EntryError, with
+    // nothing changed, when either room is missing.
+    void _set_connection(const std::string& src, const std::string& direction, const std::string& dst,
+                         bool two_way);
+    // Opens on the exit as it is, two-way only when the destination leads
+    // back, so that OK without a change leaves both rooms as they were.
+    void _edit_connection(const std::string& src, const std::string& direction);
+    // Refused without rooms; starts on the selected room, else the starting room.
+    void add_object();
+    void _edit_object(const std::string& identifier);
+    // Refused without rooms; starts on the starting room.
+    void add_actor();
+    void _edit_actor(const std::string& identifier);
+    // Refused without characters; starts on the selected character, else
+    // the first.
+    void add_topic();
+    void _edit_topic(const std::string& identifier);
+    // Refused with fewer than two rooms.
+    void add_door();
+    void _edit_door(const std::string& identifier);
+    void _edit_ending(const std::string& identifier);
+    // Makes the selected room the starting room; refused for anything else.
+    void set_start_room();
+    // Appends a copy of the selected room, object, character, variable or
+    // custom verb, its identifier and name followed by "Copy"; refused for
+    // other kinds.
+    void duplicate_selected();
+    // Asks for a new name of the selected room, object, character,
+    // variable, custom verb or ending; the identifier stays. Every failure
+    // is told under "Could not rename".
+    void rename_selected();
+    // Opens the editor of the selected record or exit; nothing for a
+    // category, nothing selected, or a kind without an editor here.
+    void edit_selected();
+
     // candidate when existing lacks it, else the first of candidate + "2",
     // candidate + "3", ... that it lacks. Exact comparison.
     static std::string _unique_identifier(const std::string& candidate, const std::set<std::string>& existing);
 
 private:
+    // Saves the project, a failure told and not passed on, then refreshes
+    // with data. Whether the save succeeded.
+    bool _save_and_refresh(const TadsItemData& data);
+    // The unique identifier a new record proposing candidate takes.
+    std::string _new_identifier(const std::string& candidate) const;
+    // Runs change, an EntryError from it told under "Check your entries";
+    // when change gives the item it changed, saves and refreshes with it.
+    void _item_command(const std::function<std::optional<TadsItemData>()>& change);
+
     Prompter& _prompter;
     TadsDialogs& _dialogs;
     TadsWorkspaceView& _view;

@@ -16,7 +16,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
-#include "creator_ui/tads/search_dialog.h"
+#include "creator_ui/tads/dialogs.h"
 #include "creator_ui/tads/source.h"
 #include "creator_ui/tads/storage.h"
 #include "creator_ui/tads/window.h"
@@ -176,15 +176,17 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         int key;
         int modifiers;
         std::vector<std::string> reached;
+        // The dialog the command opens, cancelled at once.
+        enum { NONE, ROOM, NAME } dialog = NONE;
     };
     const std::vector<Case> cases{
         {"Ctrl+S", false, 's', wxMOD_CONTROL, {"save"}},
         {"Ctrl+Shift+S", false, 's', wxMOD_CONTROL | wxMOD_SHIFT, {"save"}},
         {"Ctrl+Alt+S", true, 's', wxMOD_CONTROL | wxMOD_ALT, {"save"}},
         {"S alone", false, 's', wxMOD_NONE, {}},
-        {"Ctrl+E in the source", true, 'e', wxMOD_CONTROL, {"edit_selected"}},
+        {"Ctrl+E in the source", true, 'e', wxMOD_CONTROL, {"edit_selected"}, Case::ROOM},
         {"Ctrl+D", false, 'd', wxMOD_CONTROL, {"duplicate_selected"}},
-        {"Ctrl+R", true, 'r', wxMOD_CONTROL, {"rename_selected"}},
+        {"Ctrl+R", true, 'r', wxMOD_CONTROL, {"rename_selected"}, Case::NAME},
         {"Delete in the tree", false, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
         {"Ctrl+Delete in the tree", false, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
         {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
@@ -194,12 +196,15 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         {"Shift+F8", false, WXK_F8, wxMOD_SHIFT, {"build"}},
         {"Ctrl+F9", false, WXK_F9, wxMOD_CONTROL, {"build_debug"}},
         {"F9", true, WXK_F9, wxMOD_NONE, {"build_and_play"}},
-        {"Enter on a node", false, WXK_RETURN, wxMOD_NONE, {"edit_selected"}},
+        {"Enter on a node", false, WXK_RETURN, wxMOD_NONE, {"edit_selected"}, Case::ROOM},
     };
     open(made_project());
     ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The room whose editor and rename prompt the keys open, whatever
+        // the keys before did to the selection.
+        window->refresh(TadsItemData("room", "pier"));
         wxWindow* target = c.in_source ? static_cast<wxWindow*>(window->source) : window->tree;
         target->SetFocus();
         ASSERT_TRUE(pump_until([&] {
@@ -208,9 +213,18 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         }));
         reached.clear();
         passed_on.clear();
-        const std::string source_before = window->source->GetValue().utf8_string();
-        wxUIActionSimulator().Char(c.key, c.modifiers);
-        pump_until([] { return false; }, std::chrono::milliseconds(300));
+        auto press = [&] {
+            wxUIActionSimulator().Char(c.key, c.modifiers);
+            pump_until([] { return false; }, std::chrono::milliseconds(300));
+        };
+        const auto cancel = [](auto&) { return wxID_CANCEL; };
+        if (c.dialog == Case::ROOM) {
+            wxTEST_DIALOG(press(), testing_support::ExpectDialog<TadsRoomDialog>(cancel));
+        } else if (c.dialog == Case::NAME) {
+            wxTEST_DIALOG(press(), testing_support::ExpectDialog<NamedTextEntryDialog>(cancel));
+        } else {
+            press();
+        }
         EXPECT_EQ(reached, c.reached);
         // What the hook handles goes no further; the rest does.
         if (c.reached.empty() || c.key == WXK_RETURN) {
@@ -218,7 +232,9 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         } else {
             EXPECT_TRUE(passed_on.empty());
         }
-        EXPECT_EQ(window->source->GetValue().utf8_string(), source_before) << "the source view took the key";
+        // Ctrl+D changes the project: the view shows its source and no typed key.
+        EXPECT_EQ(window->source->GetValue().utf8_string(), generate_source(window->project))
+            << "the source view took the key";
         // The tree's find-as-you-type box, if S opened one.
         if (c.reached.empty()) {
             wxUIActionSimulator().Char(WXK_ESCAPE);
@@ -278,6 +294,118 @@ TEST_F(TadsWindowTest, SearchAsksThroughTheNamedEntryAndSelectsTheChosenHit) {
     EXPECT_EQ(window->selected_data(), TadsItemData("room", "pier"));
     EXPECT_TRUE(pump_until([&] { return tree_has_focus(); }));
     EXPECT_EQ(reached, std::vector<std::string>{"search_project"});
+}
+
+TEST_F(TadsWindowTest, ItemCommandsThroughTheRealDialogs) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    const std::string first = window->project.rooms.front().identifier;
+
+    // Add > Room from the menu: the room, its line on the status and the focus.
+    window->source->SetFocus();
+    wxMenuBar* bar = window->GetMenuBar();
+    wxMenuItem* room_item = bar->GetMenu(1)->GetMenuItems()[0];
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent menu(wxEVT_MENU, room_item->GetId());
+            window->ProcessWindowEvent(menu);
+        },
+        testing_support::ExpectDialog<TadsRoomDialog>([](TadsRoomDialog& d) {
+            d.name->SetValue("Boat house");
+            d.description->SetValue("Damp.");
+            return wxID_OK;
+        }));
+    ASSERT_EQ(window->project.rooms.size(), 3u);
+    EXPECT_EQ(window->project.rooms.back(),
+              (TadsRoom{.identifier = "boatHouse", .name = "Boat house", .description = "Damp."}));
+    EXPECT_EQ(window->selected_data(), TadsItemData("room", "boatHouse"));
+    EXPECT_EQ(window->status->GetLabel().utf8_string(), "Added room: Boat house.");
+    EXPECT_TRUE(pump_until([&] { return tree_has_focus(); }));
+    EXPECT_EQ(open_tads_project(window->project.root).rooms, window->project.rooms);
+
+    // An exit edited with OK and nothing changed stays as it was.
+    window->refresh(TadsItemData("connection", first, "north"));
+    std::string opened_on;
+    wxTEST_DIALOG(window->edit_selected(),
+                  testing_support::ExpectDialog<TadsConnectionDialog>([&](TadsConnectionDialog& d) {
+                      opened_on = d.from_room->GetStringSelection().utf8_string() + " " +
+                                  d.direction->GetStringSelection().utf8_string() + " " +
+                                  d.to_room->GetStringSelection().utf8_string() + " " +
+                                  (d.two_way->GetValue() ? "both ways" : "one way");
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(opened_on, window->project.rooms.front().name + " North Pier one way");
+    EXPECT_EQ(window->project.rooms[0].exits, (TextMap{{"north", "pier"}}));
+    EXPECT_EQ(window->project.rooms[1].exits, (TextMap{{"west", "nowhere"}}));
+
+    // Enter on a room edits it in place.
+    window->refresh(TadsItemData("room", "pier"));
+    window->tree->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return tree_has_focus(); }));
+    std::string preset;
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator().Char(WXK_RETURN);
+            pump_until([] { return false; }, std::chrono::milliseconds(300));
+        },
+        testing_support::ExpectDialog<TadsRoomDialog>([&](TadsRoomDialog& d) {
+            preset = d.name->GetValue().utf8_string();
+            d.name->SetValue("Long pier");
+            return wxID_OK;
+        }));
+    EXPECT_EQ(preset, "Pier");
+    EXPECT_EQ(window->project.rooms[1].identifier, "pier");
+    EXPECT_EQ(window->project.rooms[1].name, "Long pier");
+    EXPECT_EQ(window->selected_data(), TadsItemData("room", "pier"));
+
+    // A refused entry: told under its title, nothing added.
+    std::string caption, text;
+    long style = 0;
+    wxTEST_DIALOG(window->add_object(),
+                  testing_support::ExpectDialog<TadsObjectDialog>([](TadsObjectDialog&) { return wxID_OK; }),
+                  testing_support::ExpectDialog<wxMessageDialog>([&](wxMessageDialog& box) {
+                      caption = box.GetCaption().utf8_string();
+                      text = box.GetMessage().utf8_string();
+                      style = box.GetMessageDialogStyle();
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(caption, "Check your entries");
+    EXPECT_EQ(text, "Enter an object name.");
+    EXPECT_TRUE(style & wxICON_ERROR);
+    EXPECT_TRUE(window->project.objects.empty());
+
+    // A win condition is edited through its dialog's edit mode.
+    window->project.endings = {
+        {.identifier = "won", .name = "Won", .ending_type = "win", .message = "Home.", .trigger_target = "pier"}};
+    window->refresh(TadsItemData("ending", "won"));
+    std::string ending_preset;
+    wxTEST_DIALOG(window->edit_selected(), testing_support::ExpectDialog<TadsEndingDialog>([&](TadsEndingDialog& d) {
+                      ending_preset = d.name->GetValue().utf8_string();
+                      d.name->SetValue("Safe home");
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(ending_preset, "Won");
+    ASSERT_EQ(window->project.endings.size(), 1u);
+    EXPECT_EQ(window->project.endings[0].identifier, "won");
+    EXPECT_EQ(window->project.endings[0].name, "Safe home");
+    EXPECT_EQ(window->project.endings[0].message, "Home.");
+    EXPECT_EQ(window->selected_data(), TadsItemData("ending", "won"));
+    window->refresh(TadsItemData("room", "pier"));
+
+    // Ctrl+R renames through the named entry.
+    std::string entry_name;
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator().Char('r', wxMOD_CONTROL);
+            pump_until([] { return false; }, std::chrono::milliseconds(300));
+        },
+        testing_support::ExpectDialog<NamedTextEntryDialog>([&](NamedTextEntryDialog& d) {
+            entry_name = d.text->GetName().utf8_string();
+            d.text->SetValue(" Jetty ");
+            return wxID_OK;
+        }));
+    EXPECT_EQ(entry_name, "New name for Long pier");
+    EXPECT_EQ(window->project.rooms[1].name, "Jetty");
 }
 
 TEST_F(TadsWindowTest, EveryWayOfClosingSavesOnceAndCloses) {

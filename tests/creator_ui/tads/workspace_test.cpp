@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <variant>
 
 #include "creator_ui/tads/kitchen_sink.h"
 #include "creator_ui/tads/source.h"
+#include "creator_ui/tads/storage.h"
 #include "creator_ui/tads/workspace.h"
 #include "main/session_fakes.h"
+#include "support/temp_dir.h"
 
 namespace quill::creator_ui::tads {
 namespace {
@@ -45,16 +49,74 @@ struct RecordingView : TadsWorkspaceView {
     void focus_explorer() override { ++focused; }
 };
 
+// One dialog's script: each call is recorded with its presets and takes the
+// next answer (Cancel when none is left); an answer may be a refusal that
+// values() would raise.
+template <class Values, class Presets>
+struct DialogScript {
+    struct Refusal {
+        std::string message;
+    };
+    std::vector<Presets> opened;
+    std::deque<std::variant<std::optional<Values>, Refusal>> answers;
+
+    std::optional<Values> answer(Presets presets) {
+        opened.push_back(std::move(presets));
+        if (answers.empty()) return std::nullopt;
+        auto next = answers.front();
+        answers.pop_front();
+        if (auto* refusal = std::get_if<Refusal>(&next)) throw EntryError(refusal->message);
+        return std::get<std::optional<Values>>(next);
+    }
+};
+
+struct ConnectionPresets {
+    std::vector<std::string> rooms;  // identifiers offered
+    std::string from_id;
+    std::string direction;
+    std::string to_id;
+    bool two_way;
+    bool operator==(const ConnectionPresets&) const = default;
+};
+
 struct ScriptedDialogs : TadsDialogs {
     std::vector<std::vector<TadsSearchResult>> offered;
     std::deque<std::optional<TadsItemData>> chosen;
+    DialogScript<TadsRoom, std::pair<std::string, std::string>> rooms;
+    DialogScript<TadsConnectionValues, ConnectionPresets> connections;
+    DialogScript<TadsObject, TadsObject> objects;
+    DialogScript<TadsActor, TadsActor> actors;
+    DialogScript<TadsTopic, TadsTopic> topics;
+    DialogScript<TadsDoor, std::optional<TadsDoor>> doors;
+    DialogScript<TadsEnding, std::optional<TadsEnding>> endings;
 
-    std::optional<TadsRoom> room(const std::string&, const std::string&) override { return std::nullopt; }
-    std::optional<TadsConnectionValues> connection(const std::vector<TadsRoom>&, const std::string&,
-                                                   const std::string&, const std::string&, bool) override {
-        return std::nullopt;
+    std::optional<TadsRoom> room(const std::string& name, const std::string& description) override {
+        return rooms.answer({name, description});
+    }
+    std::optional<TadsConnectionValues> connection(const std::vector<TadsRoom>& offered_rooms,
+                                                   const std::string& from_id, const std::string& direction,
+                                                   const std::string& to_id, bool two_way) override {
+        std::vector<std::string> ids;
+        for (const TadsRoom& room : offered_rooms) ids.push_back(room.identifier);
+        return connections.answer({ids, from_id, direction, to_id, two_way});
     }
     std::optional<TadsVariable> variable(const std::string&, bool) override { return std::nullopt; }
+    std::optional<TadsObject> object(const std::vector<TadsRoom>&, const TadsObject& presets) override {
+        return objects.answer(presets);
+    }
+    std::optional<TadsActor> actor(const std::vector<TadsRoom>&, const TadsActor& presets) override {
+        return actors.answer(presets);
+    }
+    std::optional<TadsTopic> topic(const std::vector<TadsActor>&, const TadsTopic& presets) override {
+        return topics.answer(presets);
+    }
+    std::optional<TadsDoor> door(const std::vector<TadsRoom>&, const std::vector<TadsObject>&,
+                                 const std::optional<TadsDoor>& presets) override {
+        return doors.answer(presets);
+    }
+    std::optional<TadsEnding> ending(const TadsProject&, const std::optional<TadsEnding>& presets) override {
+        return endings.answer(presets);
+    }
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override {
         offered.push_back(results);
         if (chosen.empty()) return std::nullopt;
@@ -576,6 +638,529 @@ TEST(TadsReverseDirections, EveryExitDirectionAndItsOwnInverse) {
     }
     EXPECT_EQ(reverse_direction("northeast"), "southwest");
     EXPECT_EQ(reverse_direction("inside"), std::nullopt);
+}
+
+// ---------------------------------------------------------------- adding and editing
+
+// A small world in a folder of its own: three rooms, the cellar the
+// starting room, a variable "bell", an object and a character.
+TadsProject item_world(const std::filesystem::path& root) {
+    TadsProject p(root, "World");
+    p.start_room = "cellar";
+    p.rooms = {
+        {.identifier = "hall", .name = "Hall", .exits = {{"north", "attic"}}},
+        {.identifier = "cellar", .name = "Cellar"},
+        {.identifier = "attic", .name = "Attic", .exits = {{"south", "hall"}}},
+    };
+    p.objects = {{.identifier = "lamp", .name = "lamp", .location = "hall"}};
+    p.actors = {{.identifier = "guard", .name = "guard", .location = "cellar"},
+                {.identifier = "cook", .name = "cook", .location = "hall"}};
+    p.topics = {{.identifier = "askCookSoup", .actor_id = "cook", .keywords = "soup", .response = "Hot."}};
+    p.doors = {{.identifier = "hatch", .name = "hatch", .room_a = "hall", .direction_a = "down", .room_b = "cellar",
+                .direction_b = "up"}};
+    p.variables = {{.identifier = "bell", .name = "Bell"}};
+    return p;
+}
+
+struct ItemCommands : testing::Test {
+    testing_support::TempDir dir;
+    Workspace w{item_world(dir / "World.tads3")};
+    TadsProject& project = w.workspace.project;
+
+    void SetUp() override { w.workspace.refresh(); }
+    bool saved() const { return std::filesystem::exists(project.metadata_path()); }
+    // A file where the build folder goes: every save fails, also as root.
+    void make_saves_fail() {
+        std::filesystem::remove_all(project.root / "Build");
+        testing_support::write_file(project.root / "Build", "in the way");
+    }
+    std::optional<TadsItemData> selected() { return w.workspace.selected_data(); }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> lines;
+        for (const auto& m : w.prompter.messages) lines.push_back(m.caption + ": " + m.text);
+        return lines;
+    }
+    const TadsRoom& room(const std::string& id) { return *project.room_by_id(id); }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ItemCommands, AddRoomTakesAnIdentifierNoKindUsesAndSaysSo) {
+    w.dialogs.rooms.answers = {TadsRoom{.identifier = "bell", .name = "Bell", .description = "Loud."},
+                               TadsRoom{.identifier = "hall", .name = "Hall", .description = ""}};
+    w.workspace.add_room();
+    w.workspace.add_room();
+    EXPECT_EQ(w.dialogs.rooms.opened, (std::vector<std::pair<std::string, std::string>>{{"", ""}, {"", ""}}));
+    ASSERT_EQ(project.rooms.size(), 5u);
+    // "bell" is a variable's, "hall" a room's: both are numbered on.
+    EXPECT_EQ(project.rooms[3], (TadsRoom{.identifier = "bell2", .name = "Bell", .description = "Loud."}));
+    EXPECT_EQ(project.rooms[4].identifier, "hall2");
+    EXPECT_EQ(selected(), TadsItemData("room", "hall2"));
+    EXPECT_EQ(w.view.status, "Added room: Hall.");
+    EXPECT_EQ(w.view.focused, 2);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(open_tads_project(project.root).rooms, project.rooms);
+}
+
+TEST_F(ItemCommands, AddRoomShowsEveryFailureUnderItsOwnTitle) {
+    w.dialogs.rooms.answers = {DialogScript<TadsRoom, std::pair<std::string, std::string>>::Refusal{
+        "Enter a room name."}};
+    const int rebuilds = w.view.rebuilds;
+    w.workspace.add_room();
+    EXPECT_EQ(messages(), (Lines{"Could not add room: Enter a room name."}));
+    EXPECT_EQ(w.prompter.messages[0].kind, MessageKind::FAILURE);
+    EXPECT_EQ(project.rooms.size(), 3u);
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(w.view.rebuilds, rebuilds);
+
+    // A failed save: told under the same title; the room stays and is shown.
+    make_saves_fail();
+    w.dialogs.rooms.answers = {TadsRoom{.identifier = "porch", .name = "Porch"}};
+    w.workspace.add_room();
+    ASSERT_EQ(w.prompter.messages.size(), 2u);
+    EXPECT_EQ(w.prompter.messages[1].caption, "Could not add room");
+    EXPECT_FALSE(w.prompter.messages[1].text.empty());
+    EXPECT_EQ(project.rooms.back().identifier, "porch");
+    EXPECT_EQ(selected(), TadsItemData("room", "porch"));
+    EXPECT_EQ(w.view.focused, 0);
+}
+
+TEST_F(ItemCommands, CancelChangesNothingAndRefreshesNothing) {
+    w.workspace.refresh(TadsItemData("connection", "hall", "north"));
+    w.view.status = "kept";
+    const TadsProject before = project;
+    const int rebuilds = w.view.rebuilds;
+    w.workspace.add_room();
+    w.workspace.add_connection();
+    w.workspace.add_object();
+    w.workspace.add_actor();
+    w.workspace._edit_room("hall");
+    w.workspace._edit_connection("hall", "north");
+    w.workspace._edit_object("lamp");
+    w.workspace._edit_actor("guard");
+    w.workspace.add_topic();
+    w.workspace.add_door();
+    w.workspace._edit_topic("askCookSoup");
+    w.workspace._edit_door("hatch");
+    EXPECT_EQ(w.dialogs.rooms.opened.size() + w.dialogs.connections.opened.size() +
+                  w.dialogs.objects.opened.size() + w.dialogs.actors.opened.size() +
+                  w.dialogs.topics.opened.size() + w.dialogs.doors.opened.size(),
+              12u);
+    EXPECT_EQ(project, before);
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(w.view.rebuilds, rebuilds);
+    EXPECT_EQ(w.view.status, "kept");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ItemCommands, EditsKeepIdentifierAndPlaceAndRefusalsChangeNothing) {
+    w.dialogs.rooms.answers = {TadsRoom{.identifier = "greatHall", .name = "Great hall", .description = "Vast."}};
+    w.workspace._edit_room("hall");
+    EXPECT_EQ(w.dialogs.rooms.opened.back(), std::make_pair(std::string("Hall"), std::string("An undescribed room.")));
+    EXPECT_EQ(project.rooms[0], (TadsRoom{.identifier = "hall", .name = "Great hall", .description = "Vast.",
+                                          .exits = {{"north", "attic"}}}));
+    EXPECT_EQ(selected(), TadsItemData("room", "hall"));
+    EXPECT_TRUE(saved());
+
+    TadsObject lamp = project.objects[0];
+    EXPECT_EQ(lamp.identifier, "lamp");
+    w.dialogs.objects.answers = {TadsObject{.identifier = "oilLamp", .name = "oil lamp", .description = "Old.",
+                                            .location = "attic", .portable = false, .object_kind = "container",
+                                            .openable = true, .initially_open = true}};
+    w.workspace._edit_object("lamp");
+    EXPECT_EQ(w.dialogs.objects.opened.back(), lamp);
+    EXPECT_EQ(project.objects[0], (TadsObject{.identifier = "lamp", .name = "oil lamp", .description = "Old.",
+                                              .location = "attic", .portable = false, .object_kind = "container",
+                                              .openable = true, .initially_open = true}));
+    EXPECT_EQ(selected(), TadsItemData("object", "lamp"));
+
+    const TadsActor guard = project.actors[0];
+    w.dialogs.actors.answers = {TadsActor{.identifier = "warden", .name = "warden", .description = "Tall.",
+                                          .location = "hall", .greeting = "Halt.", .response = "Move on."}};
+    w.workspace._edit_actor("guard");
+    EXPECT_EQ(w.dialogs.actors.opened.back(), guard);
+    EXPECT_EQ(project.actors[0].identifier, "guard");
+    EXPECT_EQ(project.actors[0].greeting, "Halt.");
+    EXPECT_EQ(selected(), TadsItemData("actor", "guard"));
+
+    // Refused entries: told, the record as it was.
+    const TadsProject before = project;
+    w.dialogs.rooms.answers = {DialogScript<TadsRoom, std::pair<std::string, std::string>>::Refusal{
+        "Enter a room name."}};
+    w.dialogs.objects.answers = {DialogScript<TadsObject, TadsObject>::Refusal{"Enter an object name."}};
+    w.dialogs.actors.answers = {DialogScript<TadsActor, TadsActor>::Refusal{"Enter a character name."}};
+    w.workspace._edit_room("hall");
+    w.workspace._edit_object("lamp");
+    w.workspace._edit_actor("guard");
+    EXPECT_EQ(messages(), (Lines{"Check your entries: Enter a room name.", "Check your entries: Enter an object name.",
+                                 "Check your entries: Enter a character name."}));
+    EXPECT_EQ(project, before);
+
+    // A record that is gone opens nothing.
+    w.workspace._edit_room("nowhere");
+    w.workspace._edit_object("nothing");
+    w.workspace._edit_actor("nobody");
+    w.workspace._edit_connection("hall", "west");
+    w.workspace._edit_connection("nowhere", "north");
+    EXPECT_EQ(w.dialogs.rooms.opened.size() + w.dialogs.objects.opened.size() + w.dialogs.actors.opened.size(), 6u);
+    EXPECT_TRUE(w.dialogs.connections.opened.empty());
+}
+
+TEST_F(ItemCommands, ObjectsAndCharactersStartOnTheirRoomsAndTakeFreeIdentifiers) {
+    struct Case {
+        std::optional<TadsItemData> selection;
+        std::string object_room;
+    };
+    const std::vector<Case> cases{
+        {TadsItemData("room", "attic"), "attic"},
+        {TadsItemData("category", "rooms"), "cellar"},
+        {TadsItemData("connection", "hall", "north"), "cellar"},
+        {TadsItemData("object", "lamp"), "cellar"},
+        {TadsItemData("actor", "guard"), "cellar"},
+        {std::nullopt, "cellar"},
+    };
+    for (const Case& c : cases) {
+        w.workspace.refresh(c.selection ? *c.selection : TadsItemData("none", "none"));
+        ASSERT_EQ(selected(), c.selection);
+        w.workspace.add_object();
+        w.workspace.add_actor();
+        EXPECT_EQ(w.dialogs.objects.opened.back(),
+                  (TadsObject{.identifier = "", .name = "", .description = "", .location = c.object_room}));
+        // A character always starts on the starting room.
+        EXPECT_EQ(w.dialogs.actors.opened.back(), (TadsActor{.identifier = "", .name = "", .description = "",
+                                                             .location = "cellar", .greeting = "", .response = ""}));
+    }
+
+    w.dialogs.objects.answers = {TadsObject{.identifier = "lamp", .name = "lamp", .location = "attic"},
+                                 TadsObject{.identifier = "guard", .name = "guard"}};
+    w.dialogs.actors.answers = {TadsActor{.identifier = "bell", .name = "Bell"}};
+    w.workspace.add_object();
+    w.workspace.add_object();
+    w.workspace.add_actor();
+    ASSERT_EQ(project.objects.size(), 3u);
+    EXPECT_EQ(project.objects[1], (TadsObject{.identifier = "lamp2", .name = "lamp", .location = "attic"}));
+    EXPECT_EQ(project.objects[2].identifier, "guard2");
+    EXPECT_EQ(project.actors.back().identifier, "bell2");
+    EXPECT_EQ(selected(), TadsItemData("actor", "bell2"));
+    EXPECT_EQ(open_tads_project(project.root).actors, project.actors);
+
+    // Without rooms, a box and no dialog.
+    project.rooms.clear();
+    const std::size_t objects_opened = w.dialogs.objects.opened.size();
+    const std::size_t actors_opened = w.dialogs.actors.opened.size();
+    w.workspace.add_object();
+    w.workspace.add_actor();
+    w.workspace.add_connection();
+    EXPECT_EQ(messages(), (Lines{"Object: Create a room first.", "Character: Create a room first.",
+                                 "Connection: Create at least two rooms first."}));
+    EXPECT_EQ(w.prompter.messages[0].kind, MessageKind::INFORMATION);
+    EXPECT_EQ(w.dialogs.objects.opened.size(), objects_opened);
+    EXPECT_EQ(w.dialogs.actors.opened.size(), actors_opened);
+}
+
+TEST_F(ItemCommands, TopicsAndDoors) {
+    // A topic starts on the selected character, else on the first one.
+    const std::vector<std::pair<std::optional<TadsItemData>, std::string>> cases{
+        {TadsItemData("actor", "cook"), "cook"},
+        {TadsItemData("topic", "askCookSoup"), "guard"},
+        {TadsItemData("room", "hall"), "guard"},
+        {std::nullopt, "guard"},
+    };
+    for (const auto& [selection, actor] : cases) {
+        w.workspace.refresh(selection ? *selection : TadsItemData("none", "none"));
+        ASSERT_EQ(selected(), selection);
+        w.workspace.add_topic();
+        EXPECT_EQ(w.dialogs.topics.opened.back(),
+                  (TadsTopic{.identifier = "", .actor_id = actor, .keywords = "", .response = ""}));
+    }
+    w.dialogs.topics.answers = {
+        TadsTopic{.identifier = "askCookSoup", .actor_id = "cook", .keywords = "soup pot", .response = "Yes."},
+        TadsTopic{.identifier = "tellGuardKing", .actor_id = "guard", .keywords = "king", .response = "Hm.",
+                  .topic_kind = "tell"}};
+    w.workspace.add_topic();
+    EXPECT_EQ(project.topics.back().identifier, "askCookSoup2");
+    const TadsTopic soup = project.topics[0];
+    w.workspace._edit_topic("askCookSoup");
+    EXPECT_EQ(w.dialogs.topics.opened.back(), soup);
+    EXPECT_EQ(project.topics[0], (TadsTopic{.identifier = "askCookSoup", .actor_id = "guard", .keywords = "king",
+                                            .response = "Hm.", .topic_kind = "tell"}));
+    EXPECT_EQ(selected(), TadsItemData("topic", "askCookSoup"));
+
+    // A door starts on the dialog's defaults; an edit on the door itself.
+    const TadsDoor hatch = project.doors[0];
+    w.dialogs.doors.answers = {
+        TadsDoor{.identifier = "hatch", .name = "hatch", .room_a = "hall", .direction_a = "up", .room_b = "attic",
+                 .direction_b = "down", .locked = true, .key_object = "lamp"},
+        TadsDoor{.identifier = "trapdoor", .name = "trapdoor", .room_a = "attic", .direction_a = "in",
+                 .room_b = "cellar", .direction_b = "out", .initially_open = true},
+        DialogScript<TadsDoor, std::optional<TadsDoor>>::Refusal{"Choose two different rooms."}};
+    w.workspace.add_door();
+    EXPECT_EQ(w.dialogs.doors.opened.back(), std::nullopt);
+    EXPECT_EQ(project.doors.back().identifier, "hatch2");
+    EXPECT_EQ(project.doors.back().key_object, "lamp");
+    w.workspace._edit_door("hatch");
+    EXPECT_EQ(w.dialogs.doors.opened.back(), hatch);
+    EXPECT_EQ(project.doors[0], (TadsDoor{.identifier = "hatch", .name = "trapdoor", .room_a = "attic",
+                                          .direction_a = "in", .room_b = "cellar", .direction_b = "out",
+                                          .initially_open = true}));
+    const TadsProject before = project;
+    w.workspace._edit_door("hatch");
+    EXPECT_EQ(messages(), (Lines{"Check your entries: Choose two different rooms."}));
+    EXPECT_EQ(project, before);
+    EXPECT_EQ(open_tads_project(project.root).doors, project.doors);
+
+    // Refused before a dialog.
+    project.actors.clear();
+    project.rooms.resize(1);
+    const std::size_t topics_opened = w.dialogs.topics.opened.size();
+    const std::size_t doors_opened = w.dialogs.doors.opened.size();
+    w.workspace.add_topic();
+    w.workspace.add_door();
+    EXPECT_EQ(messages(), (Lines{"Check your entries: Choose two different rooms.",
+                                 "Conversation topic: Create a character first.",
+                                 "Door: Create at least two rooms first."}));
+    EXPECT_EQ(w.dialogs.topics.opened.size(), topics_opened);
+    EXPECT_EQ(w.dialogs.doors.opened.size(), doors_opened);
+}
+
+TEST_F(ItemCommands, AnEndingIsEditedInPlace) {
+    const TadsEnding won{.identifier = "won", .name = "Won", .ending_type = "win", .message = "Yes."};
+    project.endings = {won, {.identifier = "lost", .name = "Lost", .ending_type = "loss", .message = "No."}};
+    w.dialogs.endings.answers = {
+        TadsEnding{.identifier = "victory", .name = "Victory", .ending_type = "loss", .message = "Done.",
+                   .trigger_kind = "room", .trigger_target = "attic"},
+        DialogScript<TadsEnding, std::optional<TadsEnding>>::Refusal{"Enter a message."}};
+    w.workspace._edit_ending("won");
+    EXPECT_EQ(w.dialogs.endings.opened.back(), won);
+    EXPECT_EQ(project.endings[0], (TadsEnding{.identifier = "won", .name = "Victory", .ending_type = "loss",
+                                              .message = "Done.", .trigger_kind = "room", .trigger_target = "attic"}));
+    EXPECT_EQ(project.endings[1].identifier, "lost");
+    EXPECT_EQ(selected(), TadsItemData("ending", "won"));
+    EXPECT_EQ(open_tads_project(project.root).endings, project.endings);
+    const TadsProject before = project;
+    w.workspace._edit_ending("won");
+    w.workspace._edit_ending("gone");
+    EXPECT_EQ(messages(), (Lines{"Check your entries: Enter a message."}));
+    EXPECT_EQ(project, before);
+    EXPECT_EQ(w.dialogs.endings.opened.size(), 2u);
+}
+
+TEST_F(ItemCommands, StartRoomDuplicateAndRename) {
+    w.workspace.refresh(TadsItemData("room", "attic"));
+    w.workspace.set_start_room();
+    EXPECT_EQ(project.start_room, "attic");
+    EXPECT_EQ(selected(), TadsItemData("room", "attic"));
+    EXPECT_EQ(w.view.status, "Starting room updated.");
+    EXPECT_EQ(open_tads_project(project.root).start_room, "attic");
+
+    // hall -> hallCopy, again -> hallCopy2, the copy's copy -> hallCopyCopy.
+    w.workspace.refresh(TadsItemData("room", "hall"));
+    w.workspace.duplicate_selected();
+    EXPECT_EQ(selected(), TadsItemData("room", "hallCopy"));
+    w.workspace.refresh(TadsItemData("room", "hall"));
+    w.workspace.duplicate_selected();
+    EXPECT_EQ(selected(), TadsItemData("room", "hallCopy2"));
+    w.workspace.refresh(TadsItemData("room", "hallCopy"));
+    w.workspace.duplicate_selected();
+    ASSERT_EQ(project.rooms.size(), 6u);
+    EXPECT_EQ(project.rooms[3], (TadsRoom{.identifier = "hallCopy", .name = "Hall Copy",
+                                          .exits = {{"north", "attic"}}}));
+    EXPECT_EQ(project.rooms[4].name, "Hall Copy");
+    EXPECT_EQ(project.rooms[5].identifier, "hallCopyCopy");
+    EXPECT_EQ(project.rooms[5].name, "Hall Copy Copy");
+    project.rooms[3].exits.set("west", "cellar");
+    EXPECT_EQ(project.rooms[0].exits, (TextMap{{"north", "attic"}}));
+    // Unique against every kind: a variable "lampCopy" is in the way.
+    project.variables.push_back({.identifier = "lampCopy", .name = "x"});
+    w.workspace.refresh(TadsItemData("object", "lamp"));
+    w.workspace.duplicate_selected();
+    EXPECT_EQ(project.objects.back().identifier, "lampCopy2");
+    EXPECT_EQ(project.objects.back().location, "hall");
+
+    // Rename: blanks trimmed, the identifier kept.
+    w.prompter.typed = {std::string("  Great hall \t"), std::string("   "), std::nullopt};
+    w.workspace.refresh(TadsItemData("room", "hall"));
+    w.workspace.rename_selected();
+    EXPECT_EQ(w.prompter.entries.back(), std::make_pair(std::string("New name for Hall"), std::string("Rename")));
+    EXPECT_EQ(w.prompter.entry_values.back(), "Hall");
+    EXPECT_EQ(project.rooms[0].name, "Great hall");
+    EXPECT_EQ(selected(), TadsItemData("room", "hall"));
+    const TadsProject before = project;
+    w.workspace.rename_selected();
+    w.workspace.rename_selected();
+    EXPECT_EQ(project, before);
+    EXPECT_EQ(messages(), (Lines{"Could not rename: Enter a name."}));
+    EXPECT_EQ(w.prompter.messages[0].kind, MessageKind::FAILURE);
+
+    // Refusals.
+    w.prompter.messages.clear();
+    w.workspace.refresh(TadsItemData("door", "hatch"));
+    w.workspace.set_start_room();
+    w.workspace.duplicate_selected();
+    w.workspace.rename_selected();
+    EXPECT_EQ(messages(), (Lines{"Start room: Select a room first.", "Duplicate: That item cannot be duplicated yet.",
+                                 "Rename: Select a renameable item first."}));
+
+    // A failed save: told, the change still shown.
+    make_saves_fail();
+    w.prompter.messages.clear();
+    w.prompter.typed = {std::string("Bell tower")};
+    w.workspace.refresh(TadsItemData("variable", "bell"));
+    w.workspace.duplicate_selected();
+    EXPECT_EQ(selected(), TadsItemData("variable", "bellCopy"));
+    w.workspace.rename_selected();
+    EXPECT_EQ(project.variables.back().name, "Bell tower");
+    EXPECT_EQ(selected(), TadsItemData("variable", "bellCopy"));
+    w.workspace.refresh(TadsItemData("room", "cellar"));
+    w.workspace.set_start_room();
+    EXPECT_EQ(project.start_room, "cellar");
+    ASSERT_EQ(w.prompter.messages.size(), 3u);
+    EXPECT_EQ(w.prompter.messages[0].caption, "Could not save TADS project");
+    EXPECT_EQ(w.prompter.messages[1].caption, "Could not rename");
+    EXPECT_EQ(w.prompter.messages[2].caption, "Could not save TADS project");
+}
+
+TEST_F(ItemCommands, AFailedSaveIsToldAndTheChangeStillShown) {
+    make_saves_fail();
+    w.dialogs.objects.answers = {TadsObject{.identifier = "key", .name = "key", .location = "hall"}};
+    w.dialogs.connections.answers = {TadsConnectionValues{"cellar", "up", "hall", false}};
+    w.dialogs.actors.answers = {TadsActor{.identifier = "guard", .name = "old guard"}};
+    w.workspace.add_object();
+    EXPECT_EQ(selected(), TadsItemData("object", "key"));
+    w.workspace.add_connection();
+    EXPECT_EQ(selected(), TadsItemData("connection", "cellar", "up"));
+    w.workspace._edit_actor("guard");
+    EXPECT_EQ(selected(), TadsItemData("actor", "guard"));
+    EXPECT_EQ(project.actors[0].name, "old guard");
+    ASSERT_EQ(w.prompter.messages.size(), 3u);
+    for (const auto& message : w.prompter.messages) {
+        EXPECT_EQ(message.caption, "Could not save TADS project");
+        EXPECT_EQ(message.kind, MessageKind::FAILURE);
+        EXPECT_FALSE(message.text.empty());
+    }
+}
+
+// The exits of every room, "room direction>destination" in stored order.
+Lines exits_of(const TadsProject& p) {
+    Lines lines;
+    for (const TadsRoom& room : p.rooms)
+        for (const auto& [direction, to] : room.exits) lines.push_back(room.identifier + " " + direction + ">" + to);
+    return lines;
+}
+
+TEST_F(ItemCommands, ConnectionsAddedAndEdited) {
+    using Values = TadsConnectionValues;
+    struct Case {
+        std::string what;
+        std::optional<std::pair<std::string, std::string>> edited;  // room and direction; adding without
+        Values values;
+        Lines exits;
+        std::optional<TadsItemData> selected;
+        std::string refusal = "";
+    };
+    // The world starts with hall north>attic, attic south>hall.
+    const std::vector<Case> cases{
+        {"one way", {}, {"cellar", "up", "hall", false},
+         {"hall north>attic", "cellar up>hall", "attic south>hall"}, TadsItemData("connection", "cellar", "up")},
+        {"two way", {}, {"cellar", "east", "attic", true},
+         {"hall north>attic", "cellar east>attic", "attic south>hall", "attic west>cellar"},
+         TadsItemData("connection", "cellar", "east")},
+        {"an exit replaced: the old destination keeps its way back", {}, {"hall", "north", "cellar", true},
+         {"hall north>cellar", "cellar south>hall", "attic south>hall"}, TadsItemData("connection", "hall", "north")},
+        {"a room gone", {}, {"hall", "north", "tower", true}, {"hall north>attic", "attic south>hall"},
+         std::nullopt, "One of those rooms no longer exists."},
+        {"OK without a change", std::make_pair("hall", "north"), {"hall", "north", "attic", true},
+         {"hall north>attic", "attic south>hall"}, TadsItemData("connection", "hall", "north")},
+        {"two-way north edited into two-way east: the way back south stays", std::make_pair("hall", "north"),
+         {"hall", "east", "attic", true}, {"hall east>attic", "attic south>hall", "attic west>hall"},
+         TadsItemData("connection", "hall", "east")},
+        {"moved to another room", std::make_pair("hall", "north"), {"cellar", "north", "attic", false},
+         {"cellar north>attic", "attic south>hall"}, TadsItemData("connection", "cellar", "north")},
+        {"edited to a room that is gone: the exit stays", std::make_pair("hall", "north"),
+         {"hall", "north", "tower", false}, {"hall north>attic", "attic south>hall"}, std::nullopt,
+         "One of those rooms no longer exists."},
+    };
+    for (const Case& c : cases) {
+        Workspace fresh(item_world(dir / c.what));
+        fresh.workspace.refresh(TadsItemData("none", "none"));
+        fresh.dialogs.connections.answers = {c.values};
+        if (c.edited) {
+            fresh.workspace._edit_connection(c.edited->first, c.edited->second);
+        } else {
+            fresh.workspace.add_connection();
+        }
+        EXPECT_EQ(exits_of(fresh.workspace.project), c.exits) << c.what;
+        EXPECT_EQ(fresh.workspace.selected_data(), c.selected) << c.what;
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(fresh.prompter.messages.empty()) << c.what;
+        } else {
+            ASSERT_EQ(fresh.prompter.messages.size(), 1u) << c.what;
+            EXPECT_EQ(fresh.prompter.messages[0].caption, "Check your entries");
+            EXPECT_EQ(fresh.prompter.messages[0].text, c.refusal);
+        }
+    }
+}
+
+TEST_F(ItemCommands, TheExitEditorOpensOnTheExitAsItIs) {
+    project.rooms[1].exits.set("west", "attic");                 // cellar west>attic, attic leads back elsewhere
+    project.rooms[2].exits.set("east", "hall");
+    project.rooms[0].exits.set("down", "nowhere");               // an exit into a room that is gone
+    w.workspace._edit_connection("hall", "north");
+    w.workspace._edit_connection("cellar", "west");
+    w.workspace._edit_connection("hall", "down");
+    const std::vector<std::string> ids{"hall", "cellar", "attic"};
+    EXPECT_EQ(w.dialogs.connections.opened,
+              (std::vector<ConnectionPresets>{{ids, "hall", "north", "attic", true},
+                                              {ids, "cellar", "west", "attic", false},
+                                              {ids, "hall", "down", "nowhere", false}}));
+    // Adding starts on the selected room only.
+    w.workspace.refresh(TadsItemData("room", "attic"));
+    w.workspace.add_connection();
+    w.workspace.refresh(TadsItemData("object", "lamp"));
+    w.workspace.add_connection();
+    EXPECT_EQ(w.dialogs.connections.opened[3], (ConnectionPresets{ids, "attic", "north", "", true}));
+    EXPECT_EQ(w.dialogs.connections.opened[4].from_id, "");
+}
+
+TEST_F(ItemCommands, EditSelectedReachesTheEditorOfTheKind) {
+    project.topics = {{.identifier = "askPass", .actor_id = "guard", .keywords = "pass", .response = "No."}};
+    project.endings = {{.identifier = "won", .name = "Won", .ending_type = "win", .message = "Yes."}};
+    struct Case {
+        std::optional<TadsItemData> selection;
+        std::string opened;  // which dialog, and with what
+    };
+    const std::vector<Case> cases{
+        {TadsItemData("room", "attic"), "room Attic"},
+        {TadsItemData("object", "lamp"), "object lamp"},
+        {TadsItemData("connection", "hall", "north"), "connection hall north attic"},
+        {TadsItemData("actor", "guard"), "actor guard"},
+        {TadsItemData("topic", "askPass"), "topic pass"},
+        {TadsItemData("door", "hatch"), "door hatch"},
+        {TadsItemData("ending", "won"), "ending Won"},
+        {TadsItemData("variable", "bell"), ""},
+        {TadsItemData("category", "rooms"), ""},
+        {std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        Workspace fresh(project);
+        fresh.workspace.refresh(c.selection ? *c.selection : TadsItemData("none", "none"));
+        ASSERT_EQ(fresh.workspace.selected_data(), c.selection);
+        fresh.workspace.edit_selected();
+        std::string opened;
+        const ScriptedDialogs& d = fresh.dialogs;
+        if (!d.rooms.opened.empty()) opened = "room " + d.rooms.opened[0].first;
+        if (!d.objects.opened.empty()) opened = "object " + d.objects.opened[0].name;
+        if (!d.actors.opened.empty()) opened = "actor " + d.actors.opened[0].name;
+        if (!d.topics.opened.empty()) opened = "topic " + d.topics.opened[0].keywords;
+        if (!d.doors.opened.empty() && d.doors.opened[0]) opened = "door " + d.doors.opened[0]->name;
+        if (!d.endings.opened.empty() && d.endings.opened[0]) opened = "ending " + d.endings.opened[0]->name;
+        if (!d.connections.opened.empty()) {
+            const ConnectionPresets& p = d.connections.opened[0];
+            opened = "connection " + p.from_id + " " + p.direction + " " + p.to_id;
+        }
+        EXPECT_EQ(opened, c.opened) << (c.selection ? c.selection->kind() : "nothing");
+        EXPECT_TRUE(fresh.prompter.messages.empty());
+    }
 }
 
 }  // namespace
