@@ -844,7 +844,16 @@ TEST_F(GamebookManagers, ADoubleClickEditsTheRow) {
         }
         std::string shown;
         wxUIActionSimulator mouse;
-        mouse.MouseMove(list->ClientToScreen(wxPoint(30, 8)));
+        // The window manager may still be placing the frame: the pointer must
+        // rest on the first row where the list now is before it clicks.
+        frame->Raise();
+        ASSERT_TRUE(pump_until([&] { return frame->IsShownOnScreen() && frame->IsActive(); }));
+        wxPoint target;
+        ASSERT_TRUE(pump_until([&] {
+            target = list->ClientToScreen(wxPoint(30, 8));
+            if (wxGetMousePosition() != target) mouse.MouseMove(target);
+            return wxGetMousePosition() == target && list->GetScreenRect().Contains(target);
+        }));
         pump_until([] { return false; }, std::chrono::milliseconds(50));
         if (items) {
             wxTEST_DIALOG(
