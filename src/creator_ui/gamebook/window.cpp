@@ -73,7 +73,7 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
       GamebookEditor(std::move(project_)) {
     SetTitle(wx_text(window_title()));
     // Named by its title, as the creator's other project windows are.
-    SetName(GetTitle());
+    platform::set_accessible_name(this, window_title());
     _menu();
     _ui();
     _refresh();
