@@ -10,6 +10,7 @@
 // (the program and save folders), never from a project: projects are shared
 // between people, and a manifest decides which programs run.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -110,6 +111,20 @@ struct RunOutput {
     std::string stdout_text;
     std::string stderr_text;
 };
+
+// A compiler's output bytes as text: invalid UTF-8 replaced by U+FFFD,
+// CR LF and a lone CR made "\n".
+std::string decode_output(const std::string& bytes);
+
+// The time and size of a game file, taken before a build so that a game
+// left over from an earlier build is not taken for this build's.
+struct FileState {
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    bool operator==(const FileState&) const = default;
+};
+// Nothing when the path is not a regular file or cannot be read.
+std::optional<FileState> file_state(const std::filesystem::path& path);
 
 // Each part with "{compiler}", "{toolchain}", "{project}", "{source}",
 // "{output}" and "{build}" replaced, in that order (text one replacement

@@ -49,11 +49,13 @@ std::optional<std::string> text_entry(wxWindow* parent, const std::string& messa
     return utf8_text(dialog.text->GetValue());
 }
 
-TextViewerDialog::TextViewerDialog(wxWindow* parent, const std::string& title, const std::string& text)
-    : wxDialog(parent, wxID_ANY, wx_text(title), wxDefaultPosition, wxSize(800, 600)) {
+TextViewerDialog::TextViewerDialog(wxWindow* parent, const std::string& title, const std::string& text,
+                                   const TextViewerOptions& options)
+    : wxDialog(parent, wxID_ANY, wx_text(title), wxDefaultPosition, wxSize(options.width, options.height)) {
     platform::set_accessible_name(this, title);
+    const long wrapping = options.wrap ? 0 : wxTE_DONTWRAP | wxHSCROLL;
     viewer = new wxTextCtrl(this, wxID_ANY, wx_text(text), wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2);
+                            wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wrapping);
     platform::set_accessible_name(viewer, title);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(viewer, 1, wxEXPAND | wxALL, 5);

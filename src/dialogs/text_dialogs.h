@@ -25,11 +25,21 @@ public:
 std::optional<std::string> text_entry(wxWindow* parent, const std::string& message, const std::string& title,
                                       const std::string& value = "", bool multiline = false);
 
+// How a viewer is drawn: its first size, and whether long lines wrap or
+// stay whole behind a horizontal scroll bar (for source text, whose lines
+// mean something as they stand).
+struct TextViewerOptions {
+    int width = 800;
+    int height = 600;
+    bool wrap = true;
+};
+
 class TextViewerDialog : public wxDialog {
 public:
-    // 800 by 600, the text read-only with the caret at its start. The caller
-    // shows it modally and destroys it.
-    TextViewerDialog(wxWindow* parent, const std::string& title, const std::string& text);
+    // The text read-only with the caret at its start. The caller shows it
+    // modally and destroys it.
+    TextViewerDialog(wxWindow* parent, const std::string& title, const std::string& text,
+                     const TextViewerOptions& options = {});
 
     wxTextCtrl* viewer = nullptr;
 };

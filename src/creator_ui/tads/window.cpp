@@ -7,15 +7,20 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "creator_ui/tads/build_results.h"
 #include "creator_ui/tads/dialogs.h"
+#include "creator_ui/tads/health.h"
 #include "creator_ui/tads/source.h"
 #include "creator_ui/tads/storage.h"
 #include "gui/data_view_rows.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
+#include "dialogs/text_dialogs.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "platform/windows.h"
+#include "util/files.h"
+#include "util/text.h"
 
 namespace quill::creator_ui::tads {
 
@@ -83,9 +88,21 @@ std::optional<TadsItemData> WxTadsDialogs::choose_search_result(const std::vecto
     return dialog.selected_data();
 }
 
+void WxTadsDialogs::build_results(const std::string& title, const std::string& summary,
+                                  const std::vector<TadsBuildProblem>& problems, const std::string& raw_output) {
+    TadsBuildResultsDialog dialog(_parent, title, summary, problems, raw_output);
+    dialog.ShowModal();
+}
+
 // ---------------------------------------------------------------- the frame
 
 std::string tads_window_title(const std::string& project_title) { return project_title + " - TADS 3 creator"; }
+
+namespace {
+const char* const CLOSE_WITHOUT_SAVING_QUESTION =
+    "Close without saving? The changes since the last successful save will be lost.";
+const char* const CLOSE_WITHOUT_SAVING_CAPTION = "Close TADS creator";
+}  // namespace
 
 TadsCreatorWindow::TadsCreatorWindow(wxWindow* parent, TadsProject project_,
                                      std::filesystem::path application_directory_,
@@ -97,7 +114,8 @@ TadsCreatorWindow::TadsCreatorWindow(wxWindow* parent, TadsProject project_,
       project(workspace.project),
       application_directory(std::move(application_directory_)),
       data_directory(std::move(data_directory_)),
-      play_game(std::move(play_game_)) {
+      play_game(std::move(play_game_)),
+      builder(project, _prompter, _dialogs, *this, [this] { return save(); }, data_directory, play_game) {
     platform::set_accessible_name(this, tads_window_title(project.title));
     _build_menu();
     _build_ui();
@@ -149,6 +167,10 @@ void TadsCreatorWindow::_build_menu() {
     item(build_menu, wxID_ANY, "Check project health\tCtrl+F8", &TadsCreatorWindow::check_health);
     item(build_menu, wxID_ANY, "Build TADS game\tF8", &TadsCreatorWindow::build);
     item(build_menu, wxID_ANY, "Build and play\tF9", &TadsCreatorWindow::build_and_play);
+    // The generated files and the release package end the Build menu.
+    item(build_menu, wxID_ANY, "View generated source", &TadsCreatorWindow::view_generated_source);
+    item(build_menu, wxID_ANY, "View generated makefile", &TadsCreatorWindow::view_generated_makefile);
+    item(build_menu, wxID_ANY, "Create release package", &TadsCreatorWindow::create_release_package);
     bar->Append(build_menu, "&Build");
     SetMenuBar(bar);
 }
@@ -219,13 +241,22 @@ void TadsCreatorWindow::_shortcut(wxKeyEvent& event) {
     }
 }
 
-void TadsCreatorWindow::_on_close(wxCloseEvent&) {
+void TadsCreatorWindow::_on_close(wxCloseEvent& event) {
     // Alt+F4 can arrive both as the menu accelerator and from the window
     // manager: the window saves and goes once.
     if (_closing || IsBeingDeleted()) return;
     _closing = true;
-    // save shows its own failure; the window closes all the same.
-    save();
+    // save shows its own failure; closing then would lose every change
+    // since the last good save, so the user decides.
+    if (!save() && event.CanVeto()) {
+        const int answer = message_box(this, CLOSE_WITHOUT_SAVING_QUESTION, CLOSE_WITHOUT_SAVING_CAPTION,
+                                       wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+        if (answer != wxYES) {
+            _closing = false;
+            event.Veto();
+            return;
+        }
+    }
     Destroy();
 }
 
@@ -306,20 +337,54 @@ void TadsCreatorWindow::show_references(wxEvent*) {
     _run("show_references", "Could not show the references", [this] { workspace.show_references(); });
 }
 
-// The health check and the builds are reached from here and built apart.
+// ---------------------------------------------------------------- health, build and play
+
 void TadsCreatorWindow::check_health(wxEvent*) {
-    _run("check_health", "Could not check the TADS project", [] {});
+    _run("check_health", "Could not check the TADS project", [this] {
+        const TadsHealthReport report = health_report(project);
+        message_box(this, report.message, HEALTH_CAPTION,
+                    wxOK | (report.warning ? wxICON_WARNING : wxICON_INFORMATION));
+    });
 }
 std::optional<std::filesystem::path> TadsCreatorWindow::build(wxEvent*) {
-    _run("build", "Could not build the TADS game", [] {});
-    return std::nullopt;
+    std::optional<std::filesystem::path> game;
+    _run("build", "Could not build the TADS game", [this, &game] { game = builder.build(); });
+    return game;
 }
 std::optional<std::filesystem::path> TadsCreatorWindow::build_debug(wxEvent*) {
-    _run("build_debug", "Could not build the TADS game", [] {});
-    return std::nullopt;
+    std::optional<std::filesystem::path> game;
+    _run("build_debug", "Could not build the TADS game", [this, &game] { game = builder.build_debug(); });
+    return game;
 }
 void TadsCreatorWindow::build_and_play(wxEvent*) {
-    _run("build_and_play", "Could not build and play the TADS game", [] {});
+    _run("build_and_play", "Could not build and play the TADS game", [this] { builder.build_and_play(); });
+}
+void TadsCreatorWindow::create_release_package(wxEvent*) {
+    _run("create_release_package", RELEASE_FAILED_CAPTION, [this] { builder.create_release_package(); });
+}
+
+void TadsCreatorWindow::view_generated_source(wxEvent*) {
+    _run("view_generated_source", "Could not show the generated source",
+         [this] { _show_generated_text("Generated TADS source", project.source_path()); });
+}
+void TadsCreatorWindow::view_generated_makefile(wxEvent*) {
+    _run("view_generated_makefile", "Could not show the generated makefile",
+         [this] { _show_generated_text("Generated TADS makefile", project.makefile_path()); });
+}
+
+void TadsCreatorWindow::_show_generated_text(const std::string& title, const std::filesystem::path& path) {
+    // What is shown is always freshly generated from the project.
+    if (!save()) return;
+    std::error_code error;
+    const auto bytes = read_file_bytes(path, error);
+    if (!bytes) {
+        message_box(this, "The file " + path.string() + " could not be read: " + error.message() + ".", title,
+                    wxOK | wxICON_ERROR);
+        return;
+    }
+    TextViewerDialog dialog(this, title, text::sanitize_utf8(*bytes),
+                            {GENERATED_TEXT_WIDTH, GENERATED_TEXT_HEIGHT, /*wrap=*/false});
+    dialog.ShowModal();
 }
 
 // ---------------------------------------------------------------- the explorer

@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include "creator_ui/creator_entry.h"
+#include "creator_ui/tads/build.h"
 #include "creator_ui/tads/model.h"
 #include "creator_ui/tads/workspace.h"
 #include "dialogs/wx_prompter.h"
@@ -43,6 +44,10 @@ public:
                                  const std::optional<TadsDoor>& door) override;
     std::optional<TadsEnding> ending(const TadsProject& project, const std::optional<TadsEnding>& ending) override;
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override;
+
+    // ---- The build's results
+    void build_results(const std::string& title, const std::string& summary,
+                       const std::vector<TadsBuildProblem>& problems, const std::string& raw_output) override;
 
 private:
     wxWindow* _parent;
@@ -119,9 +124,27 @@ public:
     void _build_menu();
     void _build_ui();
     void _shortcut(wxKeyEvent& event);
-    // Saves once, whatever comes of it, and destroys the window; the close
-    // is never refused.
+    // Saves, and destroys the window. When the save fails, asks whether to
+    // close without saving; No keeps the window open, unless the close
+    // cannot be refused.
     void _on_close(wxCloseEvent& event);
+
+    // ---- Health, build and play, the generated files and the release
+
+    // The size of the generated-text viewers.
+    static constexpr int GENERATED_TEXT_WIDTH = 820;
+    static constexpr int GENERATED_TEXT_HEIGHT = 620;
+
+    // The builds, the compiler's location and the release package, without
+    // the toolkit; its time limit may be shortened by tests.
+    TadsBuilder builder;
+
+    void view_generated_source(wxEvent* event = nullptr);
+    void view_generated_makefile(wxEvent* event = nullptr);
+    void create_release_package(wxEvent* event = nullptr);
+    // Saves, then shows the file read-only under title, unwrapped, the
+    // focus in its text; a file that cannot be read is told under title.
+    void _show_generated_text(const std::string& title, const std::filesystem::path& path);
 
     // Tests record here which command each key, menu item or explorer event
     // reached: called with the operation's name as it starts.

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "creator_ui/tads/build_diagnostics.h"
 #include "creator_ui/tads/dialog_tables.h"
 #include "creator_ui/tads/item_data.h"
 #include "creator_ui/tads/model.h"
@@ -114,6 +115,12 @@ public:
     // The search results chooser over results, in their order: the data of
     // the hit selected at OK, nothing after Cancel or with none selected.
     virtual std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) = 0;
+
+    // ---- The build's results
+    // The results dialog of one compiler run, shown modally; nothing by default.
+    virtual void build_results(const std::string& /*title*/, const std::string& /*summary*/,
+                               const std::vector<TadsBuildProblem>& /*problems*/,
+                               const std::string& /*raw_output*/) {}
 };
 
 // The window's controls, as far as the workspace changes them.
