@@ -7,6 +7,7 @@
 
 #include "creator_ui/inform_backend.h"
 #include "creator_ui/toolchain_preferences.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
@@ -15,31 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
+using testing_support::ScopedEnvironment;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-// Sets environment variables for one test and puts them back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment& set(const std::string& name, const std::optional<std::string>& value) {
-        if (!_saved.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            _saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) ::setenv(name.c_str(), value->c_str(), 1);
-        else ::unsetenv(name.c_str());
-        return *this;
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : _saved) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> _saved;
-};
 
 // Program-files variables at temporary folders, an empty PATH and a
 // temporary home, so that only the trees a test builds can be found besides
