@@ -130,7 +130,9 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
           "Timed event...", "Boolean variable...", "Custom verb...", "First-class interaction...",
           "Give item to character...", "Win/loss condition..."}},
         {"&Edit", {"Edit selected\tCtrl+E", "Delete selected\tDelete"}},
-        {"&Build", {"Check project health\tCtrl+F8", "Build TADS game\tF8", "Build and play\tF9"}},
+        {"&Build",
+         {"Check project health\tCtrl+F8", "Build TADS game\tF8", "Build and play\tF9", "View generated source",
+          "View generated makefile", "Create release package"}},
     };
     wxMenuBar* bar = window->GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), menus.size());
@@ -176,8 +178,9 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         int key;
         int modifiers;
         std::vector<std::string> reached;
-        // The dialog the command opens, cancelled at once.
-        enum { NONE, ROOM, NAME } dialog = NONE;
+        // The dialog the command opens, cancelled at once; BOX is the
+        // health report or the question that no compiler was found.
+        enum { NONE, ROOM, NAME, BOX } dialog = NONE;
     };
     const std::vector<Case> cases{
         {"Ctrl+S", false, 's', wxMOD_CONTROL, {"save"}},
@@ -191,11 +194,11 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         {"Ctrl+Delete in the tree", false, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
         {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
         {"Ctrl+Delete in the source", true, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
-        {"Ctrl+F8", false, WXK_F8, wxMOD_CONTROL, {"check_health"}},
-        {"F8", true, WXK_F8, wxMOD_NONE, {"build"}},
-        {"Shift+F8", false, WXK_F8, wxMOD_SHIFT, {"build"}},
-        {"Ctrl+F9", false, WXK_F9, wxMOD_CONTROL, {"build_debug"}},
-        {"F9", true, WXK_F9, wxMOD_NONE, {"build_and_play"}},
+        {"Ctrl+F8", false, WXK_F8, wxMOD_CONTROL, {"check_health"}, Case::BOX},
+        {"F8", true, WXK_F8, wxMOD_NONE, {"build", "save"}, Case::BOX},
+        {"Shift+F8", false, WXK_F8, wxMOD_SHIFT, {"build", "save"}, Case::BOX},
+        {"Ctrl+F9", false, WXK_F9, wxMOD_CONTROL, {"build_debug", "save"}, Case::BOX},
+        {"F9", true, WXK_F9, wxMOD_NONE, {"build_and_play", "save"}, Case::BOX},
         {"Enter on a node", false, WXK_RETURN, wxMOD_NONE, {"edit_selected"}, Case::ROOM},
     };
     open(made_project());
@@ -222,6 +225,8 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
             wxTEST_DIALOG(press(), testing_support::ExpectDialog<TadsRoomDialog>(cancel));
         } else if (c.dialog == Case::NAME) {
             wxTEST_DIALOG(press(), testing_support::ExpectDialog<NamedTextEntryDialog>(cancel));
+        } else if (c.dialog == Case::BOX) {
+            wxTEST_DIALOG(press(), testing_support::ExpectDialog<wxMessageDialog>([](auto&) { return wxID_NO; }));
         } else {
             press();
         }
