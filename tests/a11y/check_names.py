@@ -3065,6 +3065,80 @@ def scenario_gamebook_item_dialog(session, failures):
     cancel_dialog_host(session, "Inventory item", label, failures)
 
 
+def prepare_fake_t3make(session):
+    """The fake compiler remembered as the TADS compiler, as a user who chose it would have it."""
+    compiler = os.path.join(session.home, "kit", "bin", "t3make")
+    os.makedirs(os.path.dirname(compiler), exist_ok=True)
+    shutil.copy2(os.path.join(os.path.dirname(session.binary), "tools", "fake_t3make"), compiler)
+    os.makedirs(session.save_directory, exist_ok=True)
+    with open(os.path.join(session.save_directory, "development_tools.json"), "w", encoding="utf-8") as out:
+        json.dump({"t3make": compiler}, out)
+
+
+def build_menu_item(session, window, name, label, failures):
+    """Opens the TADS window's Build menu by keys and runs the item heard as name."""
+    session.keys("alt+b")
+    for _ in range(8):
+        heard = FOCUS.last() or ("", "")
+        if heard[0] == "menu item" and heard[1].split("\t")[0] == name:
+            session.keys("Return")
+            return True
+        session.keys("Down")
+    failures.append(f"{label}: the Build menu's keys did not reach {name!r}; heard {FOCUS.last()!r}")
+    session.keys("Escape", "Escape")
+    return False
+
+
+def scenario_tads_build_and_viewers(session, failures):
+    """A new TADS project's health box, build results and both generated-text viewers, reached by keys."""
+    label = "TADS build and viewers"
+    scenario_tads_workspace_window(session, failures)
+    title = "Harbour - TADS 3 creator"
+    window = session.window(title, 5.0)
+    if window is None:
+        return
+    project = os.path.join(session.save_directory, "projects", "Harbour.tads3")
+    with open(os.path.join(project, "fake_t3make.json"), "w", encoding="utf-8") as out:
+        json.dump({"game": True, "stdout": "story.t(1): warning: a warning from the fake compiler"}, out)
+
+    expect_focus(window, "TADS project explorer", f"{label}: before", failures)
+    session.keys("ctrl+F8")
+    health = dialog(session, "TADS project health", f"{label}: health", failures)
+    if health is not None:
+        if not any("No obvious project problems found." in (text_of(obj) or obj.name or "")
+                   for obj, _ in walk(health)):
+            failures.append(f"{label}: health: the box does not read its report\n{describe_tree(health)}")
+        else:
+            print(f"ok: {label}: health: the report is read")
+        check_window(health, f"{label}: health", failures)
+        close_with(session, ["Return"], "TADS project health", f"{label}: health", failures)
+
+    session.keys("F8")
+    results = dialog(session, "TADS build succeeded", f"{label}: results", failures)
+    if results is not None:
+        expect_focus(results, "TADS compiler problems", f"{label}: results", failures)
+        expect_named(results, ("Raw TADS compiler output",), f"{label}: results", failures, "text")
+        check_window(results, f"{label}: results", failures, session)
+        close_with(session, ["Escape"], "TADS build succeeded", f"{label}: results", failures)
+        if not os.path.isfile(os.path.join(project, "Build", "Harbour.t3")):
+            failures.append(f"{label}: the build left no game")
+
+    for viewer, item in (("Generated TADS source", "View generated source"),
+                         ("Generated TADS makefile", "View generated makefile")):
+        where = f"{label}: {viewer}"
+        expect_focus(window, "TADS project explorer", f"{where}: before", failures)
+        if not build_menu_item(session, window, item, where, failures):
+            continue
+        shown = dialog(session, viewer, where, failures)
+        if shown is None:
+            continue
+        expect_focus(shown, viewer, where, failures, roles=("text",))
+        screenshot(where)
+        check_window(shown, where, failures, session)
+        close_with(session, ["Escape"], viewer, where, failures)
+    check_window(window, label, failures, session)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3148,6 +3222,7 @@ SCENARIOS = [
     (scenario_gamebook_random_choice_dialog, prepare_creator_dialog("gamebook_random_choice")),
     (scenario_gamebook_variable_dialog, prepare_creator_dialog("gamebook_variable")),
     (scenario_gamebook_item_dialog, prepare_creator_dialog("gamebook_item")),
+    (scenario_tads_build_and_viewers, prepare_fake_t3make),
 ]
 
 
