@@ -120,6 +120,16 @@ TEST_F(TadsWindowBuild, AFailedSaveOpensNoViewer) {
     EXPECT_EQ(boxes[0].caption, "Could not save TADS project");
 }
 
+TEST_F(TadsWindowBuild, AFileThatCannotBeReadIsToldUnderTheViewersTitle) {
+    std::vector<Box> boxes;
+    const fs::path missing = temp / "missing.t";
+    wxTEST_DIALOG(window->_show_generated_text("Generated TADS source", missing), box(boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Generated TADS source");
+    EXPECT_NE(boxes[0].message.find(missing.string()), std::string::npos) << boxes[0].message;
+    EXPECT_TRUE(boxes[0].style & wxICON_ERROR);
+}
+
 TEST_F(TadsWindowBuild, ClosingAfterAFailedSaveAsksAndNoKeepsTheWindow) {
     fs::remove(window->project.source_path());
     fs::create_directory(window->project.source_path());
