@@ -77,12 +77,18 @@ TestRunCompleteCallback WindowCreatorShell::test_run_completion(const fs::path& 
                                                                 const std::string& test_name) {
     // The player may hold this after the creator window has gone.
     wxWeakRef<CreatorWindow> weak(&_window);
-    return [weak, project_root, test_name](const TestRunOutcome& outcome) {
-        CreatorWindow* window = weak.get();
-        if (!window || window->IsBeingDeleted()) return;
+    // A closed window waiting for idle time to be deleted is as good as gone.
+    const auto live = [](const wxWeakRef<CreatorWindow>& ref) -> CreatorWindow* {
+        CreatorWindow* window = ref.get();
+        if (!window || window->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(window)) return nullptr;
+        return window;
+    };
+    return [weak, live, project_root, test_name](const TestRunOutcome& outcome) {
+        CreatorWindow* window = live(weak);
+        if (!window) return;
         // A call queued on the window goes with it when it is destroyed.
-        window->CallAfter([weak, project_root, test_name, outcome] {
-            if (CreatorWindow* alive = weak.get()) alive->_test_run_completed(project_root, test_name, outcome);
+        window->CallAfter([weak, live, project_root, test_name, outcome] {
+            if (CreatorWindow* alive = live(weak)) alive->_test_run_completed(project_root, test_name, outcome);
         });
     };
 }
