@@ -28,8 +28,15 @@ std::optional<int> WxCreatorDialogs::output_format(const std::vector<std::string
     wxSingleChoiceDialog dialog(_parent, "Choose the format produced when this parser project is built.",
                                 "Output format", rows);
     platform::set_accessible_name(&dialog, "Choose parser output format");
-    for (wxWindow* child : dialog.GetChildren())
-        if (auto* list = dynamic_cast<wxListBox*>(child)) platform::set_accessible_name(list, "Output format");
+    for (wxWindow* child : dialog.GetChildren()) {
+        auto* list = dynamic_cast<wxListBox*>(child);
+        if (!list) continue;
+        platform::set_accessible_name(list, "Output format");
+        // Both rows in view from the first allocation: a list laid out
+        // shorter than its scroll bar makes GTK complain.
+        list->SetMinSize(wxSize(list->GetBestSize().GetWidth(), list->GetCharHeight() * 5));
+    }
+    dialog.Fit();
     dialog.SetSelection(preselected);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetSelection();
