@@ -5,11 +5,18 @@
 // CreatorDialogs, so that each command runs headless in a test with an
 // in-memory window and scripted answers. GUI thread only.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "creator_ui/build_diagnostics.h"
+#include "creator_ui/creator_entry.h"
 #include "creator_ui/creator_shell.h"
+#include "creator_ui/development_studio.h"
+#include "creator_ui/inform_backend.h"
+#include "creator_ui/project_model.h"
+#include "creator_ui/story_health.h"
 #include "creator_ui/directions.h"
 #include "creator_ui/inform_directions.h"
 #include "creator_ui/inform_doors.h"
@@ -43,6 +50,34 @@ public:
     virtual void focus_editor() = 0;
     // Shows the source editor and focuses it.
     virtual void show_source() = 0;
+
+    // ---- Build, play, story health and test runs (each has a default, so
+    // that a shell without these commands need not say anything of them)
+
+    // The open project's record, which the window keeps; null without one.
+    virtual CreatorProject* project() { return nullptr; }
+    // Whether the project has unsaved changes.
+    virtual bool dirty() const { return false; }
+    // The window's save, which tells of its own failure: true when it went through.
+    virtual bool save() { return false; }
+    // The program folder and the data (save) folder.
+    virtual std::filesystem::path application_directory() const { return {}; }
+    virtual std::filesystem::path data_directory() const { return {}; }
+    // The player's two operations; empty when it gives none.
+    virtual PlayGameCallback play_game() const { return {}; }
+    virtual RunTestCallback run_test_game() const { return {}; }
+    // The status, heard by a screen reader before the GUI thread blocks.
+    virtual void announce_before_blocking(const std::string& text) { set_status(text); }
+    // What the player calls once a run of the test has ended: it posts the
+    // window's _test_run_completed(project_root, test_name, outcome) to a
+    // later turn of the event loop and returns; once the window is gone it
+    // does nothing.
+    virtual TestRunCompleteCallback test_run_completion(const std::filesystem::path& project_root,
+                                                        const std::string& test_name) {
+        (void)project_root;
+        (void)test_name;
+        return {};
+    }
 };
 
 // One call per creator dialog, shown modally with the creator window as its
@@ -62,6 +97,32 @@ public:
                                             const std::vector<std::string>& object_names,
                                             const std::vector<std::string>& direction_names) = 0;
     virtual std::optional<RegionAnswers> region(const std::vector<std::string>& room_names) = 0;
+
+    // ---- Build, story health and test runs (defaults: nothing chosen, nothing shown)
+
+    // The single-choice output-format chooser: the chosen row after OK.
+    virtual std::optional<int> output_format(const std::vector<std::string>& choices, int preselected) {
+        (void)choices;
+        (void)preselected;
+        return std::nullopt;
+    }
+    // The build results; a problem with a line, activated, calls on_jump.
+    virtual void build_results(const std::vector<BuildProblem>& problems, const std::string& raw_output,
+                               const LineJumpCallback& on_jump) {
+        (void)problems;
+        (void)raw_output;
+        (void)on_jump;
+    }
+    // The story-health findings; a finding activated calls on_jump.
+    virtual void story_health(const std::vector<HealthIssue>& issues, const LineJumpCallback& on_jump) {
+        (void)issues;
+        (void)on_jump;
+    }
+    // How the current transcript file differs from the previous one.
+    virtual void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) {
+        (void)previous;
+        (void)current;
+    }
 };
 
 class CreatorCommands {
@@ -109,6 +170,31 @@ public:
     // nothing for a line of 0 or less or one the text does not have.
     void _jump_to_line(int line);
 
+    // ---- Build and play, story health, saved test runs
+
+    // The output format chosen and written to the project file at once
+    // (the editor's unsaved text stays unsaved).
+    void choose_output_format();
+    void build_game() { _run_build(false); }
+    void preview_play() { _run_build(true); }
+    // Saves unsaved text, snapshots the source, builds, records the attempt
+    // and shows the outcome; with play_after a built game goes to the player.
+    void _run_build(bool play_after);
+    // A new store for the open project's folder, made on every call; nothing without a project.
+    std::optional<DevelopmentStore> _development_store() const;
+    // The remembered distribution, a detected one (then remembered), or the
+    // manifest of the project's output format under the program and data
+    // folders; nothing without a project or when none gives a toolchain.
+    std::optional<InformToolchain> _toolchain_for_project();
+    // The findings over the editor's text, shown, then counted on the status line.
+    void check_story_health();
+    // Builds the game and hands it with the script's commands to the player.
+    void run_saved_test(const TestScript& script);
+    // One ended run, filed in the development store of the project the run
+    // was started from, and reported; dropped when no project is open.
+    void _test_run_completed(const std::filesystem::path& project_root, const std::string& test_name,
+                             const TestRunOutcome& outcome);
+
 private:
     // Appends the section and announces the result; the focus return last.
     void _write_section(const std::string& heading, const std::string& generated, const std::string& status,
@@ -118,6 +204,11 @@ private:
     CreatorShell& _shell;
     Prompter& _prompter;
     CreatorDialogs& _dialogs;
+
+    // Build and test runs: the search roots, and the line jump handed to a
+    // result dialog, which must not see an error from it.
+    std::vector<std::filesystem::path> _search_roots() const;
+    LineJumpCallback _line_jump();
 };
 
 }  // namespace quill::creator_ui

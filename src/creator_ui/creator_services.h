@@ -2,6 +2,8 @@
 // The toolkit's side of the creator's command core: the real wizards behind
 // CreatorDialogs, and the creator window as the core's CreatorShell.
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,13 @@ public:
                                     const std::vector<std::string>& direction_names) override;
     std::optional<RegionAnswers> region(const std::vector<std::string>& room_names) override;
 
+    // Build, story health and test runs (creator_services_build.cpp).
+    std::optional<int> output_format(const std::vector<std::string>& choices, int preselected) override;
+    void build_results(const std::vector<BuildProblem>& problems, const std::string& raw_output,
+                       const LineJumpCallback& on_jump) override;
+    void story_health(const std::vector<HealthIssue>& issues, const LineJumpCallback& on_jump) override;
+    void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) override;
+
 private:
     wxWindow* _parent;
 };
@@ -51,6 +60,18 @@ public:
     void set_caret(std::size_t offset) override;
     void focus_editor() override;
     void show_source() override;
+
+    // Build, play, story health and test runs (creator_services_build.cpp).
+    CreatorProject* project() override;
+    bool dirty() const override;
+    bool save() override;
+    std::filesystem::path application_directory() const override;
+    std::filesystem::path data_directory() const override;
+    PlayGameCallback play_game() const override;
+    RunTestCallback run_test_game() const override;
+    void announce_before_blocking(const std::string& text) override;
+    TestRunCompleteCallback test_run_completion(const std::filesystem::path& project_root,
+                                                const std::string& test_name) override;
 
 private:
     CreatorWindow& _window;
@@ -73,5 +94,9 @@ private:
 // commands expect; anything else is shown under `caption`, since no error
 // may leave a toolkit event handler.
 void run_creator_command(CreatorWindow& window, const std::string& caption, void (CreatorCommands::*command)());
+
+// The same for a command that takes arguments, given as a call on the core.
+void run_creator_call(CreatorWindow& window, const std::string& caption,
+                      const std::function<void(CreatorCommands&)>& call);
 
 }  // namespace quill::creator_ui

@@ -762,11 +762,30 @@ void CreatorWindow::search_everywhere(wxEvent*) {}
 void CreatorWindow::show_world_map(wxEvent*) {}
 void CreatorWindow::choose_mode(wxEvent*) {}
 void CreatorWindow::teach_me(wxEvent*) {}
-void CreatorWindow::build_game(wxEvent*) {}
-void CreatorWindow::preview_play(wxEvent*) {}
-void CreatorWindow::check_story_health(wxEvent*) {}
 void CreatorWindow::show_development_studio(wxEvent*) {}
 void CreatorWindow::show_release_center(wxEvent*) {}
-void CreatorWindow::choose_output_format(wxEvent*) {}
+
+// Build and play, story health, saved test runs.
+void CreatorWindow::build_game(wxEvent*) {
+    run_creator_command(*this, "Could not build game", &CreatorCommands::build_game);
+}
+void CreatorWindow::preview_play(wxEvent*) {
+    run_creator_command(*this, "Could not build game", &CreatorCommands::preview_play);
+}
+void CreatorWindow::check_story_health(wxEvent*) {
+    run_creator_command(*this, "Could not check story health", &CreatorCommands::check_story_health);
+}
+void CreatorWindow::choose_output_format(wxEvent*) {
+    run_creator_command(*this, "Could not save project", &CreatorCommands::choose_output_format);
+}
+void CreatorWindow::run_saved_test(const TestScript& script) {
+    run_creator_call(*this, "Could not run test", [&script](CreatorCommands& core) { core.run_saved_test(script); });
+}
+void CreatorWindow::_test_run_completed(const fs::path& project_root, const std::string& test_name,
+                                        const TestRunOutcome& outcome) {
+    run_creator_call(*this, "Could not record test run", [&](CreatorCommands& core) {
+        core._test_run_completed(project_root, test_name, outcome);
+    });
+}
 
 }  // namespace quill::creator_ui

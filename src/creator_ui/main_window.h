@@ -26,6 +26,7 @@
 #include "creator_ui/creator_entry.h"
 #include "creator_ui/creator_keys.h"
 #include "creator_ui/creator_shell.h"
+#include "creator_ui/development_studio.h"
 #include "creator_ui/directions.h"
 #include "creator_ui/gamebook/model.h"
 #include "creator_ui/project_model.h"
@@ -166,6 +167,12 @@ public:
     void show_development_studio(wxEvent* event = nullptr);
     void show_release_center(wxEvent* event = nullptr);
     void choose_output_format(wxEvent* event = nullptr);
+
+    // Saved test runs: the development studio's on_run_test, and where the
+    // completion callback handed to the player brings the outcome back.
+    void run_saved_test(const TestScript& script);
+    void _test_run_completed(const std::filesystem::path& project_root, const std::string& test_name,
+                             const TestRunOutcome& outcome);
 
     std::filesystem::path application_directory;
     std::filesystem::path data_directory;

@@ -3139,6 +3139,155 @@ def scenario_tads_build_and_viewers(session, failures):
     check_window(window, label, failures, session)
 
 
+def write_inform_toolchain(session, fixture, wait_for_file=None):
+    """toolchain-z8.json in the save folder: fake_inform writes the Inform 6 fixture as
+    Build/auto.inf (first waiting for `wait_for_file`), then Debian's inform6 compiles it."""
+    tools = os.path.join(os.path.dirname(session.real_binary), "tools")
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "inform_build")
+    with open(os.path.join(fixtures, fixture), encoding="utf-8") as f:
+        source = f.read()
+    first = (["--wait-for", wait_for_file, "20"] if wait_for_file else []) + ["--write", "Build/auto.inf", source]
+    manifest = {
+        "output": "Build/output.z8",
+        "steps": [
+            {"name": "Inform 7 translation", "executable": os.path.join(tools, "fake_inform"), "args": first},
+            {"name": "Inform 6 compilation", "executable": "/usr/bin/inform6",
+             "args": ["-E2wSDv8", "+include_path=/usr/share/inform6/library", "{project}/Build/auto.inf",
+                      "{output}"]},
+        ],
+    }
+    os.makedirs(session.save_directory, exist_ok=True)
+    with open(os.path.join(session.save_directory, "toolchain-z8.json"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f)
+
+
+def prepare_inform_toolchain(session):
+    session.real_binary = session.binary
+    if not (os.access("/usr/bin/inform6", os.X_OK) and os.path.isdir("/usr/share/inform6/library")):
+        session.skipped = "inform6 or its library is not installed"
+        return
+    if not os.access(os.path.join(os.path.dirname(session.binary), "tools", "fake_inform"), os.X_OK):
+        session.skipped = "tools/fake_inform is not built"
+        return
+    session.heard_flag = os.path.join(session.home, "building-heard")
+    write_inform_toolchain(session, "cellar.inf", session.heard_flag)
+
+
+class InsertedTexts:
+    """Every text the program's labels are told to have gained, read from the events themselves: asking the
+    program for a label's text would wait while the program is busy, as it is during a build."""
+
+    def __init__(self):
+        self.heard = []
+        self._listener = self._event
+        pyatspi.Registry.registerEventListener(self._listener, "object:text-changed:insert")
+
+    def _event(self, event):
+        try:
+            if isinstance(event.any_data, str) and event.any_data:
+                self.heard.append(event.any_data)
+        except Exception:
+            pass
+
+    def wait_for_text(self, text, timeout=5.0):
+        return wait_for(lambda: text if (pump() or True) and text in self.heard else None, timeout)
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self._listener, "object:text-changed:insert")
+
+
+def activate_window(name):
+    subprocess.run(["xdotool", "search", "--name", "^" + re.escape(name) + "$", "windowactivate", "--sync"],
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+
+
+def scenario_creator_build_and_play(session, failures):
+    """The output format chosen from the Build menu by keys, F9 heard building and the game opened in the
+    player, then a broken source's problems listed, the first leading to its line."""
+    label = "creator build and play"
+    title = "Cellar - Interactive fiction creator"
+    loaded = open_creator_project(session, label, failures, "Cellar")
+    if loaded is None:
+        return
+    status = InsertedTexts()
+    try:
+        # Build menu: Build game, Preview or play, Check Story Health, Development Studio, Release Centre,
+        # then Output format.
+        session.keys("alt+b")
+        session.keys(*["Down"] * 5)
+        session.keys("Return")
+        chooser = dialog(session, "Choose parser output format", f"{label}: output format", failures)
+        if chooser is None:
+            return
+        expect_focus(chooser, "Output format", f"{label}: output format", failures)
+        expect_named(chooser, ("OK", "Cancel"), f"{label}: output format", failures, "push button")
+        rows = [obj.name for obj, _ in walk(chooser) if obj.getRoleName() in ("table cell", "list item")]
+        if rows[:2] != ["Glulx (.ulx)", "Z-machine Version 8 (.z8)"]:
+            failures.append(f"{label}: the output formats read {rows}")
+        screenshot(f"{label}: output format")
+        check_window(chooser, f"{label}: output format", failures, session)
+        session.keys("Down", "Return")
+        if status.wait_for_text("Build output set to Z-machine Version 8.") is None:
+            failures.append(f"{label}: choosing Z-machine was not heard (heard {status.heard!r})")
+        else:
+            print(f"ok: {label}: the output format is chosen by keys and heard")
+        expect_focus(loaded, "Project explorer", f"{label}: after the output format", failures)
+
+        # The build waits until the listener has heard that it started: heard only afterwards, it would fail.
+        session.keys("F9")
+        if status.wait_for_text("Building game...", 20.0) is None:
+            failures.append(f"{label}: 'Building game...' was not heard while building (heard {status.heard!r})")
+            return
+        open(session.heard_flag, "w").close()
+        print(f"ok: {label}: 'Building game...' is heard before the build returns")
+        if status.wait_for_text("Game opened in the player. Close it to continue editing.", 30.0) is None:
+            failures.append(f"{label}: the game was not reported opened (heard {status.heard!r})")
+            return
+        player = main_frame(session, failures)
+        output = find(player, "Output.", "text") if player is not None else None
+        opening = "A low cellar with a brass lamp on the floor."
+        if output is None or wait_for(lambda: opening in text_of(output), 20.0) is None:
+            failures.append(f"{label}: the player does not show the game: {text_of(output) if output else None!r}")
+        else:
+            print(f"ok: {label}: the player shows dfrotz's opening text")
+
+        # A source the real compiler refuses: its problems are listed, and Enter on one moves the caret there.
+        write_inform_toolchain(session, "broken.inf")
+        activate_window(title)
+        # The source shown and made long enough for the compiler's line 17 (F8 saves it first).
+        session.keys("alt+v", "Return")
+        expect_focus(loaded, "Inform source editor", f"{label}: the source", failures, roles=("text",))
+        session.keys("ctrl+End")
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "--repeat", "16", "--delay", "40", "Return"],
+                       check=False)
+        time.sleep(0.5)
+        session.keys("F8")
+        results = dialog(session, "Build Results", f"{label}: build results", failures)
+        if results is None:
+            return
+        expect_focus(results, "Compiler problems", f"{label}: build results", failures)
+        expect_cells(results, "Compiler problems", {(0, 0): "Error", (0, 1): "17"}, f"{label}: build results",
+                     failures)
+        screenshot(f"{label}: build results")
+        check_window(results, f"{label}: build results", failures, session)
+        session.keys("Return")
+        if session.gone("Build Results") is None:
+            failures.append(f"{label}: Enter on a problem did not close the results")
+            return
+        def jump_then_failure():
+            moved = [i for i, t in enumerate(status.heard) if t == "Moved to line 17."]
+            failed = [i for i, t in enumerate(status.heard) if t.startswith("Build failed with ")]
+            return moved and failed and moved[0] < failed[-1]
+
+        if wait_for(lambda: pump() or jump_then_failure(), 5.0) is None:
+            failures.append(f"{label}: the jump, then the failure, were not heard (heard {status.heard!r})")
+        else:
+            print(f"ok: {label}: Enter on the first problem moves to line 17, then the failure is heard")
+    finally:
+        status.stop()
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3223,6 +3372,7 @@ SCENARIOS = [
     (scenario_gamebook_variable_dialog, prepare_creator_dialog("gamebook_variable")),
     (scenario_gamebook_item_dialog, prepare_creator_dialog("gamebook_item")),
     (scenario_tads_build_and_viewers, prepare_fake_t3make),
+    (scenario_creator_build_and_play, prepare_inform_toolchain),
 ]
 
 

@@ -7,6 +7,9 @@
 //   --pids-to PATH      starts a child that sleeps, then PATH holds
 //                       "{own pid} {child pid}"
 //   --sleep SECONDS     sleeps
+//   --wait-for PATH SECONDS
+//                       waits until PATH exists; ends with 94 when it has
+//                       not appeared within SECONDS
 //   --exit CODE         ends with CODE
 // Without --exit it ends with 0.
 #include <sys/types.h>
@@ -66,6 +69,13 @@ int main(int argc, char** argv) {
             write_file(path, std::to_string(getpid()) + " " + std::to_string(child));
         } else if (action == "--sleep") {
             sleep(static_cast<unsigned>(std::atoi(next().c_str())));
+        } else if (action == "--wait-for") {
+            std::string path = next();
+            int tenths = std::atoi(next().c_str()) * 10;
+            while (!std::filesystem::exists(path)) {
+                if (tenths-- <= 0) return 94;
+                usleep(100000);
+            }
         } else if (action == "--exit") {
             return std::atoi(next().c_str());
         } else {
