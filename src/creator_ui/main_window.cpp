@@ -749,15 +749,6 @@ void CreatorWindow::add_region(wxEvent*) {
 void CreatorWindow::add_object(wxEvent*) {
     run_creator_command(*this, "Could not add object", &CreatorCommands::add_object);
 }
-void CreatorWindow::add_character(wxEvent*) {}
-void CreatorWindow::add_conversation(wxEvent*) {}
-void CreatorWindow::add_verb(wxEvent*) {}
-void CreatorWindow::add_variable(wxEvent*) {}
-void CreatorWindow::add_quest(wxEvent*) {}
-void CreatorWindow::run_story_wizard(wxEvent*) {}
-void CreatorWindow::add_puzzle(wxEvent*) {}
-void CreatorWindow::add_story_logic(wxEvent*) {}
-void CreatorWindow::manage_story_events(wxEvent*) {}
 void CreatorWindow::search_everywhere(wxEvent*) {}
 void CreatorWindow::show_world_map(wxEvent*) {}
 void CreatorWindow::choose_mode(wxEvent*) {}
@@ -768,5 +759,35 @@ void CreatorWindow::check_story_health(wxEvent*) {}
 void CreatorWindow::show_development_studio(wxEvent*) {}
 void CreatorWindow::show_release_center(wxEvent*) {}
 void CreatorWindow::choose_output_format(wxEvent*) {}
+
+// ---- Characters, conversations, verbs and variables; story events, quests
+// and puzzles; the starter story
+void CreatorWindow::add_character(wxEvent*) {
+    run_creator_command(*this, "Could not add character", &CreatorCommands::add_character);
+}
+void CreatorWindow::add_conversation(wxEvent*) {
+    run_creator_command(*this, "Could not add conversation topic", &CreatorCommands::add_conversation);
+}
+void CreatorWindow::add_verb(wxEvent*) {
+    run_creator_command(*this, "Could not add verb", &CreatorCommands::add_verb);
+}
+void CreatorWindow::add_variable(wxEvent*) {
+    run_creator_command(*this, "Could not add variable", &CreatorCommands::add_variable);
+}
+void CreatorWindow::add_story_logic(wxEvent*) {
+    run_creator_command(*this, "Could not add story logic", &CreatorCommands::add_story_logic);
+}
+void CreatorWindow::manage_story_events(wxEvent*) {
+    run_creator_command(*this, "Could not manage story events", &CreatorCommands::manage_story_events);
+}
+void CreatorWindow::add_quest(wxEvent*) {
+    run_creator_command(*this, "Could not add quest", &CreatorCommands::add_quest);
+}
+void CreatorWindow::add_puzzle(wxEvent*) {
+    run_creator_command(*this, "Could not add puzzle", &CreatorCommands::add_puzzle);
+}
+void CreatorWindow::run_story_wizard(wxEvent*) {
+    run_creator_command(*this, "Could not create starter story", &CreatorCommands::run_story_wizard);
+}
 
 }  // namespace quill::creator_ui
