@@ -22,6 +22,12 @@
 #include "creator_ui/inform_doors.h"
 #include "creator_ui/inform_objects.h"
 #include "creator_ui/inform_rooms.h"
+#include "creator_ui/inform_characters.h"
+#include "creator_ui/inform_verbs.h"
+#include "creator_ui/logic_blocks.h"
+#include "creator_ui/puzzles.h"
+#include "creator_ui/story_logic.h"
+#include "creator_ui/story_templates.h"
 #include "services/prompter.h"
 
 namespace quill::creator_ui {
@@ -78,6 +84,34 @@ public:
         (void)test_name;
         return {};
     }
+    // ---- The project record's title and author (the starter story)
+    virtual std::string project_title() const { return {}; }
+    virtual std::string project_author() const { return {}; }
+    // Changes the record only; the write-back that follows shows them.
+    virtual void set_project_title_author(const std::string& title, const std::string& author) {
+        (void)title;
+        (void)author;
+    }
+};
+
+// The five name lists the story logic editor offers, from the current text.
+struct LogicContext {
+    std::vector<std::string> variables;
+    std::vector<std::string> rooms;
+    std::vector<std::string> objects;  // objects, then doors
+    std::vector<std::string> people;
+    std::vector<std::string> scenes;
+};
+
+// No row selected in the story events browser (the toolkit's wxNOT_FOUND).
+inline constexpr int NO_EVENT_SELECTED = -1;
+
+// What one pass of the story events browser answers: the button that ended
+// it ("close" for Close, Escape or the close box; "new", "edit" or
+// "delete") and the row selected then, read before the browser went.
+struct EventBrowserPass {
+    std::string action = "close";
+    int selected_index = NO_EVENT_SELECTED;
 };
 
 // One call per creator dialog, shown modally with the creator window as its
@@ -122,6 +156,50 @@ public:
     virtual void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) {
         (void)previous;
         (void)current;
+    }
+    // ---- Characters, conversations, verbs, variables, story logic and the
+    // starter story; each "nothing" by default, as a cancelled dialog.
+    virtual std::optional<CharacterAnswers> character(const std::vector<std::string>& room_names) {
+        (void)room_names;
+        return std::nullopt;
+    }
+    virtual std::optional<ConversationAnswers> conversation(const std::vector<std::string>& people_names) {
+        (void)people_names;
+        return std::nullopt;
+    }
+    virtual std::optional<VerbAnswers> verb() { return std::nullopt; }
+    virtual std::optional<VariableAnswers> variable() { return std::nullopt; }
+    // The story logic editor, blank or filled with `rule`; `quests` are the
+    // story's quest names, which its quest-completion template needs.
+    virtual std::optional<ManagedLogicRule> story_logic(const LogicContext& names,
+                                                        const std::vector<std::string>& quests,
+                                                        const std::optional<ManagedLogicRule>& rule) {
+        (void)names;
+        (void)quests;
+        (void)rule;
+        return std::nullopt;
+    }
+    virtual std::optional<ManagedQuest> quest(const std::vector<std::string>& objects) {
+        (void)objects;
+        return std::nullopt;
+    }
+    virtual std::optional<PuzzleAnswers> puzzle(const std::vector<std::string>& subjects,
+                                                const std::vector<std::string>& targets,
+                                                const std::vector<std::string>& people) {
+        (void)subjects;
+        (void)targets;
+        (void)people;
+        return std::nullopt;
+    }
+    virtual std::optional<StoryWizardOptions> story_wizard(const std::string& title, const std::string& author) {
+        (void)title;
+        (void)author;
+        return std::nullopt;
+    }
+    // One pass of the story events browser over blocks, listed in that order.
+    virtual EventBrowserPass event_browser(const std::vector<LogicBlockLocation>& blocks) {
+        (void)blocks;
+        return {};
     }
 };
 
@@ -194,12 +272,31 @@ public:
     // was started from, and reported; dropped when no project is open.
     void _test_run_completed(const std::filesystem::path& project_root, const std::string& test_name,
                              const TestRunOutcome& outcome);
+    // ---- Characters, conversations, verbs and variables; story events,
+    // quests and puzzles; the starter story
+    void add_character();
+    // Refused with an information box while the story has no people.
+    void add_conversation();
+    void add_verb();
+    void add_variable();
+    LogicContext _logic_context() const;
+    void add_story_logic();
+    // The browser again after every new, edit or delete, until Close.
+    void manage_story_events();
+    void add_quest();
+    void add_puzzle();
+    // The starter story in place of the whole source, after a question
+    // when the source holds anything but white space.
+    void run_story_wizard();
 
 private:
     // Appends the section and announces the result; the focus return last.
     void _write_section(const std::string& heading, const std::string& generated, const std::string& status,
                         bool restore_focus);
     void _show_error(const std::string& text, const std::string& caption);
+
+    // ---- Story logic: the names of the story's quests, in source order
+    std::vector<std::string> _quest_names() const;
 
     CreatorShell& _shell;
     Prompter& _prompter;

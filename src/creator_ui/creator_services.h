@@ -41,6 +41,22 @@ public:
                        const LineJumpCallback& on_jump) override;
     void story_health(const std::vector<HealthIssue>& issues, const LineJumpCallback& on_jump) override;
     void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) override;
+    // ---- Characters, conversations, verbs, variables, story logic and the
+    // starter story (creator_services_story.cpp)
+    std::optional<CharacterAnswers> character(const std::vector<std::string>& room_names) override;
+    std::optional<ConversationAnswers> conversation(const std::vector<std::string>& people_names) override;
+    std::optional<VerbAnswers> verb() override;
+    std::optional<VariableAnswers> variable() override;
+    std::optional<ManagedLogicRule> story_logic(const LogicContext& names, const std::vector<std::string>& quests,
+                                                const std::optional<ManagedLogicRule>& rule) override;
+    std::optional<ManagedQuest> quest(const std::vector<std::string>& objects) override;
+    std::optional<PuzzleAnswers> puzzle(const std::vector<std::string>& subjects,
+                                        const std::vector<std::string>& targets,
+                                        const std::vector<std::string>& people) override;
+    std::optional<StoryWizardOptions> story_wizard(const std::string& title, const std::string& author) override;
+    // The three action buttons bound to this pass's browser only: each sets
+    // the pass's action and ends the browser with OK.
+    EventBrowserPass event_browser(const std::vector<LogicBlockLocation>& blocks) override;
 
 private:
     wxWindow* _parent;
@@ -72,6 +88,10 @@ public:
     void announce_before_blocking(const std::string& text) override;
     TestRunCompleteCallback test_run_completion(const std::filesystem::path& project_root,
                                                 const std::string& test_name) override;
+    // ---- The project record's title and author
+    std::string project_title() const override;
+    std::string project_author() const override;
+    void set_project_title_author(const std::string& title, const std::string& author) override;
 
 private:
     CreatorWindow& _window;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/weakref.h>
 
@@ -34,6 +35,13 @@ namespace {
 constexpr const char* WINDOW_TITLE = "Create interactive fiction";
 constexpr int FOCUS_RETURN_DELAY = 120;
 constexpr int STRUCTURE_REFRESH_DELAY = 500;
+// Whether a dialog runs modally: this toolkit disables no window behind one.
+bool modal_dialog_shown() {
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) return true;
+    return false;
+}
+
 constexpr const char* OPEN_FOLDER_PROMPT = "Choose an Inform, TADS 3, or gamebook project folder";
 
 static_assert(KEY_F8 == WXK_F8 && KEY_F9 == WXK_F9 && KEY_F10 == WXK_F10 && KEY_F11 == WXK_F11);
@@ -349,6 +357,10 @@ void CreatorWindow::_restore_explorer_focus() {
 // the toolkit's failures here end it silently.
 void CreatorWindow::_restore_step() {
     if (IsBeingDeleted() || !structure || structure->IsBeingDeleted() || !structure->GetHandle()) return;
+    // A modal dialog opened meanwhile (the story events browser coming back
+    // after a new event) keeps the focus: this toolkit leaves the window
+    // behind it enabled, so the explorer would take it out of the dialog.
+    if (modal_dialog_shown()) return;
     gui::focus_now(structure);
     const wxDataViewItem selected = structure->GetSelection();
     if (!selected.IsOk()) return;
@@ -478,6 +490,13 @@ void CreatorWindow::new_project(wxEvent*) {
         CallAfter([this] {
             if (_story_wizard_probe) _story_wizard_probe();
             run_story_wizard();
+            // The explorer's focus return after loading fell while the wizard
+            // was shown. It is asked again unless the starter story's
+            // write-back has put the focus in the editor: else the focus
+            // would stay on a hidden button or nowhere.
+            wxWindow* focus = wxWindow::FindFocus();
+            if (!dirty || !focus || !focus->IsShownOnScreen() || wxGetTopLevelParent(focus) != this)
+                _restore_explorer_focus();
         });
     } catch (const std::exception& error) {
         message_box(this, error.what(), "Could not create project", wxOK | wxICON_ERROR);
@@ -749,15 +768,6 @@ void CreatorWindow::add_region(wxEvent*) {
 void CreatorWindow::add_object(wxEvent*) {
     run_creator_command(*this, "Could not add object", &CreatorCommands::add_object);
 }
-void CreatorWindow::add_character(wxEvent*) {}
-void CreatorWindow::add_conversation(wxEvent*) {}
-void CreatorWindow::add_verb(wxEvent*) {}
-void CreatorWindow::add_variable(wxEvent*) {}
-void CreatorWindow::add_quest(wxEvent*) {}
-void CreatorWindow::run_story_wizard(wxEvent*) {}
-void CreatorWindow::add_puzzle(wxEvent*) {}
-void CreatorWindow::add_story_logic(wxEvent*) {}
-void CreatorWindow::manage_story_events(wxEvent*) {}
 void CreatorWindow::search_everywhere(wxEvent*) {}
 void CreatorWindow::show_world_map(wxEvent*) {}
 void CreatorWindow::choose_mode(wxEvent*) {}
@@ -786,6 +796,36 @@ void CreatorWindow::_test_run_completed(const fs::path& project_root, const std:
     run_creator_call(*this, "Could not record test run", [&](CreatorCommands& core) {
         core._test_run_completed(project_root, test_name, outcome);
     });
+}
+
+// ---- Characters, conversations, verbs and variables; story events, quests
+// and puzzles; the starter story
+void CreatorWindow::add_character(wxEvent*) {
+    run_creator_command(*this, "Could not add character", &CreatorCommands::add_character);
+}
+void CreatorWindow::add_conversation(wxEvent*) {
+    run_creator_command(*this, "Could not add conversation topic", &CreatorCommands::add_conversation);
+}
+void CreatorWindow::add_verb(wxEvent*) {
+    run_creator_command(*this, "Could not add verb", &CreatorCommands::add_verb);
+}
+void CreatorWindow::add_variable(wxEvent*) {
+    run_creator_command(*this, "Could not add variable", &CreatorCommands::add_variable);
+}
+void CreatorWindow::add_story_logic(wxEvent*) {
+    run_creator_command(*this, "Could not add story logic", &CreatorCommands::add_story_logic);
+}
+void CreatorWindow::manage_story_events(wxEvent*) {
+    run_creator_command(*this, "Could not manage story events", &CreatorCommands::manage_story_events);
+}
+void CreatorWindow::add_quest(wxEvent*) {
+    run_creator_command(*this, "Could not add quest", &CreatorCommands::add_quest);
+}
+void CreatorWindow::add_puzzle(wxEvent*) {
+    run_creator_command(*this, "Could not add puzzle", &CreatorCommands::add_puzzle);
+}
+void CreatorWindow::run_story_wizard(wxEvent*) {
+    run_creator_command(*this, "Could not create starter story", &CreatorCommands::run_story_wizard);
 }
 
 }  // namespace quill::creator_ui

@@ -1977,6 +1977,8 @@ def scenario_creator_new_project(session, failures):
     if not session.gone("Create a new interactive fiction project"):
         failures.append(f"{label}: Enter did not close the new-project dialog")
         return
+    if not escape_story_wizard(session, label, failures):
+        return
     title = "Lighthouse - Interactive fiction creator"
     loaded = dialog(session, title, label, failures)
     if loaded is None:
@@ -2819,6 +2821,8 @@ def open_creator_project(session, label, failures, name):
         return None
     session.type(name)
     session.keys("Return")
+    if not escape_story_wizard(session, label, failures):
+        return None
     loaded = dialog(session, f"{name} - Interactive fiction creator", label, failures)
     if loaded is None or not expect_focus(loaded, "Project explorer", f"{label}: after loading", failures):
         return None
@@ -3288,6 +3292,119 @@ def scenario_creator_build_and_play(session, failures):
         status.stop()
 
 
+def escape_story_wizard(session, label, failures):
+    """The story wizard opens by itself after a new Inform project; Escape keeps the opening text."""
+    where = f"{label}: story wizard"
+    wizard = dialog(session, "Story wizard", where, failures)
+    if wizard is None or not expect_focus(wizard, "Story title", where, failures, roles=("text",)):
+        return False
+    close_with(session, ["Escape"], "Story wizard", where, failures)
+    return True
+
+
+def new_event_from_browser(session, browser, template_steps, label, failures):
+    """New event in the browser, a logic template applied by keys, OK: the browser comes back, or None."""
+    if not tab_to(session, "New story event", label, failures):
+        return None
+    session.keys("space")
+    editor = dialog(session, EDITOR, label, failures)
+    if editor is None or not expect_focus(editor, "Event name", label, failures, roles=("text",)):
+        return None
+    check_window(editor, label, failures, session)
+    if not tab_to(session, "Logic template", label, failures):
+        return None
+    session.keys(*(["Down"] * template_steps))
+    if not tab_to(session, "Apply logic template", label, failures):
+        return None
+    session.keys("space")
+    name = find(editor, "Event name", "text")
+    if wait_for(lambda: name is not None and text_of(name), 5.0) is None:
+        failures.append(f"{label}: the template filled no event name")
+        return None
+    print(f"ok: {label}: the template named the event {text_of(name)!r}")
+    if not tab_to(session, "Event name", label, failures):
+        return None
+    session.keys("Return")
+    if not session.gone(EDITOR):
+        failures.append(f"{label}: Enter did not end the story logic editor")
+        return None
+    return dialog(session, "Story events", f"{label}: browser again", failures)
+
+
+def scenario_creator_story_events(session, failures):
+    """A new project by keys: the story wizard by itself, Enter at the replace question; then Ctrl+E and
+    two new events from the browser, which comes back each time with the focus inside."""
+    label = "creator story events"
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+        return
+    session.type("Beacon")
+    session.keys("Return")
+    where = f"{label}: story wizard"
+    wizard = dialog(session, "Story wizard", where, failures)
+    if wizard is None or not expect_focus(wizard, "Story title", where, failures, roles=("text",)):
+        return
+    title = find(wizard, "Story title", "text")
+    if title is None or text_of(title) != "Beacon":
+        failures.append(f"{where}: the title field does not start with the project's title")
+    check_window(wizard, where, failures, session)
+    if not tab_to(session, "Story title", where, failures):
+        return
+    session.keys("Return")
+    if not session.gone("Story wizard"):
+        failures.append(f"{where}: Enter did not end the wizard")
+        return
+    question = dialog(session, "Replace project source", f"{label}: replace question", failures)
+    if question is None:
+        return
+    if not any("Replace the current source with the Story Wizard result?" in (text_of(obj) or obj.name or "")
+               for obj, _ in walk(question)):
+        failures.append(f"{label}: the replace question is not read\n{describe_tree(question)}")
+    close_with(session, ["Return"], "Replace project source", f"{label}: replace question", failures)
+    # The starter story's title, changed since the last save.
+    loaded = dialog(session, "Beacon * - Interactive fiction creator", label, failures)
+    if loaded is None:
+        return
+    tree = find(loaded, "Project explorer")
+    rows = [text_of(obj) for obj, _ in walk(tree)] if tree is not None else []
+    if not any(row.startswith("Rooms, ") and row != "Rooms, none" for row in rows):
+        failures.append(f"{label}: the starter story's rooms are not in the explorer; rows: {rows}")
+    if not expect_focus(loaded, "Project explorer", f"{label}: after the starter story", failures):
+        return
+
+    session.keys("ctrl+e")
+    browser = dialog(session, "Story events", f"{label}: browser", failures)
+    if browser is None or not expect_focus(browser, "Managed story events", f"{label}: browser", failures):
+        return
+    check_window(browser, f"{label}: browser", failures, session)
+    for count, steps in ((1, 5), (2, 6)):
+        where = f"{label}: new event {count}"
+        browser = new_event_from_browser(session, browser, steps, where, failures)
+        if browser is None:
+            return
+        # The explorer's focus return after the add is due meanwhile: the browser must keep the focus.
+        time.sleep(0.6)
+        if not expect_focus(browser, "Managed story events", f"{where}: half a second later", failures):
+            return
+        cells = [obj.name for obj, _ in walk(browser) if obj.getRoleName() == "table cell"]
+        if len(cells) != count:
+            failures.append(f"{where}: the browser lists {cells}, expected {count} events")
+        else:
+            print(f"ok: {where}: the browser lists {cells}")
+    screenshot(f"{label} with two events")
+    check_window(browser, f"{label}: browser with two events", failures, session)
+    close_with(session, ["Escape"], "Story events", f"{label}: browser", failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3373,6 +3490,7 @@ SCENARIOS = [
     (scenario_gamebook_item_dialog, prepare_creator_dialog("gamebook_item")),
     (scenario_tads_build_and_viewers, prepare_fake_t3make),
     (scenario_creator_build_and_play, prepare_inform_toolchain),
+    (scenario_creator_story_events, None),
 ]
 
 

@@ -30,8 +30,29 @@ std::vector<Window*> shown_windows() {
     return found;
 }
 
+// The modal dialog being shown, or null.
+wxDialog* modal_dialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) return dialog;
+    return nullptr;
+}
+
 class Lifecycle : public CreatorWindowTest {
 protected:
+    void SetUp() override {
+        CreatorWindowTest::SetUp();
+        cancel_story_wizards();
+    }
+    // The story wizard queued after a new Inform project is cancelled as it
+    // shows, and counted in `count`.
+    void cancel_story_wizards(int* count = nullptr) {
+        window->_story_wizard_probe = [count] {
+            if (count) ++*count;
+            testing_support::when_ready([] { return modal_dialog() != nullptr; }, [] {
+                if (wxDialog* wizard = modal_dialog()) wizard->EndModal(wxID_CANCEL);
+            });
+        };
+    }
     // Counts the explorer refreshes that the debounce timer starts, with the time of each.
     void count_timer_refreshes() {
         window->Bind(
@@ -54,7 +75,7 @@ TEST_F(Lifecycle, ANewInformProjectIsWrittenLoadedFocusedAndFollowedByTheStoryWi
     for (const Case& c : std::vector<Case>{{"Cellar", "Ann Smith", "Cellar by Ann Smith. "}, {"Attic", "", "Attic. "}}) {
         SCOPED_TRACE(c.name);
         int wizards = 0;
-        window->_story_wizard_probe = [&] { ++wizards; };
+        cancel_story_wizards(&wizards);
         window->toggle_source_view(nullptr, true);
         wxTEST_DIALOG(window->new_project(), new_project_answer(c.name, c.author, stories(), INFORM));
         const auto loaded = Clock::now();
