@@ -3201,6 +3201,68 @@ def scenario_gamebook_window_dialogs(session, failures):
     screenshot(label)
 
 
+GAMEBOOK_MENUS = [
+    ("File", "alt+f", ["Save", "Close"]),
+    ("Add", "alt+a", ["Passage...", "Choice...", "Random choice...", "Variable / statistic...", "Inventory item..."]),
+    ("Edit", "alt+e", ["Edit selected passage...", "Delete selected passage", "Make selected passage the beginning",
+                       "Manage variables and stats...", "Manage inventory items...", "Story and reader settings..."]),
+    ("Build", "alt+b", ["Check Story Health", "Preview in browser", "Build HTML release"]),
+]
+
+
+def scenario_gamebook_window_menus(session, failures):
+    """The gamebook window's four menus by keys, its story health report, and the question on closing changed."""
+    label = "gamebook window menus"
+    window = open_new_gamebook(session, label, failures, "Reef Tales")
+    if window is None:
+        return
+    for title, keys, items in GAMEBOOK_MENUS:
+        where = f"{label}: {title}"
+        session.keys(keys)
+        menu = wait_for(lambda: next((obj for obj, _ in walk(window) if obj.getRoleName() == "menu"
+                                      and obj.name == title and obj.getState().contains(pyatspi.STATE_SHOWING)),
+                                     None), 5.0)
+        if menu is None:
+            failures.append(f"{where}: {keys} opened no menu named {title!r}\n{describe_tree(window)}")
+            session.keys("Escape")
+            continue
+        named = [name.split("\t")[0] for name in menu_item_names(menu)]
+        if named != items:
+            failures.append(f"{where}: the items read {named}, expected {items}")
+        else:
+            print(f"ok: {where}: {len(items)} items, each read by its label")
+        screenshot(where)
+        session.keys("Escape", "Escape")
+        expect_focus(window, "Passage list", f"{where}: after Escape", failures)
+
+    where = f"{label}: story health"
+    report = gamebook_dialog(session, ["ctrl+F8"], "Gamebook Story Health", "Gamebook Story Health results", where,
+                             failures)
+    if report is not None:
+        expect_named(report, ("OK",), where, failures, "push button")
+        gamebook_escape(session, window, "Gamebook Story Health", "Passage list", where, failures)
+
+    where = f"{label}: closing changed"
+    if not tab_to(session, "Passage title", where, failures):
+        return
+    session.keys("End")
+    session.type("s")
+    session.keys("alt+F4")
+    box = dialog(session, "Unsaved gamebook", where, failures)
+    if box is None:
+        return
+    if not any("Save changes before closing?" in (text_of(obj) or obj.name or "") for obj, _ in walk(box)):
+        failures.append(f"{where}: the question is not read\n{describe_tree(box)}")
+    expect_named(box, ("Yes", "No", "Cancel"), where, failures, "push button")
+    check_window(box, where, failures)
+    close_with(session, ["Escape"], "Unsaved gamebook", where, failures)
+    if session.window(window.name, 3.0) is None:
+        failures.append(f"{where}: Escape on the question closed the window")
+    else:
+        print(f"ok: {where}: Escape on the question keeps the window")
+    screenshot(where)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3285,6 +3347,7 @@ SCENARIOS = [
     (scenario_gamebook_variable_dialog, prepare_creator_dialog("gamebook_variable")),
     (scenario_gamebook_item_dialog, prepare_creator_dialog("gamebook_item")),
     (scenario_gamebook_window_dialogs, None),
+    (scenario_gamebook_window_menus, None),
 ]
 
 

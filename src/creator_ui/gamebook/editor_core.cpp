@@ -6,6 +6,9 @@
 #include <iterator>
 #include <utility>
 
+#include "creator_ui/gamebook/export_html.h"
+#include "creator_ui/gamebook/health.h"
+#include "creator_ui/gamebook/storage.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -84,6 +87,35 @@ std::optional<GamebookCommand> gamebook_shortcut(const CreatorKeyPress& key, Lis
     if (key.code == KEY_F9) return GamebookCommand::PREVIEW;
     if (key.ctrl && key.code == KEY_F11) return GamebookCommand::RELEASE;
     return std::nullopt;
+}
+
+std::vector<std::string> health_rows(const GamebookProject& project) {
+    std::vector<std::string> rows;
+    const std::vector<GamebookIssue> issues = analyse_gamebook(project);
+    if (issues.empty()) rows.emplace_back("Pass: No problems found.");
+    for (const GamebookIssue& issue : issues) rows.push_back(issue.severity + ": " + issue.message);
+    for (const GamebookIssue& line : pathway_report(project)) rows.push_back(line.severity + ": " + line.message);
+    return rows;
+}
+
+std::string file_address(const std::filesystem::path& path) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    const std::string absolute = std::filesystem::absolute(path).string();
+    std::string address = "file://";
+    for (const char c : absolute) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                           byte == '~' || byte == '/';
+        if (plain) {
+            address += c;
+        } else {
+            address += '%';
+            address += HEX[byte >> 4];
+            address += HEX[byte & 0x0F];
+        }
+    }
+    return address;
 }
 
 std::string opening_passage_id(const GamebookProject& project) {
@@ -400,6 +432,81 @@ CommandOutcome GamebookEditor::story_settings(EditorPrompts& prompts) {
     }
     dirty = true;
     return {.status = "Updated story and reader settings.", .focus = Focus::PASSAGES};
+}
+
+// ---------------------------------------------------------------- saving and release
+
+CommandOutcome GamebookEditor::save(EditorPrompts& prompts, const TypedPassage& typed) {
+    try {
+        commit(typed);
+        save_gamebook(*project);
+    } catch (const std::exception& error) {
+        prompts.box({.text = error.what(), .caption = "Could not save gamebook", .icon = BoxIcon::FAILURE});
+        return {};
+    }
+    dirty = false;
+    return {.status = std::string(SAVED_STATUS), .saved = true};
+}
+
+std::optional<std::filesystem::path> GamebookEditor::build(EditorPrompts& prompts, const TypedPassage& typed,
+                                                           bool& saved) {
+    saved = save(prompts, typed).saved;
+    if (!saved) return std::nullopt;
+    try {
+        return build_html(*project, std::filesystem::path(project->root) / "Release");
+    } catch (const std::exception& error) {
+        prompts.box({.text = error.what(), .caption = "Could not build HTML gamebook", .icon = BoxIcon::FAILURE});
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// After a build that failed: what the save, if it went through, left.
+CommandOutcome after_failed_build(bool saved) {
+    if (!saved) return {};
+    return {.status = std::string(SAVED_STATUS), .saved = true};
+}
+
+}  // namespace
+
+CommandOutcome GamebookEditor::preview(EditorPrompts& prompts, const TypedPassage& typed, const PageOpener& open) {
+    bool saved = false;
+    const std::optional<std::filesystem::path> page = build(prompts, typed, saved);
+    if (!page) return after_failed_build(saved);
+    try {
+        if (open) open(file_address(*page));
+    } catch (const std::exception&) {
+        // The browser is the desktop's to start; the page is written either way.
+    }
+    return {.status = "Preview opened in browser: " + page->filename().string() + ".",
+            .focus = Focus::PASSAGES,
+            .saved = true};
+}
+
+CommandOutcome GamebookEditor::release(EditorPrompts& prompts, const TypedPassage& typed) {
+    bool saved = false;
+    const std::optional<std::filesystem::path> page = build(prompts, typed, saved);
+    if (!page) return after_failed_build(saved);
+    prompts.box({.text = "HTML gamebook built at:\n" + page->parent_path().string() +
+                         "\n\nA ZIP file was created beside that folder.",
+                 .caption = "Release built"});
+    return {.status = std::string(SAVED_STATUS), .focus = Focus::PASSAGES, .saved = true};
+}
+
+bool GamebookEditor::may_close(EditorPrompts& prompts, const TypedPassage& typed, bool can_veto) {
+    if (!dirty) return true;
+    EditorBox question{.text = "Save changes before closing?", .caption = "Unsaved gamebook", .icon = BoxIcon::QUESTION};
+    if (!can_veto) {
+        // The window goes whatever is answered: only Yes and No are offered.
+        question.yes_no = true;
+        if (prompts.box(question)) save(prompts, typed);
+        return true;
+    }
+    const std::optional<bool> answer = prompts.ask_or_cancel(question);
+    if (!answer) return false;
+    if (!*answer) return true;
+    return save(prompts, typed).saved;
 }
 
 CommandOutcome GamebookEditor::manager_closed(const TypedPassage& typed) {

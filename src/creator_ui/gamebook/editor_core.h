@@ -5,6 +5,7 @@
 // passage and how a typed title and text go back into it. The window copies
 // these into its controls and hands back what was typed. Not thread-safe: the
 // window's thread only.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@
 #include "creator_ui/gamebook/model.h"
 
 namespace quill::creator_ui::gamebook {
+
+// The status line after every successful save.
+inline constexpr std::string_view SAVED_STATUS = "Gamebook saved.";
 
 // The status line before any passage is loaded, and while none is current.
 inline constexpr std::string_view READY_STATUS = "Ready. Select a passage to edit it.";
@@ -62,7 +66,7 @@ enum class ListFocus { NONE, PASSAGES, CHOICES };
 std::optional<GamebookCommand> gamebook_shortcut(const CreatorKeyPress& key, ListFocus focus);
 
 // A box the editor shows: its text, caption, buttons, default and icon.
-enum class BoxIcon { INFORMATION, WARNING, FAILURE };
+enum class BoxIcon { INFORMATION, WARNING, FAILURE, QUESTION };
 struct EditorBox {
     std::string text{};
     std::string caption{};
@@ -96,7 +100,22 @@ public:
     virtual bool story_settings() = 0;
     // True only for Yes.
     virtual bool box(const EditorBox& box) = 0;
+    // A question with Yes, No and Cancel, Yes the default: true for Yes,
+    // false for No, nullopt for Cancel (Escape and the close box too).
+    virtual std::optional<bool> ask_or_cancel(const EditorBox& box) = 0;
 };
+
+// The health report's rows: each finding as "SEVERITY: MESSAGE" in the
+// checks' order, or "Pass: No problems found." when there is none, then one
+// pathway row per passage written the same way.
+std::vector<std::string> health_rows(const GamebookProject& project);
+
+// The file: address of a local file: "file://" and the absolute path, every
+// byte but the unreserved ones and "/" percent-encoded.
+std::string file_address(const std::filesystem::path& path);
+
+// Opens an address in the user's web browser.
+using PageOpener = std::function<void(const std::string& address)>;
 
 // Where a command leaves the editor: what the window shows again, what the
 // status line says and which list gets the focus back.
@@ -110,6 +129,8 @@ struct CommandOutcome {
     // Set after the showing, which puts its own summary there; nullopt: as it is.
     std::optional<std::string> status{};
     Focus focus = Focus::NONE;
+    // Saved: the window title loses its change marker.
+    bool saved = false;
 
     friend bool operator==(const CommandOutcome&, const CommandOutcome&) = default;
 };
@@ -184,6 +205,24 @@ public:
 
     CommandOutcome add_variable(EditorPrompts& prompts);
     CommandOutcome story_settings(EditorPrompts& prompts);
+    // Writes the project, committing the typing first, and clears dirty;
+    // shows a failure under "Could not save gamebook" and changes nothing
+    // else. The outcome is empty after a failure.
+    CommandOutcome save(EditorPrompts& prompts, const TypedPassage& typed);
+    // Saves, then exports the web release into "Release" in the project
+    // folder: the page's path, or nullopt after a failure (shown). saved
+    // tells whether the save went through.
+    std::optional<std::filesystem::path> build(EditorPrompts& prompts, const TypedPassage& typed, bool& saved);
+    // Builds and opens the page through open (whose own failure is not
+    // reported: the browser is the desktop's).
+    CommandOutcome preview(EditorPrompts& prompts, const TypedPassage& typed, const PageOpener& open);
+    // Builds and tells where the release went.
+    CommandOutcome release(EditorPrompts& prompts, const TypedPassage& typed);
+    // Whether a close of the window may go on: with unsaved changes asks
+    // whether to save them first. A close that cannot be refused is asked
+    // with Yes and No alone and always goes on, saved on Yes when it can be.
+    bool may_close(EditorPrompts& prompts, const TypedPassage& typed, bool can_veto);
+
     // A variable or inventory manager closed: whatever it did, the project
     // counts as changed, and the editor shows the current passage anew.
     CommandOutcome manager_closed(const TypedPassage& typed);

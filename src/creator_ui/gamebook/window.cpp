@@ -14,6 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog.h"
 #include "creator_ui/gamebook/inventory_dialogs.h"
@@ -24,6 +25,7 @@
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
+#include "platform/shell.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
@@ -84,6 +86,8 @@ long box_style(const EditorBox& box) {
             return style | wxICON_WARNING;
         case BoxIcon::FAILURE:
             return style | wxICON_ERROR;
+        case BoxIcon::QUESTION:
+            return style | wxICON_QUESTION;
     }
     return style;
 }
@@ -135,6 +139,20 @@ public:
         return message_box(&window, box.text, box.caption, box_style(box), box.name) == wxYES;
     }
 
+    std::optional<bool> ask_or_cancel(const EditorBox& box) override {
+        EditorBox three = box;
+        three.yes_no = true;
+        three.no_default = false;
+        switch (message_box(&window, box.text, box.caption, box_style(three) | wxCANCEL, box.name)) {
+            case wxYES:
+                return true;
+            case wxNO:
+                return false;
+            default:
+                return std::nullopt;
+        }
+    }
+
 private:
     GamebookWindow& window;
 };
@@ -152,12 +170,31 @@ void guarded(GamebookWindow& window, const char* caption, Run run) {
 
 }  // namespace
 
+HealthDialog::HealthDialog(wxWindow* parent, const GamebookProject& project)
+    : wxDialog(parent, wxID_ANY, "Gamebook Story Health", wxDefaultPosition, wxSize(720, 460)) {
+    platform::set_accessible_name(this, "Gamebook Story Health");
+    auto* panel = new wxPanel(this);
+    platform::set_accessible_name(panel, "Gamebook Story Health");
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    results = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(health_rows(project)));
+    platform::set_accessible_name(results, "Gamebook Story Health results");
+    layout->Add(results, 1, wxEXPAND | wxALL, 8);
+    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
+    panel->SetSizer(layout);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    SetSizer(outer);
+    Layout();
+    gui::safe_focus(results);
+}
+
 GamebookWindow::GamebookWindow(wxWindow* parent, GamebookProject project_)
     : GamebookWindow(parent, std::make_shared<GamebookProject>(std::move(project_))) {}
 
 GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject> project_)
     : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(900, 800)),
-      GamebookEditor(std::move(project_)) {
+      GamebookEditor(std::move(project_)),
+      open_page(platform::open_with_default_handler) {
     SetTitle(wx_text(window_title()));
     // Named by its title, as the creator's other project windows are.
     platform::set_accessible_name(this, window_title());
@@ -177,6 +214,7 @@ void GamebookWindow::_menu() {
         Bind(wxEVT_MENU, [this, command](wxCommandEvent& event) { (this->*command)(&event); }, added->GetId());
     };
     auto* file = new wxMenu();
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { save(&event); }, file->Append(wxID_SAVE, "Save\tCtrl+S")->GetId());
     file->Append(wxID_CLOSE, "Close\tAlt+F4");
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
 
@@ -196,10 +234,16 @@ void GamebookWindow::_menu() {
     item(edit, wxID_ANY, "Manage inventory items...", &GamebookWindow::manage_items);
     item(edit, wxID_ANY, "Story and reader settings...", &GamebookWindow::story_settings);
 
+    auto* build = new wxMenu();
+    item(build, wxID_ANY, "Check Story Health\tCtrl+F8", &GamebookWindow::health);
+    item(build, wxID_ANY, "Preview in browser\tF9", &GamebookWindow::preview);
+    item(build, wxID_ANY, "Build HTML release\tCtrl+F11", &GamebookWindow::release);
+
     auto* bar = new wxMenuBar();
     bar->Append(file, "&File");
     bar->Append(add, "&Add");
     bar->Append(edit, "&Edit");
+    bar->Append(build, "&Build");
     SetMenuBar(bar);
 }
 
@@ -276,6 +320,18 @@ void GamebookWindow::_shortcut(wxKeyEvent& event) {
         return;
     }
     switch (*command) {
+        case GamebookCommand::SAVE:
+            save();
+            return;
+        case GamebookCommand::HEALTH:
+            health();
+            return;
+        case GamebookCommand::PREVIEW:
+            preview();
+            return;
+        case GamebookCommand::RELEASE:
+            release();
+            return;
         case GamebookCommand::EDIT_PASSAGE:
             edit_passage();
             return;
@@ -293,10 +349,6 @@ void GamebookWindow::_shortcut(wxKeyEvent& event) {
             return;
         case GamebookCommand::CHOICE_POPUP:
             _choice_context();
-            return;
-        default:
-            // Saving, the story health and the web release are not in this window yet.
-            event.Skip();
             return;
     }
 }
@@ -397,6 +449,7 @@ void GamebookWindow::_show(const CommandOutcome& outcome) {
     if (outcome.show != CommandOutcome::Show::NOTHING && outcome.choice_row &&
         *outcome.choice_row < static_cast<int>(choices->GetCount()))
         choices->SetSelection(*outcome.choice_row);
+    if (outcome.saved) SetTitle(wx_text(window_title()));
     if (outcome.status) status->SetLabel(wx_text(*outcome.status));
     if (outcome.focus == CommandOutcome::Focus::PASSAGES) _return_focus(passages);
     if (outcome.focus == CommandOutcome::Focus::CHOICES) _return_focus(choices);
@@ -486,6 +539,67 @@ void GamebookWindow::manage_variables(wxCommandEvent*) { _manage<VariablesDialog
 
 void GamebookWindow::manage_items(wxCommandEvent*) { _manage<ItemsDialog>(_items_window); }
 
-void GamebookWindow::_close(wxCloseEvent& event) { event.Skip(); }
+bool GamebookWindow::save(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    bool saved = false;
+    guarded(*this, "Could not save gamebook", [&] {
+        CommandOutcome outcome = GamebookEditor::save(prompts, _typed());
+        saved = outcome.saved;
+        return outcome;
+    });
+    return saved;
+}
+
+void GamebookWindow::health(wxCommandEvent*) {
+    try {
+        HealthDialog dialog(this, *project);
+        dialog.ShowModal();
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not check story health", wxOK | wxICON_ERROR);
+    }
+    _return_focus(passages);
+}
+
+std::optional<std::filesystem::path> GamebookWindow::_build() {
+    WindowPrompts prompts(*this);
+    bool saved = false;
+    std::optional<std::filesystem::path> page;
+    guarded(*this, "Could not build HTML gamebook", [&] {
+        page = build(prompts, _typed(), saved);
+        return saved ? CommandOutcome{.status = std::string(SAVED_STATUS), .saved = true} : CommandOutcome{};
+    });
+    return page;
+}
+
+void GamebookWindow::preview(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not preview gamebook",
+            [&] { return GamebookEditor::preview(prompts, _typed(), open_page); });
+}
+
+void GamebookWindow::release(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not build HTML gamebook", [&] { return GamebookEditor::release(prompts, _typed()); });
+}
+
+void GamebookWindow::_close(wxCloseEvent& event) {
+    // A manager's changes count only through its close event, which a child
+    // destroyed with this window never gets.
+    for (wxWeakRef<wxFrame>* manager : {&_variables_window, &_items_window})
+        if (*manager) (*manager)->Close(true);
+    bool go_on = true;
+    try {
+        WindowPrompts prompts(*this);
+        go_on = may_close(prompts, _typed(), event.CanVeto());
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not close gamebook", wxOK | wxICON_ERROR);
+        go_on = !event.CanVeto();
+    }
+    if (!go_on && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
 
 }  // namespace quill::creator_ui::gamebook

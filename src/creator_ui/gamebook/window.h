@@ -6,9 +6,11 @@
 // which every reload of the editor must be preceded by while the passage that
 // was typed into is still current. The decisions live in GamebookEditor, the
 // window's other half. GUI thread only.
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -23,6 +25,16 @@
 #include "creator_ui/gamebook/story_settings_dialog.h"
 
 namespace quill::creator_ui::gamebook {
+
+// The story health report: one row per finding, else a pass row, then one
+// per passage's pathways, filled once; the list has the focus and OK (also
+// Escape) ends the dialog. The opener shows it modally and destroys it.
+class HealthDialog : public wxDialog {
+public:
+    HealthDialog(wxWindow* parent, const GamebookProject& project);
+
+    wxListBox* results = nullptr;
+};
 
 // Accessible passage-first gamebook editor.
 class GamebookWindow : public wxFrame, public GamebookEditor {
@@ -74,7 +86,21 @@ public:
     void story_settings(wxCommandEvent* event = nullptr);
     void duplicate_passage(wxCommandEvent* event = nullptr);
     void show_incoming_links(wxCommandEvent* event = nullptr);
+    // Writes the project (also without changes); false after a failure,
+    // which is shown.
+    bool save(wxCommandEvent* event = nullptr);
+    void health(wxCommandEvent* event = nullptr);
+    // Saves and exports the web release: the page, or nullopt after a
+    // failure (shown).
+    std::optional<std::filesystem::path> _build();
+    void preview(wxCommandEvent* event = nullptr);
+    void release(wxCommandEvent* event = nullptr);
+    // Closes the open managers first, so that their changes count, then asks
+    // about unsaved changes; vetoes only a close that can be vetoed.
     void _close(wxCloseEvent& event);
+
+    // Opens the previewed page: the desktop's browser, unless a test gives another.
+    PageOpener open_page;
 
     // What the title and text fields hold.
     TypedPassage _typed() const;

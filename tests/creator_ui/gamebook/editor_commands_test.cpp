@@ -3,6 +3,7 @@
 // refusal or an error leaves the editor as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/editor_core.h"
+#include "support/temp_dir.h"
 #include "util/errors.h"
 
 namespace quill::creator_ui::gamebook {
@@ -85,6 +87,11 @@ struct Script : EditorPrompts {
         boxes.push_back(shown);
         const std::size_t turn = boxes.size() - 1;
         return turn < answers.size() && answers[turn];
+    }
+    std::optional<bool> close_answer{};  // Cancel unless set
+    std::optional<bool> ask_or_cancel(const EditorBox& shown) override {
+        boxes.push_back(shown);
+        return close_answer;
     }
 };
 
@@ -552,6 +559,185 @@ TEST(GamebookEditorCommands, AFailingCommandLeavesDirtyAndTheStatusAsTheyWere) {
     EXPECT_TRUE(editor.dirty);
     EXPECT_EQ(outcome.status, std::nullopt);
     EXPECT_EQ(script.boxes, std::vector<EditorBox>{error_box("disk gone", "Could not add passage")});
+}
+
+// ---------------------------------------------------------------- saving, health, release, closing
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+// Harbour leads into the Cave, an ending: nothing to report.
+std::shared_ptr<GamebookProject> sound_book(const fs::path& root) {
+    auto project = std::make_shared<GamebookProject>();
+    project->root = root.string();
+    project->title = "Sound";
+    project->start_passage = "h";
+    project->passages = {
+        {.id = "h", .title = "Harbour", .text = "Boats.", .choices = {{.text = "Enter", .target = "c"}}},
+        {.id = "c", .title = "Cave", .text = "Dark.", .ending = "end"},
+    };
+    return project;
+}
+
+TEST(GamebookEditorHealth, TheRowsPutFindingsFirstElseAPassThenThePathways) {
+    struct Case {
+        const char* what;
+        std::function<void(GamebookProject&)> change;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"no findings", nullptr,
+         {"Pass: No problems found.", "Pathways: Harbour: 0 incoming, 1 outgoing",
+          "Pathways: Cave: 1 incoming, 0 outgoing"}},
+        {"findings in the checks' order",
+         [](GamebookProject& p) {
+             p.passages[1].ending.clear();
+             p.passages[0].choices.push_back({.text = "Jump", .target = "gone"});
+         },
+         {"Warning: The gamebook has no ending passage.", "Error: Choice 'Jump' in Harbour points to a missing passage.",
+          "Warning: Cave has no choices or ending.", "Pathways: Harbour: 0 incoming, 2 outgoing",
+          "Pathways: Cave: 1 incoming, 0 outgoing"}},
+        {"random destinations counted",
+         [](GamebookProject& p) { p.passages[0].choices[0].random_outcomes = {{"c", 50}, {"h", 50}}; },
+         {"Pass: No problems found.", "Pathways: Harbour: 1 incoming, 2 outgoing, including 2 random destinations",
+          "Pathways: Cave: 1 incoming, 0 outgoing"}},
+        {"no passages", [](GamebookProject& p) { p.passages.clear(); },
+         {"Error: The gamebook contains no passages."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GamebookProject project = *sound_book("/nowhere");
+        if (c.change) c.change(project);
+        EXPECT_EQ(health_rows(project), c.rows);
+    }
+}
+
+TEST(GamebookEditorRelease, SavingWritesBothFilesEvenUnchangedAndAFailureChangesNothingElse) {
+    TempDir temp;
+    GamebookEditor editor(sound_book(temp / "Book"));
+    Script script;
+    const CommandOutcome saved = editor.save(script, {.title = "Harbour", .text = "Boats."});
+    EXPECT_EQ(saved, (CommandOutcome{.status = "Gamebook saved.", .saved = true}));
+    EXPECT_TRUE(fs::is_regular_file(temp / "Book" / "story.json"));
+    EXPECT_TRUE(fs::is_regular_file(temp / "Book" / "quill-project.json"));
+    EXPECT_FALSE(editor.dirty);
+
+    // A file stands where the project folder must go.
+    testing_support::write_file(temp / "Blocked", "not a folder");
+    GamebookEditor blocked(sound_book(temp / "Blocked" / "Book"));
+    blocked.dirty = true;
+    const CommandOutcome failed = blocked.save(script, {.title = "Harbour", .text = "Boats."});
+    EXPECT_EQ(failed, CommandOutcome{});
+    EXPECT_TRUE(blocked.dirty);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].caption, "Could not save gamebook");
+    EXPECT_EQ(script.boxes[0].icon, BoxIcon::FAILURE);
+    EXPECT_FALSE(script.boxes[0].text.empty());
+}
+
+TEST(GamebookEditorRelease, PreviewOpensThePagesExactAddressAndReleaseSaysWhereItWent) {
+    TempDir temp;
+    const fs::path root = temp / "My Café book";
+    GamebookEditor editor(sound_book(root));
+    editor.dirty = true;
+    Script script;
+    std::vector<std::string> opened;
+    const CommandOutcome preview =
+        editor.preview(script, {.title = "Harbour", .text = "Boats."}, [&opened](const std::string& address) {
+            opened.push_back(address);
+            throw IoError("no browser here");  // the page is written whatever the browser does
+        });
+    EXPECT_EQ(preview, (CommandOutcome{.status = "Preview opened in browser: index.html.",
+                                       .focus = Focus::PASSAGES,
+                                       .saved = true}));
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_FALSE(editor.dirty);
+    const fs::path page = root / "Release" / "Sound-1.0" / "index.html";
+    EXPECT_TRUE(fs::is_regular_file(page));
+    ASSERT_EQ(opened.size(), 1u);
+    std::string folder = temp.path().string();
+    EXPECT_EQ(opened[0], "file://" + folder + "/My%20Caf%C3%A9%20book/Release/Sound-1.0/index.html");
+
+    const CommandOutcome release = editor.release(script, {.title = "Harbour", .text = "Boats."});
+    EXPECT_EQ(release, (CommandOutcome{.status = "Gamebook saved.", .focus = Focus::PASSAGES, .saved = true}));
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0], (EditorBox{.text = "HTML gamebook built at:\n" + (root / "Release" / "Sound-1.0").string() +
+                                                  "\n\nA ZIP file was created beside that folder.",
+                                          .caption = "Release built"}));
+}
+
+TEST(GamebookEditorRelease, ABlockingHealthErrorSavesButBuildsNothing) {
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "preview" : "release");
+        TempDir temp;
+        GamebookEditor editor(sound_book(temp / "Book"));
+        editor.project->passages[0].choices[0].target = "gone";
+        editor.dirty = true;
+        Script script;
+        int opened = 0;
+        const TypedPassage typed{.title = "Harbour", .text = "Boats."};
+        const CommandOutcome outcome = preview ? editor.preview(script, typed, [&](const std::string&) { ++opened; })
+                                               : editor.release(script, typed);
+        EXPECT_EQ(outcome, (CommandOutcome{.status = "Gamebook saved.", .saved = true}));
+        EXPECT_EQ(script.boxes,
+                  std::vector<EditorBox>{error_box(
+                      "The gamebook has blocking Story Health errors. Fix them before release.",
+                      "Could not build HTML gamebook")});
+        EXPECT_EQ(opened, 0);
+        EXPECT_FALSE(editor.dirty);
+        EXPECT_TRUE(fs::is_regular_file(temp / "Book" / "story.json"));
+        EXPECT_FALSE(fs::exists(temp / "Book" / "Release" / "Sound-1.0"));
+    }
+}
+
+TEST(GamebookEditorRelease, ClosingAsksOnlyAboutUnsavedChanges) {
+    const EditorBox question{.text = "Save changes before closing?", .caption = "Unsaved gamebook",
+                             .icon = BoxIcon::QUESTION};
+    EditorBox yes_no = question;
+    yes_no.yes_no = true;
+    const EditorBox save_failed = {.caption = "Could not save gamebook", .icon = BoxIcon::FAILURE};
+    struct Case {
+        const char* what;
+        bool dirty, can_veto, blocked;
+        std::optional<bool> answer;  // to the three-button question
+        bool yes;                    // to the two-button one
+        bool closes, written, dirty_after;
+        std::vector<EditorBox> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"clean: no question", false, true, false, std::nullopt, false, true, false, false, {}},
+        {"dirty, No: closes unsaved", true, true, false, false, false, true, false, true, {question}},
+        {"dirty, Yes: saved and closed", true, true, false, true, false, true, true, false, {question}},
+        {"dirty, Yes, the save fails: stays", true, true, true, true, false, false, false, true,
+         {question, save_failed}},
+        {"dirty, Cancel or Escape: stays", true, true, false, std::nullopt, false, false, false, true, {question}},
+        {"cannot be vetoed, Yes: saved", true, false, false, std::nullopt, true, true, true, false, {yes_no}},
+        {"cannot be vetoed, No: goes unsaved", true, false, false, std::nullopt, false, true, false, true, {yes_no}},
+        {"cannot be vetoed, the save fails: goes all the same", true, false, true, std::nullopt, true, true, false,
+         true, {yes_no, save_failed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        if (c.blocked) testing_support::write_file(temp / "Book", "a file");
+        GamebookEditor editor(sound_book(temp / "Book"));
+        editor.dirty = c.dirty;
+        Script script;
+        script.close_answer = c.answer;
+        script.answers = {c.yes};
+        EXPECT_EQ(editor.may_close(script, {.title = "Harbour", .text = "Boats."}, c.can_veto), c.closes);
+        EXPECT_EQ(fs::is_regular_file(temp / "Book" / "story.json"), c.written);
+        EXPECT_EQ(editor.dirty, c.dirty_after);
+        ASSERT_EQ(script.boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(script.boxes[i].caption, c.boxes[i].caption);
+            EXPECT_EQ(script.boxes[i].icon, c.boxes[i].icon);
+            EXPECT_EQ(script.boxes[i].yes_no, c.boxes[i].yes_no);
+            if (!c.boxes[i].text.empty()) {
+                EXPECT_EQ(script.boxes[i].text, c.boxes[i].text);
+            }
+        }
+    }
 }
 
 TEST(GamebookEditorKeys, TheHookRunsTheFirstMatchingRowAndLetsTheRestGo) {
