@@ -9,14 +9,16 @@
 
 namespace quill {
 
-int message_box(wxWindow* parent, const std::string& text, const std::string& caption, long style) {
+int message_box(wxWindow* parent, const std::string& text, const std::string& caption, long style,
+                const std::string& name) {
     wxMessageDialog dialog(parent, wx_text(text), wx_text(caption), style);
+    if (!name.empty()) dialog.SetName(wx_text(name));
     // The native box exists only once its modal loop runs, which is where
     // this queued call runs too.
     wxWeakRef<wxMessageDialog> box(&dialog);
     if (wxTheApp) {
-        wxTheApp->CallAfter([box, caption] {
-            if (box) platform::set_accessible_name(box.get(), caption);
+        wxTheApp->CallAfter([box, name = name.empty() ? caption : name] {
+            if (box) platform::set_accessible_name(box.get(), name);
         });
     }
     switch (dialog.ShowModal()) {

@@ -8,6 +8,8 @@ class wxWindow;
 namespace quill {
 
 // wxMessageBox's styles and answers (wxOK, wxYES_NO with an icon; wxYES, wxNO, wxOK).
-int message_box(wxWindow* parent, const std::string& text, const std::string& caption, long style);
+// The box is named name, or its caption when name is empty.
+int message_box(wxWindow* parent, const std::string& text, const std::string& caption, long style,
+                const std::string& name = "");
 
 }  // namespace quill

@@ -3405,6 +3405,204 @@ def scenario_creator_story_events(session, failures):
     close_with(session, ["Escape"], "Story events", f"{label}: browser", failures)
 
 
+def open_new_gamebook(session, label, failures, name):
+    """From the home screen by keys: a new choice-based gamebook named `name`; its editor window, the passage
+    list focused, or None."""
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return None
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return None
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+        return None
+    session.type(name)
+    if not choose_by_key(session, "Tab", "Author name, optional", "text", label, failures):
+        return None
+    session.keys("Tab")
+    if not choose_by_key(session, "Down", "Parser interactive fiction with TADS 3 - players type commands",
+                         "radio button", label, failures) or \
+            not choose_by_key(session, "Down", "Choice-based gamebook - players choose presented options",
+                              "radio button", label, failures):
+        return None
+    session.keys("Return")
+    window = dialog(session, f"{name} - Choice story creator", label, failures)
+    if window is None or not expect_focus(window, "Passage list", label, failures):
+        return None
+    # Past the window's own focus return.
+    wait_for(lambda: None, 0.5, interval=0.1)
+    return window
+
+
+def gamebook_dialog(session, keys, title, focus, label, failures, roles=None):
+    """Opens the dialog `title` by `keys`: named, the focus on `focus`, every focusable control named."""
+    session.keys(*keys)
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return None
+    expect_focus(window, focus, label, failures, roles=roles)
+    check_window(window, label, failures)
+    return window
+
+
+def gamebook_escape(session, window, title, back_to, label, failures):
+    """Escape closes `title`, and the focus comes back to `back_to` in the editor window."""
+    close_with(session, ["Escape"], title, label, failures)
+    expect_focus(window, back_to, f"{label}: after Escape", failures)
+
+
+def scenario_gamebook_window_dialogs(session, failures):
+    """The gamebook editor window's dialogs opened by keys from the window, each closed with Escape."""
+    label = "gamebook window dialogs"
+    window = open_new_gamebook(session, label, failures, "Cove Tales")
+    if window is None:
+        return
+
+    where = f"{label}: passage details"
+    passage = gamebook_dialog(session, ["ctrl+shift+p"], "Passage details", "Passage title", where, failures,
+                              roles=("text",))
+    if passage is not None:
+        for button, title, first in (("Add condition", "Condition", "Condition type"),
+                                     ("Add effect", "Effect", "Effect type")):
+            inner = f"{where}: {title.lower()}"
+            if not tab_to(session, button, inner, failures):
+                break
+            editor = gamebook_dialog(session, ["space"], title, first, inner, failures)
+            if editor is None:
+                break
+            close_with(session, ["Escape"], title, inner, failures)
+        gamebook_escape(session, window, "Passage details", "Passage list", where, failures)
+
+    where = f"{label}: choice details"
+    choice = gamebook_dialog(session, ["ctrl+shift+c"], "Choice details", "Choice text", where, failures,
+                             roles=("text",))
+    if choice is not None:
+        if tab_to(session, "Choice destination type", where, failures):
+            session.keys("Down", "Down")
+            if tab_to(session, "Edit random destinations", where, failures):
+                session.keys("space")
+                expect_random_destination_editor(session, f"{where}: random destinations", failures)
+                expect_focus(choice, "Choice text", f"{where}: after the random destinations", failures,
+                             roles=("text",))
+        gamebook_escape(session, window, "Choice details", "Choice list", where, failures)
+
+    where = f"{label}: random choice"
+    # The Add menu: Passage, Choice, Random choice.
+    if gamebook_dialog(session, ["alt+a", "Down", "Down", "Return"], "Add random choice", "Random choice text",
+                       where, failures, roles=("text",)) is not None:
+        gamebook_escape(session, window, "Add random choice", "Choice list", where, failures)
+
+    where = f"{label}: variable details"
+    if gamebook_dialog(session, ["ctrl+shift+v"], "Variable and statistic details", "Variable name", where,
+                       failures, roles=("text",)) is not None:
+        gamebook_escape(session, window, "Variable and statistic details", "Passage list", where, failures)
+
+    # The Edit menu: Edit, Delete, Make the beginning, then past the separator the three below.
+    where = f"{label}: variable manager"
+    if gamebook_dialog(session, ["alt+e", "Down", "Down", "Down", "Return"], "Gamebook variables",
+                       "Variable list", where, failures) is not None:
+        gamebook_escape(session, window, "Gamebook variables", "Passage list", where, failures)
+
+    where = f"{label}: inventory manager"
+    items = gamebook_dialog(session, ["alt+e", "Down", "Down", "Down", "Down", "Return"], "Inventory items",
+                            "Inventory item list", where, failures)
+    if items is not None:
+        inner = f"{where}: item"
+        # The list's Menu key: the popup opens with nothing selected, Add item first.
+        if gamebook_dialog(session, ["Menu", "Down", "Return"], "Inventory item", "Item name", inner, failures,
+                           roles=("text",)) is not None:
+            close_with(session, ["Escape"], "Inventory item", inner, failures)
+            expect_focus(items, "Inventory item list", f"{inner}: after Escape", failures)
+        gamebook_escape(session, window, "Inventory items", "Passage list", where, failures)
+
+    where = f"{label}: settings"
+    title = "Gamebook story and reader settings"
+    if gamebook_dialog(session, ["alt+e", "Down", "Down", "Down", "Down", "Down", "Return"], title,
+                       "Header shown on every passage", where, failures, roles=("text",)) is not None:
+        gamebook_escape(session, window, title, "Passage list", where, failures)
+
+    where = f"{label}: incoming links"
+    # The passage popup, opened with nothing selected: Add, Edit, Duplicate, Show passages linking here.
+    session.keys("shift+F10", "Down", "Down", "Down", "Down", "Return")
+    box = dialog(session, "Incoming passage links", where, failures)
+    if box is not None:
+        if not any("No passages currently link here." in (text_of(obj) or obj.name or "") for obj, _ in walk(box)):
+            failures.append(f"{where}: the box does not say that nothing links here\n{describe_tree(box)}")
+        else:
+            print(f"ok: {where}: the box says that nothing links here")
+        check_window(box, where, failures)
+        gamebook_escape(session, window, "Incoming passage links", "Passage list", where, failures)
+    if not window.name.endswith("Choice story creator"):
+        failures.append(f"{label}: the window title changed to {window.name!r}")
+    screenshot(label)
+
+
+GAMEBOOK_MENUS = [
+    ("File", "alt+f", ["Save", "Close"]),
+    ("Add", "alt+a", ["Passage...", "Choice...", "Random choice...", "Variable / statistic...", "Inventory item..."]),
+    ("Edit", "alt+e", ["Edit selected passage...", "Delete selected passage", "Make selected passage the beginning",
+                       "Manage variables and stats...", "Manage inventory items...", "Story and reader settings..."]),
+    ("Build", "alt+b", ["Check Story Health", "Preview in browser", "Build HTML release"]),
+]
+
+
+def scenario_gamebook_window_menus(session, failures):
+    """The gamebook window's four menus by keys, its story health report, and the question on closing changed."""
+    label = "gamebook window menus"
+    window = open_new_gamebook(session, label, failures, "Reef Tales")
+    if window is None:
+        return
+    for title, keys, items in GAMEBOOK_MENUS:
+        where = f"{label}: {title}"
+        session.keys(keys)
+        menu = wait_for(lambda: next((obj for obj, _ in walk(window) if obj.getRoleName() == "menu"
+                                      and obj.name == title and obj.getState().contains(pyatspi.STATE_SHOWING)),
+                                     None), 5.0)
+        if menu is None:
+            failures.append(f"{where}: {keys} opened no menu named {title!r}\n{describe_tree(window)}")
+            session.keys("Escape")
+            continue
+        named = [name.split("\t")[0] for name in menu_item_names(menu)]
+        if named != items:
+            failures.append(f"{where}: the items read {named}, expected {items}")
+        else:
+            print(f"ok: {where}: {len(items)} items, each read by its label")
+        screenshot(where)
+        session.keys("Escape", "Escape")
+        expect_focus(window, "Passage list", f"{where}: after Escape", failures)
+
+    where = f"{label}: story health"
+    report = gamebook_dialog(session, ["ctrl+F8"], "Gamebook Story Health", "Gamebook Story Health results", where,
+                             failures)
+    if report is not None:
+        expect_named(report, ("OK",), where, failures, "push button")
+        gamebook_escape(session, window, "Gamebook Story Health", "Passage list", where, failures)
+
+    where = f"{label}: closing changed"
+    if not tab_to(session, "Passage title", where, failures):
+        return
+    session.keys("End")
+    session.type("s")
+    session.keys("alt+F4")
+    box = dialog(session, "Unsaved gamebook", where, failures)
+    if box is None:
+        return
+    if not any("Save changes before closing?" in (text_of(obj) or obj.name or "") for obj, _ in walk(box)):
+        failures.append(f"{where}: the question is not read\n{describe_tree(box)}")
+    expect_named(box, ("Yes", "No", "Cancel"), where, failures, "push button")
+    check_window(box, where, failures)
+    close_with(session, ["Escape"], "Unsaved gamebook", where, failures)
+    if session.window(window.name, 3.0) is None:
+        failures.append(f"{where}: Escape on the question closed the window")
+    else:
+        print(f"ok: {where}: Escape on the question keeps the window")
+    screenshot(where)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3491,6 +3689,8 @@ SCENARIOS = [
     (scenario_tads_build_and_viewers, prepare_fake_t3make),
     (scenario_creator_build_and_play, prepare_inform_toolchain),
     (scenario_creator_story_events, None),
+    (scenario_gamebook_window_dialogs, None),
+    (scenario_gamebook_window_menus, None),
 ]
 
 

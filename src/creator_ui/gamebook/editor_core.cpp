@@ -1,8 +1,15 @@
 #include "creator_ui/gamebook/editor_core.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <iterator>
 #include <utility>
 
+#include "creator_ui/gamebook/export_html.h"
+#include "creator_ui/gamebook/health.h"
+#include "creator_ui/gamebook/storage.h"
+#include "util/errors.h"
 #include "util/text.h"
 
 namespace quill::creator_ui::gamebook {
@@ -32,7 +39,84 @@ std::string destination(const GamebookProject& project, const GamebookChoice& ch
     return text;
 }
 
+using Show = CommandOutcome::Show;
+using Focus = CommandOutcome::Focus;
+
+CommandOutcome focus_only(Focus focus) { return CommandOutcome{.focus = focus}; }
+
+// Shows what failed under caption; the command then ends with only the focus returned.
+CommandOutcome failed(EditorPrompts& prompts, const std::string& caption, const std::exception& error, Focus focus) {
+    prompts.box(EditorBox{.text = error.what(), .caption = caption, .icon = BoxIcon::FAILURE});
+    return focus_only(focus);
+}
+
+void check_title_free(const GamebookProject& project, const std::string& title, const std::string* editing_id) {
+    const GamebookPassage* taken = project.passage_by_title(title);
+    if (taken && (!editing_id || taken->id != *editing_id))
+        throw ValueError("A passage named " + text::strip(title) + " already exists.");
+}
+
+void apply(GamebookPassage& passage, PassageValues values) {
+    passage.ending = std::move(values.ending);
+    passage.passage_type = std::move(values.passage_type);
+    passage.conditions = std::move(values.conditions);
+    passage.effects = std::move(values.effects);
+    passage.automatic_target = std::move(values.automatic_target);
+}
+
+// The row when it stands for one of the passage's choices.
+std::optional<std::size_t> choice_index(const GamebookPassage& passage, std::optional<int> row) {
+    if (!row || *row < 0 || static_cast<std::size_t>(*row) >= passage.choices.size()) return std::nullopt;
+    return static_cast<std::size_t>(*row);
+}
+
 }  // namespace
+
+std::optional<GamebookCommand> gamebook_shortcut(const CreatorKeyPress& key, ListFocus focus) {
+    const auto letter = [&key](char upper) { return key.code == upper || key.code == upper - 'A' + 'a'; };
+    if (key.shift && key.code == KEY_F10) {
+        if (focus == ListFocus::PASSAGES) return GamebookCommand::PASSAGE_POPUP;
+        if (focus == ListFocus::CHOICES) return GamebookCommand::CHOICE_POPUP;
+    }
+    if (key.ctrl && letter('S')) return GamebookCommand::SAVE;
+    if (key.ctrl && letter('E')) return GamebookCommand::EDIT_PASSAGE;
+    if (key.ctrl && key.shift && letter('P')) return GamebookCommand::ADD_PASSAGE;
+    if (key.ctrl && key.shift && letter('C')) return GamebookCommand::ADD_CHOICE;
+    if (key.ctrl && key.shift && letter('V')) return GamebookCommand::ADD_VARIABLE;
+    if (key.ctrl && key.code == KEY_F8) return GamebookCommand::HEALTH;
+    if (key.code == KEY_F9) return GamebookCommand::PREVIEW;
+    if (key.ctrl && key.code == KEY_F11) return GamebookCommand::RELEASE;
+    return std::nullopt;
+}
+
+std::vector<std::string> health_rows(const GamebookProject& project) {
+    std::vector<std::string> rows;
+    const std::vector<GamebookIssue> issues = analyse_gamebook(project);
+    if (issues.empty()) rows.emplace_back("Pass: No problems found.");
+    for (const GamebookIssue& issue : issues) rows.push_back(issue.severity + ": " + issue.message);
+    for (const GamebookIssue& line : pathway_report(project)) rows.push_back(line.severity + ": " + line.message);
+    return rows;
+}
+
+std::string file_address(const std::filesystem::path& path) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    const std::string absolute = std::filesystem::absolute(path).string();
+    std::string address = "file://";
+    for (const char c : absolute) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                           byte == '~' || byte == '/';
+        if (plain) {
+            address += c;
+        } else {
+            address += '%';
+            address += HEX[byte >> 4];
+            address += HEX[byte & 0x0F];
+        }
+    }
+    return address;
+}
 
 std::string opening_passage_id(const GamebookProject& project) {
     if (project.passage(project.start_passage)) return project.start_passage;
@@ -106,6 +190,329 @@ std::optional<std::string> GamebookEditor::summary() const {
 
 std::string GamebookEditor::window_title(bool marked) const {
     return project->title + " - Choice story creator" + (marked ? " *" : "");
+}
+
+// ---------------------------------------------------------------- passages
+
+CommandOutcome GamebookEditor::add_passage(EditorPrompts& prompts, const TypedPassage& typed) {
+    const std::string caption = "Could not add passage";
+    try {
+        commit(typed);
+        const auto check = [this](const PassageValues& values) { check_title_free(*project, values.title, nullptr); };
+        std::optional<PassageValues> values = prompts.passage_details(std::nullopt, check);
+        if (!values) return focus_only(Focus::PASSAGES);
+        check(*values);
+        GamebookPassage& added = project->new_passage(values->title, values->text);
+        const std::string title = added.title;
+        apply(added, std::move(*values));
+        current_id = added.id;
+        dirty = true;
+        return {.show = Show::ALL, .status = "Added passage: " + title + ".", .focus = Focus::PASSAGES};
+    } catch (const std::exception& error) {
+        return failed(prompts, caption, error, Focus::PASSAGES);
+    }
+}
+
+CommandOutcome GamebookEditor::edit_passage(EditorPrompts& prompts, const TypedPassage& typed) {
+    if (!current()) return {};
+    const std::string caption = "Could not edit passage";
+    try {
+        commit(typed);
+        const std::string id = current_id;
+        const auto check = [this, &id](const PassageValues& values) { check_title_free(*project, values.title, &id); };
+        std::optional<PassageValues> values = prompts.passage_details(*current(), check);
+        if (!values) return focus_only(Focus::PASSAGES);
+        check(*values);
+        GamebookPassage* passage = project->passage(id);
+        if (!passage) throw ValueError("Passage not found.");
+        passage->title = values->title;
+        passage->text = values->text;
+        const std::string title = passage->title;
+        apply(*passage, std::move(*values));
+        dirty = true;
+        return {.show = Show::ALL, .status = "Updated passage: " + title + ".", .focus = Focus::PASSAGES};
+    } catch (const std::exception& error) {
+        return failed(prompts, caption, error, Focus::PASSAGES);
+    }
+}
+
+CommandOutcome GamebookEditor::make_start(const TypedPassage& typed) {
+    if (!current()) return {};
+    commit(typed);
+    const GamebookPassage& passage = *current();
+    project->start_passage = passage.id;
+    dirty = true;
+    return {.show = Show::ALL, .status = passage.title + " is now the beginning passage.", .focus = Focus::PASSAGES};
+}
+
+CommandOutcome GamebookEditor::delete_passage(EditorPrompts& prompts) {
+    const GamebookPassage* passage = current();
+    if (!passage) return {};
+    const std::string id = passage->id;
+    const std::string title = passage->title;
+    if (project->passages.size() == 1) {
+        prompts.box({.text = "A gamebook must contain at least one passage.", .caption = "Cannot delete passage"});
+        return focus_only(Focus::PASSAGES);
+    }
+    std::size_t uses = 0;
+    for (const GamebookPassage& each : project->passages)
+        for (const GamebookChoice& choice : each.choices) {
+            const std::vector<std::string> ids = choice.destination_ids();
+            if (std::find(ids.begin(), ids.end(), id) != ids.end()) ++uses;
+        }
+    if (uses > 0) {
+        prompts.box({.text = title + " is still the destination of " + std::to_string(uses) +
+                             " choice(s). Change or delete those choices first.",
+                     .caption = "Passage is in use"});
+        return focus_only(Focus::PASSAGES);
+    }
+    if (!prompts.box({.text = "Delete passage '" + title + "'?",
+                      .caption = "Delete passage",
+                      .icon = BoxIcon::WARNING,
+                      .yes_no = true,
+                      .no_default = true}))
+        return focus_only(Focus::PASSAGES);
+    // Looked up again: the box runs an event loop of its own.
+    const auto gone = std::find_if(project->passages.begin(), project->passages.end(),
+                                   [&id](const GamebookPassage& each) { return each.id == id; });
+    if (gone == project->passages.end()) return focus_only(Focus::PASSAGES);
+    project->passages.erase(gone);
+    current_id = project->passages.empty() ? std::string() : project->passages.front().id;
+    if (project->start_passage == id) project->start_passage = current_id;
+    dirty = true;
+    return {.show = Show::ALL, .status = "Deleted passage: " + title + ".", .focus = Focus::PASSAGES};
+}
+
+CommandOutcome GamebookEditor::duplicate_passage(EditorPrompts& prompts, const TypedPassage& typed) {
+    if (!current()) return {};
+    try {
+        commit(typed);
+        const GamebookPassage& copy = project->duplicate_passage(current_id);
+        current_id = copy.id;
+        dirty = true;
+        return {.show = Show::ALL, .status = "Duplicated passage as " + copy.title + ".", .focus = Focus::PASSAGES};
+    } catch (const std::exception& error) {
+        return failed(prompts, "Could not duplicate passage", error, Focus::PASSAGES);
+    }
+}
+
+std::string GamebookEditor::incoming_links_text(const GamebookPassage& passage) const {
+    const std::vector<IncomingLink> links = project->incoming_links(passage.id);
+    if (links.empty()) return "No passages currently link here.";
+    std::string message;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (i > 0) message += "\n";
+        message += links[i].source_title + ": " + links[i].label;
+    }
+    return message;
+}
+
+CommandOutcome GamebookEditor::show_incoming_links(EditorPrompts& prompts) const {
+    const GamebookPassage* passage = current();
+    if (!passage) return {};
+    prompts.box({.text = incoming_links_text(*passage),
+                 .caption = "Passages linking to " + passage->title,
+                 .name = "Incoming passage links"});
+    return focus_only(Focus::PASSAGES);
+}
+
+// ---------------------------------------------------------------- choices
+
+std::optional<std::string> GamebookEditor::choice_edit_label(std::optional<int> selected_row) const {
+    const GamebookPassage* passage = current();
+    if (!passage) return std::nullopt;
+    const std::optional<std::size_t> index = choice_index(*passage, selected_row);
+    if (!index) return std::nullopt;
+    return passage->choices[*index].random_outcomes.empty() ? "Edit choice..." : "Edit random choice...";
+}
+
+CommandOutcome GamebookEditor::add_choice_from(EditorPrompts& prompts, const TypedPassage& typed, bool random) {
+    if (!current()) return {};
+    const std::string caption = random ? "Could not add random choice" : "Could not add choice";
+    try {
+        commit(typed);
+        const std::string id = current_id;
+        std::optional<GamebookChoice> choice = random ? prompts.random_choice() : prompts.choice_details(std::nullopt);
+        if (!choice) return focus_only(Focus::CHOICES);
+        GamebookPassage* passage = project->passage(id);
+        if (!passage) throw ValueError("Passage not found.");
+        passage->choices.push_back(std::move(*choice));
+        dirty = true;
+        return {.show = Show::CURRENT,
+                .choice_row = static_cast<int>(passage->choices.size()) - 1,
+                .status = random ? "Added random choice." : "Added choice.",
+                .focus = Focus::CHOICES};
+    } catch (const std::exception& error) {
+        return failed(prompts, caption, error, Focus::CHOICES);
+    }
+}
+
+CommandOutcome GamebookEditor::add_choice(EditorPrompts& prompts, const TypedPassage& typed) {
+    return add_choice_from(prompts, typed, false);
+}
+
+CommandOutcome GamebookEditor::add_random_choice(EditorPrompts& prompts, const TypedPassage& typed) {
+    return add_choice_from(prompts, typed, true);
+}
+
+CommandOutcome GamebookEditor::edit_choice(EditorPrompts& prompts, const TypedPassage& typed,
+                                           std::optional<int> selected_row) {
+    const GamebookPassage* passage = current();
+    if (!passage) return {};
+    const std::optional<std::size_t> index = choice_index(*passage, selected_row);
+    if (!index) return {};
+    try {
+        commit(typed);
+        const std::string id = current_id;
+        std::optional<GamebookChoice> replacement = prompts.choice_details(passage->choices[*index]);
+        if (!replacement) return focus_only(Focus::CHOICES);
+        GamebookPassage* edited = project->passage(id);
+        if (!edited || *index >= edited->choices.size()) throw ValueError("Choice not found.");
+        replacement->id = edited->choices[*index].id;
+        edited->choices[*index] = std::move(*replacement);
+        dirty = true;
+        return {.show = Show::CURRENT,
+                .choice_row = static_cast<int>(*index),
+                .status = "Updated choice.",
+                .focus = Focus::CHOICES};
+    } catch (const std::exception& error) {
+        return failed(prompts, "Could not edit choice", error, Focus::CHOICES);
+    }
+}
+
+CommandOutcome GamebookEditor::delete_choice(EditorPrompts& prompts, const TypedPassage& typed,
+                                             std::optional<int> selected_row) {
+    const GamebookPassage* passage = current();
+    if (!passage) return {};
+    const std::optional<std::size_t> index = choice_index(*passage, selected_row);
+    if (!index) return {};
+    commit(typed);
+    const std::string id = current_id;
+    const std::string choice_text = passage->choices[*index].text;
+    if (!prompts.box({.text = "Delete choice '" + choice_text + "'?",
+                      .caption = "Delete choice",
+                      .icon = BoxIcon::WARNING,
+                      .yes_no = true,
+                      .no_default = true}))
+        return focus_only(Focus::CHOICES);
+    GamebookPassage* edited = project->passage(id);
+    if (!edited || *index >= edited->choices.size()) return focus_only(Focus::CHOICES);
+    edited->choices.erase(edited->choices.begin() + static_cast<std::ptrdiff_t>(*index));
+    dirty = true;
+    std::optional<int> row;
+    if (!edited->choices.empty()) row = static_cast<int>(std::min(*index, edited->choices.size() - 1));
+    return {.show = Show::CURRENT,
+            .choice_row = row,
+            .status = "Deleted choice: " + choice_text + ".",
+            .focus = Focus::CHOICES};
+}
+
+// ---------------------------------------------------------------- the whole book
+
+CommandOutcome GamebookEditor::add_variable(EditorPrompts& prompts) {
+    try {
+        const auto check = [this](const GamebookVariable& variable) { check_variable_name(*project, variable.name); };
+        std::optional<GamebookVariable> variable = prompts.variable_details(check);
+        if (!variable) return focus_only(Focus::PASSAGES);
+        check(*variable);
+        const std::string name = variable->name;
+        project->variables.push_back(std::move(*variable));
+        dirty = true;
+        return {.status = "Added variable: " + name + ".", .focus = Focus::PASSAGES};
+    } catch (const std::exception& error) {
+        return failed(prompts, "Could not add variable", error, Focus::PASSAGES);
+    }
+}
+
+CommandOutcome GamebookEditor::story_settings(EditorPrompts& prompts) {
+    try {
+        if (!prompts.story_settings()) return focus_only(Focus::PASSAGES);
+    } catch (const std::exception& error) {
+        return failed(prompts, "Could not update settings", error, Focus::PASSAGES);
+    }
+    dirty = true;
+    return {.status = "Updated story and reader settings.", .focus = Focus::PASSAGES};
+}
+
+// ---------------------------------------------------------------- saving and release
+
+CommandOutcome GamebookEditor::save(EditorPrompts& prompts, const TypedPassage& typed) {
+    try {
+        commit(typed);
+        save_gamebook(*project);
+    } catch (const std::exception& error) {
+        prompts.box({.text = error.what(), .caption = "Could not save gamebook", .icon = BoxIcon::FAILURE});
+        return {};
+    }
+    dirty = false;
+    return {.status = std::string(SAVED_STATUS), .saved = true};
+}
+
+std::optional<std::filesystem::path> GamebookEditor::build(EditorPrompts& prompts, const TypedPassage& typed,
+                                                           bool& saved) {
+    saved = save(prompts, typed).saved;
+    if (!saved) return std::nullopt;
+    try {
+        return build_html(*project, std::filesystem::path(project->root) / "Release");
+    } catch (const std::exception& error) {
+        prompts.box({.text = error.what(), .caption = "Could not build HTML gamebook", .icon = BoxIcon::FAILURE});
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// After a build that failed: what the save, if it went through, left.
+CommandOutcome after_failed_build(bool saved) {
+    if (!saved) return {};
+    return {.status = std::string(SAVED_STATUS), .saved = true};
+}
+
+}  // namespace
+
+CommandOutcome GamebookEditor::preview(EditorPrompts& prompts, const TypedPassage& typed, const PageOpener& open) {
+    bool saved = false;
+    const std::optional<std::filesystem::path> page = build(prompts, typed, saved);
+    if (!page) return after_failed_build(saved);
+    try {
+        if (open) open(file_address(*page));
+    } catch (const std::exception&) {
+        // The browser is the desktop's to start; the page is written either way.
+    }
+    return {.status = "Preview opened in browser: " + page->filename().string() + ".",
+            .focus = Focus::PASSAGES,
+            .saved = true};
+}
+
+CommandOutcome GamebookEditor::release(EditorPrompts& prompts, const TypedPassage& typed) {
+    bool saved = false;
+    const std::optional<std::filesystem::path> page = build(prompts, typed, saved);
+    if (!page) return after_failed_build(saved);
+    prompts.box({.text = "HTML gamebook built at:\n" + page->parent_path().string() +
+                         "\n\nA ZIP file was created beside that folder.",
+                 .caption = "Release built"});
+    return {.status = std::string(SAVED_STATUS), .focus = Focus::PASSAGES, .saved = true};
+}
+
+bool GamebookEditor::may_close(EditorPrompts& prompts, const TypedPassage& typed, bool can_veto) {
+    if (!dirty) return true;
+    EditorBox question{.text = "Save changes before closing?", .caption = "Unsaved gamebook", .icon = BoxIcon::QUESTION};
+    if (!can_veto) {
+        // The window goes whatever is answered: only Yes and No are offered.
+        question.yes_no = true;
+        if (prompts.box(question)) save(prompts, typed);
+        return true;
+    }
+    const std::optional<bool> answer = prompts.ask_or_cancel(question);
+    if (!answer) return false;
+    if (!*answer) return true;
+    return save(prompts, typed).saved;
+}
+
+CommandOutcome GamebookEditor::manager_closed(const TypedPassage& typed) {
+    dirty = true;
+    commit(typed);
+    return {.show = Show::CURRENT, .focus = Focus::PASSAGES};
 }
 
 }  // namespace quill::creator_ui::gamebook

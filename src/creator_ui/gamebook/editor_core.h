@@ -5,15 +5,22 @@
 // passage and how a typed title and text go back into it. The window copies
 // these into its controls and hands back what was typed. Not thread-safe: the
 // window's thread only.
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "creator_ui/creator_keys.h"
+#include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/model.h"
 
 namespace quill::creator_ui::gamebook {
+
+// The status line after every successful save.
+inline constexpr std::string_view SAVED_STATUS = "Gamebook saved.";
 
 // The status line before any passage is loaded, and while none is current.
 inline constexpr std::string_view READY_STATUS = "Ready. Select a passage to edit it.";
@@ -35,6 +42,105 @@ std::string choice_label(const GamebookProject& project, const GamebookChoice& c
 
 // "Selected passage: TITLE. N choices." ("1 choice." for one).
 std::string passage_summary(const GamebookPassage& passage);
+
+// What the window's key hook runs.
+enum class GamebookCommand {
+    SAVE,
+    EDIT_PASSAGE,
+    ADD_PASSAGE,
+    ADD_CHOICE,
+    ADD_VARIABLE,
+    HEALTH,
+    PREVIEW,
+    RELEASE,
+    PASSAGE_POPUP,
+    CHOICE_POPUP,
+};
+enum class ListFocus { NONE, PASSAGES, CHOICES };
+
+// The command of the first row of the hook's table that the key matches, or
+// none, when the key goes on to the focused control and the menus. Shift+F10
+// opens the popup of the focused list, and with neither list focused goes on
+// to the other rows; no other row looks at the focus. Each row looks only at
+// the modifiers it names.
+std::optional<GamebookCommand> gamebook_shortcut(const CreatorKeyPress& key, ListFocus focus);
+
+// A box the editor shows: its text, caption, buttons, default and icon.
+enum class BoxIcon { INFORMATION, WARNING, FAILURE, QUESTION };
+struct EditorBox {
+    std::string text{};
+    std::string caption{};
+    BoxIcon icon = BoxIcon::INFORMATION;
+    bool yes_no = false;      // Yes and No, else OK alone
+    bool no_default = false;  // with yes_no: No is the default button
+    std::string name{};       // the accessible name, when not the caption
+
+    friend bool operator==(const EditorBox&, const EditorBox&) = default;
+};
+
+// The dialogs and boxes the editor's commands open, each modal over the
+// editor window and gone when the call returns. A dialog answers its values
+// after OK, nothing after Cancel, or throws ValueError when what it holds
+// fails. A check, when given, is the editor's own further test: a real
+// dialog runs it on OK while it is still open and stays open when it throws
+// ValueError; the editor tests again whatever comes back. Tests give a
+// scripted one.
+class EditorPrompts {
+public:
+    virtual ~EditorPrompts() = default;
+    // Empty when passage is not given.
+    virtual std::optional<PassageValues> passage_details(const std::optional<GamebookPassage>& passage,
+                                                         const std::function<void(const PassageValues&)>& check) = 0;
+    // Empty when choice is not given.
+    virtual std::optional<GamebookChoice> choice_details(const std::optional<GamebookChoice>& choice) = 0;
+    virtual std::optional<GamebookChoice> random_choice() = 0;
+    virtual std::optional<GamebookVariable> variable_details(
+        const std::function<void(const GamebookVariable&)>& check) = 0;
+    // True after OK, the dialog's fields then written into the reader settings.
+    virtual bool story_settings() = 0;
+    // True only for Yes.
+    virtual bool box(const EditorBox& box) = 0;
+    // A question with Yes, No and Cancel, Yes the default: true for Yes,
+    // false for No, nullopt for Cancel (Escape and the close box too).
+    virtual std::optional<bool> ask_or_cancel(const EditorBox& box) = 0;
+};
+
+// The health report's rows: each finding as "SEVERITY: MESSAGE" in the
+// checks' order, or "Pass: No problems found." when there is none, then one
+// pathway row per passage written the same way.
+std::vector<std::string> health_rows(const GamebookProject& project);
+
+// The file: address of a local file: "file://" and the absolute path, every
+// byte but the unreserved ones and "/" percent-encoded.
+std::string file_address(const std::filesystem::path& path);
+
+// Opens an address in the user's web browser.
+using PageOpener = std::function<void(const std::string& address)>;
+
+// Where a command leaves the editor: what the window shows again, what the
+// status line says and which list gets the focus back.
+struct CommandOutcome {
+    enum class Show { NOTHING, CURRENT, ALL };
+    enum class Focus { NONE, PASSAGES, CHOICES };
+    // CURRENT: the passage in the editor and its choices; ALL: the passage list too.
+    Show show = Show::NOTHING;
+    // With CURRENT or ALL: the choice row to select; nullopt for the window's own.
+    std::optional<int> choice_row{};
+    // Set after the showing, which puts its own summary there; nullopt: as it is.
+    std::optional<std::string> status{};
+    Focus focus = Focus::NONE;
+    // Saved: the window title loses its change marker.
+    bool saved = false;
+
+    friend bool operator==(const CommandOutcome&, const CommandOutcome&) = default;
+};
+
+// What the editor fields hold: each command that gets past its first check
+// puts it into the current passage first (delete_passage excepted).
+struct TypedPassage {
+    std::string title{};
+    std::string text{};
+};
 
 class GamebookEditor {
 public:
@@ -68,6 +174,62 @@ public:
     std::optional<std::string> summary() const;
     // "TITLE - Choice story creator", with " *" when marked.
     std::string window_title(bool marked = false) const;
+
+    // The commands. A cancel, a refusal or an error leaves dirty, current_id
+    // and the status line as they were; none changes the window title. Every
+    // failure is shown through prompts under the command's caption, and none
+    // escapes: std::exception of any kind is caught.
+    CommandOutcome add_passage(EditorPrompts& prompts, const TypedPassage& typed);
+    CommandOutcome edit_passage(EditorPrompts& prompts, const TypedPassage& typed);
+    CommandOutcome make_start(const TypedPassage& typed);
+    // Commits nothing: the typing belongs to the passage that goes.
+    CommandOutcome delete_passage(EditorPrompts& prompts);
+    CommandOutcome duplicate_passage(EditorPrompts& prompts, const TypedPassage& typed);
+    // The links box; changes nothing.
+    CommandOutcome show_incoming_links(EditorPrompts& prompts) const;
+    // The incoming links' text: one line per link, or "No passages currently link here.".
+    std::string incoming_links_text(const GamebookPassage& passage) const;
+
+    // The choice popup's edit entry for the choice list's selection:
+    // "Edit random choice..." or "Edit choice...", nullopt when the row
+    // stands for no choice of the current passage (the popup then offers
+    // adding alone).
+    std::optional<std::string> choice_edit_label(std::optional<int> selected_row) const;
+
+    // selected_row is the choice list's selection (nullopt: none); a row
+    // that stands for no choice counts as none.
+    CommandOutcome add_choice(EditorPrompts& prompts, const TypedPassage& typed);
+    CommandOutcome add_random_choice(EditorPrompts& prompts, const TypedPassage& typed);
+    CommandOutcome edit_choice(EditorPrompts& prompts, const TypedPassage& typed, std::optional<int> selected_row);
+    CommandOutcome delete_choice(EditorPrompts& prompts, const TypedPassage& typed, std::optional<int> selected_row);
+
+    CommandOutcome add_variable(EditorPrompts& prompts);
+    CommandOutcome story_settings(EditorPrompts& prompts);
+    // Writes the project, committing the typing first, and clears dirty;
+    // shows a failure under "Could not save gamebook" and changes nothing
+    // else. The outcome is empty after a failure.
+    CommandOutcome save(EditorPrompts& prompts, const TypedPassage& typed);
+    // Saves, then exports the web release into "Release" in the project
+    // folder: the page's path, or nullopt after a failure (shown). saved
+    // tells whether the save went through.
+    std::optional<std::filesystem::path> build(EditorPrompts& prompts, const TypedPassage& typed, bool& saved);
+    // Builds and opens the page through open (whose own failure is not
+    // reported: the browser is the desktop's).
+    CommandOutcome preview(EditorPrompts& prompts, const TypedPassage& typed, const PageOpener& open);
+    // Builds and tells where the release went.
+    CommandOutcome release(EditorPrompts& prompts, const TypedPassage& typed);
+    // Whether a close of the window may go on: with unsaved changes asks
+    // whether to save them first. A close that cannot be refused is asked
+    // with Yes and No alone and always goes on, saved on Yes when it can be.
+    bool may_close(EditorPrompts& prompts, const TypedPassage& typed, bool can_veto);
+
+    // A variable or inventory manager closed: whatever it did, the project
+    // counts as changed, and the editor shows the current passage anew.
+    CommandOutcome manager_closed(const TypedPassage& typed);
+
+private:
+    CommandOutcome add_choice_from(EditorPrompts& prompts, const TypedPassage& typed, bool random);
+    void commit(const TypedPassage& typed) const { commit(typed.title, typed.text); }
 };
 
 }  // namespace quill::creator_ui::gamebook

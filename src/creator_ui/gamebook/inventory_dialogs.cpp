@@ -83,36 +83,13 @@ GamebookItem ItemDialog::value_result() const {
 // ---------------------------------------------------------------- inventory manager
 
 ItemsDialog::ItemsDialog(wxWindow* parent, std::shared_ptr<GamebookProject> project_)
-    : wxFrame(parent, wxID_ANY, MANAGER_TITLE, wxDefaultPosition, wxSize(650, 430)), project(std::move(project_)) {
-    // Keys and commands of the manager are its own, not the editor window's.
-    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
-    platform::set_accessible_name(this, MANAGER_TITLE);
-    auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, MANAGER_TITLE);
-    auto* layout = new wxBoxSizer(wxVERTICAL);
-
-    list = new wxListBox(panel, wxID_ANY);
-    platform::set_accessible_name(list, "Inventory item list");
-    layout->Add(list, 1, wxEXPAND | wxALL, 8);
-    auto* help =
-        new wxStaticText(panel, wxID_ANY, "Applications or Shift+F10: add, edit, or delete an inventory item.");
-    platform::set_accessible_name(help, "Inventory item instructions");
-    layout->Add(help, 0, wxALL, 8);
-    auto* close = new wxButton(panel, wxID_ANY, "Close");
-    platform::set_accessible_name(close, "Close inventory manager");
-    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
-    layout->Add(close, 0, wxALIGN_RIGHT | wxALL, 8);
-
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the frame keeps the size it was made with.
-    SetSizer(outer);
-    Layout();
-
-    list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { _context(&e); });
-    list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { edit_item(&e); });
-    Bind(wxEVT_CHAR_HOOK, &ItemsDialog::_key_hook, this);
+    : ManagerFrame(parent, std::move(project_),
+                   {.title = MANAGER_TITLE,
+                    .list_name = "Inventory item list",
+                    .help = "Applications or Shift+F10: add, edit, or delete an inventory item.",
+                    .help_name = "Inventory item instructions",
+                    .close_name = "Close inventory manager"}) {
+    list = _list;
     _refresh();
 }
 
@@ -123,31 +100,12 @@ void ItemsDialog::_refresh() {
     if (!rows.empty()) list->SetSelection(0);
 }
 
-void ItemsDialog::_key_hook(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE) {
-        Close();
-        return;
-    }
-    event.Skip();
-}
-
 std::unique_ptr<wxMenu> ItemsDialog::_context_menu() {
     auto menu = std::make_unique<wxMenu>();
     menu->Append(wxID_ADD, "Add item...");
     menu->Append(wxID_EDIT, "Edit item...");
     menu->Append(wxID_DELETE, "Delete item...");
     return menu;
-}
-
-void ItemsDialog::_context(wxContextMenuEvent*) {
-    int chosen = wxID_NONE;
-    {
-        const std::unique_ptr<wxMenu> menu = _context_menu();
-        // The choice comes back as an id, so no handler outlives the menu.
-        chosen = list->GetPopupMenuSelectionFromUser(*menu);
-    }
-    _command(chosen);
-    gui::safe_focus(list, REFOCUS_DELAY_MS);
 }
 
 void ItemsDialog::_command(int id) {

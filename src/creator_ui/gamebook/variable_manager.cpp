@@ -4,11 +4,7 @@
 #include <string>
 #include <utility>
 
-#include <wx/button.h>
 #include <wx/msgdlg.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/dialog_logic.h"
@@ -16,50 +12,25 @@
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
-#include "platform/accessibility.h"
 #include "util/errors.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
 
-constexpr int REFOCUS_DELAY_MS = 80;
 constexpr const char* TITLE = "Gamebook variables";
 
 }  // namespace
 
 VariablesDialog::VariablesDialog(wxWindow* parent, std::shared_ptr<GamebookProject> project_)
-    : wxFrame(parent, wxID_ANY, TITLE, wxDefaultPosition, wxSize(650, 430)), project(std::move(project_)) {
-    // Keys and commands of the manager are its own, not the editor window's.
-    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
-    platform::set_accessible_name(this, TITLE);
-    auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, TITLE);
-    auto* layout = new wxBoxSizer(wxVERTICAL);
-
-    auto* label = new wxStaticText(panel, wxID_ANY, "Variables");
-    platform::set_accessible_name(label, "Variables");
-    layout->Add(label, 0, wxALL, 8);
-    variables = new wxListBox(panel, wxID_ANY);
-    platform::set_accessible_name(variables, "Variable list");
-    layout->Add(variables, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    auto* help = new wxStaticText(panel, wxID_ANY, "Use Applications or Shift+F10 to add, edit, or delete a variable.");
-    platform::set_accessible_name(help, "Variable list instructions");
-    layout->Add(help, 0, wxEXPAND | wxALL, 8);
-    auto* close = new wxButton(panel, wxID_ANY, "Close");
-    platform::set_accessible_name(close, "Close variable manager");
-    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
-    layout->Add(close, 0, wxALIGN_RIGHT | wxALL, 8);
-
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the frame keeps the size it was made with.
-    SetSizer(outer);
-    Layout();
-
-    variables->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { _context(&e); });
-    variables->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { edit_variable(&e); });
-    Bind(wxEVT_CHAR_HOOK, &VariablesDialog::_key_hook, this);
+    : ManagerFrame(parent, std::move(project_),
+                   {.title = TITLE,
+                    .heading = "Variables",
+                    .list_name = "Variable list",
+                    .help = "Use Applications or Shift+F10 to add, edit, or delete a variable.",
+                    .help_name = "Variable list instructions",
+                    .close_name = "Close variable manager",
+                    .wide_help = true}) {
+    variables = _list;
     _refresh();
 }
 
@@ -70,31 +41,12 @@ void VariablesDialog::_refresh() {
     if (!rows.empty()) variables->SetSelection(0);
 }
 
-void VariablesDialog::_key_hook(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE) {
-        Close();
-        return;
-    }
-    event.Skip();
-}
-
 std::unique_ptr<wxMenu> VariablesDialog::_context_menu() {
     auto menu = std::make_unique<wxMenu>();
     menu->Append(wxID_ADD, "Add variable...");
     menu->Append(wxID_EDIT, "Edit variable...");
     menu->Append(wxID_DELETE, "Delete variable...");
     return menu;
-}
-
-void VariablesDialog::_context(wxContextMenuEvent*) {
-    int chosen = wxID_NONE;
-    {
-        const std::unique_ptr<wxMenu> menu = _context_menu();
-        // The choice comes back as an id, so no handler outlives the menu.
-        chosen = variables->GetPopupMenuSelectionFromUser(*menu);
-    }
-    _command(chosen);
-    gui::safe_focus(variables, REFOCUS_DELAY_MS);
 }
 
 void VariablesDialog::_command(int id) {
@@ -140,7 +92,7 @@ void VariablesDialog::add_variable(wxCommandEvent*) {
             }
         }
     }
-    gui::safe_focus(variables, REFOCUS_DELAY_MS);
+    gui::safe_focus(variables, MANAGER_REFOCUS_DELAY_MS);
 }
 
 void VariablesDialog::edit_variable(wxCommandEvent*) {
@@ -167,7 +119,7 @@ void VariablesDialog::edit_variable(wxCommandEvent*) {
             }
         }
     }
-    gui::safe_focus(variables, REFOCUS_DELAY_MS);
+    gui::safe_focus(variables, MANAGER_REFOCUS_DELAY_MS);
 }
 
 void VariablesDialog::delete_variable(wxCommandEvent*) {
@@ -186,7 +138,7 @@ void VariablesDialog::delete_variable(wxCommandEvent*) {
         return;
     project->variables.erase(project->variables.begin() + static_cast<std::ptrdiff_t>(*row));
     _refresh();
-    gui::safe_focus(variables, REFOCUS_DELAY_MS);
+    gui::safe_focus(variables, MANAGER_REFOCUS_DELAY_MS);
 }
 
 }  // namespace quill::creator_ui::gamebook

@@ -10,15 +10,15 @@
 #include <memory>
 
 #include <wx/event.h>
-#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 
+#include "creator_ui/gamebook/manager_frame.h"
 #include "creator_ui/gamebook/model.h"
 
 namespace quill::creator_ui::gamebook {
 
-class VariablesDialog : public wxFrame {
+class VariablesDialog : public ManagerFrame {
 public:
     // Builds the frame and fills the list; the caller shows it. The project
     // must be given.
@@ -26,12 +26,6 @@ public:
 
     // Refills the list from the project and selects the first row, if any.
     void _refresh();
-    // Escape closes the frame; every other key goes on.
-    void _key_hook(wxKeyEvent& event);
-    // Pops the context menu up on the list and runs what was chosen; the
-    // focus returns to the list 80 ms after the menu has gone. The event is
-    // not used.
-    void _context(wxContextMenuEvent* event = nullptr);
 
     // The context menu's three entries, whatever is selected.
     static std::unique_ptr<wxMenu> _context_menu();
@@ -48,8 +42,12 @@ public:
     void edit_variable(wxCommandEvent* event = nullptr);
     void delete_variable(wxCommandEvent* event = nullptr);
 
-    std::shared_ptr<GamebookProject> project;
     wxListBox* variables = nullptr;
+
+protected:
+    std::unique_ptr<wxMenu> _make_context_menu() const override { return _context_menu(); }
+    void _run_command(int id) override { _command(id); }
+    void _edit_row() override { edit_variable(); }
 };
 
 }  // namespace quill::creator_ui::gamebook

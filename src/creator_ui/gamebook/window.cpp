@@ -1,18 +1,31 @@
 #include "creator_ui/gamebook/window.h"
 
+#include <exception>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/msgdlg.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/gamebook/check_on_ok.h"
+#include "creator_ui/gamebook/choice_dialog.h"
+#include "creator_ui/gamebook/inventory_dialogs.h"
+#include "creator_ui/gamebook/random_choice_dialog.h"
+#include "creator_ui/gamebook/variable_dialog.h"
+#include "creator_ui/gamebook/variable_manager.h"
 #include "gui/focus_utils.h"
+#include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
+#include "platform/shell.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
@@ -63,14 +76,125 @@ void wrap_on_resize(wxWindow* panel, std::vector<std::pair<wxStaticText*, wxStri
     });
 }
 
+long box_style(const EditorBox& box) {
+    long style = box.yes_no ? wxYES_NO : wxOK;
+    if (box.yes_no && box.no_default) style |= wxNO_DEFAULT;
+    switch (box.icon) {
+        case BoxIcon::INFORMATION:
+            return style | wxICON_INFORMATION;
+        case BoxIcon::WARNING:
+            return style | wxICON_WARNING;
+        case BoxIcon::FAILURE:
+            return style | wxICON_ERROR;
+        case BoxIcon::QUESTION:
+            return style | wxICON_QUESTION;
+    }
+    return style;
+}
+
+// The real dialogs and boxes, each over the editor window and destroyed on
+// every path, its values read (and thrown) only after it has closed.
+class WindowPrompts : public EditorPrompts {
+public:
+    explicit WindowPrompts(GamebookWindow& window) : window(window) {}
+
+    std::optional<PassageValues> passage_details(const std::optional<GamebookPassage>& passage,
+                                                 const std::function<void(const PassageValues&)>& check) override {
+        PassageDialog dialog(&window, *window.project, passage);
+        if (check)
+            check_on_ok(&dialog, passage ? "Could not edit passage" : "Could not add passage",
+                        [&dialog, &check] { check(dialog.values()); });
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return dialog.values();
+    }
+
+    std::optional<GamebookChoice> choice_details(const std::optional<GamebookChoice>& choice) override {
+        ChoiceDialog dialog(&window, *window.project, choice);
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return dialog.value();
+    }
+
+    std::optional<GamebookChoice> random_choice() override {
+        RandomChoiceDialog dialog(&window, *window.project);
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return dialog.value();
+    }
+
+    std::optional<GamebookVariable> variable_details(
+        const std::function<void(const GamebookVariable&)>& check) override {
+        VariableDialog dialog(&window);
+        if (check) check_on_ok(&dialog, "Could not add variable", [&dialog, &check] { check(dialog.value()); });
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return dialog.value();
+    }
+
+    bool story_settings() override {
+        StorySettingsDialog dialog(&window, *window.project);
+        if (dialog.ShowModal() != wxID_OK) return false;
+        dialog.apply();
+        return true;
+    }
+
+    bool box(const EditorBox& box) override {
+        return message_box(&window, box.text, box.caption, box_style(box), box.name) == wxYES;
+    }
+
+    std::optional<bool> ask_or_cancel(const EditorBox& box) override {
+        EditorBox three = box;
+        three.yes_no = true;
+        three.no_default = false;
+        switch (message_box(&window, box.text, box.caption, box_style(three) | wxCANCEL, box.name)) {
+            case wxYES:
+                return true;
+            case wxNO:
+                return false;
+            default:
+                return std::nullopt;
+        }
+    }
+
+private:
+    GamebookWindow& window;
+};
+
+// Runs a command's core; an exception the core let through still never
+// reaches the event loop.
+template <class Run>
+void guarded(GamebookWindow& window, const char* caption, Run run) {
+    try {
+        window._show(run());
+    } catch (const std::exception& error) {
+        message_box(&window, error.what(), caption, wxOK | wxICON_ERROR);
+    }
+}
+
 }  // namespace
+
+HealthDialog::HealthDialog(wxWindow* parent, const GamebookProject& project)
+    : wxDialog(parent, wxID_ANY, "Gamebook Story Health", wxDefaultPosition, wxSize(720, 460)) {
+    platform::set_accessible_name(this, "Gamebook Story Health");
+    auto* panel = new wxPanel(this);
+    platform::set_accessible_name(panel, "Gamebook Story Health");
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    results = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(health_rows(project)));
+    platform::set_accessible_name(results, "Gamebook Story Health results");
+    layout->Add(results, 1, wxEXPAND | wxALL, 8);
+    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
+    panel->SetSizer(layout);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    SetSizer(outer);
+    Layout();
+    gui::safe_focus(results);
+}
 
 GamebookWindow::GamebookWindow(wxWindow* parent, GamebookProject project_)
     : GamebookWindow(parent, std::make_shared<GamebookProject>(std::move(project_))) {}
 
 GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject> project_)
     : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(900, 800)),
-      GamebookEditor(std::move(project_)) {
+      GamebookEditor(std::move(project_)),
+      open_page(platform::open_with_default_handler) {
     SetTitle(wx_text(window_title()));
     // Named by its title, as the creator's other project windows are.
     platform::set_accessible_name(this, window_title());
@@ -84,11 +208,42 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
 }
 
 void GamebookWindow::_menu() {
+    using Command = void (GamebookWindow::*)(wxCommandEvent*);
+    const auto item = [this](wxMenu* menu, int id, const char* text, Command command) {
+        wxMenuItem* added = menu->Append(id, text);
+        Bind(wxEVT_MENU, [this, command](wxCommandEvent& event) { (this->*command)(&event); }, added->GetId());
+    };
     auto* file = new wxMenu();
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { save(&event); }, file->Append(wxID_SAVE, "Save\tCtrl+S")->GetId());
     file->Append(wxID_CLOSE, "Close\tAlt+F4");
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+
+    auto* add = new wxMenu();
+    item(add, wxID_ANY, "Passage...\tCtrl+Shift+P", &GamebookWindow::add_passage);
+    item(add, wxID_ANY, "Choice...\tCtrl+Shift+C", &GamebookWindow::add_choice);
+    item(add, wxID_ANY, "Random choice...", &GamebookWindow::add_random_choice);
+    item(add, wxID_ANY, "Variable / statistic...\tCtrl+Shift+V", &GamebookWindow::add_variable);
+    item(add, wxID_ANY, "Inventory item...", &GamebookWindow::manage_items);
+
+    auto* edit = new wxMenu();
+    item(edit, wxID_EDIT, "Edit selected passage...\tCtrl+E", &GamebookWindow::edit_passage);
+    item(edit, wxID_DELETE, "Delete selected passage", &GamebookWindow::delete_passage);
+    item(edit, wxID_ANY, "Make selected passage the beginning", &GamebookWindow::make_start);
+    edit->AppendSeparator();
+    item(edit, wxID_ANY, "Manage variables and stats...", &GamebookWindow::manage_variables);
+    item(edit, wxID_ANY, "Manage inventory items...", &GamebookWindow::manage_items);
+    item(edit, wxID_ANY, "Story and reader settings...", &GamebookWindow::story_settings);
+
+    auto* build = new wxMenu();
+    item(build, wxID_ANY, "Check Story Health\tCtrl+F8", &GamebookWindow::health);
+    item(build, wxID_ANY, "Preview in browser\tF9", &GamebookWindow::preview);
+    item(build, wxID_ANY, "Build HTML release\tCtrl+F11", &GamebookWindow::release);
+
     auto* bar = new wxMenuBar();
     bar->Append(file, "&File");
+    bar->Append(add, "&Add");
+    bar->Append(edit, "&Edit");
+    bar->Append(build, "&Build");
     SetMenuBar(bar);
 }
 
@@ -148,15 +303,96 @@ void GamebookWindow::_ui() {
 
 void GamebookWindow::_return_focus(wxWindow* control) { gui::safe_focus(control, 120); }
 
-// The window's commands come with the menus; until then every key goes on.
-void GamebookWindow::_shortcut(wxKeyEvent& event) { event.Skip(); }
-
-void GamebookWindow::_passage_context(wxContextMenuEvent* event) {
-    if (event) event->Skip();
+void GamebookWindow::_shortcut(wxKeyEvent& event) {
+    // A key a manager's own hook let go comes here too: it is the manager's.
+    auto* origin = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!origin || wxGetTopLevelParent(origin) != this) {
+        event.Skip();
+        return;
+    }
+    const ListFocus focus = passages->HasFocus() ? ListFocus::PASSAGES
+                            : choices->HasFocus() ? ListFocus::CHOICES
+                                                  : ListFocus::NONE;
+    const std::optional<GamebookCommand> command = gamebook_shortcut(
+        {event.GetKeyCode(), event.ControlDown(), event.ShiftDown(), event.AltDown()}, focus);
+    if (!command) {
+        event.Skip();
+        return;
+    }
+    switch (*command) {
+        case GamebookCommand::SAVE:
+            save();
+            return;
+        case GamebookCommand::HEALTH:
+            health();
+            return;
+        case GamebookCommand::PREVIEW:
+            preview();
+            return;
+        case GamebookCommand::RELEASE:
+            release();
+            return;
+        case GamebookCommand::EDIT_PASSAGE:
+            edit_passage();
+            return;
+        case GamebookCommand::ADD_PASSAGE:
+            add_passage();
+            return;
+        case GamebookCommand::ADD_CHOICE:
+            add_choice();
+            return;
+        case GamebookCommand::ADD_VARIABLE:
+            add_variable();
+            return;
+        case GamebookCommand::PASSAGE_POPUP:
+            _passage_context();
+            return;
+        case GamebookCommand::CHOICE_POPUP:
+            _choice_context();
+            return;
+    }
 }
 
-void GamebookWindow::_choice_context(wxContextMenuEvent* event) {
-    if (event) event->Skip();
+void GamebookWindow::_passage_context(wxContextMenuEvent*) {
+    int chosen = wxID_NONE;
+    {
+        wxMenu menu;
+        menu.Append(wxID_ADD, "Add passage...");
+        menu.Append(wxID_EDIT, "Edit passage...");
+        menu.Append(wxID_DUPLICATE, "Duplicate passage");
+        menu.Append(_links_id, "Show passages linking here...");
+        menu.Append(wxID_DELETE, "Delete passage...");
+        menu.Append(_beginning_id, "Make this the beginning");
+        // The choice comes back as an id, so no handler outlives the menu.
+        chosen = passages->GetPopupMenuSelectionFromUser(menu);
+    }
+    if (chosen == wxID_ADD) add_passage();
+    else if (chosen == wxID_EDIT) edit_passage();
+    else if (chosen == wxID_DUPLICATE) duplicate_passage();
+    else if (chosen == _links_id) show_incoming_links();
+    else if (chosen == wxID_DELETE) delete_passage();
+    else if (chosen == _beginning_id) make_start();
+    _return_focus(passages);
+}
+
+void GamebookWindow::_choice_context(wxContextMenuEvent*) {
+    int chosen = wxID_NONE;
+    {
+        wxMenu menu;
+        if (const std::optional<std::string> edit = choice_edit_label(_choice_row())) {
+            menu.Append(wxID_EDIT, wx_text(*edit));
+            menu.Append(wxID_DELETE, "Delete choice...");
+            menu.AppendSeparator();
+        }
+        menu.Append(wxID_ADD, "Add choice...");
+        menu.Append(_random_choice_id, "Add random choice...");
+        chosen = choices->GetPopupMenuSelectionFromUser(menu);
+    }
+    if (chosen == wxID_EDIT) edit_choice();
+    else if (chosen == wxID_DELETE) delete_choice();
+    else if (chosen == wxID_ADD) add_choice();
+    else if (chosen == _random_choice_id) add_random_choice();
+    _return_focus(choices);
 }
 
 void GamebookWindow::_commit() { commit(utf8_text(title->GetValue()), utf8_text(text->GetValue())); }
@@ -197,14 +433,173 @@ void GamebookWindow::_changed(wxCommandEvent& event) {
     event.Skip();
 }
 
-void GamebookWindow::edit_passage(wxCommandEvent* event) {
-    if (event) event->Skip();
+TypedPassage GamebookWindow::_typed() const {
+    return {.title = utf8_text(title->GetValue()), .text = utf8_text(text->GetValue())};
 }
 
-void GamebookWindow::edit_choice(wxCommandEvent* event) {
-    if (event) event->Skip();
+std::optional<int> GamebookWindow::_choice_row() const {
+    const int row = choices->GetSelection();
+    if (row == wxNOT_FOUND) return std::nullopt;
+    return row;
 }
 
-void GamebookWindow::_close(wxCloseEvent& event) { event.Skip(); }
+void GamebookWindow::_show(const CommandOutcome& outcome) {
+    if (outcome.show == CommandOutcome::Show::ALL) _refresh();
+    if (outcome.show == CommandOutcome::Show::CURRENT) _load_current();
+    if (outcome.show != CommandOutcome::Show::NOTHING && outcome.choice_row &&
+        *outcome.choice_row < static_cast<int>(choices->GetCount()))
+        choices->SetSelection(*outcome.choice_row);
+    if (outcome.saved) SetTitle(wx_text(window_title()));
+    if (outcome.status) status->SetLabel(wx_text(*outcome.status));
+    if (outcome.focus == CommandOutcome::Focus::PASSAGES) _return_focus(passages);
+    if (outcome.focus == CommandOutcome::Focus::CHOICES) _return_focus(choices);
+}
+
+void GamebookWindow::add_passage(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not add passage", [&] { return GamebookEditor::add_passage(prompts, _typed()); });
+}
+
+void GamebookWindow::edit_passage(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not edit passage", [&] { return GamebookEditor::edit_passage(prompts, _typed()); });
+}
+
+void GamebookWindow::make_start(wxCommandEvent*) {
+    guarded(*this, "Could not change the beginning", [&] { return GamebookEditor::make_start(_typed()); });
+}
+
+void GamebookWindow::delete_passage(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not delete passage", [&] { return GamebookEditor::delete_passage(prompts); });
+}
+
+void GamebookWindow::duplicate_passage(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not duplicate passage",
+            [&] { return GamebookEditor::duplicate_passage(prompts, _typed()); });
+}
+
+void GamebookWindow::show_incoming_links(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not list incoming links", [&] { return GamebookEditor::show_incoming_links(prompts); });
+}
+
+void GamebookWindow::add_choice(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not add choice", [&] { return GamebookEditor::add_choice(prompts, _typed()); });
+}
+
+void GamebookWindow::add_random_choice(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not add random choice",
+            [&] { return GamebookEditor::add_random_choice(prompts, _typed()); });
+}
+
+void GamebookWindow::edit_choice(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not edit choice",
+            [&] { return GamebookEditor::edit_choice(prompts, _typed(), _choice_row()); });
+}
+
+void GamebookWindow::delete_choice(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not delete choice",
+            [&] { return GamebookEditor::delete_choice(prompts, _typed(), _choice_row()); });
+}
+
+void GamebookWindow::add_variable(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not add variable", [&] { return GamebookEditor::add_variable(prompts); });
+}
+
+void GamebookWindow::story_settings(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not update settings", [&] { return GamebookEditor::story_settings(prompts); });
+}
+
+template <class Manager>
+void GamebookWindow::_manage(wxWeakRef<wxFrame>& slot) {
+    if (slot) {
+        slot->Raise();
+        return;
+    }
+    auto* manager = new Manager(this, project);
+    slot = manager;
+    manager->Bind(wxEVT_CLOSE_WINDOW, [this, &slot](wxCloseEvent& event) {
+        // The manager's own close goes on and destroys it.
+        event.Skip();
+        slot = nullptr;
+        guarded(*this, "Could not show the passage", [&] { return manager_closed(_typed()); });
+    });
+    manager->Show();
+}
+
+void GamebookWindow::manage_variables(wxCommandEvent*) { _manage<VariablesDialog>(_variables_window); }
+
+void GamebookWindow::manage_items(wxCommandEvent*) { _manage<ItemsDialog>(_items_window); }
+
+bool GamebookWindow::save(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    bool saved = false;
+    guarded(*this, "Could not save gamebook", [&] {
+        CommandOutcome outcome = GamebookEditor::save(prompts, _typed());
+        saved = outcome.saved;
+        return outcome;
+    });
+    return saved;
+}
+
+void GamebookWindow::health(wxCommandEvent*) {
+    try {
+        HealthDialog dialog(this, *project);
+        dialog.ShowModal();
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not check story health", wxOK | wxICON_ERROR);
+    }
+    _return_focus(passages);
+}
+
+std::optional<std::filesystem::path> GamebookWindow::_build() {
+    WindowPrompts prompts(*this);
+    bool saved = false;
+    std::optional<std::filesystem::path> page;
+    guarded(*this, "Could not build HTML gamebook", [&] {
+        page = build(prompts, _typed(), saved);
+        return saved ? CommandOutcome{.status = std::string(SAVED_STATUS), .saved = true} : CommandOutcome{};
+    });
+    return page;
+}
+
+void GamebookWindow::preview(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not preview gamebook",
+            [&] { return GamebookEditor::preview(prompts, _typed(), open_page); });
+}
+
+void GamebookWindow::release(wxCommandEvent*) {
+    WindowPrompts prompts(*this);
+    guarded(*this, "Could not build HTML gamebook", [&] { return GamebookEditor::release(prompts, _typed()); });
+}
+
+void GamebookWindow::_close(wxCloseEvent& event) {
+    // A manager's changes count only through its close event, which a child
+    // destroyed with this window never gets.
+    for (wxWeakRef<wxFrame>* manager : {&_variables_window, &_items_window})
+        if (*manager) (*manager)->Close(true);
+    bool go_on = true;
+    try {
+        WindowPrompts prompts(*this);
+        go_on = may_close(prompts, _typed(), event.CanVeto());
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not close gamebook", wxOK | wxICON_ERROR);
+        go_on = !event.CanVeto();
+    }
+    if (!go_on && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
 
 }  // namespace quill::creator_ui::gamebook

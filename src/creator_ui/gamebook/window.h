@@ -6,8 +6,11 @@
 // which every reload of the editor must be preceded by while the passage that
 // was typed into is still current. The decisions live in GamebookEditor, the
 // window's other half. GUI thread only.
+#include <filesystem>
 #include <memory>
+#include <optional>
 
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -22,6 +25,16 @@
 #include "creator_ui/gamebook/story_settings_dialog.h"
 
 namespace quill::creator_ui::gamebook {
+
+// The story health report: one row per finding, else a pass row, then one
+// per passage's pathways, filled once; the list has the focus and OK (also
+// Escape) ends the dialog. The opener shows it modally and destroys it.
+class HealthDialog : public wxDialog {
+public:
+    HealthDialog(wxWindow* parent, const GamebookProject& project);
+
+    wxListBox* results = nullptr;
+};
 
 // Accessible passage-first gamebook editor.
 class GamebookWindow : public wxFrame, public GamebookEditor {
@@ -54,9 +67,48 @@ public:
     void _select(wxCommandEvent& event);
     void _changed(wxCommandEvent& event);
 
+    // The commands: each runs GamebookEditor's own through the real dialogs
+    // and boxes, then shows its outcome (_show). The event is not used.
+    void add_passage(wxCommandEvent* event = nullptr);
     void edit_passage(wxCommandEvent* event = nullptr);
+    void make_start(wxCommandEvent* event = nullptr);
+    void delete_passage(wxCommandEvent* event = nullptr);
+    void add_random_choice(wxCommandEvent* event = nullptr);
+    void add_choice(wxCommandEvent* event = nullptr);
     void edit_choice(wxCommandEvent* event = nullptr);
+    void delete_choice(wxCommandEvent* event = nullptr);
+    void add_variable(wxCommandEvent* event = nullptr);
+    // Raise the open manager, else open one beside the editor; its close
+    // event, however it is closed, marks the project changed and reloads
+    // the editor before the manager goes.
+    void manage_variables(wxCommandEvent* event = nullptr);
+    void manage_items(wxCommandEvent* event = nullptr);
+    void story_settings(wxCommandEvent* event = nullptr);
+    void duplicate_passage(wxCommandEvent* event = nullptr);
+    void show_incoming_links(wxCommandEvent* event = nullptr);
+    // Writes the project (also without changes); false after a failure,
+    // which is shown.
+    bool save(wxCommandEvent* event = nullptr);
+    void health(wxCommandEvent* event = nullptr);
+    // Saves and exports the web release: the page, or nullopt after a
+    // failure (shown).
+    std::optional<std::filesystem::path> _build();
+    void preview(wxCommandEvent* event = nullptr);
+    void release(wxCommandEvent* event = nullptr);
+    // Closes the open managers first, so that their changes count, then asks
+    // about unsaved changes; vetoes only a close that can be vetoed.
     void _close(wxCloseEvent& event);
+
+    // Opens the previewed page: the desktop's browser, unless a test gives another.
+    PageOpener open_page;
+
+    // What the title and text fields hold.
+    TypedPassage _typed() const;
+    // The choice list's selection; nullopt for none.
+    std::optional<int> _choice_row() const;
+    // Shows what a command left: the lists and editor again, the status
+    // line, the focus back on a list.
+    void _show(const CommandOutcome& outcome);
 
     wxListBox* passages = nullptr;
     wxTextCtrl* title = nullptr;
@@ -66,6 +118,15 @@ public:
     // The open variable and inventory managers; null while none is open.
     wxWeakRef<wxFrame> _variables_window;
     wxWeakRef<wxFrame> _items_window;
+
+private:
+    // Raises the manager open in slot, else opens a Manager and keeps it there.
+    template <class Manager>
+    void _manage(wxWeakRef<wxFrame>& slot);
+    // The popups' entries without a stock id.
+    const int _links_id = wxWindow::NewControlId();
+    const int _beginning_id = wxWindow::NewControlId();
+    const int _random_choice_id = wxWindow::NewControlId();
 };
 
 }  // namespace quill::creator_ui::gamebook

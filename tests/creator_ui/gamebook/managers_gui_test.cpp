@@ -747,6 +747,22 @@ TEST_F(GamebookManagers, ShiftF10AndTheMenuKeyOpenTheMenuAndEscapeClosesTheFrame
                 ++raised;
                 e.Skip();
             });
+            // On a loaded machine the window manager may hand the keyboard
+            // over late, or take it back: the key goes only to an active
+            // frame whose list holds the focus.
+            int turns = 0;
+            ASSERT_TRUE(pump_until(
+                [&] {
+                    if (!frame->IsShownOnScreen()) return false;
+                    if (!frame->IsActive()) {
+                        if (turns++ % 100 == 0) activate(frame);
+                        return false;
+                    }
+                    if (wxWindow::FindFocus() != list) list->SetFocus();
+                    return wxWindow::FindFocus() == list;
+                },
+                LONG_WAIT))
+                << "the manager never took the keyboard";
             wxUIActionSimulator().Char(key.code, key.modifiers);
             // The first key of a process sometimes never reaches this X
             // server's windows: one more press, then the menu must come.
