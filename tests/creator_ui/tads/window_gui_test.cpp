@@ -177,7 +177,7 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         int modifiers;
         std::vector<std::string> reached;
         // The dialog the command opens, cancelled at once.
-        enum { NONE, ROOM, NAME } dialog = NONE;
+        enum { NONE, ROOM, NAME, QUESTION } dialog = NONE;
     };
     const std::vector<Case> cases{
         {"Ctrl+S", false, 's', wxMOD_CONTROL, {"save"}},
@@ -187,10 +187,10 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         {"Ctrl+E in the source", true, 'e', wxMOD_CONTROL, {"edit_selected"}, Case::ROOM},
         {"Ctrl+D", false, 'd', wxMOD_CONTROL, {"duplicate_selected"}},
         {"Ctrl+R", true, 'r', wxMOD_CONTROL, {"rename_selected"}, Case::NAME},
-        {"Delete in the tree", false, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
-        {"Ctrl+Delete in the tree", false, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
-        {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
-        {"Ctrl+Delete in the source", true, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
+        {"Delete in the tree", false, WXK_DELETE, wxMOD_NONE, {"delete_selected"}, Case::QUESTION},
+        {"Ctrl+Delete in the tree", false, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}, Case::QUESTION},
+        {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {"delete_selected"}, Case::QUESTION},
+        {"Ctrl+Delete in the source", true, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}, Case::QUESTION},
         {"Ctrl+F8", false, WXK_F8, wxMOD_CONTROL, {"check_health"}},
         {"F8", true, WXK_F8, wxMOD_NONE, {"build"}},
         {"Shift+F8", false, WXK_F8, wxMOD_SHIFT, {"build"}},
@@ -222,6 +222,9 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
             wxTEST_DIALOG(press(), testing_support::ExpectDialog<TadsRoomDialog>(cancel));
         } else if (c.dialog == Case::NAME) {
             wxTEST_DIALOG(press(), testing_support::ExpectDialog<NamedTextEntryDialog>(cancel));
+        } else if (c.dialog == Case::QUESTION) {
+            // The room's deletion question, answered No.
+            wxTEST_DIALOG(press(), testing_support::ExpectDialog<wxMessageDialog>([](auto&) { return wxID_NO; }));
         } else {
             press();
         }
