@@ -93,7 +93,8 @@ struct TadsMenuEntry {
 // the add entries whose command would not refuse for want of rooms,
 // characters or objects, then, for an item node, a separator and the
 // entries that act on it.
-std::vector<TadsMenuEntry> context_menu_entries(const TadsProject& project, const std::optional<TadsItemData>& selected);
+std::vector<TadsMenuEntry> context_menu_entries(const TadsProject& project,
+                                                const std::optional<TadsItemData>& selected);
 
 // ---------------------------------------------------------------- what the workspace is given
 

@@ -158,13 +158,13 @@ namespace {
 
 // Removes every record that matches, the others keeping their order.
 template <class Record, class Match>
-void remove(std::vector<Record>& records, Match&& match) {
+void remove_matching(std::vector<Record>& records, Match&& match) {
     std::erase_if(records, std::forward<Match>(match));
 }
 
 template <class Record>
 void remove_identifier(std::vector<Record>& records, const std::string& id) {
-    remove(records, [&](const Record& record) { return record.identifier == id; });
+    remove_matching(records, [&](const Record& record) { return record.identifier == id; });
 }
 
 // A deleted variable no longer conditions or changes a rule; the rule stays,
@@ -187,19 +187,20 @@ void forget_ending(std::vector<Rule>& rules, const std::string& id) {
 }
 
 void remove_interactions_naming(TadsProject& p, const std::string& id) {
-    remove(p.interactions, [&](const TadsInteraction& i) { return i.object_id == id || i.target_id == id; });
+    remove_matching(p.interactions, [&](const TadsInteraction& i) { return i.object_id == id || i.target_id == id; });
 }
 
 void remove_endings_triggered_by(TadsProject& p, std::string_view trigger_kind, const std::string& id) {
-    remove(p.endings, [&](const TadsEnding& e) { return e.trigger_kind == trigger_kind && e.trigger_target == id; });
+    remove_matching(p.endings,
+                    [&](const TadsEnding& e) { return e.trigger_kind == trigger_kind && e.trigger_target == id; });
 }
 
 void delete_room(TadsProject& p, const std::string& id) {
     remove_identifier(p.rooms, id);
-    remove(p.objects, [&](const TadsObject& o) { return o.location == id; });
-    remove(p.actors, [&](const TadsActor& a) { return a.location == id; });
+    remove_matching(p.objects, [&](const TadsObject& o) { return o.location == id; });
+    remove_matching(p.actors, [&](const TadsActor& a) { return a.location == id; });
     remove_endings_triggered_by(p, "room", id);
-    remove(p.doors, [&](const TadsDoor& d) { return d.room_a == id || d.room_b == id; });
+    remove_matching(p.doors, [&](const TadsDoor& d) { return d.room_a == id || d.room_b == id; });
     for (TadsRoom& room : p.rooms) {
         TextMap kept;
         for (const auto& [direction, destination] : room.exits)
@@ -213,8 +214,8 @@ void delete_room(TadsProject& p, const std::string& id) {
 void delete_object(TadsProject& p, const std::string& id) {
     remove_identifier(p.objects, id);
     remove_interactions_naming(p, id);
-    remove(p.give_rules, [&](const TadsGiveRule& g) { return g.object_id == id; });
-    remove(p.verbs, [&](const TadsVerb& v) { return v.target_kind == "object" && v.target_id == id; });
+    remove_matching(p.give_rules, [&](const TadsGiveRule& g) { return g.object_id == id; });
+    remove_matching(p.verbs, [&](const TadsVerb& v) { return v.target_kind == "object" && v.target_id == id; });
     remove_endings_triggered_by(p, "object", id);
     // Only a direct deletion: a door whose key went with its room stays
     // locked, for the health report to name.
@@ -228,10 +229,10 @@ void delete_object(TadsProject& p, const std::string& id) {
 
 void delete_actor(TadsProject& p, const std::string& id) {
     remove_identifier(p.actors, id);
-    remove(p.topics, [&](const TadsTopic& t) { return t.actor_id == id; });
+    remove_matching(p.topics, [&](const TadsTopic& t) { return t.actor_id == id; });
     remove_interactions_naming(p, id);
-    remove(p.give_rules, [&](const TadsGiveRule& g) { return g.actor_id == id; });
-    remove(p.verbs, [&](const TadsVerb& v) { return v.target_kind == "actor" && v.target_id == id; });
+    remove_matching(p.give_rules, [&](const TadsGiveRule& g) { return g.actor_id == id; });
+    remove_matching(p.verbs, [&](const TadsVerb& v) { return v.target_kind == "actor" && v.target_id == id; });
     remove_endings_triggered_by(p, "actor", id);
 }
 

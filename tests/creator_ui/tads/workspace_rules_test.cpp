@@ -532,7 +532,8 @@ TEST_F(RuleCommands, NewRecordsTakeIdentifiersNothingElseUses) {
     for (const TadsEvent& e : project.events) events.push_back(e.identifier);
     EXPECT_EQ(events, (Lines{"bell", "chime", "storm", "storm2", "storm3", "lit2"}));
     EXPECT_EQ(project.events[3], (TadsEvent{.identifier = "storm2", .name = "Storm", .turns = 4, .message = "Rain."}));
-    EXPECT_EQ(project.variables.back(), (TadsVariable{.identifier = "bell2", .name = "Bell rung", .initial_value = true}));
+    EXPECT_EQ(project.variables.back(),
+              (TadsVariable{.identifier = "bell2", .name = "Bell rung", .initial_value = true}));
     EXPECT_EQ(project.verbs.back().identifier, "hall2");
     EXPECT_EQ(project.interactions.back().identifier, "rub2");
     EXPECT_EQ(project.give_rules.back().identifier, "giveLamp2");
