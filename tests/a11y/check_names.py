@@ -3603,6 +3603,234 @@ def scenario_gamebook_window_menus(session, failures):
     screenshot(where)
 
 
+def open_tads_window(session, label, failures, name):
+    """Home, Create a game, a new TADS 3 project by keys: its window with the explorer focused, or None."""
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return None
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return None
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+        return None
+    session.type(name)
+    tads = "Parser interactive fiction with TADS 3 - players type commands"
+    for _ in range(8):
+        if (FOCUS.last() or ("", ""))[0] == "radio button":
+            break
+        session.keys("Tab")
+    for _ in range(3):
+        if (FOCUS.last() or ("", ""))[:2] == ("radio button", tads):
+            break
+        session.keys("Down")
+    for _ in range(8):
+        if (FOCUS.last() or ("", ""))[:2] == ("text", "Project name"):
+            break
+        session.keys("shift+Tab")
+    session.keys("Return")
+    if not session.gone("Create a new interactive fiction project"):
+        failures.append(f"{label}: Enter did not close the new-project dialog")
+        return None
+    window = dialog(session, f"{name} - TADS 3 creator", label, failures)
+    if window is None or not expect_focus(window, "TADS project explorer", f"{label}: opened", failures):
+        return None
+    return window
+
+
+def tads_menu_entry(session, keys, entry, where, failures):
+    """Opens a menu by keys, goes down to the entry heard by that label and runs it with Return."""
+    session.keys(*keys)
+    for _ in range(20):
+        heard = FOCUS.last()
+        if heard is not None and heard[0] == "menu item" and heard[1].split("\t")[0] == entry:
+            session.keys("Return")
+            return True
+        count = len(FOCUS.heard)
+        session.keys("Down", pause=0.05)
+        wait_for(lambda: len(FOCUS.heard) > count, 2.0, interval=0.05)
+    failures.append(f"{where}: Down never reached a menu entry heard as {entry!r}; heard {FOCUS.last()!r}")
+    session.keys("Escape", "Escape")
+    return False
+
+
+def tads_explorer_row(session, window, row, where, failures):
+    """Up, then Down, through the explorer to the row reading `row` at its start: whether it got there."""
+    tree = find(window, "TADS project explorer", "tree table")
+
+    def selected_row():
+        for obj, _ in walk(tree):
+            try:
+                if obj.getRoleName() == "table cell" and obj.getState().contains(pyatspi.STATE_SELECTED):
+                    text = text_of(obj) or obj.name
+                    if text:
+                        return text
+            except Exception:
+                continue
+        return ""
+
+    for key in ("Up", "Down"):
+        for _ in range(24):
+            if selected_row().startswith(row):
+                return True
+            session.keys(key, pause=0.1)
+    failures.append(f"{where}: the arrow keys never reached an explorer row reading {row!r}; on {selected_row()!r}")
+    return False
+
+
+def walk_tads_dialog(session, window, name, first, where, failures, roles=None, confirm=None):
+    """The dialog the keys opened: named, focused on its first field, every control named round the Tab
+    cycle; then typed into and OK pressed when `confirm` is a text, else Escape. The explorer has the
+    focus again afterwards."""
+    box = dialog(session, name, where, failures)
+    if box is None:
+        return False
+    expect_focus(box, first, where, failures, roles=roles)
+    check_window(box, where, failures, session)
+    if confirm is None:
+        close_with(session, ["Escape"], name, where, failures)
+    else:
+        # A text goes into the first field; a pair's second part into the
+        # field just before the buttons.
+        texts = (confirm,) if isinstance(confirm, str) else confirm
+        session.type(texts[0])
+        for _ in range(2):
+            session.keys("shift+Tab")
+        if len(texts) > 1:
+            session.keys("shift+Tab")
+            session.type(texts[1])
+            session.keys("Tab")
+        if (FOCUS.last() or ("", ""))[:2] != ("push button", "OK"):
+            failures.append(f"{where}: Shift+Tab from the first field did not reach OK; heard {FOCUS.last()!r}")
+            close_with(session, ["Escape"], name, where, failures)
+            return False
+        close_with(session, ["space"], name, where, failures)
+    return expect_focus(window, "TADS project explorer", f"{where}: closed", failures)
+
+
+TADS_ADD_DIALOGS = [
+    ("Room...", "TADS room", "Room name", "Pier"),
+    ("Object...", "TADS object", "Object name", "rope"),
+    ("Character...", "TADS character", "Character name", "sailor"),
+    ("Connection...", "Connect TADS rooms", "From room", None),
+    ("Conversation topic...", "TADS conversation topic", "Character", None),
+    ("Door...", "TADS door", "Door name", None),
+    ("Timed event...", "TADS timed event", "Event name", None),
+    ("Boolean variable...", "TADS boolean variable", "Variable name", None),
+    ("Custom verb...", "TADS custom verb", "Verb name", None),
+    ("First-class interaction...", "TADS interaction", "Interaction name", None),
+    ("Give item to character...", "TADS give item interaction", "Interaction name", None),
+    ("Win/loss condition...", "TADS ending condition", "Ending name", ("Safe", "You are safe.")),
+]
+
+
+def scenario_tads_window_dialogs(session, failures):
+    """From a new TADS project's window by keys: every Add dialog, the editors by Enter on a node, the
+    rename prompt by Ctrl+R, the context menu by Shift+F10 and the Menu key, and a room deleted."""
+    label = "TADS window dialogs"
+    window = open_tads_window(session, label, failures, "Harbour")
+    if window is None:
+        return
+    heard = StatusChanges("TADS creator status")
+    try:
+        for entry, name, first, confirm in TADS_ADD_DIALOGS:
+            where = f"{label}: Add > {entry}"
+            if not tads_menu_entry(session, ["alt+a"], entry, where, failures):
+                return
+            roles = ("text",) if first.endswith("name") else None
+            if not walk_tads_dialog(session, window, name, first, where, failures, roles=roles, confirm=confirm):
+                return
+        if heard.wait_for_text("Added room: Pier.") is None:
+            failures.append(f"{label}: the added room was not heard on the status line; heard {heard.heard!r}")
+
+        # Enter on a node opens its editor; the ending's too.
+        for row, name, first in (("Pier", "TADS room", "Room name"), ("rope", "TADS object", "Object name"),
+                                 ("sailor", "TADS character", "Character name"),
+                                 ("Safe", "TADS ending condition", "Ending name")):
+            where = f"{label}: Enter on {row!r}"
+            if not tads_explorer_row(session, window, row, where, failures):
+                return
+            session.keys("Return")
+            if not walk_tads_dialog(session, window, name, first, where, failures, roles=("text",)):
+                return
+
+        where = f"{label}: Ctrl+R on 'Pier'"
+        if not tads_explorer_row(session, window, "Pier", where, failures):
+            return
+        session.keys("ctrl+r")
+        if not walk_tads_dialog(session, window, "Rename", "New name for Pier", where, failures, roles=("text",)):
+            return
+
+        # The context menu from the keyboard, walked and closed; then "Set as starting room" chosen.
+        menu_entries = ["Add room...", "Add object...", "Add character...", "Add conversation topic...",
+                        "Add door...", "Add timed event...", "Add boolean variable...", "Add custom verb...",
+                        "Add first-class interaction...", "Add give interaction...", "Add win/loss condition...",
+                        "Add connection...", "Edit", "Duplicate", "Set as starting room", "Show references",
+                        "Delete"]
+        for keys in ("shift+F10", "Menu"):
+            where = f"{label}: {keys} on 'Pier'"
+            if not tads_explorer_row(session, window, "Pier", where, failures):
+                return
+            session.keys(keys)
+            menu = wait_for(lambda: next((obj for obj, _ in walk(session.app) if obj.getRoleName() == "menu"
+                                          and obj.getState().contains(pyatspi.STATE_SHOWING)
+                                          and "Set as starting room" in menu_item_names(obj)), None), 5.0)
+            if menu is None:
+                failures.append(f"{where}: no context menu came up")
+                session.keys("Escape")
+                continue
+            named = menu_item_names(menu)
+            if named != menu_entries:
+                failures.append(f"{where}: the entries read {named}, expected {menu_entries}")
+            else:
+                print(f"ok: {where}: {len(named)} entries, each read by its label")
+            screenshot(where)
+            if keys == "Menu":
+                session.keys("Escape")
+                expect_focus(window, "TADS project explorer", f"{where}: after Escape", failures)
+                continue
+            for _ in range(20):
+                last = FOCUS.last()
+                if last is not None and last[0] == "menu item" and last[1] == "Set as starting room":
+                    break
+                count = len(FOCUS.heard)
+                session.keys("Down", pause=0.05)
+                wait_for(lambda: len(FOCUS.heard) > count, 2.0, interval=0.05)
+            session.keys("Return")
+            if heard.wait_for_text("Starting room updated.") is None:
+                failures.append(f"{where}: 'Set as starting room' was not heard done; heard {heard.heard!r}")
+            else:
+                print(f"ok: {where}: 'Set as starting room' chosen by keys and heard done")
+            expect_focus(window, "TADS project explorer", f"{where}: after the menu", failures)
+
+        # Delete on a room, Enter on the question: the summary is heard and the explorer has the focus.
+        where = f"{label}: Delete on 'Pier'"
+        if not tads_explorer_row(session, window, "Pier", where, failures):
+            return
+        count = len(heard.heard)
+        session.keys("Delete")
+        question = dialog(session, "Delete room", where, failures)
+        if question is None:
+            return
+        session.keys("Return")
+        if not session.gone("Delete room"):
+            failures.append(f"{where}: Enter did not answer the question")
+            return
+        # The rope went with the pier; the sailor stands in the other room.
+        summary = "1 room(s), 0 object(s), 1 character(s), 0 door(s), 0 timed event(s), 0 custom verb(s), " \
+                  "0 interaction(s), 0 give interaction(s), 1 ending(s). Generated TADS source is read only."
+        if wait_for(lambda: summary in heard.heard[count:] or None, 5.0) is None:
+            failures.append(f"{where}: the summary was not heard after the deletion; heard {heard.heard[count:]!r}")
+        else:
+            print(f"ok: {where}: the room is gone and the summary heard")
+        expect_focus(window, "TADS project explorer", f"{where}: after the deletion", failures)
+    finally:
+        heard.stop()
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3691,6 +3919,7 @@ SCENARIOS = [
     (scenario_creator_story_events, None),
     (scenario_gamebook_window_dialogs, None),
     (scenario_gamebook_window_menus, None),
+    (scenario_tads_window_dialogs, None),
 ]
 
 

@@ -1,5 +1,6 @@
 #include "creator_ui/tads/window.h"
 
+#include <array>
 #include <exception>
 #include <utility>
 
@@ -92,6 +93,33 @@ void WxTadsDialogs::build_results(const std::string& title, const std::string& s
                                   const std::vector<TadsBuildProblem>& problems, const std::string& raw_output) {
     TadsBuildResultsDialog dialog(_parent, title, summary, problems, raw_output);
     dialog.ShowModal();
+}
+
+std::optional<TadsEvent> WxTadsDialogs::event(const std::vector<TadsVariable>& variables,
+                                              const std::optional<TadsEvent>& event) {
+    TadsEventDialog dialog(_parent, variables, event);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+std::optional<TadsVerb> WxTadsDialogs::verb(const TadsProject& project, const std::optional<TadsVerb>& verb) {
+    TadsVerbDialog dialog(_parent, project, verb);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+std::optional<TadsInteraction> WxTadsDialogs::interaction(const TadsProject& project,
+                                                          const std::optional<TadsInteraction>& interaction) {
+    TadsInteractionDialog dialog(_parent, project, interaction);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
+
+std::optional<TadsGiveRule> WxTadsDialogs::give_rule(const TadsProject& project,
+                                                     const std::optional<TadsGiveRule>& rule) {
+    TadsGiveRuleDialog dialog(_parent, project, rule);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
 }
 
 // ---------------------------------------------------------------- the frame
@@ -192,6 +220,8 @@ void TadsCreatorWindow::_build_ui() {
     tree->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& event) { edit_selected(&event); });
     tree->Bind(wxEVT_SET_FOCUS, &TadsCreatorWindow::_on_tree_focus, this);
     tree->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent& event) { _context_menu(event); });
+    // Shift+F10 and the Menu key reach the tree only as this plain event.
+    tree->Bind(wxEVT_CONTEXT_MENU, &TadsCreatorWindow::_keyboard_context_menu, this);
 
     source = new wxTextCtrl(splitter, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
@@ -304,20 +334,30 @@ void TadsCreatorWindow::add_topic(wxEvent*) {
 void TadsCreatorWindow::add_door(wxEvent*) {
     _run("add_door", "Could not add the door", [this] { workspace.add_door(); });
 }
-void TadsCreatorWindow::add_event(wxEvent*) { _run("add_event", "Could not add the timed event", [] {}); }
-void TadsCreatorWindow::add_variable(wxEvent*) { _run("add_variable", "Could not add the variable", [] {}); }
-void TadsCreatorWindow::add_verb(wxEvent*) { _run("add_verb", "Could not add the custom verb", [] {}); }
+void TadsCreatorWindow::add_event(wxEvent*) {
+    _run("add_event", "Could not add the timed event", [this] { workspace.add_event(); });
+}
+void TadsCreatorWindow::add_variable(wxEvent*) {
+    _run("add_variable", "Could not add the variable", [this] { workspace.add_variable(); });
+}
+void TadsCreatorWindow::add_verb(wxEvent*) {
+    _run("add_verb", "Could not add the custom verb", [this] { workspace.add_verb(); });
+}
 void TadsCreatorWindow::add_interaction(wxEvent*) {
-    _run("add_interaction", "Could not add the interaction", [] {});
+    _run("add_interaction", "Could not add the interaction", [this] { workspace.add_interaction(); });
 }
 void TadsCreatorWindow::add_give_rule(wxEvent*) {
-    _run("add_give_rule", "Could not add the give interaction", [] {});
+    _run("add_give_rule", "Could not add the give interaction", [this] { workspace.add_give_rule(); });
 }
-void TadsCreatorWindow::add_ending(wxEvent*) { _run("add_ending", "Could not add the condition", [] {}); }
+void TadsCreatorWindow::add_ending(wxEvent*) {
+    _run("add_ending", "Could not add the condition", [this] { workspace.add_ending(); });
+}
 void TadsCreatorWindow::edit_selected(wxEvent*) {
     _run("edit_selected", "Could not edit the item", [this] { workspace.edit_selected(); });
 }
-void TadsCreatorWindow::delete_selected(wxEvent*) { _run("delete_selected", "Could not delete the item", [] {}); }
+void TadsCreatorWindow::delete_selected(wxEvent*) {
+    _run("delete_selected", "Could not delete the item", [this] { workspace.delete_selected(); });
+}
 void TadsCreatorWindow::set_start_room(wxEvent*) {
     _run("set_start_room", "Could not set the starting room", [this] { workspace.set_start_room(); });
 }
@@ -327,7 +367,16 @@ void TadsCreatorWindow::duplicate_selected(wxEvent*) {
 void TadsCreatorWindow::rename_selected(wxEvent*) {
     _run("rename_selected", "Could not rename the item", [this] { workspace.rename_selected(); });
 }
-void TadsCreatorWindow::_context_menu(wxDataViewEvent&) { _run("_context_menu", "Could not open the menu", [] {}); }
+void TadsCreatorWindow::_context_menu(wxDataViewEvent& event) {
+    _run("_context_menu", "Could not open the menu", [this, &event] {
+        // A click beside the rows keeps the selection, and the menu follows it.
+        if (event.GetItem().IsOk()) {
+            _keep_unselected = false;
+            gui::select_as_current(tree, event.GetItem());
+        }
+        _open_context_menu(wxDefaultPosition);
+    });
+}
 
 void TadsCreatorWindow::search_project(wxEvent*) {
     _run("search_project", "Could not search the TADS project", [this] { workspace.search_project(); });
@@ -480,5 +529,68 @@ std::optional<TadsNodePath> TadsCreatorWindow::selected_node() {
 }
 
 void TadsCreatorWindow::focus_explorer() { gui::focus_now(tree); }
+
+// ---------------------------------------------------------------- the context menu
+
+void TadsCreatorWindow::_keyboard_context_menu(wxContextMenuEvent&) {
+    _run("_keyboard_context_menu", "Could not open the menu", [this] {
+        // Opened where the keyboard user is, not where the pointer rests.
+        wxPoint position(0, 0);
+        const wxDataViewItem selected = tree->GetSelection();
+        if (selected.IsOk()) {
+            const wxRect row = tree->GetItemRect(selected);
+            if (!row.IsEmpty()) position = wxPoint(row.GetLeft() + row.GetHeight(), row.GetBottom());
+        }
+        _open_context_menu(position);
+    });
+}
+
+void TadsCreatorWindow::_open_context_menu(const wxPoint& position) {
+    const std::vector<TadsMenuEntry> entries = context_menu_entries(project, selected_data());
+    wxMenu menu;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].label.empty()) {
+            menu.AppendSeparator();
+        } else {
+            menu.Append(static_cast<int>(wxID_HIGHEST + 1 + i), wx_text(entries[i].label));
+        }
+    }
+    // The choice is run here, after the menu has closed: the blocking pop-up
+    // gives no binding a chance a test could reach.
+    const int chosen = tree->GetPopupMenuSelectionFromUser(menu, position);
+    const int index = chosen - (wxID_HIGHEST + 1);
+    if (chosen == wxID_NONE || index < 0 || index >= static_cast<int>(entries.size())) return;
+    _run_command(entries[static_cast<std::size_t>(index)].command);
+}
+
+bool TadsCreatorWindow::_run_command(std::string_view name) {
+    using Command = void (TadsCreatorWindow::*)(wxEvent*);
+    static const std::array<std::pair<std::string_view, Command>, 17> COMMANDS{{
+        {"add_room", &TadsCreatorWindow::add_room},
+        {"add_object", &TadsCreatorWindow::add_object},
+        {"add_actor", &TadsCreatorWindow::add_actor},
+        {"add_topic", &TadsCreatorWindow::add_topic},
+        {"add_door", &TadsCreatorWindow::add_door},
+        {"add_event", &TadsCreatorWindow::add_event},
+        {"add_variable", &TadsCreatorWindow::add_variable},
+        {"add_verb", &TadsCreatorWindow::add_verb},
+        {"add_interaction", &TadsCreatorWindow::add_interaction},
+        {"add_give_rule", &TadsCreatorWindow::add_give_rule},
+        {"add_ending", &TadsCreatorWindow::add_ending},
+        {"add_connection", &TadsCreatorWindow::add_connection},
+        {"edit_selected", &TadsCreatorWindow::edit_selected},
+        {"duplicate_selected", &TadsCreatorWindow::duplicate_selected},
+        {"set_start_room", &TadsCreatorWindow::set_start_room},
+        {"show_references", &TadsCreatorWindow::show_references},
+        {"delete_selected", &TadsCreatorWindow::delete_selected},
+    }};
+    for (const auto& [command_name, command] : COMMANDS) {
+        if (command_name == name) {
+            (this->*command)(nullptr);
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace quill::creator_ui::tads

@@ -44,6 +44,13 @@ public:
                                  const std::optional<TadsDoor>& door) override;
     std::optional<TadsEnding> ending(const TadsProject& project, const std::optional<TadsEnding>& ending) override;
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) override;
+    // The timed event and rule dialogs.
+    std::optional<TadsEvent> event(const std::vector<TadsVariable>& variables,
+                                   const std::optional<TadsEvent>& event) override;
+    std::optional<TadsVerb> verb(const TadsProject& project, const std::optional<TadsVerb>& verb) override;
+    std::optional<TadsInteraction> interaction(const TadsProject& project,
+                                               const std::optional<TadsInteraction>& interaction) override;
+    std::optional<TadsGiveRule> give_rule(const TadsProject& project, const std::optional<TadsGiveRule>& rule) override;
 
     // ---- The build's results
     void build_results(const std::string& title, const std::string& summary,
@@ -112,7 +119,8 @@ public:
     std::optional<std::filesystem::path> build_debug(wxEvent* event = nullptr);
     void build_and_play(wxEvent* event = nullptr);
 
-    // The explorer's item context menu.
+    // The explorer's item context menu: the row the event names is
+    // selected first, and the menu opens at the pointer.
     void _context_menu(wxDataViewEvent& event);
 
     // Rebuilds the explorer, the source view and the status line from the
@@ -149,6 +157,17 @@ public:
     // Tests record here which command each key, menu item or explorer event
     // reached: called with the operation's name as it starts.
     std::function<void(std::string_view)> _command_probe;
+
+    // ---- The context menu from the keyboard and its commands.
+    // Shift+F10 and the Menu key on the explorer: the menu at the selected
+    // row, or at the explorer's corner when no row is selected.
+    void _keyboard_context_menu(wxContextMenuEvent& event);
+    // Builds the menu for the selection, shows it at position (in the
+    // explorer's coordinates; the pointer for the default) and runs the
+    // chosen entry's command.
+    void _open_context_menu(const wxPoint& position);
+    // Runs the window command of that name; false for a name it lacks.
+    bool _run_command(std::string_view name);
 
 private:
     // Runs command, telling the probe its name; whatever it throws is shown

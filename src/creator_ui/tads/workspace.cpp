@@ -433,7 +433,7 @@ std::string TadsWorkspace::_new_identifier(const std::string& candidate) const {
     return _unique_identifier(candidate, taken_identifiers(project));
 }
 
-bool TadsWorkspace::_save_and_refresh(const TadsItemData& data) {
+bool TadsWorkspace::_save_and_refresh(const std::optional<TadsItemData>& data) {
     bool saved = true;
     try {
         save_tads_project(project);
@@ -795,6 +795,16 @@ void TadsWorkspace::edit_selected() {
         _edit_door(data->identifier());
     } else if (kind == "ending") {
         _edit_ending(data->identifier());
+    } else if (kind == "event") {
+        _edit_event(data->identifier());
+    } else if (kind == "variable") {
+        _edit_variable(data->identifier());
+    } else if (kind == "verb") {
+        _edit_verb(data->identifier());
+    } else if (kind == "interaction") {
+        _edit_interaction(data->identifier());
+    } else if (kind == "give_rule") {
+        _edit_give_rule(data->identifier());
     }
 }
 

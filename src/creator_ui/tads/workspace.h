@@ -79,6 +79,24 @@ std::vector<TadsNode> explorer_nodes(const TadsProject& project);
 // and "Generated TADS source is read only.".
 std::string project_summary(const TadsProject& project);
 
+// ---- The explorer's context menu
+
+// One entry of the explorer's context menu: its label and the name of the
+// window command it runs; a separator has neither.
+struct TadsMenuEntry {
+    std::string label;
+    std::string command;
+
+    bool operator==(const TadsMenuEntry&) const = default;
+};
+
+// The context menu for the project as it is and the selected node's data:
+// the add entries whose command would not refuse for want of rooms,
+// characters or objects, then, for an item node, a separator and the
+// entries that act on it.
+std::vector<TadsMenuEntry> context_menu_entries(const TadsProject& project,
+                                                const std::optional<TadsItemData>& selected);
+
 // ---------------------------------------------------------------- what the workspace is given
 
 // The TADS dialogs, each shown modally over the window and destroyed on every
@@ -121,6 +139,24 @@ public:
     virtual void build_results(const std::string& /*title*/, const std::string& /*summary*/,
                                const std::vector<TadsBuildProblem>& /*problems*/,
                                const std::string& /*raw_output*/) {}
+    // ---- The timed event and rule dialogs, each opened on the record when
+    // one is given, else empty; Cancel unless overridden.
+    // The timed event dialog over the project's variables.
+    virtual std::optional<TadsEvent> event(const std::vector<TadsVariable>& /*variables*/,
+                                           const std::optional<TadsEvent>& /*event*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<TadsVerb> verb(const TadsProject& /*project*/, const std::optional<TadsVerb>& /*verb*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<TadsInteraction> interaction(const TadsProject& /*project*/,
+                                                       const std::optional<TadsInteraction>& /*interaction*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<TadsGiveRule> give_rule(const TadsProject& /*project*/,
+                                                  const std::optional<TadsGiveRule>& /*rule*/) {
+        return std::nullopt;
+    }
 };
 
 // The window's controls, as far as the workspace changes them.
@@ -247,8 +283,31 @@ public:
     // is told under "Could not rename".
     void rename_selected();
     // Opens the editor of the selected record or exit; nothing for a
-    // category, nothing selected, or a kind without an editor here.
+    // category or nothing selected.
     void edit_selected();
+
+    // ---- Events, variables, rules and deletion, on the same add and edit
+    // forms as above.
+    void add_event();
+    void _edit_event(const std::string& identifier);
+    void add_variable();
+    void _edit_variable(const std::string& identifier);
+    void add_verb();
+    void _edit_verb(const std::string& identifier);
+    // Refused when the project has neither objects nor characters.
+    void add_interaction();
+    void _edit_interaction(const std::string& identifier);
+    // Refused without objects, then without characters.
+    void add_give_rule();
+    void _edit_give_rule(const std::string& identifier);
+    void add_ending();
+    // Removes the selected item with every record that cannot stand without
+    // it and clears what other records say of it; rooms and objects only
+    // after a question whose default is Yes, and no deletion that would
+    // leave the project without a room. Then saves (a failure told, the
+    // deletion kept and shown), rebuilds with the first room selected and
+    // focuses the explorer. Nothing for a category or nothing selected.
+    void delete_selected();
 
     // candidate when existing lacks it, else the first of candidate + "2",
     // candidate + "3", ... that it lacks. Exact comparison.
@@ -257,7 +316,7 @@ public:
 private:
     // Saves the project, a failure told and not passed on, then refreshes
     // with data. Whether the save succeeded.
-    bool _save_and_refresh(const TadsItemData& data);
+    bool _save_and_refresh(const std::optional<TadsItemData>& data);
     // The unique identifier a new record proposing candidate takes.
     std::string _new_identifier(const std::string& candidate) const;
     // Runs change, an EntryError from it told under "Check your entries";

@@ -179,7 +179,8 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         int modifiers;
         std::vector<std::string> reached;
         // The dialog the command opens, cancelled at once; BOX is the
-        // health report or the question that no compiler was found.
+        // health report, the question that no compiler was found or the room's
+        // deletion question, answered No.
         enum { NONE, ROOM, NAME, BOX } dialog = NONE;
     };
     const std::vector<Case> cases{
@@ -190,10 +191,10 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         {"Ctrl+E in the source", true, 'e', wxMOD_CONTROL, {"edit_selected"}, Case::ROOM},
         {"Ctrl+D", false, 'd', wxMOD_CONTROL, {"duplicate_selected"}},
         {"Ctrl+R", true, 'r', wxMOD_CONTROL, {"rename_selected"}, Case::NAME},
-        {"Delete in the tree", false, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
-        {"Ctrl+Delete in the tree", false, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
-        {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {"delete_selected"}},
-        {"Ctrl+Delete in the source", true, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}},
+        {"Delete in the tree", false, WXK_DELETE, wxMOD_NONE, {"delete_selected"}, Case::BOX},
+        {"Ctrl+Delete in the tree", false, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}, Case::BOX},
+        {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {"delete_selected"}, Case::BOX},
+        {"Ctrl+Delete in the source", true, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}, Case::BOX},
         {"Ctrl+F8", false, WXK_F8, wxMOD_CONTROL, {"check_health"}, Case::BOX},
         {"F8", true, WXK_F8, wxMOD_NONE, {"build", "save"}, Case::BOX},
         {"Shift+F8", false, WXK_F8, wxMOD_SHIFT, {"build", "save"}, Case::BOX},

@@ -100,7 +100,11 @@ struct ScriptedDialogs : TadsDialogs {
         for (const TadsRoom& room : offered_rooms) ids.push_back(room.identifier);
         return connections.answer({ids, from_id, direction, to_id, two_way});
     }
-    std::optional<TadsVariable> variable(const std::string&, bool) override { return std::nullopt; }
+    std::vector<std::string> variables_opened;  // the name each variable dialog was opened on
+    std::optional<TadsVariable> variable(const std::string& name, bool) override {
+        variables_opened.push_back(name);
+        return std::nullopt;
+    }
     std::optional<TadsObject> object(const std::vector<TadsRoom>&, const TadsObject& presets) override {
         return objects.answer(presets);
     }
@@ -1137,7 +1141,7 @@ TEST_F(ItemCommands, EditSelectedReachesTheEditorOfTheKind) {
         {TadsItemData("topic", "askPass"), "topic pass"},
         {TadsItemData("door", "hatch"), "door hatch"},
         {TadsItemData("ending", "won"), "ending Won"},
-        {TadsItemData("variable", "bell"), ""},
+        {TadsItemData("variable", "bell"), "variable Bell"},
         {TadsItemData("category", "rooms"), ""},
         {std::nullopt, ""},
     };
@@ -1154,6 +1158,7 @@ TEST_F(ItemCommands, EditSelectedReachesTheEditorOfTheKind) {
         if (!d.topics.opened.empty()) opened = "topic " + d.topics.opened[0].keywords;
         if (!d.doors.opened.empty() && d.doors.opened[0]) opened = "door " + d.doors.opened[0]->name;
         if (!d.endings.opened.empty() && d.endings.opened[0]) opened = "ending " + d.endings.opened[0]->name;
+        if (!d.variables_opened.empty()) opened = "variable " + d.variables_opened[0];
         if (!d.connections.opened.empty()) {
             const ConnectionPresets& p = d.connections.opened[0];
             opened = "connection " + p.from_id + " " + p.direction + " " + p.to_id;
