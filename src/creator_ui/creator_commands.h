@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/creator_entry.h"
 #include "creator_ui/creator_shell.h"
 #include "creator_ui/directions.h"
+#include "creator_ui/inform_characters.h"
 #include "creator_ui/inform_directions.h"
 #include "creator_ui/inform_doors.h"
 #include "creator_ui/inform_objects.h"
 #include "creator_ui/inform_rooms.h"
+#include "creator_ui/source_discovery.h"
+#include "creator_ui/structure_menu.h"
+#include "creator_ui/wizard_rules.h"
 #include "services/prompter.h"
 
 namespace quill::creator_ui {
@@ -43,6 +48,13 @@ public:
     virtual void focus_editor() = 0;
     // Shows the source editor and focuses it.
     virtual void show_source() = 0;
+
+    // ---- The explorer's item menu
+    // The entries popped up beside the selected explorer node, modal until
+    // dismissed: the chosen entry's command, or nothing.
+    virtual std::optional<StructureMenuCommand> popup_structure_menu(const std::vector<StructureMenuEntry>&) {
+        return std::nullopt;
+    }
 };
 
 // One call per creator dialog, shown modally with the creator window as its
@@ -62,6 +74,24 @@ public:
                                             const std::vector<std::string>& object_names,
                                             const std::vector<std::string>& direction_names) = 0;
     virtual std::optional<RegionAnswers> region(const std::vector<std::string>& room_names) = 0;
+
+    // ---- Edit forms, world map, project search and renaming
+    // The edit forms, filled from `initial`; the room's and the character's
+    // name cannot be changed in them.
+    virtual std::optional<RoomAnswers> edit_room(const RoomAnswers&, const std::vector<std::string>&,
+                                                 const std::vector<std::string>&) {
+        return std::nullopt;
+    }
+    virtual std::optional<DirectionAnswers> edit_direction(const DirectionAnswers&) { return std::nullopt; }
+    virtual std::optional<CharacterAnswers> edit_character(const std::vector<std::string>&, const CharacterAnswers&) {
+        return std::nullopt;
+    }
+    // The world map and the search call the line jump for an activated row.
+    virtual void world_map(const WorldSummary&, const LineJumpCallback&) {}
+    virtual void search(const std::string&, const LineJumpCallback&) {}
+    virtual std::optional<RenameItemValues> rename(const std::vector<std::string>&, const std::string&) {
+        return std::nullopt;
+    }
 };
 
 class CreatorCommands {
@@ -109,11 +139,45 @@ public:
     // nothing for a line of 0 or less or one the text does not have.
     void _jump_to_line(int line);
 
+    // ---- Editing in place, world map, project search, renaming, the item menu
+
+    // A room, person or direction pair in its edit form; the form's lines are
+    // replaced by the regenerated ones, every line it did not show stays.
+    // Any other item, or a declaration no longer on the explorer's line, is
+    // shown in the source instead.
+    void edit_selected_structure_item();
+    // The plain text of one quoted story text, quotes, backslash escapes and
+    // "[']" undone.
+    static std::string _unquote_story_text(const std::string& value);
+    // What the edit forms open with, read from the editor's text below the
+    // 1-based declaration line.
+    RoomAnswers _room_edit_values(const std::string& name, int line_number) const;
+    CharacterAnswers _character_edit_values(const std::string& name, int line_number) const;
+    // The declaration line and the lines its form showed (for a direction
+    // pair, every line discovery read for it) replaced by `generated`, at the
+    // declaration; written back whole.
+    void _replace_entity_lines(int line_number, const std::string& category, const std::string& name,
+                               const std::string& generated);
+    void show_world_map();
+    // The search dialog; no status of its own.
+    void search_everywhere();
+    // After the confirmation, Yes the default: every source reference and
+    // the stored definitions of the story events and quests.
+    void rename_project_item();
+    // The item menu for the selected node; each choice runs its command once.
+    void _show_structure_context_menu();
+
 private:
     // Appends the section and announces the result; the focus return last.
     void _write_section(const std::string& heading, const std::string& generated, const std::string& status,
                         bool restore_focus);
     void _show_error(const std::string& text, const std::string& caption);
+
+    // ---- Editing in place, world map, search and renaming
+    // _jump_to_line for a dialog's handler: a failure is shown, never thrown.
+    LineJumpCallback _line_jump();
+    // The direction pair's edit; false when the item has no complete pair.
+    bool _edit_direction_pair(const std::string& name);
 
     CreatorShell& _shell;
     Prompter& _prompter;
