@@ -59,7 +59,9 @@ std::optional<std::pair<std::string, LineRange>> property_sentence(const std::ve
         if (section_heading(text::strip(lines[last]))) return std::nullopt;
         joined += "\n" + std::string(text::rstrip(lines[last]));
     }
-    const std::optional<Match> m = whole.match(text::rstrip(joined));
+    // Held here: the match's groups point into the text it was made on.
+    const std::string sentence = text::rstrip(joined);
+    const std::optional<Match> m = whole.match(sentence);
     if (!m) return std::nullopt;
     return std::make_pair(CreatorCommands::_unquote_story_text("\"" + std::string(m->group(1)) + "\""), LineRange{index, last});
 }
@@ -133,7 +135,8 @@ CharacterReading read_character(const std::string& source, const std::string& na
     if (start < lines.size()) {
         const Regex declaration("^" + escaped + " is (?:a|an) (person|man|woman|boy|girl|animal) in (.+?)\\.$",
                                 Regex::IGNORECASE);
-        if (auto m = declaration.match(text::strip(lines[start]))) {
+        const std::string line = text::strip(lines[start]);
+        if (auto m = declaration.match(line)) {
             reading.values.kind = text::lower(m->group(1));
             reading.values.location = text::strip(m->group(2));
         }
