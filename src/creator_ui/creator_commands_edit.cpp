@@ -27,6 +27,10 @@ std::string escape_pattern(std::string_view literal) {
     return escaped;
 }
 
+// The name as a pattern, after the article that discovery drops and that
+// the author may have written before it ("the description of the Cellar").
+std::string after_article(std::string_view name) { return "(?:the\\s+)?" + escape_pattern(name); }
+
 bool section_heading(const std::string& trimmed) { return text::lower(trimmed).rfind("section ", 0) == 0; }
 
 bool ends_sentence(const std::string& trimmed) {
@@ -86,7 +90,7 @@ RoomReading read_room(const std::string& source, const std::string& name, int li
     reading.values.name = name;
     const std::vector<std::string> lines = text::split_lines(text::sanitize_utf8(source));
     const std::size_t start = static_cast<std::size_t>(std::max(0, line_number - 1));
-    const std::string escaped = escape_pattern(name);
+    const std::string escaped = after_article(name);
     std::vector<std::pair<std::string, Regex>> connections;
     for (const std::string& direction : by_length(directions))
         connections.emplace_back(direction, Regex("^(.+?) is " + escape_pattern(direction) + " (?:of|from) " +
@@ -131,7 +135,7 @@ CharacterReading read_character(const std::string& source, const std::string& na
     reading.values.kind = "person";
     const std::vector<std::string> lines = text::split_lines(text::sanitize_utf8(source));
     const std::size_t start = static_cast<std::size_t>(std::max(0, line_number - 1));
-    const std::string escaped = escape_pattern(name);
+    const std::string escaped = after_article(name);
     if (start < lines.size()) {
         const Regex declaration("^" + escaped + " is (?:a|an) (person|man|woman|boy|girl|animal) in (.+?)\\.$",
                                 Regex::IGNORECASE);
