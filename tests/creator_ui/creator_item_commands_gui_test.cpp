@@ -137,21 +137,26 @@ TEST_F(CreatorItemCommands, ShiftF10OpensTheItemMenuWhoseRenameOpensTheRenameDia
     EXPECT_TRUE(pump_until([&] { return explorer_has_focus(); }));
     EXPECT_EQ(text(), TWO_ROOMS);
 
-    // Then Down to "Rename..." and Enter.
+    // Then Down to the first entry, Down to "Rename..." and Enter.
     opened = false;
     bool renamed = false;
+    std::string title;
     when_ready([&] { return opened; },
                [&] {
-                   when_ready([] { return focused_dialog<dialogs::RenameItemDialog>() != nullptr; },
+                   when_ready([] { return focused_dialog<wxDialog>() != nullptr; },
                               [&] {
-                                  renamed = focused_dialog<dialogs::RenameItemDialog>() != nullptr;
+                                  auto* shown = focused_dialog<wxDialog>();
+                                  renamed = dynamic_cast<dialogs::RenameItemDialog*>(shown) != nullptr;
+                                  title = shown ? shown->GetTitle().utf8_string() : "no dialog";
                                   keys.Char(WXK_ESCAPE);
                               });
+                   keys.Char(WXK_DOWN);
                    keys.Char(WXK_DOWN);
                    keys.Char(WXK_RETURN);
                });
     keys.Char(WXK_F10, wxMOD_SHIFT);
-    ASSERT_TRUE(pump_until([&] { return renamed; }, std::chrono::seconds(8))) << "Rename... opened no dialog";
+    ASSERT_TRUE(pump_until([&] { return !title.empty(); }, std::chrono::seconds(8))) << "the menu opened no dialog";
+    EXPECT_TRUE(renamed) << title;
     EXPECT_TRUE(pump_until([&] { return explorer_has_focus() && !focused_dialog<dialogs::RenameItemDialog>(); }));
     EXPECT_EQ(text(), TWO_ROOMS);
 }
