@@ -161,5 +161,27 @@ TEST_F(CreatorItemCommands, ShiftF10OpensTheItemMenuWhoseRenameOpensTheRenameDia
     EXPECT_EQ(text(), TWO_ROOMS);
 }
 
+TEST_F(CreatorItemCommands, ARightClickOnTheRoomOpensOneMenu) {
+    int opened = 0;
+    window->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++opened;
+        event.Skip();
+    });
+    const auto dismiss = [&] { when_ready([&] { return opened > 0; }, [&] { keys.Char(WXK_ESCAPE); }); };
+    dismiss();
+    const wxRect row = window->structure->GetItemRect(window->structure->GetSelection());
+    ASSERT_FALSE(row.IsEmpty());
+    keys.MouseMove(window->structure->ClientToScreen(wxPoint(row.GetLeft() + 20, row.GetTop() + row.GetHeight() / 2)));
+    pump_for(std::chrono::milliseconds(200));
+    keys.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(pump_until([&] { return opened > 0; })) << "a right click opened no menu";
+    // A second menu right after the first would be a second binding answering the same click.
+    pump_for(std::chrono::milliseconds(800));
+    if (opened > 1) keys.Char(WXK_ESCAPE);
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(text(), TWO_ROOMS);
+}
+
 }  // namespace
 }  // namespace quill::creator_ui
