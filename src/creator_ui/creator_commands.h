@@ -164,7 +164,8 @@ public:
     // After the confirmation, Yes the default: every source reference and
     // the stored definitions of the story events and quests.
     void rename_project_item();
-    // The item menu for the selected node; each choice runs its command once.
+    // The item menu for the selected node; each choice runs its command once,
+    // then the focus returns to the explorer, except after View source.
     void _show_structure_context_menu();
 
 private:

@@ -162,14 +162,17 @@ CharacterReading read_character(const std::string& source, const std::string& na
 }
 
 // Whether the declaration line still begins with the item's name, after the
-// article discovery drops; a line past the end counts, as the form then adds
-// the item anew.
-bool declared_at(const std::string& source, const std::string& name, int line_number) {
+// article discovery drops, or is the room generator's own "There is a room
+// called" form; a line past the end counts, as the form then adds the item
+// anew.
+bool declared_at(const std::string& source, const std::string& name, int line_number, bool room) {
     const std::vector<std::string> lines = text::split_lines(text::sanitize_utf8(source));
     const std::size_t start = static_cast<std::size_t>(std::max(0, line_number - 1));
     if (start >= lines.size()) return true;
-    const Regex declaration("^(?:(?:the|an?)\\s+)?" + escape_pattern(name) + "(?!\\w)", Regex::IGNORECASE);
-    return declaration.match(text::strip(lines[start])).has_value();
+    const std::string escaped = escape_pattern(name);
+    const std::string line = text::strip(lines[start]);
+    if (room && Regex("^There is a room called " + escaped + "\\.", Regex::IGNORECASE).match(line)) return true;
+    return Regex("^(?:(?:the|an?)\\s+)?" + escaped + "(?!\\w)", Regex::IGNORECASE).match(line).has_value();
 }
 
 void add_range(std::set<std::size_t>& lines, const std::optional<LineRange>& range) {
@@ -239,7 +242,7 @@ void CreatorCommands::edit_selected_structure_item() {
     const int line = record->line;
 
     if (category == "Rooms") {
-        if (!declared_at(_shell.source_text(), name, line)) return view_selected_source();
+        if (!declared_at(_shell.source_text(), name, line, true)) return view_selected_source();
         const RoomAnswers initial = _room_edit_values(name, line);
         std::string generated;
         try {
@@ -262,7 +265,7 @@ void CreatorCommands::edit_selected_structure_item() {
         return;
     }
     if (category == "People") {
-        if (!declared_at(_shell.source_text(), name, line)) return view_selected_source();
+        if (!declared_at(_shell.source_text(), name, line, false)) return view_selected_source();
         const CharacterAnswers initial = _character_edit_values(name, line);
         std::string generated;
         try {

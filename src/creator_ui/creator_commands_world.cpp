@@ -161,6 +161,10 @@ void CreatorCommands::_show_structure_context_menu() {
         } catch (const std::exception& error) {
             _show_error(error.what(), choice.caption);
         }
+        // View source has put the focus in the editor at the item's line,
+        // where the user asked for it: taking it back to the explorer would
+        // undo the command.
+        if (*chosen == StructureMenuCommand::VIEW_SOURCE) return;
     }
     _shell._restore_explorer_focus();
 }

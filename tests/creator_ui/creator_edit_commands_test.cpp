@@ -311,6 +311,11 @@ TEST(EditCommands, EditRoom) {
          item("Rooms", "Cellar", 1), room_unchanged, room_opened({"Cellar", "Damp.", "north", "The Hall"}),
          "Cellar is a room.\nThe description of Cellar is \"Damp.\".\nThe Hall is north of Cellar.\n",
          "Updated room: Cellar."},
+        {"the generator's own declaration of a room named with a describing word",
+         "There is a room called Dark Cave.\nThe description of Dark Cave is \"Dim.\".\n",
+         item("Rooms", "Dark Cave", 1), room_unchanged, room_opened({"Dark Cave", "Dim.", "", ""}),
+         "There is a room called Dark Cave.\nThe description of Dark Cave is \"Dim.\".\n",
+         "Updated room: Dark Cave."},
         {"a refusal of the generator", "Kitchen is a room.\n", item("Rooms", "Kitchen", 1),
          room_answer([](RoomAnswers& v) { v.direction = "north"; }), {}, "", "", "Enter a connected room name.",
          "Could not edit room"},
@@ -631,6 +636,8 @@ TEST(StructureMenu, EachChoiceRunsItsCommandOnce) {
     h.commands._show_structure_context_menu();
     EXPECT_EQ(h.shell.source_shown, 1);
     EXPECT_EQ(h.shell.caret, std::optional<std::size_t>(19));
+    // The focus stays in the editor that View source moved it to.
+    EXPECT_EQ(h.shell.focus_returns, 3);
 
     // A category node, or nothing selected, opens no menu and asks for no focus.
     ExplorerItemData category = item("Rooms", "", 1);
