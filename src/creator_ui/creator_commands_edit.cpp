@@ -37,6 +37,18 @@ bool ends_sentence(const std::string& trimmed) {
     return trimmed.size() >= 2 && trimmed.compare(trimmed.size() - 2, 2, "\".") == 0;
 }
 
+// A quotation mark that no backslash escapes: the end of an Inform text.
+bool has_bare_quotation_mark(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (text[i] == '"') return true;
+    }
+    return false;
+}
+
 // Lines numbered from zero; a run of them that the form showed.
 struct LineRange {
     std::size_t first = 0;
@@ -67,7 +79,12 @@ std::optional<std::pair<std::string, LineRange>> property_sentence(const std::ve
     const std::string sentence = text::rstrip(joined);
     const std::optional<Match> m = whole.match(sentence);
     if (!m) return std::nullopt;
-    return std::make_pair(CreatorCommands::_unquote_story_text("\"" + std::string(m->group(1)) + "\""), LineRange{index, last});
+    const std::string quoted(m->group(1));
+    // Over several lines the quoted text must really be one: a sentence whose
+    // text closed on its first line (a comment after it, say) would otherwise
+    // run on to some later line's end and take the lines between.
+    if (last > index && has_bare_quotation_mark(quoted)) return std::nullopt;
+    return std::make_pair(CreatorCommands::_unquote_story_text("\"" + quoted + "\""), LineRange{index, last});
 }
 
 // The known directions, longest first, ties in list order.

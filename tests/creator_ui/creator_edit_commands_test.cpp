@@ -276,6 +276,13 @@ TEST(EditCommands, EditRoom) {
          item("Rooms", "Kitchen", 1), room_answer([](RoomAnswers& v) { v.description = "Short."; }),
          room_opened({"Kitchen", "A long\n\nroom.", "", ""}),
          "Kitchen is a room.\nThe description of Kitchen is \"Short.\".\nHall is a room.\n", "Updated room: Kitchen."},
+        {"a description closed on its own line does not run on to a later line's end",
+         "Kitchen is a room.\nThe description of Kitchen is \"Dusty.\" [old]\nHall is north of Kitchen.\n"
+         "The description of Hall is \"Big.\".\n",
+         item("Rooms", "Kitchen", 1), room_unchanged, room_opened({"Kitchen", "", "north", "Hall"}),
+         "Kitchen is a room.\nHall is north of Kitchen.\nThe description of Kitchen is \"Dusty.\" [old]\n"
+         "The description of Hall is \"Big.\".\n",
+         "Updated room: Kitchen."},
         {"of two descriptions the later is shown; the other stays",
          "Kitchen is a room.\nThe description of Kitchen is \"One.\".\nThe description of Kitchen is \"Two.\".\n",
          item("Rooms", "Kitchen", 1), room_answer([](RoomAnswers& v) { v.description = "Three."; }),
