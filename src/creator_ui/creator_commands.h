@@ -18,16 +18,19 @@
 #include "creator_ui/project_model.h"
 #include "creator_ui/story_health.h"
 #include "creator_ui/directions.h"
+#include "creator_ui/inform_characters.h"
 #include "creator_ui/inform_directions.h"
 #include "creator_ui/inform_doors.h"
 #include "creator_ui/inform_objects.h"
 #include "creator_ui/inform_rooms.h"
-#include "creator_ui/inform_characters.h"
 #include "creator_ui/inform_verbs.h"
 #include "creator_ui/logic_blocks.h"
 #include "creator_ui/puzzles.h"
 #include "creator_ui/story_logic.h"
 #include "creator_ui/story_templates.h"
+#include "creator_ui/source_discovery.h"
+#include "creator_ui/structure_menu.h"
+#include "creator_ui/wizard_rules.h"
 #include "services/prompter.h"
 
 namespace quill::creator_ui {
@@ -91,6 +94,12 @@ public:
     virtual void set_project_title_author(const std::string& title, const std::string& author) {
         (void)title;
         (void)author;
+    }
+    // ---- The explorer's item menu
+    // The entries popped up beside the selected explorer node, modal until
+    // dismissed: the chosen entry's command, or nothing.
+    virtual std::optional<StructureMenuCommand> popup_structure_menu(const std::vector<StructureMenuEntry>&) {
+        return std::nullopt;
     }
 };
 
@@ -201,6 +210,23 @@ public:
         (void)blocks;
         return {};
     }
+    // ---- Edit forms, world map, project search and renaming
+    // The edit forms, filled from `initial`; the room's and the character's
+    // name cannot be changed in them.
+    virtual std::optional<RoomAnswers> edit_room(const RoomAnswers&, const std::vector<std::string>&,
+                                                 const std::vector<std::string>&) {
+        return std::nullopt;
+    }
+    virtual std::optional<DirectionAnswers> edit_direction(const DirectionAnswers&) { return std::nullopt; }
+    virtual std::optional<CharacterAnswers> edit_character(const std::vector<std::string>&, const CharacterAnswers&) {
+        return std::nullopt;
+    }
+    // The world map and the search call the line jump for an activated row.
+    virtual void world_map(const WorldSummary&, const LineJumpCallback&) {}
+    virtual void search(const std::string&, const LineJumpCallback&) {}
+    virtual std::optional<RenameItemValues> rename(const std::vector<std::string>&, const std::string&) {
+        return std::nullopt;
+    }
 };
 
 class CreatorCommands {
@@ -288,6 +314,34 @@ public:
     // The starter story in place of the whole source, after a question
     // when the source holds anything but white space.
     void run_story_wizard();
+    // ---- Editing in place, world map, project search, renaming, the item menu
+
+    // A room, person or direction pair in its edit form; the form's lines are
+    // replaced by the regenerated ones, every line it did not show stays.
+    // Any other item, or a declaration no longer on the explorer's line, is
+    // shown in the source instead.
+    void edit_selected_structure_item();
+    // The plain text of one quoted story text, quotes, backslash escapes and
+    // "[']" undone.
+    static std::string _unquote_story_text(const std::string& value);
+    // What the edit forms open with, read from the editor's text below the
+    // 1-based declaration line.
+    RoomAnswers _room_edit_values(const std::string& name, int line_number) const;
+    CharacterAnswers _character_edit_values(const std::string& name, int line_number) const;
+    // The declaration line and the lines its form showed (for a direction
+    // pair, every line discovery read for it) replaced by `generated`, at the
+    // declaration; written back whole.
+    void _replace_entity_lines(int line_number, const std::string& category, const std::string& name,
+                               const std::string& generated);
+    void show_world_map();
+    // The search dialog; no status of its own.
+    void search_everywhere();
+    // After the confirmation, Yes the default: every source reference and
+    // the stored definitions of the story events and quests.
+    void rename_project_item();
+    // The item menu for the selected node; each choice runs its command once,
+    // then the focus returns to the explorer, except after View source.
+    void _show_structure_context_menu();
 
 private:
     // Appends the section and announces the result; the focus return last.
@@ -297,6 +351,11 @@ private:
 
     // ---- Story logic: the names of the story's quests, in source order
     std::vector<std::string> _quest_names() const;
+    // ---- Editing in place, world map, search and renaming
+    // _jump_to_line for a dialog's handler: a failure is shown, never thrown.
+    LineJumpCallback _line_jump();
+    // The direction pair's edit; false when the item has no complete pair.
+    bool _edit_direction_pair(const std::string& name);
 
     CreatorShell& _shell;
     Prompter& _prompter;

@@ -3,13 +3,18 @@
 #include <exception>
 
 #include <wx/dialog.h>
+#include <wx/menu.h>
 
+#include "creator_ui/dialogs/character_wizard.h"
 #include "creator_ui/dialogs/connection_wizard.h"
 #include "creator_ui/dialogs/direction_wizard.h"
 #include "creator_ui/dialogs/door_wizard.h"
 #include "creator_ui/dialogs/object_wizard.h"
 #include "creator_ui/dialogs/region_wizard.h"
+#include "creator_ui/dialogs/rename_item_dialog.h"
 #include "creator_ui/dialogs/room_wizard.h"
+#include "creator_ui/dialogs/search_everywhere_dialog.h"
+#include "creator_ui/dialogs/world_browser_dialog.h"
 #include "creator_ui/main_window.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
@@ -60,6 +65,69 @@ std::optional<DoorAnswers> WxCreatorDialogs::door(const std::vector<std::string>
 std::optional<RegionAnswers> WxCreatorDialogs::region(const std::vector<std::string>& room_names) {
     dialogs::RegionWizardDialog dialog(_parent, room_names);
     return answer_of(dialog);
+}
+
+std::optional<RoomAnswers> WxCreatorDialogs::edit_room(const RoomAnswers& initial,
+                                                       const std::vector<std::string>& rooms,
+                                                       const std::vector<std::string>& direction_names) {
+    dialogs::RoomWizardDialog dialog(_parent, initial, true, rooms, direction_names);
+    return answer_of(dialog);
+}
+
+std::optional<DirectionAnswers> WxCreatorDialogs::edit_direction(const DirectionAnswers& initial) {
+    dialogs::DirectionWizardDialog dialog(_parent, initial, true);
+    return answer_of(dialog);
+}
+
+std::optional<CharacterAnswers> WxCreatorDialogs::edit_character(const std::vector<std::string>& room_names,
+                                                                 const CharacterAnswers& initial) {
+    dialogs::CharacterWizardDialog dialog(_parent, room_names, initial, true);
+    return answer_of(dialog);
+}
+
+void WxCreatorDialogs::world_map(const WorldSummary& summary, const LineJumpCallback& jump_to_line) {
+    dialogs::WorldBrowserDialog dialog(_parent, summary.rooms, summary.connections, summary.isolated, jump_to_line);
+    dialog.ShowModal();
+}
+
+void WxCreatorDialogs::search(const std::string& source, const LineJumpCallback& jump_to_line) {
+    dialogs::SearchEverywhereDialog dialog(_parent, source, jump_to_line);
+    dialog.ShowModal();
+}
+
+std::optional<RenameItemValues> WxCreatorDialogs::rename(const std::vector<std::string>& names,
+                                                         const std::string& selected) {
+    dialogs::RenameItemDialog dialog(_parent, names, selected);
+    return answer_of(dialog);
+}
+
+std::optional<StructureMenuCommand> WindowCreatorShell::popup_structure_menu(
+    const std::vector<StructureMenuEntry>& entries) {
+    wxDataViewTreeCtrl* tree = _window.structure;
+    if (!tree || entries.empty()) return std::nullopt;
+    wxMenu menu;
+    std::vector<std::pair<int, StructureMenuCommand>> ids;
+    for (const StructureMenuEntry& entry : entries) {
+        // Delete keeps the toolkit's stock id, for the screen reader's and
+        // the theme's sake; the others need none of their own.
+        const int id = entry.command == StructureMenuCommand::DELETE ? wxID_DELETE : wxWindow::NewControlId();
+        menu.Append(id, wx_text(entry.label));
+        ids.emplace_back(id, entry.command);
+    }
+    wxPoint where = wxDefaultPosition;
+    const wxDataViewItem selected = tree->GetSelection();
+    if (selected.IsOk()) {
+        const wxRect rect = tree->GetItemRect(selected);
+        if (!rect.IsEmpty()) where = wxPoint(rect.GetLeft() + 16, rect.GetBottom());
+    }
+    if (where == wxDefaultPosition) where = wxPoint(16, 16);
+    const int chosen = tree->GetPopupMenuSelectionFromUser(menu, where);
+    std::optional<StructureMenuCommand> command;
+    for (const auto& [id, entry] : ids) {
+        if (id == chosen) command = entry;
+        if (id != wxID_DELETE) wxWindow::UnreserveControlId(id);
+    }
+    return command;
 }
 
 bool WindowCreatorShell::has_project() const { return _window.project.has_value(); }

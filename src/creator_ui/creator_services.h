@@ -57,6 +57,16 @@ public:
     // The three action buttons bound to this pass's browser only: each sets
     // the pass's action and ends the browser with OK.
     EventBrowserPass event_browser(const std::vector<LogicBlockLocation>& blocks) override;
+    // ---- Edit forms, world map, project search and renaming
+    std::optional<RoomAnswers> edit_room(const RoomAnswers& initial, const std::vector<std::string>& rooms,
+                                         const std::vector<std::string>& direction_names) override;
+    std::optional<DirectionAnswers> edit_direction(const DirectionAnswers& initial) override;
+    std::optional<CharacterAnswers> edit_character(const std::vector<std::string>& room_names,
+                                                   const CharacterAnswers& initial) override;
+    void world_map(const WorldSummary& summary, const LineJumpCallback& jump_to_line) override;
+    void search(const std::string& source, const LineJumpCallback& jump_to_line) override;
+    std::optional<RenameItemValues> rename(const std::vector<std::string>& names,
+                                           const std::string& selected) override;
 
 private:
     wxWindow* _parent;
@@ -92,6 +102,10 @@ public:
     std::string project_title() const override;
     std::string project_author() const override;
     void set_project_title_author(const std::string& title, const std::string& author) override;
+    // ---- The explorer's item menu
+    // Beside the selected node (or the tree's corner), the choice returned
+    // as an id, so that no handler outlives the menu.
+    std::optional<StructureMenuCommand> popup_structure_menu(const std::vector<StructureMenuEntry>& entries) override;
 
 private:
     CreatorWindow& _window;

@@ -91,6 +91,30 @@ std::vector<CustomDirectionPair> extract_custom_directions(std::string_view sour
     return pairs;
 }
 
+std::vector<std::size_t> custom_direction_pair_lines(std::string_view source, const CustomDirectionPair& pair) {
+    const auto is_side = [&](std::string_view group) {
+        const std::string name = folded_name(group);
+        return name == pair.name || name == pair.opposite;
+    };
+    std::vector<std::size_t> found;
+    const std::string subject = text::sanitize_utf8(source);
+    std::size_t index = 0;
+    for (const std::string& raw : text::split_lines(subject)) {
+        const std::string line = text::strip(raw);
+        bool read = false;
+        if (auto m = declaration_sentence().match(line)) {
+            read = is_side(m->group(1));
+        } else if (auto m = opposite_sentence().match(line)) {
+            read = is_side(m->group(1));
+        } else if (auto m = understand_sentence().match(line)) {
+            read = is_side(m->group(2)) && !quoted_word().find_all(m->group(1)).empty();
+        }
+        if (read) found.push_back(index);
+        ++index;
+    }
+    return found;
+}
+
 std::vector<std::string> all_direction_names(std::string_view source) {
     std::vector<std::string> names(DIRECTIONS.begin(), DIRECTIONS.end());
     auto add = [&](const std::string& name) {

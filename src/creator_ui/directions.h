@@ -3,6 +3,7 @@
 // that the story source declares. The source is the only store of the custom
 // pairs, so every call reads them again from the text it is given.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +52,12 @@ using DirectionOpposites = nlohmann::ordered_map<std::string, std::string>;
 // pair is reported once, under the side declared first that has an opposite
 // sentence naming the other side.
 std::vector<CustomDirectionPair> extract_custom_directions(std::string_view source);
+
+// The 0-based lines (as text::split_lines counts them) that
+// extract_custom_directions reads for one pair, in text order: the
+// declarations of either name, the opposite sentences about either, and the
+// Understand sentences that give either of them words.
+std::vector<std::size_t> custom_direction_pair_lines(std::string_view source, const CustomDirectionPair& pair);
 
 // The twelve DIRECTIONS, then each pair's name and opposite not yet listed.
 std::vector<std::string> all_direction_names(std::string_view source);

@@ -21,6 +21,13 @@ const Regex& section_heading() {
     return re;
 }
 
+// Any of Inform's five heading words followed by white space: with the line
+// standing alone as its own paragraph, Inform reads it as a heading.
+const Regex& inform_heading_word() {
+    static const Regex re("^" QUILL_WS "*(?:Volume|Book|Part|Chapter|Section)" QUILL_WS, Regex::IGNORECASE);
+    return re;
+}
+
 #undef QUILL_WS
 
 // The section's name when the line is a section heading. The line is matched
@@ -31,6 +38,18 @@ std::optional<std::string> heading_name(std::string_view line) {
     const std::string subject = text::sanitize_utf8(content.empty() ? std::string() : content.front());
     if (auto m = section_heading().match(subject)) return text::strip(m->group(1));
     return std::nullopt;
+}
+
+bool blank_line(std::string_view line) { return text::strip(line).empty(); }
+
+// A hand-written heading of any level: its words, and blank lines (or the
+// text's start or end) on both sides.
+bool inform_heading_at(const std::vector<std::string>& lines, std::size_t i) {
+    if (i > 0 && !blank_line(lines[i - 1])) return false;
+    if (i + 1 < lines.size() && !blank_line(lines[i + 1])) return false;
+    std::vector<std::string> content = text::split_lines(lines[i]);
+    const std::string subject = text::sanitize_utf8(content.empty() ? std::string() : content.front());
+    return inform_heading_word().match(subject).has_value();
 }
 
 // At most two empty lines in a row, wherever the text has more.
@@ -84,7 +103,9 @@ RemovedSection delete_generated_section(std::string_view source, int line_number
 
     std::size_t end = lines.size();
     for (std::size_t i = *start + 1; i < lines.size(); ++i) {
-        if (heading_name(lines[i])) {
+        // A Chapter or Part the author wrote after the section is no part of
+        // it, nor is the story beneath it.
+        if (heading_name(lines[i]) || inform_heading_at(lines, i)) {
             end = i;
             break;
         }

@@ -43,7 +43,9 @@ struct RemovedSection {
 
 // Removes the section holding the 1-based line (clamped to the text's lines):
 // from the nearest "Section - " heading at or above it to just before the next
-// one, or to the end. Runs of four or more line feeds anywhere in the result
+// one, or before the next line Inform reads as a heading of any level (one
+// beginning with Volume, Book, Part, Chapter or Section and white space,
+// standing alone between blank lines or the text's ends), or to the end. Runs of four or more line feeds anywhere in the result
 // become three. Throws ValueError for an empty source and for a line that no
 // section heading stands above.
 RemovedSection delete_generated_section(std::string_view source, int line_number);

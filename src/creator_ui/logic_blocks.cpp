@@ -560,6 +560,57 @@ std::string delete_logic_block(std::string_view source, const LogicBlockLocation
     return text::rstrip(joined) + "\n";
 }
 
+namespace {
+
+// The block's payload line, from its marker to just before its line feed,
+// replaced by the marker and the new payload. The block form puts the payload
+// line right after the heading's empty line, so the first marker in the block
+// is it.
+std::string with_payload(std::string_view source, std::size_t start, std::size_t end, std::string_view marker,
+                         const std::string& payload) {
+    const std::size_t from = source.substr(0, end).find(marker, start);
+    const std::size_t to = from == std::string_view::npos ? from : source.find('\n', from);
+    if (to == std::string_view::npos || to > end)
+        throw ValueError("The story text has changed since this event was found. Open the list of story events "
+                         "again and choose the event anew.");
+    std::string out(source.substr(0, from));
+    out += marker;
+    out += payload;
+    out += "]";
+    out += source.substr(to);
+    return out;
+}
+
+void check_quest_location(std::string_view source, const QuestBlockLocation& location) {
+    bool marks_block = location.start <= location.end && location.end <= source.size();
+    if (marks_block) {
+        const std::string subject = matchable(source);
+        try {
+            const std::optional<Match> m = quest_block().match(subject, location.start);
+            marks_block = m && m->end() == location.end;
+        } catch (const ValueError&) {
+            marks_block = false;
+        }
+    }
+    if (!marks_block)
+        throw ValueError("The story text has changed since this quest was found. Choose the quest anew.");
+}
+
+}  // namespace
+
+std::string rewrite_logic_payload(std::string_view source, const LogicBlockLocation& location,
+                                  const ManagedLogicRule& rule) {
+    check_location(source, location);
+    return with_payload(source, location.start, location.end, BLOCK_START, logic_blocks::_encode(logic_to_dict(rule)));
+}
+
+std::string rewrite_quest_payload(std::string_view source, const QuestBlockLocation& location,
+                                  const ManagedQuest& quest) {
+    check_quest_location(source, location);
+    return with_payload(source, location.start, location.end, QUEST_START,
+                        logic_blocks::_encode(quest_to_dict(quest)));
+}
+
 // ---------------------------------------------------------------- templates
 
 ManagedLogicRule template_rule(std::string_view label, const TemplateNames& names) {

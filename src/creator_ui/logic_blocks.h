@@ -235,6 +235,15 @@ std::string replace_logic_block(std::string_view source, const LogicBlockLocatio
 // one line feed. The location is checked as for replace_logic_block.
 std::string delete_logic_block(std::string_view source, const LogicBlockLocation& location);
 
+// The located block with only its payload line written anew from the record;
+// its heading, Inform text and end marker stay exactly as they are, for a
+// change already made to those lines (a rename) that the stored definition
+// must follow. The location is checked as for replace_logic_block.
+std::string rewrite_logic_payload(std::string_view source, const LogicBlockLocation& location,
+                                  const ManagedLogicRule& rule);
+std::string rewrite_quest_payload(std::string_view source, const QuestBlockLocation& location,
+                                  const ManagedQuest& quest);
+
 // ---------------------------------------------------------------- templates
 
 // The story's names that a template may use; only the first of each list is

@@ -741,15 +741,12 @@ std::string CreatorWindow::_delete_top_level_room(const std::string& name, int l
 }
 
 // Filled by the creator commands.
-void CreatorWindow::_show_structure_context_menu(wxEvent*) {}
 void CreatorWindow::view_selected_source(wxEvent*) {
     run_creator_command(*this, "Could not view source", &CreatorCommands::view_selected_source);
 }
-void CreatorWindow::edit_selected_structure_item(wxEvent*) {}
 void CreatorWindow::delete_selected_structure_item(wxEvent*) {
     run_creator_command(*this, "Could not delete item", &CreatorCommands::delete_selected_structure_item);
 }
-void CreatorWindow::rename_project_item(wxEvent*) {}
 void CreatorWindow::add_room(wxEvent*) {
     run_creator_command(*this, "Could not add room", &CreatorCommands::add_room);
 }
@@ -768,8 +765,6 @@ void CreatorWindow::add_region(wxEvent*) {
 void CreatorWindow::add_object(wxEvent*) {
     run_creator_command(*this, "Could not add object", &CreatorCommands::add_object);
 }
-void CreatorWindow::search_everywhere(wxEvent*) {}
-void CreatorWindow::show_world_map(wxEvent*) {}
 void CreatorWindow::choose_mode(wxEvent*) {}
 void CreatorWindow::teach_me(wxEvent*) {}
 void CreatorWindow::show_development_studio(wxEvent*) {}
@@ -826,6 +821,23 @@ void CreatorWindow::add_puzzle(wxEvent*) {
 }
 void CreatorWindow::run_story_wizard(wxEvent*) {
     run_creator_command(*this, "Could not create starter story", &CreatorCommands::run_story_wizard);
+}
+
+// Editing in place, the world map, the project search, renaming, the item menu.
+void CreatorWindow::edit_selected_structure_item(wxEvent*) {
+    run_creator_command(*this, "Could not edit item", &CreatorCommands::edit_selected_structure_item);
+}
+void CreatorWindow::show_world_map(wxEvent*) {
+    run_creator_command(*this, "Could not show the world map", &CreatorCommands::show_world_map);
+}
+void CreatorWindow::search_everywhere(wxEvent*) {
+    run_creator_command(*this, "Could not search the project", &CreatorCommands::search_everywhere);
+}
+void CreatorWindow::rename_project_item(wxEvent*) {
+    run_creator_command(*this, "Could not rename project item", &CreatorCommands::rename_project_item);
+}
+void CreatorWindow::_show_structure_context_menu(wxEvent*) {
+    run_creator_command(*this, "Could not open the item menu", &CreatorCommands::_show_structure_context_menu);
 }
 
 }  // namespace quill::creator_ui

@@ -3831,6 +3831,129 @@ def scenario_tads_window_dialogs(session, failures):
         heard.stop()
 
 
+CREATOR_ADD_WIZARDS = [
+    (0, "ctrl+shift+r", "Add a room", "Room name"),
+    (1, None, "Add custom directions", "Direction name"),
+    (2, "ctrl+shift+o", "Add an object", None),
+    (3, "ctrl+shift+c", "Connect two rooms", "First room"),
+    (4, "ctrl+shift+d", "Add a door", "Door name"),
+    (5, "ctrl+shift+g", "Add a region", "Region name"),
+]
+
+
+def open_wizard_and_cancel(session, loaded, keys, title, first, where, failures):
+    session.keys(*keys)
+    window = dialog(session, title, where, failures)
+    if window is None:
+        session.keys("Escape")
+        return
+    if first is not None:
+        expect_focus(window, first, where, failures)
+    check_window(window, where, failures)
+    close_with(session, ["Escape"], title, where, failures)
+    expect_focus(loaded, "Project explorer", f"{where}: after Escape", failures)
+
+
+def scenario_creator_add_wizards(session, failures):
+    """The six place and thing wizards opened from a project by their keys and from the Add menu; a room added."""
+    label = "creator add wizards"
+    loaded = open_creator_project(session, label, failures, "Quay")
+    if loaded is None:
+        return
+    for position, key, title, first in CREATOR_ADD_WIZARDS:
+        if key is not None:
+            open_wizard_and_cancel(session, loaded, [key], title, first, f"{label}: {title} by {key}", failures)
+        # From the menu bar: the Add menu opens on its first item.
+        open_wizard_and_cancel(session, loaded, ["alt+a"] + ["Down"] * position + ["Return"], title, first,
+                               f"{label}: {title} from the Add menu", failures)
+    heard = StatusChanges("Creator status")
+    try:
+        session.keys("ctrl+shift+r")
+        if dialog(session, "Add a room", label, failures) is None:
+            return
+        session.type("Hall")
+        session.keys("Return")
+        if heard.wait_for_text("Added room: Hall.") is None:
+            failures.append(f"{label}: 'Added room: Hall.' was not heard on the status line; heard {heard.heard!r}")
+        else:
+            print(f"ok: {label}: 'Added room: Hall.' is heard on the status line")
+    finally:
+        heard.stop()
+    # Adding a room leaves the focus where it was.
+    expect_focus(loaded, "Project explorer", f"{label}: after adding a room", failures)
+    screenshot(f"{label} after adding a room")
+
+
+def showing_menu(session):
+    """The explorer's popup menu on screen, wherever the toolkit put it among the program's windows: the
+    showing menu that offers View source (the menu bars' menus count as showing too)."""
+    for frame in frames(session.app):
+        for obj, _ in walk(frame):
+            try:
+                if obj.getRoleName() == "menu" and obj.getState().contains(pyatspi.STATE_SHOWING) and \
+                        "View source" in menu_item_names(obj):
+                    return obj
+            except Exception:
+                continue
+    return None
+
+
+ITEM_MENU = ["Edit details...", "Rename...", "Delete...", "View source"]
+
+
+def scenario_creator_item_menu(session, failures):
+    """The explorer's item menu on a room by Shift+F10; the world map, the search and the rename dialog by keys."""
+    label = "creator item menu"
+    loaded = open_creator_project(session, label, failures, "Quay")
+    if loaded is None:
+        return
+    status = find(loaded, "Creator status")
+    session.keys("Down")
+    if wait_for(lambda: status is not None and text_of(status).startswith("Rooms: "), 5.0) is None:
+        failures.append(f"{label}: Down did not select the room")
+        return
+    session.keys("shift+F10")
+    menu = wait_for(lambda: showing_menu(session), 5.0)
+    if menu is None:
+        failures.append(f"{label}: Shift+F10 on the room opened no menu")
+        return
+    named = menu_item_names(menu)
+    if named != ITEM_MENU:
+        failures.append(f"{label}: the menu reads {named}, expected {ITEM_MENU}")
+    else:
+        print(f"ok: {label}: the menu reads {named}")
+    screenshot(f"{label} open")
+    session.keys("Escape")
+    expect_focus(loaded, "Project explorer", f"{label}: after Escape", failures)
+
+    session.keys("shift+F10")
+    if wait_for(lambda: showing_menu(session), 5.0) is None:
+        failures.append(f"{label}: Shift+F10 opened no menu the second time")
+        return
+    session.keys("Down", "Down", "Return")
+    rename = dialog(session, "Rename project item", f"{label}: Rename...", failures)
+    if rename is not None:
+        current = find(rename, "Current name", "text")
+        if current is None or text_of(current) != "Starting Room":
+            failures.append(f"{label}: the rename dialog's current name reads "
+                            f"{text_of(current) if current is not None else None!r}")
+        else:
+            print(f"ok: {label}: Rename... opens the rename dialog on the selected room")
+        close_with(session, ["Escape"], "Rename project item", label, failures)
+        expect_focus(loaded, "Project explorer", f"{label}: after the rename dialog", failures)
+
+    for key, title, where in (("ctrl+m", "World map", "world map"), ("ctrl+shift+f", "Search project", "search"),
+                              ("ctrl+shift+n", "Rename project item", "rename")):
+        where = f"{label}: {where} by {key}"
+        session.keys(key)
+        window = dialog(session, title, where, failures)
+        if window is None:
+            continue
+        check_window(window, where, failures, session)
+        close_with(session, ["Escape"], title, where, failures)
+        expect_focus(loaded, "Project explorer", f"{where}: after Escape", failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -3920,6 +4043,8 @@ SCENARIOS = [
     (scenario_gamebook_window_dialogs, None),
     (scenario_gamebook_window_menus, None),
     (scenario_tads_window_dialogs, None),
+    (scenario_creator_add_wizards, None),
+    (scenario_creator_item_menu, None),
 ]
 
 

@@ -87,11 +87,12 @@ TEST(DeleteGeneratedSection, RemovesTheSectionThatHoldsTheLine) {
     const std::vector<Case> cases = {
         {"a line inside a section", STORY, 7, {before_kitchen + cafe + garden, "Kitchen"}},
         {"the heading line itself", STORY, 5, {before_kitchen + cafe + garden, "Kitchen"}},
-        {"an indented lower-case heading; the chapter heading goes with it",
+        {"an indented lower-case heading; the hand-written chapter after it stays",
          STORY,
          11,
-         {before_kitchen + kitchen + garden, "Caf\xC3\xA9"}},
-        {"that heading's own line", STORY, 9, {before_kitchen + kitchen + garden, "Caf\xC3\xA9"}},
+         {before_kitchen + kitchen + "Chapter 2 - Outdoors\n\n" + garden, "Caf\xC3\xA9"}},
+        {"that heading's own line", STORY, 9,
+         {before_kitchen + kitchen + "Chapter 2 - Outdoors\n\n" + garden, "Caf\xC3\xA9"}},
         {"the last section runs to the end", STORY, 17, {before_kitchen + kitchen + cafe, "Garden"}},
         {"a line past the end means the last line", STORY, 400, {before_kitchen + kitchen + cafe, "Garden"}},
         {"line 0 means the first line", "Section - A\nA.\nSection - B\nB.\n", 0, {"Section - B\nB.\n", "A"}},
@@ -119,6 +120,21 @@ TEST(DeleteGeneratedSection, RemovesTheSectionThatHoldsTheLine) {
          "X.\r\n\r\n\r\n\r\n\r\nSection - A\r\nA.\r\n",
          7,
          {"X.\r\n\r\n\r\n\r\n\r\n", "A"}},
+        {"a hand-written chapter after the last section keeps the story beneath it",
+         "Section - Kitchen\n\nKitchen is a room.\n\nChapter 3 - The Garden\n\nThe Garden is a room.\n"
+         "Bob is a man in the Garden.\n",
+         3,
+         {"Chapter 3 - The Garden\n\nThe Garden is a room.\nBob is a man in the Garden.\n", "Kitchen"}},
+        {"Volume, Book and Part in any letter case, the text's end closing the paragraph",
+         "Section - A\n\nA.\n\nBOOK\tone\n", 3, {"BOOK\tone\n", "A"}},
+        {"a volume heading", "Section - A\nA.\n\nvolume 2\n\nB.\n", 2, {"volume 2\n\nB.\n", "A"}},
+        {"a part heading with CR LF breaks", "Section - A\r\n\r\nA.\r\n\r\nPart 1\r\n", 3,
+         {"Part 1\r\n", "A"}},
+        {"heading words that are no paragraph of their own, or no word, stay in the section",
+         "Section - A\n\nChapter and verse is a thing.\nIt is here.\n\nChapterhouse\n\nX.\n"
+         "Part\n\nY.\n\nSection - B\nB.\n",
+         3,
+         {"Section - B\nB.\n", "A"}},
         {"bytes that are not UTF-8 are kept", "\xFF intro\n\nSection - A\nA.\n", 4, {"\xFF intro\n\n", "A"}},
     };
     for (const Case& c : cases) EXPECT_EQ(delete_generated_section(c.source, c.line), c.expected) << c.what;
