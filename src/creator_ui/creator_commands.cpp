@@ -295,6 +295,17 @@ void CreatorCommands::view_selected_source() {
     _jump_to_line(record->line);
 }
 
+LineJumpCallback CreatorCommands::_line_jump() {
+    // Called from inside a result dialog's handler, during the command that opened it.
+    return [this](int line) {
+        try {
+            _jump_to_line(line);
+        } catch (const std::exception& error) {
+            _show_error(error.what(), "Could not move to the line");
+        }
+    };
+}
+
 void CreatorCommands::_jump_to_line(int line) {
     if (line <= 0) return;
     const std::optional<std::size_t> start =

@@ -351,9 +351,10 @@ private:
 
     // ---- Story logic: the names of the story's quests, in source order
     std::vector<std::string> _quest_names() const;
-    // ---- Editing in place, world map, search and renaming
-    // _jump_to_line for a dialog's handler: a failure is shown, never thrown.
+    // _jump_to_line for a result dialog's handler (build results, story
+    // health, world map, search): a failure is shown, never thrown.
     LineJumpCallback _line_jump();
+    // ---- Editing in place
     // The direction pair's edit; false when the item has no complete pair.
     bool _edit_direction_pair(const std::string& name);
 
@@ -361,10 +362,8 @@ private:
     Prompter& _prompter;
     CreatorDialogs& _dialogs;
 
-    // Build and test runs: the search roots, and the line jump handed to a
-    // result dialog, which must not see an error from it.
+    // Build and test runs: the search roots.
     std::vector<std::filesystem::path> _search_roots() const;
-    LineJumpCallback _line_jump();
 };
 
 }  // namespace quill::creator_ui

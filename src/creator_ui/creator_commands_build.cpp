@@ -52,17 +52,6 @@ std::vector<fs::path> CreatorCommands::_search_roots() const {
     return {_shell.application_directory(), _shell.data_directory()};
 }
 
-LineJumpCallback CreatorCommands::_line_jump() {
-    // Called from inside a result dialog's handler, during the command that opened it.
-    return [this](int line) {
-        try {
-            _jump_to_line(line);
-        } catch (const std::exception& error) {
-            _show_error(error.what(), "Could not move to the line");
-        }
-    };
-}
-
 std::optional<DevelopmentStore> CreatorCommands::_development_store() const {
     const CreatorProject* project = _shell.project();
     if (!project) return std::nullopt;

@@ -60,16 +60,6 @@ std::string rename_stored_definitions(std::string source, const std::string& old
 
 }  // namespace
 
-LineJumpCallback CreatorCommands::_line_jump() {
-    return [this](int line) {
-        try {
-            _jump_to_line(line);
-        } catch (const std::exception& error) {
-            _show_error(error.what(), "Could not move to the line");
-        }
-    };
-}
-
 void CreatorCommands::show_world_map() {
     if (!_shell.has_project()) return;
     const WorldSummary summary = world_summary(_shell.source_text());
