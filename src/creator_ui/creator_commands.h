@@ -5,16 +5,22 @@
 // CreatorDialogs, so that each command runs headless in a test with an
 // in-memory window and scripted answers. GUI thread only.
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "creator_ui/creator_keys.h"
 #include "creator_ui/creator_shell.h"
+#include "creator_ui/development_studio.h"
 #include "creator_ui/directions.h"
 #include "creator_ui/inform_directions.h"
 #include "creator_ui/inform_doors.h"
 #include "creator_ui/inform_objects.h"
 #include "creator_ui/inform_rooms.h"
+#include "creator_ui/project_model.h"
+#include "creator_ui/release_center.h"
 #include "services/prompter.h"
 
 namespace quill::creator_ui {
@@ -43,7 +49,36 @@ public:
     virtual void focus_editor() = 0;
     // Shows the source editor and focuses it.
     virtual void show_source() = 0;
+
+    // ---- Authoring modes, guidance, the Release Centre and the studio. The
+    // defaults serve doubles of commands that never reach these.
+    // The open project's record, shared; null without a project.
+    virtual CreatorProject* project_record() { return nullptr; }
+    virtual bool is_dirty() const { return false; }
+    virtual void set_dirty(bool) {}
+    // The window's save: editor text into the project, files written, clean;
+    // false after it has shown "Could not save project" itself.
+    virtual bool save() { return false; }
+    virtual void _update_title() {}
+    // The explorer rebuilt from the editor's text, with its own status.
+    virtual void refresh_structure() {}
+    // The editor's whole text replaced without its change notification, so
+    // that neither the changed mark nor the explorer's timer follows.
+    virtual void set_source_quietly(const std::string&) {}
+    // The accessible name of the source editor, on the widget a screen reader focuses.
+    virtual void set_editor_name(const std::string&) {}
+    // Runs a command exactly as its menu item does.
+    virtual void run_command(CreatorCommand) {}
+    // The studio's "Run test", which it calls after it has closed: it must
+    // hold nothing of the command that opened the studio. Empty when the
+    // window cannot run tests.
+    virtual std::function<void(const TestScript&)> saved_test_runner() { return {}; }
 };
+
+// Given the chosen output folder, packages the open project's release.
+using ReleaseBuilder = std::function<ReleasePackageResult(const std::filesystem::path&)>;
+// Restores the chosen snapshot file; what it throws the studio shows.
+using SnapshotRestorer = std::function<void(const std::filesystem::path&)>;
 
 // One call per creator dialog, shown modally with the creator window as its
 // parent: the answers after OK, nothing otherwise. Each dialog is made for
@@ -62,6 +97,17 @@ public:
                                             const std::vector<std::string>& object_names,
                                             const std::vector<std::string>& direction_names) = 0;
     virtual std::optional<RegionAnswers> region(const std::vector<std::string>& room_names) = 0;
+
+    // ---- Authoring modes, the Release Centre and the studio (defaults: cancelled)
+    // The chosen mode's name, the current one preselected.
+    virtual std::optional<std::string> authoring_mode(const std::string&) { return std::nullopt; }
+    // The Release Centre over the project, its fields copied into the project
+    // however it ended; true when "Refresh checklist" ended it.
+    virtual bool release_centre(CreatorProject&, const std::vector<ReleaseCheck>&, const ReleaseBuilder&) {
+        return false;
+    }
+    virtual void development_studio(DevelopmentStore&, const SnapshotRestorer&,
+                                    const std::function<void(const TestScript&)>&) {}
 };
 
 class CreatorCommands {
@@ -108,6 +154,33 @@ public:
     // The caret to the start of the 1-based line, as discovery counts lines;
     // nothing for a line of 0 or less or one the text does not have.
     void _jump_to_line(int line);
+
+    // ---- Authoring modes, next-step guidance, the Release Centre, the
+    // Development Studio and snapshot restore. Nothing without a project.
+
+    // The dialog, then the chosen mode stored and applied and the project
+    // marked changed, also for the mode already set; Cancel changes nothing.
+    void choose_mode();
+    // The source editor named for the project's mode.
+    void _apply_mode();
+    // One question for the first element the story lacks, its command run on
+    // Yes as its menu item runs it; a box of its own when nothing is missing.
+    void teach_me();
+    // Saves a changed project first (a failed save ends it), then the Release
+    // Centre until it ends other than by "Refresh checklist", the details
+    // written to disk at every close.
+    void show_release_center();
+    // The project written, then packaged into the output folder; the status
+    // names the archive. Throws what refuses or fails, for the Release Centre to show.
+    ReleasePackageResult _build_release_package(DevelopmentStore& store, const std::filesystem::path& output);
+    // The studio over the project's development store; nothing saved first.
+    void show_development_studio();
+    // The snapshot checked, read and decoded before anything changes; the
+    // saved source kept as a "Before restore" snapshot; then the disk, the
+    // project, the editor and the explorer hold the snapshot's text, clean.
+    // Throws, changing nothing, for a file that is no snapshot of the store
+    // or is not UTF-8 text.
+    void _restore_snapshot(const std::filesystem::path& snapshot);
 
 private:
     // Appends the section and announces the result; the focus return last.

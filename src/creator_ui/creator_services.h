@@ -2,6 +2,7 @@
 // The toolkit's side of the creator's command core: the real wizards behind
 // CreatorDialogs, and the creator window as the core's CreatorShell.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ public:
                                     const std::vector<std::string>& direction_names) override;
     std::optional<RegionAnswers> region(const std::vector<std::string>& room_names) override;
 
+    // ---- Authoring modes, the Release Centre and the studio
+    std::optional<std::string> authoring_mode(const std::string& current) override;
+    bool release_centre(CreatorProject& project, const std::vector<ReleaseCheck>& checks,
+                        const ReleaseBuilder& build_release) override;
+    void development_studio(DevelopmentStore& store, const SnapshotRestorer& on_restore,
+                            const std::function<void(const TestScript&)>& on_run_test) override;
+
 private:
     wxWindow* _parent;
 };
@@ -51,6 +59,18 @@ public:
     void set_caret(std::size_t offset) override;
     void focus_editor() override;
     void show_source() override;
+
+    // ---- Authoring modes, guidance, the Release Centre and the studio
+    CreatorProject* project_record() override;
+    bool is_dirty() const override;
+    void set_dirty(bool changed) override;
+    bool save() override;
+    void _update_title() override;
+    void refresh_structure() override;
+    void set_source_quietly(const std::string& text) override;
+    void set_editor_name(const std::string& name) override;
+    void run_command(CreatorCommand command) override;
+    std::function<void(const TestScript&)> saved_test_runner() override;
 
 private:
     CreatorWindow& _window;

@@ -611,8 +611,6 @@ void CreatorWindow::_insert_generated(const std::string& full_source) {
     _update_title();
 }
 
-void CreatorWindow::_apply_mode() {}
-
 void CreatorWindow::_on_structure_timer(wxEvent*) {
     try {
         refresh_structure();
@@ -760,13 +758,26 @@ void CreatorWindow::add_story_logic(wxEvent*) {}
 void CreatorWindow::manage_story_events(wxEvent*) {}
 void CreatorWindow::search_everywhere(wxEvent*) {}
 void CreatorWindow::show_world_map(wxEvent*) {}
-void CreatorWindow::choose_mode(wxEvent*) {}
-void CreatorWindow::teach_me(wxEvent*) {}
 void CreatorWindow::build_game(wxEvent*) {}
 void CreatorWindow::preview_play(wxEvent*) {}
 void CreatorWindow::check_story_health(wxEvent*) {}
-void CreatorWindow::show_development_studio(wxEvent*) {}
-void CreatorWindow::show_release_center(wxEvent*) {}
 void CreatorWindow::choose_output_format(wxEvent*) {}
+
+// Authoring modes, next-step guidance, the Release Centre and the studio.
+void CreatorWindow::_apply_mode() {
+    run_creator_command(*this, "Could not apply the authoring mode", &CreatorCommands::_apply_mode);
+}
+void CreatorWindow::choose_mode(wxEvent*) {
+    run_creator_command(*this, "Could not change the authoring mode", &CreatorCommands::choose_mode);
+}
+void CreatorWindow::teach_me(wxEvent*) {
+    run_creator_command(*this, "What to try next", &CreatorCommands::teach_me);
+}
+void CreatorWindow::show_release_center(wxEvent*) {
+    run_creator_command(*this, "Release Centre", &CreatorCommands::show_release_center);
+}
+void CreatorWindow::show_development_studio(wxEvent*) {
+    run_creator_command(*this, "Development Studio", &CreatorCommands::show_development_studio);
+}
 
 }  // namespace quill::creator_ui
