@@ -2,12 +2,14 @@
 // studio commands: their dialogs, and the window operations they use.
 #include "creator_ui/creator_services.h"
 
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 
 #include "creator_ui/dialogs/development_studio_dialog.h"
 #include "creator_ui/dialogs/mode_dialog.h"
 #include "creator_ui/dialogs/release_center_dialog.h"
 #include "creator_ui/main_window.h"
+#include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
@@ -30,8 +32,17 @@ bool WxCreatorDialogs::release_centre(CreatorProject& project, const std::vector
 
 void WxCreatorDialogs::development_studio(DevelopmentStore& store, const SnapshotRestorer& on_restore,
                                           const std::function<void(const TestScript&)>& on_run_test) {
-    dialogs::DevelopmentStudioDialog studio(_parent, store, on_restore, on_run_test);
-    studio.ShowModal();
+    const wxWeakRef<wxWindow> focused(wxWindow::FindFocus());
+    {
+        dialogs::DevelopmentStudioDialog studio(_parent, store, on_restore, on_run_test);
+        studio.ShowModal();
+    }
+    // A restore ends the studio straight after its question has closed, and
+    // the window manager may then activate some other window: the focus
+    // would be lost to the user. It goes back where it was.
+    wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(_parent));
+    if (top && !top->IsActive()) top->Raise();
+    if (focused) gui::focus_now(focused.get());
 }
 
 CreatorProject* WindowCreatorShell::project_record() { return _window.project ? &*_window.project : nullptr; }
