@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -79,6 +80,10 @@ protected:
         when_ready(step.ready, [this, steps = std::move(steps), index, step]() mutable {
             if (!step.ready()) {
                 ADD_FAILURE() << "never ready: " << step.what;
+                // The dialogs this drove must not wait for keys that never come.
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* modal = dynamic_cast<wxDialog*>(top); modal && modal->IsModal())
+                        modal->EndModal(wxID_CANCEL);
                 return;
             }
             reached = index + 1;
@@ -170,7 +175,11 @@ TEST_F(CreatorReleaseCommands, AVersionTypedInTheReleaseCentreIsInTheProjectFile
     make_active();
     using Dialog = dialogs::ReleaseCenterDialog;
     run_steps({
-        {"the Release Centre has the focus in its title", [] { return focused_in<Dialog>() != nullptr; },
+        {"the Release Centre has the focus in its title",
+         [] {
+             Dialog* dialog = focused_in<Dialog>();
+             return dialog && wxWindow::FindFocus() == dialog->title_control;
+         },
          [this] {
              keys.Char(WXK_TAB);
              keys.Char(WXK_TAB);
@@ -218,8 +227,7 @@ TEST_F(CreatorReleaseCommands, ASnapshotRestoredFromTheStudioByKeysIsInTheEditor
     using Studio = dialogs::DevelopmentStudioDialog;
     const auto studio = [] { return focused_in<Studio>(); };
     run_steps({
-        {"the studio has the focus", [&] { return studio() != nullptr; },
-         [this] { keys.Char(WXK_TAB, wxMOD_SHIFT); }},
+        // Without a recorded build the studio puts the focus on its page tabs.
         {"the page tabs have the focus",
          [&] { return studio() && wxWindow::FindFocus() == studio()->tabs; },
          [this] {
@@ -242,7 +250,7 @@ TEST_F(CreatorReleaseCommands, ASnapshotRestoredFromTheStudioByKeysIsInTheEditor
     keys.Char(WXK_F10, wxMOD_CONTROL);
     EXPECT_TRUE(pump_until([&] { return window->editor->GetValue().utf8_string() == first; }, std::chrono::seconds(10)))
         << window->editor->GetValue().utf8_string();
-    EXPECT_EQ(reached, 7u);
+    EXPECT_EQ(reached, 6u);
     EXPECT_FALSE(window->dirty);
     EXPECT_EQ(title(), "Lost Key - Interactive fiction creator");
     EXPECT_EQ(read_bytes(window->project->source_path()), first);
