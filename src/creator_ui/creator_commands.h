@@ -6,18 +6,18 @@
 // in-memory window and scripted answers. GUI thread only.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "creator_ui/build_diagnostics.h"
 #include "creator_ui/creator_entry.h"
+#include "creator_ui/creator_keys.h"
 #include "creator_ui/creator_shell.h"
 #include "creator_ui/development_studio.h"
-#include "creator_ui/inform_backend.h"
-#include "creator_ui/project_model.h"
-#include "creator_ui/story_health.h"
 #include "creator_ui/directions.h"
+#include "creator_ui/inform_backend.h"
 #include "creator_ui/inform_characters.h"
 #include "creator_ui/inform_directions.h"
 #include "creator_ui/inform_doors.h"
@@ -25,10 +25,13 @@
 #include "creator_ui/inform_rooms.h"
 #include "creator_ui/inform_verbs.h"
 #include "creator_ui/logic_blocks.h"
+#include "creator_ui/project_model.h"
 #include "creator_ui/puzzles.h"
+#include "creator_ui/release_center.h"
+#include "creator_ui/source_discovery.h"
+#include "creator_ui/story_health.h"
 #include "creator_ui/story_logic.h"
 #include "creator_ui/story_templates.h"
-#include "creator_ui/source_discovery.h"
 #include "creator_ui/structure_menu.h"
 #include "creator_ui/wizard_rules.h"
 #include "services/prompter.h"
@@ -101,6 +104,26 @@ public:
     virtual std::optional<StructureMenuCommand> popup_structure_menu(const std::vector<StructureMenuEntry>&) {
         return std::nullopt;
     }
+    // ---- Authoring modes, guidance, the Release Centre and the studio. The
+    // defaults serve doubles of commands that never reach these.
+    // The open project's record, shared; null without a project.
+    virtual CreatorProject* project_record() { return nullptr; }
+    virtual bool is_dirty() const { return false; }
+    virtual void set_dirty(bool) {}
+    virtual void _update_title() {}
+    // The explorer rebuilt from the editor's text, with its own status.
+    virtual void refresh_structure() {}
+    // The editor's whole text replaced without its change notification, so
+    // that neither the changed mark nor the explorer's timer follows.
+    virtual void set_source_quietly(const std::string&) {}
+    // The accessible name of the source editor, on the widget a screen reader focuses.
+    virtual void set_editor_name(const std::string&) {}
+    // Runs a command exactly as its menu item does.
+    virtual void run_command(CreatorCommand) {}
+    // The studio's "Run test", which it calls after it has closed: it must
+    // hold nothing of the command that opened the studio. Empty when the
+    // window cannot run tests.
+    virtual std::function<void(const TestScript&)> saved_test_runner() { return {}; }
 };
 
 // The five name lists the story logic editor offers, from the current text.
@@ -122,6 +145,11 @@ struct EventBrowserPass {
     std::string action = "close";
     int selected_index = NO_EVENT_SELECTED;
 };
+
+// Given the chosen output folder, packages the open project's release.
+using ReleaseBuilder = std::function<ReleasePackageResult(const std::filesystem::path&)>;
+// Restores the chosen snapshot file; what it throws the studio shows.
+using SnapshotRestorer = std::function<void(const std::filesystem::path&)>;
 
 // One call per creator dialog, shown modally with the creator window as its
 // parent: the answers after OK, nothing otherwise. Each dialog is made for
@@ -227,6 +255,16 @@ public:
     virtual std::optional<RenameItemValues> rename(const std::vector<std::string>&, const std::string&) {
         return std::nullopt;
     }
+    // ---- Authoring modes, the Release Centre and the studio (defaults: cancelled)
+    // The chosen mode's name, the current one preselected.
+    virtual std::optional<std::string> authoring_mode(const std::string&) { return std::nullopt; }
+    // The Release Centre over the project, its fields copied into the project
+    // however it ended; true when "Refresh checklist" ended it.
+    virtual bool release_centre(CreatorProject&, const std::vector<ReleaseCheck>&, const ReleaseBuilder&) {
+        return false;
+    }
+    virtual void development_studio(DevelopmentStore&, const SnapshotRestorer&,
+                                    const std::function<void(const TestScript&)>&) {}
 };
 
 class CreatorCommands {
@@ -342,6 +380,32 @@ public:
     // The item menu for the selected node; each choice runs its command once,
     // then the focus returns to the explorer, except after View source.
     void _show_structure_context_menu();
+    // ---- Authoring modes, next-step guidance, the Release Centre, the
+    // Development Studio and snapshot restore. Nothing without a project.
+
+    // The dialog, then the chosen mode stored and applied and the project
+    // marked changed, also for the mode already set; Cancel changes nothing.
+    void choose_mode();
+    // The source editor named for the project's mode.
+    void _apply_mode();
+    // One question for the first element the story lacks, its command run on
+    // Yes as its menu item runs it; a box of its own when nothing is missing.
+    void teach_me();
+    // Saves a changed project first (a failed save ends it), then the Release
+    // Centre until it ends other than by "Refresh checklist", the details
+    // written to disk at every close.
+    void show_release_center();
+    // The project written, then packaged into the output folder; the status
+    // names the archive. Throws what refuses or fails, for the Release Centre to show.
+    ReleasePackageResult _build_release_package(DevelopmentStore& store, const std::filesystem::path& output);
+    // The studio over the project's development store; nothing saved first.
+    void show_development_studio();
+    // The snapshot checked, read and decoded before anything changes; the
+    // saved source kept as a "Before restore" snapshot; then the disk, the
+    // project, the editor and the explorer hold the snapshot's text, clean.
+    // Throws, changing nothing, for a file that is no snapshot of the store
+    // or is not UTF-8 text.
+    void _restore_snapshot(const std::filesystem::path& snapshot);
 
 private:
     // Appends the section and announces the result; the focus return last.

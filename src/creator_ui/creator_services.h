@@ -67,6 +67,12 @@ public:
     void search(const std::string& source, const LineJumpCallback& jump_to_line) override;
     std::optional<RenameItemValues> rename(const std::vector<std::string>& names,
                                            const std::string& selected) override;
+    // ---- Authoring modes, the Release Centre and the studio
+    std::optional<std::string> authoring_mode(const std::string& current) override;
+    bool release_centre(CreatorProject& project, const std::vector<ReleaseCheck>& checks,
+                        const ReleaseBuilder& build_release) override;
+    void development_studio(DevelopmentStore& store, const SnapshotRestorer& on_restore,
+                            const std::function<void(const TestScript&)>& on_run_test) override;
 
 private:
     wxWindow* _parent;
@@ -106,6 +112,16 @@ public:
     // Beside the selected node (or the tree's corner), the choice returned
     // as an id, so that no handler outlives the menu.
     std::optional<StructureMenuCommand> popup_structure_menu(const std::vector<StructureMenuEntry>& entries) override;
+    // ---- Authoring modes, guidance, the Release Centre and the studio
+    CreatorProject* project_record() override;
+    bool is_dirty() const override;
+    void set_dirty(bool changed) override;
+    void _update_title() override;
+    void refresh_structure() override;
+    void set_source_quietly(const std::string& text) override;
+    void set_editor_name(const std::string& name) override;
+    void run_command(CreatorCommand command) override;
+    std::function<void(const TestScript&)> saved_test_runner() override;
 
 private:
     CreatorWindow& _window;

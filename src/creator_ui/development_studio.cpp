@@ -319,13 +319,17 @@ std::vector<fs::path> DevelopmentStore::list_snapshots() const {
     return newest_first(files_with_suffix(snapshots_directory, ".ni"));
 }
 
-void DevelopmentStore::restore_snapshot(const fs::path& snapshot, const fs::path& source_path) {
+fs::path DevelopmentStore::checked_snapshot(const fs::path& snapshot) const {
     auto snap = resolved(snapshot);
     auto folder = resolved(snapshots_directory);
     std::error_code ec;
     if (!snap || !folder || !is_below(*folder, *snap) || !fs::is_regular_file(*snap, ec))
         throw ValueError("The selected file is not a project snapshot.");
-    copy_with_time(*snap, source_path);
+    return *snap;
+}
+
+void DevelopmentStore::restore_snapshot(const fs::path& snapshot, const fs::path& source_path) {
+    copy_with_time(checked_snapshot(snapshot), source_path);
 }
 
 BuildRecord DevelopmentStore::record_build(bool success, int return_code, const std::string& stdout_text,

@@ -84,6 +84,9 @@ public:
     // (ValueError) a file that is missing or, symbolic links followed, not
     // inside the snapshots folder, and then leaves the source as it was.
     void restore_snapshot(const std::filesystem::path& snapshot, const std::filesystem::path& source_path);
+    // The snapshot file restore_snapshot would copy, symbolic links followed;
+    // the same ValueError for what it refuses. Reads and writes nothing.
+    std::filesystem::path checked_snapshot(const std::filesystem::path& snapshot) const;
 
     // Writes the build's "stdout.txt" and "stderr.txt" and puts its record at
     // the head of the history. The snapshot, when given, must lie inside the

@@ -630,8 +630,6 @@ void CreatorWindow::_insert_generated(const std::string& full_source) {
     _update_title();
 }
 
-void CreatorWindow::_apply_mode() {}
-
 void CreatorWindow::_on_structure_timer(wxEvent*) {
     try {
         refresh_structure();
@@ -765,10 +763,6 @@ void CreatorWindow::add_region(wxEvent*) {
 void CreatorWindow::add_object(wxEvent*) {
     run_creator_command(*this, "Could not add object", &CreatorCommands::add_object);
 }
-void CreatorWindow::choose_mode(wxEvent*) {}
-void CreatorWindow::teach_me(wxEvent*) {}
-void CreatorWindow::show_development_studio(wxEvent*) {}
-void CreatorWindow::show_release_center(wxEvent*) {}
 
 // Build and play, story health, saved test runs.
 void CreatorWindow::build_game(wxEvent*) {
@@ -838,6 +832,23 @@ void CreatorWindow::rename_project_item(wxEvent*) {
 }
 void CreatorWindow::_show_structure_context_menu(wxEvent*) {
     run_creator_command(*this, "Could not open the item menu", &CreatorCommands::_show_structure_context_menu);
+}
+
+// Authoring modes, next-step guidance, the Release Centre and the studio.
+void CreatorWindow::_apply_mode() {
+    run_creator_command(*this, "Could not apply the authoring mode", &CreatorCommands::_apply_mode);
+}
+void CreatorWindow::choose_mode(wxEvent*) {
+    run_creator_command(*this, "Could not change the authoring mode", &CreatorCommands::choose_mode);
+}
+void CreatorWindow::teach_me(wxEvent*) {
+    run_creator_command(*this, "What to try next", &CreatorCommands::teach_me);
+}
+void CreatorWindow::show_release_center(wxEvent*) {
+    run_creator_command(*this, "Release Centre", &CreatorCommands::show_release_center);
+}
+void CreatorWindow::show_development_studio(wxEvent*) {
+    run_creator_command(*this, "Development Studio", &CreatorCommands::show_development_studio);
 }
 
 }  // namespace quill::creator_ui

@@ -99,8 +99,7 @@ public:
     // A command's whole new source into the editor, caret at the end,
     // changed, explorer rebuilt at once and again by the timer.
     void _insert_generated(const std::string& full_source);
-    // The editor's accessible name for the authoring mode; left to the
-    // authoring-mode work.
+    // The editor's accessible name for the project's authoring mode.
     void _apply_mode();
     void _on_structure_timer(wxEvent* event = nullptr);
     // Rebuilds the explorer from the editor's text; selects nothing.

@@ -84,22 +84,6 @@ std::optional<fs::path> find_metadata(const fs::path& root) {
     return files.front();
 }
 
-// Reading in text mode: a carriage return, alone or before a line feed, ends
-// a line as a line feed does, so the record only ever holds line feeds.
-std::string line_feeds_only(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r') {
-            out += '\n';
-            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 std::string read_story(const fs::path& file) {
     auto bytes = read_file_bytes(file);
     if (!bytes) throw IoError("The story file " + file.string() + " could not be read.");
@@ -262,6 +246,22 @@ fs::path locate_project(const fs::path& path) {
         return folder.parent_path();
     if (text::equals_casefold(name, METADATA_FILE)) return folder;
     throw ValueError("Choose an Inform project folder, story.ni, or quill-project.json.");
+}
+
+// Reading in text mode: a carriage return, alone or before a line feed, ends
+// a line as a line feed does, so the record only ever holds line feeds.
+std::string line_feeds_only(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r') {
+            out += '\n';
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
 }
 
 CreatorProject open_project(const fs::path& path) {

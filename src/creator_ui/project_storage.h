@@ -66,6 +66,10 @@ void save_project(CreatorProject& project);
 // exists, comes back resolved; any other file throws ValueError.
 std::filesystem::path locate_project(const std::filesystem::path& path);
 
+// The text as reading the story file gives it: a carriage return, alone or
+// before a line feed, made one line feed.
+std::string line_feeds_only(std::string_view text);
+
 // Reads the project at what locate_project finds. The names "Source",
 // "story.ni" and "quill-project.json" are found in any letter case, the exact
 // spelling first. Missing metadata gives the record's defaults; metadata that

@@ -2009,7 +2009,8 @@ def scenario_creator_new_project(session, failures):
     session.keys("Tab")
     check_window(loaded, label, failures, session)
     session.keys("alt+v", "Return")
-    if expect_focus(loaded, "Inform source editor", f"{label}: source shown", failures):
+    # A new project starts in the Beginner mode, which names the editor.
+    if expect_focus(loaded, "Inform source editor, optional advanced editing", f"{label}: source shown", failures):
         screenshot(f"{label} with the source")
 
 
@@ -3261,7 +3262,7 @@ def scenario_creator_build_and_play(session, failures):
         activate_window(title)
         # The source shown and made long enough for the compiler's line 17 (F8 saves it first).
         session.keys("alt+v", "Return")
-        expect_focus(loaded, "Inform source editor", f"{label}: the source", failures, roles=("text",))
+        expect_focus(loaded, "Inform source editor, optional advanced editing", f"{label}: the source", failures, roles=("text",))
         session.keys("ctrl+End")
         subprocess.run(["xdotool", "key", "--clearmodifiers", "--repeat", "16", "--delay", "40", "Return"],
                        check=False)
@@ -3954,6 +3955,101 @@ def scenario_creator_item_menu(session, failures):
         expect_focus(loaded, "Project explorer", f"{where}: after Escape", failures)
 
 
+def menu_command(session, menu_keys, downs):
+    """Opens a menu by its key and activates the item `downs` rows below the first."""
+    session.keys(menu_keys)
+    time.sleep(0.5)
+    for _ in range(downs):
+        session.keys("Down", pause=0.1)
+    session.keys("Return")
+
+
+def scenario_creator_tools(session, failures):
+    """From a project, by the menus and keys: the authoring-mode dialog (the editor then heard under the
+    mode's name), the guidance question, the Release Centre (Ctrl+F11 and its menu item) and the
+    Development Studio (Ctrl+F10 and its menu item)."""
+    label = "creator tools"
+    loaded = open_creator_project(session, label, failures, "Lighthouse")
+    if loaded is None:
+        return
+    session.keys("alt+v", "Return")
+    if not expect_focus(loaded, "Inform source editor, optional advanced editing", f"{label}: Beginner editor",
+                        failures):
+        return
+
+    where = f"{label}: authoring mode by its menu item"
+    menu_command(session, "alt+p", 2)
+    modes = dialog(session, "Choose authoring mode", where, failures)
+    if modes is not None:
+        expect_focus(modes, "Beginner", where, failures, roles=("radio button",))
+        expect_named(modes, ("Beginner", "Intermediate", "Advanced"), where, failures, "radio button")
+        check_window(modes, where, failures, session)
+        expect_focus(modes, "Beginner", f"{where}, after the Tab round", failures, roles=("radio button",))
+        session.keys("Down", "Down")
+        expect_focus(modes, "Advanced", where, failures, roles=("radio button",))
+        close_with(session, ["Return"], "Choose authoring mode", where, failures)
+        expect_focus(loaded, "Inform source editor, advanced mode", f"{where}: the editor renamed", failures)
+        status = find(loaded, "Creator status")
+        if status is None or text_of(status) != "Authoring mode changed to Advanced.":
+            failures.append(f"{where}: the status reads {text_of(status) if status is not None else None!r}")
+        else:
+            print(f"ok: {where}: the status says the mode changed")
+
+    where = f"{label}: guidance by its menu item"
+    menu_command(session, "alt+p", 3)
+    box = dialog(session, "What to try next", where, failures)
+    if box is not None:
+        expect_named(box, ("Yes", "No"), where, failures, "push button")
+        if not any("fewer than two rooms" in (text_of(obj) or obj.name or "") for obj, _ in walk(box)):
+            failures.append(f"{where}: the box does not ask the rooms question\n{describe_tree(box)}")
+        else:
+            print(f"ok: {where}: the rooms question is read")
+        check_window(box, where, failures)
+        if tab_to(session, "No", where, failures):
+            close_with(session, ["space"], "What to try next", where, failures)
+        expect_focus(loaded, "Inform source editor, advanced mode", f"{where}: after No", failures)
+
+    for where, keys in ((f"{label}: Release Centre by Ctrl+F11", None),
+                        (f"{label}: Release Centre by its menu item", ("alt+b", 4))):
+        if keys is None:
+            session.keys("ctrl+F11")
+        else:
+            menu_command(session, *keys)
+        centre = dialog(session, "Release Centre", where, failures)
+        if centre is None:
+            continue
+        expect_focus(centre, "Release title", where, failures, roles=("text",))
+        if keys is None:
+            expect_named(centre, ("Release title", "Release author", "Release version", "Release description"),
+                         where, failures, "text")
+            expect_named(centre, ("Refresh release checklist", "Build release package", "Close Release Centre"),
+                         where, failures, "push button")
+            expect_cells(centre, "Release readiness checklist",
+                         {(0, 0): "Pass", (0, 1): "Story title", (0, 2): "Lighthouse"}, where, failures)
+            screenshot(where)
+            check_window(centre, where, failures, session)
+        close_with(session, ["Escape"], "Release Centre", where, failures)
+        expect_focus(loaded, "Inform source editor, advanced mode", f"{where}: after Escape", failures)
+
+    for where, keys in ((f"{label}: Development Studio by Ctrl+F10", None),
+                        (f"{label}: Development Studio by its menu item", ("alt+b", 3))):
+        if keys is None:
+            session.keys("ctrl+F10")
+        else:
+            menu_command(session, *keys)
+        studio = dialog(session, "Development Studio", where, failures)
+        if studio is None:
+            continue
+        # A project without builds: the page tabs take the focus, not an empty list.
+        expect_focus(studio, "Development sections", where, failures, roles=("page tab list",))
+        if keys is None:
+            expect_named(studio, ("Recorded builds", "Selected build output, read only", "Close"), where, failures)
+            check_window(studio, where, failures, session)
+        if tab_to(session, "Close", where, failures):
+            close_with(session, ["space"], "Development Studio", where, failures)
+        expect_focus(loaded, "Inform source editor, advanced mode", f"{where}: after Close", failures)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -4045,6 +4141,7 @@ SCENARIOS = [
     (scenario_tads_window_dialogs, None),
     (scenario_creator_add_wizards, None),
     (scenario_creator_item_menu, None),
+    (scenario_creator_tools, None),
 ]
 
 
