@@ -176,6 +176,31 @@ std::optional<json> parse_catalogue_text(std::string_view bytes) {
     }
 }
 
+// The fast reader's working memory, kept on each thread for its next
+// catalogue. It comes to many times the size of the document, and the
+// allocator hands so much back to the system and takes it again at every
+// reading, each page afresh, that this cost more than the reading itself.
+// What a catalogue larger than any that ships needs is let go after use.
+class KeptParser {
+public:
+    KeptParser() : _parser(kept()) {}
+    ~KeptParser() {
+        if (_parser.capacity() > KEPT_CAPACITY) _parser = simdjson::dom::parser();
+    }
+    KeptParser(const KeptParser&) = delete;
+    KeptParser& operator=(const KeptParser&) = delete;
+
+    simdjson::dom::parser& operator*() { return _parser; }
+
+private:
+    static constexpr std::size_t KEPT_CAPACITY = std::size_t{8} << 20;
+    static simdjson::dom::parser& kept() {
+        thread_local simdjson::dom::parser parser;
+        return parser;
+    }
+    simdjson::dom::parser& _parser;
+};
+
 // The fast reader reads a little past the text; bytes read with room for
 // that behind them are parsed where they are, others through a padded copy.
 simdjson::simdjson_result<simdjson::dom::element> parse_in_place(simdjson::dom::parser& parser,
@@ -193,9 +218,9 @@ enum class EntriesRead { DONE, NOT_JSON, NO_GAMES_LIST };
 template <typename Visit>
 EntriesRead for_each_catalogue_entry(const std::string& bytes, Visit visit) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return EntriesRead::NOT_JSON;
-    simdjson::dom::parser parser;
+    KeptParser parser;
     simdjson::dom::element root;
-    const simdjson::error_code error = parse_in_place(parser, bytes).get(root);
+    const simdjson::error_code error = parse_in_place(*parser, bytes).get(root);
     if (error) {
         if (error != simdjson::NUMBER_OUT_OF_RANGE && error != simdjson::NUMBER_ERROR) return EntriesRead::NOT_JSON;
         std::optional<json> document = parse_catalogue_text(bytes);
@@ -310,9 +335,9 @@ struct LegacyGames {
 // later value that is skipped takes the earlier game away.
 LegacyRead read_legacy_games(const std::string& bytes, LegacyGames& out) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return LegacyRead::NOT_JSON;
-    simdjson::dom::parser parser;
+    KeptParser parser;
     simdjson::dom::element root;
-    const simdjson::error_code error = parse_in_place(parser, bytes).get(root);
+    const simdjson::error_code error = parse_in_place(*parser, bytes).get(root);
     if (error) {
         if (error != simdjson::NUMBER_OUT_OF_RANGE && error != simdjson::NUMBER_ERROR) return LegacyRead::NOT_JSON;
         std::optional<json> document = parse_catalogue_text(bytes);
