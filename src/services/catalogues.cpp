@@ -465,16 +465,15 @@ std::string catalog_file_name(std::string_view game_format) { return std::string
 
 std::string filename_from_url(std::string_view url) {
     url = url.substr(0, url.find('?'));
-    std::string_view last;
-    std::size_t start = 0;
-    while (start <= url.size()) {
-        std::size_t end = url.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = url.size();
-        std::string_view part = url.substr(start, end - start);
-        if (!part.empty() && part != ".") last = part;
-        start = end + 1;
+    // From the end, so that only the last components are looked at.
+    for (std::size_t end = url.size();;) {
+        std::size_t start = end;
+        while (start > 0 && url[start - 1] != '/' && url[start - 1] != '\\') --start;
+        const std::string_view part = url.substr(start, end - start);
+        if (!part.empty() && part != ".") return std::string(part);
+        if (start == 0) return {};
+        end = start - 1;
     }
-    return std::string(last);
 }
 
 CatalogMember CatalogMember::from_mapping(const json& value) {
