@@ -1,8 +1,8 @@
 #include "services/catalogues.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -177,10 +177,10 @@ std::optional<json> parse_catalogue_text(std::string_view bytes) {
 }
 
 // The fast reader's working memory, kept on each thread for its next
-// catalogue. It comes to many times the size of the document, and the
-// allocator hands so much back to the system and takes it again at every
-// reading, each page afresh, that this cost more than the reading itself.
-// What a catalogue larger than any that ships needs is let go after use.
+// catalogue. It comes to many times the size of the document; freed after
+// every reading, it went back to the system and came again page by page,
+// which cost more than the reading itself. What a catalogue larger than any
+// that ships needs is let go after use.
 class KeptParser {
 public:
     KeptParser() : _parser(kept()) {}
