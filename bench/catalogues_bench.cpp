@@ -1,9 +1,11 @@
 // Loading and searching a large generated catalogue, as the catalogue screens
 // do at every list and search.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "services/catalogues.h"
@@ -139,13 +141,22 @@ public:
     fs::path root;
 };
 
+// "faults" counts the pages per round that the system had to hand out
+// afresh: when the allocator gives the memory of one round back and takes it
+// again in the next, those pages, not the reading, set the time.
 void BM_LoadOlderCatalogue(benchmark::State& state) {
     const OlderCatalogue f(static_cast<int>(state.range(0)));
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
         CatalogStore store(f.root / "app", f.root / "data");
         auto games = store.load("zcode");
         benchmark::DoNotOptimize(games.data());
     }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt) /
+                               static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["titles"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_LoadOlderCatalogue)->Arg(2'000)->Arg(8'000)->Arg(32'000)->Unit(benchmark::kMillisecond);

@@ -77,7 +77,7 @@ std::optional<CatalogGame> choose_catalog_game(const CatalogStore& catalogs, con
         prompter.message("The game catalogue could not be opened.\n\n" + why, "Catalogue error",
                          MessageKind::FAILURE);
     };
-    std::vector<CatalogGame> games;
+    CatalogList games;
     try {
         CatalogListing listing = catalogs.load_with_fallback(game_format);
         games = std::move(listing.games);
@@ -100,7 +100,7 @@ std::optional<CatalogGame> choose_catalog_game(const CatalogStore& catalogs, con
     std::vector<std::string> rows;
     rows.reserve(games.size());
     for (const CatalogGame& game : games) rows.push_back(catalog_list_row(game));
-    return choose_from(games, rows, "Please choose a game you wish to play.", prompter);
+    return choose_from(games.games(), rows, "Please choose a game you wish to play.", prompter);
 }
 
 std::optional<CatalogGame> search_catalog_games(const CatalogStore& catalogs, Prompter& prompter) {

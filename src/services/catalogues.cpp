@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <numeric>
 #include <set>
@@ -174,6 +176,31 @@ std::optional<json> parse_catalogue_text(std::string_view bytes) {
     }
 }
 
+// The fast reader's working memory, kept on each thread for its next
+// catalogue. It comes to many times the size of the document; freed after
+// every reading, it went back to the system and came again page by page,
+// which cost more than the reading itself. What a catalogue larger than any
+// that ships needs is let go after use.
+class KeptParser {
+public:
+    KeptParser() : _parser(kept()) {}
+    ~KeptParser() {
+        if (_parser.capacity() > KEPT_CAPACITY) _parser = simdjson::dom::parser();
+    }
+    KeptParser(const KeptParser&) = delete;
+    KeptParser& operator=(const KeptParser&) = delete;
+
+    simdjson::dom::parser& operator*() { return _parser; }
+
+private:
+    static constexpr std::size_t KEPT_CAPACITY = std::size_t{8} << 20;
+    static simdjson::dom::parser& kept() {
+        thread_local simdjson::dom::parser parser;
+        return parser;
+    }
+    simdjson::dom::parser& _parser;
+};
+
 // The fast reader reads a little past the text; bytes read with room for
 // that behind them are parsed where they are, others through a padded copy.
 simdjson::simdjson_result<simdjson::dom::element> parse_in_place(simdjson::dom::parser& parser,
@@ -191,9 +218,9 @@ enum class EntriesRead { DONE, NOT_JSON, NO_GAMES_LIST };
 template <typename Visit>
 EntriesRead for_each_catalogue_entry(const std::string& bytes, Visit visit) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return EntriesRead::NOT_JSON;
-    simdjson::dom::parser parser;
+    KeptParser parser;
     simdjson::dom::element root;
-    const simdjson::error_code error = parse_in_place(parser, bytes).get(root);
+    const simdjson::error_code error = parse_in_place(*parser, bytes).get(root);
     if (error) {
         if (error != simdjson::NUMBER_OUT_OF_RANGE && error != simdjson::NUMBER_ERROR) return EntriesRead::NOT_JSON;
         std::optional<json> document = parse_catalogue_text(bytes);
@@ -222,6 +249,38 @@ EntriesRead for_each_catalogue_entry(const std::string& bytes, Visit visit) {
     return EntriesRead::DONE;
 }
 
+// Case-folded keys of many games, one after another in a single text: many
+// thousand keys cost one allocation, and sorting by them reads one block of
+// memory rather than a string of its own per game.
+class FoldedTexts {
+public:
+    void reserve(std::size_t count, std::size_t bytes) {
+        _spans.reserve(count);
+        _text.reserve(bytes);
+    }
+    void push_back(std::string_view folded) {
+        _spans.push_back({_text.size(), folded.size()});
+        _text += folded;
+    }
+    std::size_t size() const { return _spans.size(); }
+    std::string_view operator[](std::size_t i) const { return {_text.data() + _spans[i].first, _spans[i].second}; }
+
+    // The same keys in the order given by `order` (the old place of each),
+    // sharing the text: nothing is copied but the places.
+    FoldedTexts reordered(const std::vector<std::size_t>& order) && {
+        FoldedTexts out;
+        out._spans.reserve(order.size());
+        for (std::size_t i : order) out._spans.push_back(_spans[i]);
+        out._text = std::move(_text);
+        return out;
+    }
+
+private:
+    // Start and length of each key in _text.
+    std::vector<std::pair<std::size_t, std::size_t>> _spans;
+    std::string _text;
+};
+
 // Code-point order of UTF-8 is byte order, so plain string comparison is the
 // locale-free order the lists need.
 template <typename Key>
@@ -233,18 +292,17 @@ std::vector<std::size_t> stable_order(std::size_t count, Key key) {
 }
 
 // One game of the older catalogue, from its title and the first three items
-// of its value, taken as text.
-CatalogGame legacy_game(std::string title, std::string description, std::string author, std::string address) {
-    CatalogGame g;
+// of its value, taken as text, made in the place it is kept.
+void make_legacy_game(CatalogGame& g, std::string_view title, std::string_view description, std::string_view author,
+                      std::string_view address) {
     g.id = title;
+    g.title = title;
     g.filename = filename_from_url(address);
-    if (g.filename.empty()) g.filename = title + ".z5";
-    g.title = std::move(title);
-    g.description = std::move(description);
-    g.author = std::move(author);
-    g.download_url = std::move(address);
+    if (g.filename.empty()) (g.filename = title) += ".z5";
+    g.description = description;
+    g.author = author;
+    g.download_url = address;
     g.format = "zcode";
-    return g;
 }
 
 // An item of the fast reader's document as as_text gives it.
@@ -258,59 +316,6 @@ std::string element_text(simdjson::dom::element element) {
     }
 }
 
-// The first place of each title among many thousand, in one flat table
-// rather than a node per title: the older catalogue's titles are its keys.
-class TitlePlaces {
-public:
-    explicit TitlePlaces(std::size_t expected) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * expected) capacity *= 2;
-        _slots.resize(capacity);
-        _titles.reserve(expected);
-    }
-
-    // The place of a title seen before; else the next place, now its own.
-    std::size_t place_of(std::string_view title) {
-        if (2 * (_titles.size() + 1) > _slots.size()) grow();
-        const std::size_t hash = std::hash<std::string_view>{}(title);
-        Slot* slot = find(title, hash);
-        if (slot->place == 0) {
-            _titles.push_back(title);
-            *slot = Slot{hash, _titles.size()};
-        }
-        return slot->place - 1;
-    }
-
-private:
-    struct Slot {
-        std::size_t hash = 0;
-        std::size_t place = 0;  // one past the place; 0 for an empty slot
-    };
-
-    Slot* find(std::string_view title, std::size_t hash) {
-        const std::size_t mask = _slots.size() - 1;
-        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-            Slot& slot = _slots[at];
-            if (slot.place == 0 || (slot.hash == hash && _titles[slot.place - 1] == title)) return &slot;
-        }
-    }
-
-    void grow() {
-        std::vector<Slot> old(_slots.size() * 2);
-        old.swap(_slots);
-        const std::size_t mask = _slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.place == 0) continue;
-            std::size_t at = slot.hash & mask;
-            while (_slots[at].place != 0) at = (at + 1) & mask;
-            _slots[at] = slot;
-        }
-    }
-
-    std::vector<Slot> _slots;
-    std::vector<std::string_view> _titles;
-};
-
 enum class LegacyRead { DONE, NOT_JSON, NOT_AN_OBJECT };
 
 // The games of the older catalogue.
@@ -319,7 +324,7 @@ struct LegacyGames {
     // True when `games` is already in the stable order of their folded
     // titles, which `folded_titles` then holds; else it is in file order.
     bool in_title_order = false;
-    std::vector<std::string> folded_titles;
+    FoldedTexts folded_titles;
 };
 
 // Reads the older catalogue straight from the fast reader's document, as the
@@ -330,9 +335,9 @@ struct LegacyGames {
 // later value that is skipped takes the earlier game away.
 LegacyRead read_legacy_games(const std::string& bytes, LegacyGames& out) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return LegacyRead::NOT_JSON;
-    simdjson::dom::parser parser;
+    KeptParser parser;
     simdjson::dom::element root;
-    const simdjson::error_code error = parse_in_place(parser, bytes).get(root);
+    const simdjson::error_code error = parse_in_place(*parser, bytes).get(root);
     if (error) {
         if (error != simdjson::NUMBER_OUT_OF_RANGE && error != simdjson::NUMBER_ERROR) return LegacyRead::NOT_JSON;
         std::optional<json> document = parse_catalogue_text(bytes);
@@ -340,55 +345,102 @@ LegacyRead read_legacy_games(const std::string& bytes, LegacyGames& out) {
         if (!document->is_object()) return LegacyRead::NOT_AN_OBJECT;
         for (const auto& [title, value] : document->items()) {
             if (!value.is_array() || value.size() < 3) continue;
-            out.games.push_back(legacy_game(title, as_text(value[0]), as_text(value[1]), as_text(value[2])));
+            make_legacy_game(out.games.emplace_back(), title, as_text(value[0]), as_text(value[1]),
+                             as_text(value[2]));
         }
         return LegacyRead::DONE;
     }
     if (!root.is_object()) return LegacyRead::NOT_AN_OBJECT;
     simdjson::dom::object fields = root.get_object().value_unsafe();
 
-    // Each title once, in first-place order, with its last value.
-    struct Entry {
+    // What the games are made of is taken in file order, where the document
+    // is read front to back; the games are then made in sorted order from
+    // these views alone, without going back into the document.
+    struct Field {
         std::string_view title;
-        simdjson::dom::array items;
+        std::string_view texts[3];
         bool usable = false;
     };
-    const std::size_t count = fields.size();
-    std::vector<Entry> entries;
-    entries.reserve(count);
-    TitlePlaces places(count);
-    for (simdjson::dom::key_value_pair field : fields) {
-        const std::size_t at = places.place_of(field.key);
-        if (at == entries.size()) entries.push_back({field.key, {}, false});
-        Entry& entry = entries[at];
-        entry.usable = !field.value.get_array().get(entry.items) && entry.items.size() >= 3;
+    // Items that are not strings, as text; a deque keeps them in place.
+    std::deque<std::string> converted;
+    std::vector<Field> all;
+    all.reserve(fields.size());
+    for (simdjson::dom::key_value_pair pair : fields) {
+        Field& field = all.emplace_back();
+        field.title = pair.key;
+        simdjson::dom::array items;
+        field.usable = !pair.value.get_array().get(items) && items.size() >= 3;
+        if (!field.usable) continue;
+        auto item = items.begin();
+        for (std::string_view& text : field.texts) {
+            if ((*item).get_string().get(text)) text = converted.emplace_back(element_text(*item));
+            ++item;
+        }
     }
 
-    std::vector<std::size_t> kept;
-    std::vector<std::string> titles;
-    kept.reserve(entries.size());
-    titles.reserve(entries.size());
-    for (std::size_t at = 0; at < entries.size(); ++at) {
-        if (!entries[at].usable) continue;
-        kept.push_back(at);
-        titles.push_back(text::casefold(entries[at].title));
+    FoldedTexts titles;
+    titles.reserve(all.size(), bytes.size() / 4);
+    // A hash of each folded title tells most neighbours apart in sorted
+    // order without going back to the titles themselves.
+    std::vector<std::size_t> hashes;
+    hashes.reserve(all.size());
+    for (const Field& field : all) {
+        const std::string folded = text::casefold(field.title);
+        hashes.push_back(std::hash<std::string_view>{}(folded));
+        titles.push_back(folded);
     }
-    const std::vector<std::size_t> order = stable_order(kept.size(), [&](std::size_t i) { return std::tie(titles[i]); });
-    out.games.reserve(order.size());
-    out.folded_titles.reserve(order.size());
-    for (std::size_t i : order) {
-        const Entry& entry = entries[kept[i]];
-        auto item = entry.items.begin();
-        std::string description = element_text(*item);
-        std::string author = element_text(*++item);
-        out.games.push_back(
-            legacy_game(std::string(entry.title), std::move(description), std::move(author), element_text(*++item)));
-        out.folded_titles.push_back(std::move(titles[i]));
+    const std::vector<std::size_t> order = stable_order(all.size(), [&](std::size_t i) { return titles[i]; });
+
+    // A repeated title folds to the same key, so its fields lie together
+    // in a run of equal keys, in file order: each title there takes the
+    // place of its first field and the value of its last.
+    auto same_key = [&](std::size_t a, std::size_t b) { return hashes[a] == hashes[b] && titles[a] == titles[b]; };
+    std::vector<bool> usable(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) usable[i] = all[i].usable;
+    std::vector<std::size_t> picked;
+    picked.reserve(order.size());
+    std::vector<std::size_t> run;
+    std::vector<std::pair<std::size_t, std::size_t>> firsts_and_lasts;
+    for (std::size_t start = 0, end = 0; start < order.size(); start = end) {
+        end = start + 1;
+        while (end < order.size() && same_key(order[end], order[start])) ++end;
+        if (end - start == 1) {
+            if (usable[order[start]]) picked.push_back(order[start]);
+            continue;
+        }
+        run.assign(order.begin() + static_cast<std::ptrdiff_t>(start), order.begin() + static_cast<std::ptrdiff_t>(end));
+        std::stable_sort(run.begin(), run.end(), [&](std::size_t a, std::size_t b) { return all[a].title < all[b].title; });
+        firsts_and_lasts.clear();
+        for (std::size_t from = 0, to = 0; from < run.size(); from = to) {
+            to = from + 1;
+            while (to < run.size() && all[run[to]].title == all[run[from]].title) ++to;
+            firsts_and_lasts.push_back({run[from], run[to - 1]});
+        }
+        std::sort(firsts_and_lasts.begin(), firsts_and_lasts.end());
+        for (const auto& [first, last] : firsts_and_lasts)
+            if (usable[last]) picked.push_back(last);
     }
+
+    // The games are made in their sorted order, so that what each one
+    // holds lies in memory in the order in which lists go through it; what
+    // they are made of is asked for a few games ahead, since sorted order
+    // jumps about the document.
+    out.games.reserve(picked.size());
+    constexpr std::size_t AHEAD = 8;
+    for (std::size_t at = 0; at < picked.size(); ++at) {
+        if (at + 2 * AHEAD < picked.size()) __builtin_prefetch(&all[picked[at + 2 * AHEAD]]);
+        if (at + AHEAD < picked.size()) {
+            const Field& ahead = all[picked[at + AHEAD]];
+            __builtin_prefetch(ahead.title.data());
+            for (std::string_view text : ahead.texts) __builtin_prefetch(text.data());
+        }
+        const Field& field = all[picked[at]];
+        make_legacy_game(out.games.emplace_back(), field.title, field.texts[0], field.texts[1], field.texts[2]);
+    }
+    out.folded_titles = std::move(titles).reordered(picked);
     out.in_title_order = true;
     return LegacyRead::DONE;
 }
-
 
 }  // namespace
 
@@ -413,16 +465,15 @@ std::string catalog_file_name(std::string_view game_format) { return std::string
 
 std::string filename_from_url(std::string_view url) {
     url = url.substr(0, url.find('?'));
-    std::string_view last;
-    std::size_t start = 0;
-    while (start <= url.size()) {
-        std::size_t end = url.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = url.size();
-        std::string_view part = url.substr(start, end - start);
-        if (!part.empty() && part != ".") last = part;
-        start = end + 1;
+    // From the end, so that only the last components are looked at.
+    for (std::size_t end = url.size();;) {
+        std::size_t start = end;
+        while (start > 0 && url[start - 1] != '/' && url[start - 1] != '\\') --start;
+        const std::string_view part = url.substr(start, end - start);
+        if (!part.empty() && part != ".") return std::string(part);
+        if (start == 0) return {};
+        end = start - 1;
     }
-    return std::string(last);
 }
 
 CatalogMember CatalogMember::from_mapping(const json& value) {
@@ -460,6 +511,11 @@ CatalogGame CatalogGame::from_mapping(const json& value, std::string_view defaul
     return g;
 }
 
+const std::vector<CatalogGame>& CatalogList::games() const {
+    static const std::vector<CatalogGame> NONE;
+    return _games ? *_games : NONE;
+}
+
 // ---------------------------------------------------------------- store
 
 // A catalogue as load returns it, kept with the bytes it was made from and the
@@ -468,22 +524,21 @@ CatalogGame CatalogGame::from_mapping(const json& value, std::string_view defaul
 struct CatalogStore::Parsed {
     std::string bytes;
     std::vector<CatalogGame> games;
-    std::vector<std::string> folded_titles;
-    std::vector<std::string> folded_authors;
+    FoldedTexts folded_titles;
 
     // The games in a stable order of their folded titles, and of their folded
     // authors too unless by_title_only.
     static std::shared_ptr<Parsed> of(std::vector<CatalogGame> games, bool by_title_only, std::string bytes) {
-        std::vector<std::string> titles, authors;
-        titles.reserve(games.size());
-        authors.reserve(games.size());
+        FoldedTexts titles, authors;
+        titles.reserve(games.size(), 0);
+        authors.reserve(games.size(), 0);
         for (const CatalogGame& g : games) {
             titles.push_back(text::casefold(g.title));
             authors.push_back(text::casefold(g.author));
         }
-        auto order = by_title_only ? stable_order(games.size(), [&](std::size_t i) { return std::tie(titles[i]); })
+        auto order = by_title_only ? stable_order(games.size(), [&](std::size_t i) { return titles[i]; })
                                    : stable_order(games.size(), [&](std::size_t i) {
-                                         return std::tie(titles[i], authors[i]);
+                                         return std::pair(titles[i], authors[i]);
                                      });
         // Put in order where they are: a catalogue of many thousand games
         // is not copied into a second list.
@@ -491,39 +546,36 @@ struct CatalogStore::Parsed {
         for (std::size_t start = 0; start < order.size(); ++start) {
             if (placed[start] || order[start] == start) continue;
             CatalogGame game = std::move(games[start]);
-            std::string title = std::move(titles[start]), author = std::move(authors[start]);
             std::size_t at = start;
             for (std::size_t from = order[at]; from != start; at = from, from = order[at]) {
                 games[at] = std::move(games[from]);
-                titles[at] = std::move(titles[from]);
-                authors[at] = std::move(authors[from]);
                 placed[at] = true;
             }
             games[at] = std::move(game);
-            titles[at] = std::move(title);
-            authors[at] = std::move(author);
             placed[at] = true;
         }
         auto out = std::make_shared<Parsed>();
         out->bytes = std::move(bytes);
         out->games = std::move(games);
-        out->folded_titles = std::move(titles);
-        out->folded_authors = std::move(authors);
+        out->folded_titles = std::move(titles).reordered(order);
+        out->_folded_authors = std::move(authors).reordered(order);
         return out;
     }
 
     // Games already in their order, with their folded titles.
-    static std::shared_ptr<Parsed> in_order(std::vector<CatalogGame> games, std::vector<std::string> titles,
-                                            std::string bytes) {
+    static std::shared_ptr<Parsed> in_order(std::vector<CatalogGame> games, FoldedTexts titles, std::string bytes) {
         auto out = std::make_shared<Parsed>();
-        out->folded_authors.reserve(games.size());
-        for (const CatalogGame& g : games) out->folded_authors.push_back(text::casefold(g.author));
         out->bytes = std::move(bytes);
         out->games = std::move(games);
         out->folded_titles = std::move(titles);
         return out;
     }
 
+    // Per game, in order: the folded author.
+    const FoldedTexts& folded_authors() const {
+        index();
+        return _folded_authors;
+    }
     // Per game, in order: the folded text that search looks in.
     const std::vector<std::string>& searched_texts() const {
         index();
@@ -538,6 +590,10 @@ struct CatalogStore::Parsed {
 private:
     void index() const {
         std::call_once(_indexed, [this] {
+            if (_folded_authors.size() != games.size()) {
+                _folded_authors.reserve(games.size(), 0);
+                for (const CatalogGame& g : games) _folded_authors.push_back(text::casefold(g.author));
+            }
             _searched_texts.reserve(games.size());
             _identities.reserve(games.size());
             for (const CatalogGame& g : games) {
@@ -558,6 +614,7 @@ private:
     mutable std::once_flag _indexed;
     mutable std::vector<std::string> _searched_texts;
     mutable std::vector<std::string> _identities;
+    mutable FoldedTexts _folded_authors;
 };
 
 CatalogStore::CatalogStore(fs::path app_directory_, fs::path data_directory_, http::Options network)
@@ -641,9 +698,18 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_catalogue(std::string
     return _parse(path, game_format, false);
 }
 
-std::vector<CatalogGame> CatalogStore::load(std::string_view game_format) const {
-    return _catalogue(game_format)->games;
+namespace {
+
+// The games of a parsed catalogue, kept alive by the list.
+template <typename Parsed>
+CatalogList list_of(std::shared_ptr<const Parsed> parsed) {
+    const std::vector<CatalogGame>* games = &parsed->games;
+    return CatalogList(std::shared_ptr<const std::vector<CatalogGame>>(std::move(parsed), games));
 }
+
+}  // namespace
+
+CatalogList CatalogStore::load(std::string_view game_format) const { return list_of(_catalogue(game_format)); }
 
 std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_load_legacy_zcode() const {
     return _parse(app_directory / LEGACY_CATALOG_FILE, "zcode", true);
@@ -686,7 +752,7 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_catalogue_with_fallba
 
 CatalogListing CatalogStore::load_with_fallback(std::string_view game_format) const {
     CatalogListing listing;
-    listing.games = _catalogue_with_fallback(game_format, listing.user_copy_problem)->games;
+    listing.games = list_of(_catalogue_with_fallback(game_format, listing.user_copy_problem));
     return listing;
 }
 
@@ -750,7 +816,7 @@ std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std
     auto order = stable_order(hits.size(), [&](std::size_t h) {
         const Parsed& c = *hits[h].catalogue;
         std::size_t i = hits[h].index;
-        return std::tie(c.folded_titles[i], c.folded_authors[i], c.games[i].format);
+        return std::tuple(c.folded_titles[i], c.folded_authors()[i], std::string_view(c.games[i].format));
     });
     std::vector<CatalogGame> results;
     results.reserve(hits.size());

@@ -87,9 +87,45 @@ struct CatalogProblem {
     std::string reason;
 };
 
+// The games of one catalogue as load gives them: read-only, and shared with
+// the store's own copy and with every other list of the same reading, so
+// that a catalogue of many thousand games is never copied to be listed. A
+// list stays valid after the store is gone or the file has changed.
+class CatalogList {
+public:
+    using value_type = CatalogGame;
+    using size_type = std::size_t;
+    using const_iterator = std::vector<CatalogGame>::const_iterator;
+    using iterator = const_iterator;
+
+    // No games.
+    CatalogList() = default;
+    // Games that some owner keeps for as long as the list is used.
+    explicit CatalogList(std::shared_ptr<const std::vector<CatalogGame>> games) : _games(std::move(games)) {}
+
+    const_iterator begin() const { return games().begin(); }
+    const_iterator end() const { return games().end(); }
+    size_type size() const { return games().size(); }
+    bool empty() const { return games().empty(); }
+    const CatalogGame* data() const { return games().data(); }
+    const CatalogGame& operator[](size_type i) const { return games()[i]; }
+    // Throws std::out_of_range past the end.
+    const CatalogGame& at(size_type i) const { return games().at(i); }
+    const CatalogGame& front() const { return games().front(); }
+    const CatalogGame& back() const { return games().back(); }
+
+    // The games themselves, to read as a vector.
+    const std::vector<CatalogGame>& games() const;
+    // A copy of its own, for a caller that wants to change it.
+    operator std::vector<CatalogGame>() const { return games(); }
+
+private:
+    std::shared_ptr<const std::vector<CatalogGame>> _games;
+};
+
 // What load_with_fallback gives.
 struct CatalogListing {
-    std::vector<CatalogGame> games;
+    CatalogList games;
     // Why the user's updated copy could not be read, when the shipped copy
     // was read in its place.
     std::optional<std::string> user_copy_problem;
@@ -136,7 +172,7 @@ public:
 
     // The format's listed games sorted by case-folded title, then author.
     // Throws IoError or CatalogFormatError.
-    std::vector<CatalogGame> load(std::string_view game_format) const;
+    CatalogList load(std::string_view game_format) const;
 
     // Games of all those formats whose title, author, description, file name
     // or playable member names hold every word of the query; a catalogue that
