@@ -13,19 +13,6 @@
 namespace quill::creator_ui {
 namespace {
 
-// Every ASCII character that is not a letter or digit escaped: PCRE2 reads an
-// escaped one of those as itself, so a name can never act as pattern syntax.
-std::string escape_pattern(std::string_view literal) {
-    std::string escaped;
-    for (const char c : literal) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
 // "Rooms" as "room", "People" as "people": trailing s gone, lower case.
 std::string category_kind(std::string category) {
     while (!category.empty() && category.back() == 's') category.pop_back();
@@ -259,7 +246,7 @@ std::string CreatorCommands::_delete_top_level_room(const std::string& name, int
     if (lines.empty()) throw unsafe;
     const int count = static_cast<int>(lines.size());
     const int index = std::max(0, std::min(count - 1, line_number - 1));
-    const std::string escaped = escape_pattern(name);
+    const std::string escaped = regex_escape(name);
     const Regex declaration("^(?:The\\s+)?" + escaped + "\\s+is\\s+(?:an?\\s+)?room\\b", Regex::IGNORECASE);
     if (!declaration.match(text::strip(lines[index]))) throw unsafe;
     const Regex description("^The description of " + escaped + " is \".*\"\\.$", Regex::IGNORECASE);

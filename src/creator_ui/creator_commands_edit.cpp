@@ -14,22 +14,9 @@
 namespace quill::creator_ui {
 namespace {
 
-// Every ASCII character that is not a letter or digit escaped, so that a name
-// matches only literally.
-std::string escape_pattern(std::string_view literal) {
-    std::string escaped;
-    for (const char c : literal) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
 // The name as a pattern, after the article that discovery drops and that
 // the author may have written before it ("the description of the Cellar").
-std::string after_article(std::string_view name) { return "(?:the\\s+)?" + escape_pattern(name); }
+std::string after_article(std::string_view name) { return "(?:the\\s+)?" + regex_escape(name); }
 
 bool section_heading(const std::string& trimmed) { return text::lower(trimmed).rfind("section ", 0) == 0; }
 
@@ -110,7 +97,7 @@ RoomReading read_room(const std::string& source, const std::string& name, int li
     const std::string escaped = after_article(name);
     std::vector<std::pair<std::string, Regex>> connections;
     for (const std::string& direction : by_length(directions))
-        connections.emplace_back(direction, Regex("^(.+?) is " + escape_pattern(direction) + " (?:of|from) " +
+        connections.emplace_back(direction, Regex("^(.+?) is " + regex_escape(direction) + " (?:of|from) " +
                                                       escaped + "\\.$",
                                                   Regex::IGNORECASE));
     for (std::size_t index = start + 1; index <= start + 5 && index < lines.size(); ++index) {
@@ -186,7 +173,7 @@ bool declared_at(const std::string& source, const std::string& name, int line_nu
     const std::vector<std::string> lines = text::split_lines(text::sanitize_utf8(source));
     const std::size_t start = static_cast<std::size_t>(std::max(0, line_number - 1));
     if (start >= lines.size()) return true;
-    const std::string escaped = escape_pattern(name);
+    const std::string escaped = regex_escape(name);
     const std::string line = text::strip(lines[start]);
     if (room && Regex("^There is a room called " + escaped + "\\.", Regex::IGNORECASE).match(line)) return true;
     return Regex("^(?:(?:the|an?)\\s+)?" + escaped + "(?!\\w)", Regex::IGNORECASE).match(line).has_value();

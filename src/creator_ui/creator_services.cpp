@@ -21,16 +21,6 @@
 #include "gui/wx_text.h"
 
 namespace quill::creator_ui {
-namespace {
-
-// The dialog lives on this frame: gone on every way out, a throw included.
-template <typename Dialog>
-auto answer_of(Dialog& dialog) -> std::optional<decltype(dialog.values())> {
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return dialog.values();
-}
-
-}  // namespace
 
 std::optional<RoomAnswers> WxCreatorDialogs::room(const std::vector<std::string>& rooms,
                                                   const std::vector<std::string>& direction_names) {

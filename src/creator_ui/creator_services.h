@@ -8,12 +8,21 @@
 #include <string>
 #include <vector>
 
+#include <wx/defs.h>
 #include <wx/window.h>
 
 #include "creator_ui/creator_commands.h"
 #include "dialogs/wx_prompter.h"
 
 namespace quill::creator_ui {
+
+// A dialog's answer after OK, nothing after any other ending. The dialog
+// lives on the caller's frame: gone on every way out, a throw included.
+template <typename Dialog>
+auto answer_of(Dialog& dialog) -> std::optional<decltype(dialog.values())> {
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.values();
+}
 
 class CreatorWindow;
 

@@ -16,16 +16,6 @@
 #include "creator_ui/main_window.h"
 
 namespace quill::creator_ui {
-namespace {
-
-// The dialog lives on the caller's frame: gone on every way out, a throw included.
-template <typename Dialog>
-auto answer_of(Dialog& dialog) -> std::optional<decltype(dialog.values())> {
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return dialog.values();
-}
-
-}  // namespace
 
 std::optional<CharacterAnswers> WxCreatorDialogs::character(const std::vector<std::string>& room_names) {
     dialogs::CharacterWizardDialog dialog(_parent, room_names);

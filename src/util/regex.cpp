@@ -409,4 +409,15 @@ std::vector<std::string> Regex::split(std::string_view subject, std::size_t maxs
     return out;
 }
 
+std::string regex_escape(std::string_view literal) {
+    std::string escaped;
+    for (const char c : literal) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 }  // namespace quill

@@ -95,4 +95,9 @@ private:
     std::shared_ptr<detail::RegexCode> _code;
 };
 
+// literal with every ASCII character that is not a letter or digit escaped:
+// PCRE2 reads an escaped one of those as itself, so the text can never act
+// as pattern syntax and matches only literally.
+std::string regex_escape(std::string_view literal);
+
 }  // namespace quill

@@ -13,7 +13,9 @@
 #include "creator_ui/inform_backend.h"
 #include "creator_ui/project_storage.h"
 #include "creator_ui/toolchain_preferences.h"
+#include "creator_ui/no_place_dialogs.h"
 #include "main/session_fakes.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "util/json_file.h"
 
@@ -22,38 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
+using testing_support::ScopedEnvironment;
 using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 using testing_support::write_file;
 
 const fs::path FAKE = fs::path(QUILL_TOOLS_DIR) / "fake_inform";
-
-// Sets environment variables for one test and puts them back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment& set(const std::string& name, const std::optional<std::string>& value) {
-        if (!_saved.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            _saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-        return *this;
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : _saved) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> _saved;
-};
 
 // The creator window as these commands see it: a real project folder, the
 // program and data folders, the player's two operations, and the posted
@@ -111,23 +87,7 @@ struct BuildShell : CreatorShell {
     }
 };
 
-struct ScriptedDialogs : CreatorDialogs {
-    std::optional<RoomAnswers> room(const std::vector<std::string>&, const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<DirectionAnswers> direction() override { return std::nullopt; }
-    std::optional<ObjectAnswers> object(const std::vector<std::string>&, const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<ConnectionAnswers> connection(const std::vector<std::string>&,
-                                                const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<DoorAnswers> door(const std::vector<std::string>&, const std::vector<std::string>&,
-                                    const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<RegionAnswers> region(const std::vector<std::string>&) override { return std::nullopt; }
+struct ScriptedDialogs : NoPlaceDialogs {
 
     std::optional<int> format_answer;
     std::vector<std::pair<std::vector<std::string>, int>> formats_offered;

@@ -10,6 +10,7 @@
 #include "creator_ui/creator_commands.h"
 #include "creator_ui/inform_source.h"
 #include "creator_ui/source_discovery.h"
+#include "creator_ui/no_place_dialogs.h"
 #include "main/session_fakes.h"
 #include "util/text.h"
 
@@ -62,23 +63,7 @@ Answer<T> gives(T value) {
     return [value] { return std::optional<T>(value); };
 }
 
-struct ScriptedDialogs : CreatorDialogs {
-    std::optional<RoomAnswers> room(const std::vector<std::string>&, const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<DirectionAnswers> direction() override { return std::nullopt; }
-    std::optional<ObjectAnswers> object(const std::vector<std::string>&, const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<ConnectionAnswers> connection(const std::vector<std::string>&,
-                                                const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<DoorAnswers> door(const std::vector<std::string>&, const std::vector<std::string>&,
-                                    const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<RegionAnswers> region(const std::vector<std::string>&) override { return std::nullopt; }
+struct ScriptedDialogs : NoPlaceDialogs {
 
     Answer<CharacterAnswers> character_answer;
     Answer<ConversationAnswers> conversation_answer;

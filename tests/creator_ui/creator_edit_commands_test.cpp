@@ -8,6 +8,7 @@
 #include "creator_ui/logic_blocks.h"
 #include "creator_ui/source_discovery.h"
 #include "creator_ui/structure_menu.h"
+#include "creator_ui/no_place_dialogs.h"
 #include "main/session_fakes.h"
 #include "util/errors.h"
 
@@ -55,7 +56,7 @@ struct MemoryShell : CreatorShell {
 
 // Each form answers through a script given the values it opened with;
 // no script is Cancel. What the forms and dialogs were given is kept.
-struct ScriptedDialogs : CreatorDialogs {
+struct ScriptedDialogs : NoPlaceDialogs {
     std::function<std::optional<RoomAnswers>(RoomAnswers)> room_script;
     std::function<std::optional<DirectionAnswers>(DirectionAnswers)> direction_script;
     std::function<std::optional<CharacterAnswers>(CharacterAnswers)> character_script;
@@ -70,22 +71,6 @@ struct ScriptedDialogs : CreatorDialogs {
     std::optional<WorldSummary> summary;
     std::string searched;
 
-    std::optional<RoomAnswers> room(const std::vector<std::string>&, const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<DirectionAnswers> direction() override { return std::nullopt; }
-    std::optional<ObjectAnswers> object(const std::vector<std::string>&, const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<ConnectionAnswers> connection(const std::vector<std::string>&,
-                                                const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<DoorAnswers> door(const std::vector<std::string>&, const std::vector<std::string>&,
-                                    const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<RegionAnswers> region(const std::vector<std::string>&) override { return std::nullopt; }
 
     std::optional<RoomAnswers> edit_room(const RoomAnswers& initial, const std::vector<std::string>&,
                                          const std::vector<std::string>&) override {

@@ -13,6 +13,7 @@
 #include "creator_ui/authoring_guidance.h"
 #include "creator_ui/project_storage.h"
 #include "creator_ui/source_discovery.h"
+#include "creator_ui/no_place_dialogs.h"
 #include "main/session_fakes.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -76,7 +77,7 @@ struct WindowDouble : CreatorShell {
 
 // The dialogs, each scripted by a function standing for what the user does
 // in it; nothing scripted is Cancel.
-struct DialogsDouble : CreatorDialogs {
+struct DialogsDouble : NoPlaceDialogs {
     std::optional<std::string> mode;
     std::vector<std::string> modes_offered;
     // One per pass of the Release Centre; true ends it with "Refresh checklist".
@@ -86,22 +87,6 @@ struct DialogsDouble : CreatorDialogs {
     int studios = 0;
     std::vector<std::string> studio_boxes;  // what the studio showed under "Could not restore snapshot"
 
-    std::optional<RoomAnswers> room(const std::vector<std::string>&, const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<DirectionAnswers> direction() override { return std::nullopt; }
-    std::optional<ObjectAnswers> object(const std::vector<std::string>&, const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<ConnectionAnswers> connection(const std::vector<std::string>&,
-                                                const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<DoorAnswers> door(const std::vector<std::string>&, const std::vector<std::string>&,
-                                    const std::vector<std::string>&) override {
-        return std::nullopt;
-    }
-    std::optional<RegionAnswers> region(const std::vector<std::string>&) override { return std::nullopt; }
 
     std::optional<std::string> authoring_mode(const std::string& current) override {
         modes_offered.push_back(current);

@@ -195,9 +195,8 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
     : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(900, 800)),
       GamebookEditor(std::move(project_)),
       open_page(platform::open_with_default_handler) {
-    SetTitle(wx_text(window_title()));
     // Named by its title, as the creator's other project windows are.
-    platform::set_accessible_name(this, window_title());
+    _set_title(false);
     _menu();
     _ui();
     _refresh();
@@ -429,8 +428,14 @@ void GamebookWindow::_select(wxCommandEvent& event) {
 
 void GamebookWindow::_changed(wxCommandEvent& event) {
     dirty = true;
-    if (!GetTitle().EndsWith(" *")) SetTitle(wx_text(window_title(true)));
+    if (!GetTitle().EndsWith(" *")) _set_title(true);
     event.Skip();
+}
+
+void GamebookWindow::_set_title(bool marked) {
+    const std::string text = window_title(marked);
+    SetTitle(wx_text(text));
+    platform::set_accessible_name(this, text);
 }
 
 TypedPassage GamebookWindow::_typed() const {
@@ -449,7 +454,7 @@ void GamebookWindow::_show(const CommandOutcome& outcome) {
     if (outcome.show != CommandOutcome::Show::NOTHING && outcome.choice_row &&
         *outcome.choice_row < static_cast<int>(choices->GetCount()))
         choices->SetSelection(*outcome.choice_row);
-    if (outcome.saved) SetTitle(wx_text(window_title()));
+    if (outcome.saved) _set_title(false);
     if (outcome.status) status->SetLabel(wx_text(*outcome.status));
     if (outcome.focus == CommandOutcome::Focus::PASSAGES) _return_focus(passages);
     if (outcome.focus == CommandOutcome::Focus::CHOICES) _return_focus(choices);

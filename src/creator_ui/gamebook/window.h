@@ -66,6 +66,9 @@ public:
     void _load_current();
     void _select(wxCommandEvent& event);
     void _changed(wxCommandEvent& event);
+    // The title, marked or not, on the frame and as its accessible name, so
+    // that a screen reader hears the unsaved mark too.
+    void _set_title(bool marked);
 
     // The commands: each runs GamebookEditor's own through the real dialogs
     // and boxes, then shows its outcome (_show). The event is not used.

@@ -14,6 +14,7 @@
 #include <wx/weakref.h>
 
 #include "gui/wx_text.h"
+#include "support/atk_names.h"
 #include "support/event_loop.h"
 #include "support/owner_frame.h"
 
@@ -135,6 +136,8 @@ TEST_F(GamebookWindowTest, TypingMarksOnceAndTheDownArrowCommitsToThePassageThat
     keys.Char('s');
     ASSERT_TRUE(pump_until([&] { return w->dirty; }, std::chrono::milliseconds(2000)));
     EXPECT_EQ(utf8_text(w->GetTitle()), "Maze - Choice story creator *");
+    // A screen reader hears the window by its accessible name: the mark must be in it too.
+    EXPECT_EQ(testing_support::atk_name(GTK_WIDGET(w->GetHandle())), "Maze - Choice story creator *");
     keys.Char(' ');
     ASSERT_TRUE(pump_until([&] { return w->title->GetValue() == "Attics "; }, std::chrono::milliseconds(2000)))
         << utf8_text(w->title->GetValue());
