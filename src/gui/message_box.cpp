@@ -12,7 +12,7 @@ namespace quill {
 int message_box(wxWindow* parent, const std::string& text, const std::string& caption, long style,
                 const std::string& name) {
     wxMessageDialog dialog(parent, wx_text(text), wx_text(caption), style);
-    if (!name.empty()) dialog.SetName(wx_text(name));
+    if (!name.empty()) platform::set_accessible_name(&dialog, name);
     // The native box exists only once its modal loop runs, which is where
     // this queued call runs too.
     wxWeakRef<wxMessageDialog> box(&dialog);

@@ -6,19 +6,17 @@
 #include <wx/sizer.h>
 
 #include "creator_ui/dialogs/_buttons.h"
+#include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
 
-template <class Texts>
-wxArrayString choices_of(const Texts& texts) {
-    wxArrayString out;
-    for (const auto& text : texts) out.Add(wx_text(text));
-    return out;
-}
+using gui::named_label;
+using parts::choices_of;
 
 std::vector<std::string> variable_names(const GamebookProject& project) {
     std::vector<std::string> names;
@@ -30,12 +28,6 @@ std::vector<std::string> item_names(const GamebookProject& project) {
     std::vector<std::string> names;
     for (const GamebookItem& i : project.items) names.push_back(i.name);
     return names;
-}
-
-wxStaticText* named_label(wxWindow* parent, const std::string& text) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, text);
-    return label;
 }
 
 // A row's control, named and placed under its label.

@@ -13,13 +13,14 @@
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/random_destination_dialog.h"
 #include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::gamebook {
 wxTextCtrl* ChoiceDialog::_text(wxWindow* parent, wxSizer* layout, const std::string& name,
                                 const std::string& value) {
-    layout->Add(parts::named_label(parent, name, name), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(gui::named_label(parent, name, name), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     auto* field = new wxTextCtrl(parent, wxID_ANY, wx_text(value));
     platform::set_accessible_name(field, name);
     layout->Add(field, 0, wxEXPAND | wxALL, 8);
@@ -41,14 +42,14 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
 
     text = _text(panel, layout, "Choice text", form.text);
 
-    layout->Add(parts::named_label(panel, "Choice destination type", "Choice destination type"), 0,
+    layout->Add(gui::named_label(panel, "Choice destination type", "Choice destination type"), 0,
                 wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString modes;
     for (std::string_view mode : MODES) modes.Add(wx_text(mode));
     route_mode = parts::named_choice(panel, "Choice destination type", modes, form.mode);
     layout->Add(route_mode, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(parts::named_label(panel, "Single destination passage", "Single destination passage"), 0,
+    layout->Add(gui::named_label(panel, "Single destination passage", "Single destination passage"), 0,
                 wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString titles;
     for (const GamebookPassage& p : targets) titles.Add(wx_text(p.title));
@@ -77,7 +78,7 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
 
     replacement_text = _text(panel, layout, "Replacement choice text after use, optional", form.replacement_text);
 
-    layout->Add(parts::named_label(panel, "Replacement destination, optional", "Replacement destination"), 0,
+    layout->Add(gui::named_label(panel, "Replacement destination, optional", "Replacement destination"), 0,
                 wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString replacements;
     replacements.Add("No replacement destination");
@@ -85,7 +86,7 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
     replacement_target = parts::named_choice(panel, "Replacement destination", replacements, form.replacement);
     layout->Add(replacement_target, 0, wxEXPAND | wxALL, 8);
 
-    wxStaticText* help = parts::named_label(
+    wxStaticText* help = gui::named_label(
         panel,
         "Conditions may use variables, inventory, visited passages, or dice. Effects may change several variables "
         "or give/remove several items. Random destination percentages should total 100; for example 60 and 40. The "
@@ -94,13 +95,7 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
         "Choice logic help");
     layout->Add(help, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the dialog keeps the width it was made with.
-    SetSizer(outer);
-    parts::lay_out_fixed_width(this, {help});
+    parts::finish_fixed_width(this, panel, layout, {help});
 
     _refresh_logic();
     _route_changed();

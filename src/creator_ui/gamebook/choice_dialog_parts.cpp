@@ -5,16 +5,11 @@
 
 #include <wx/button.h>
 
+#include "creator_ui/dialogs/_buttons.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::gamebook::parts {
-
-wxStaticText* named_label(wxWindow* parent, const std::string& text, const std::string& name) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, name);
-    return label;
-}
 
 wxChoice* named_choice(wxWindow* parent, const std::string& name, const wxArrayString& entries, int selected) {
     auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, entries);
@@ -22,6 +17,13 @@ wxChoice* named_choice(wxWindow* parent, const std::string& name, const wxArrayS
     // A choice has no selection until it is given one.
     if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
     return choice;
+}
+
+std::optional<std::size_t> selected_row(wxListBox* list, std::size_t entries) {
+    if (!list) return std::nullopt;
+    const int row = list->GetSelection();
+    if (row == wxNOT_FOUND || row < 0 || static_cast<std::size_t>(row) >= entries) return std::nullopt;
+    return static_cast<std::size_t>(row);
 }
 
 wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& name, const std::string& what,
@@ -50,6 +52,16 @@ void lay_out_fixed_width(wxDialog* dialog, std::initializer_list<wxStaticText*> 
     const wxSize client = dialog->GetClientSize();
     if (needed > client.GetHeight()) dialog->SetClientSize(client.GetWidth(), needed);
     dialog->Layout();
+}
+
+void finish_fixed_width(wxDialog* dialog, wxWindow* panel, wxSizer* layout,
+                        std::initializer_list<wxStaticText*> wrapped) {
+    layout->Add(dialogs::standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    panel->SetSizer(layout);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    dialog->SetSizer(outer);
+    lay_out_fixed_width(dialog, wrapped);
 }
 
 }  // namespace quill::creator_ui::gamebook::parts

@@ -1,8 +1,9 @@
 #pragma once
-// Pieces the choice dialogs and the random destination editor are built
-// from. GUI thread only.
+// Pieces the gamebook's dialogs are built from. GUI thread only.
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include <wx/choice.h>
@@ -11,13 +12,24 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "gui/wx_text.h"
+
 namespace quill::creator_ui::gamebook::parts {
 
-// A label on parent showing text, named name for a screen reader.
-wxStaticText* named_label(wxWindow* parent, const std::string& text, const std::string& name);
+// The texts as a choice's entries.
+template <class Texts>
+wxArrayString choices_of(const Texts& texts) {
+    wxArrayString out;
+    for (const auto& text : texts) out.Add(wx_text(text));
+    return out;
+}
 
 // A choice of entries, named name, with selected chosen when it is one of them.
 wxChoice* named_choice(wxWindow* parent, const std::string& name, const wxArrayString& entries, int selected);
+
+// The row selected in list when it is also an index into a list of size
+// entries (the list may lag behind what it shows), or nothing.
+std::optional<std::size_t> selected_row(wxListBox* list, std::size_t entries);
 
 using ListHandler = std::function<void(wxCommandEvent&)>;
 
@@ -30,5 +42,11 @@ wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& 
 // width there is, and the dialog grows taller than it was made when its
 // contents need more at the system's font, so that no line or button is cut.
 void lay_out_fixed_width(wxDialog* dialog, std::initializer_list<wxStaticText*> wrapped);
+
+// Ends a fixed-width dialog whose rows are in layout on panel: the OK and
+// Cancel row below them, the panel filling the dialog (not fitted: the
+// dialog keeps the width it was made with), then lay_out_fixed_width.
+void finish_fixed_width(wxDialog* dialog, wxWindow* panel, wxSizer* layout,
+                        std::initializer_list<wxStaticText*> wrapped);
 
 }  // namespace quill::creator_ui::gamebook::parts

@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "creator_ui/gamebook/health.h"
 #include "util/errors.h"
 #include "util/json_file.h"
 #include "util/text.h"
@@ -516,22 +517,6 @@ void check_item_name(const GamebookProject& project, std::string_view name, std:
 
 namespace quill::creator_ui::gamebook {
 namespace {
-
-// Weights come from files as any 64-bit number; many of them may pass that
-// range when added.
-std::string decimal(__int128 value) {
-    if (value == 0) return "0";
-    const bool negative = value < 0;
-    std::string digits;
-    while (value != 0) {
-        const int digit = static_cast<int>(value % 10);
-        digits.push_back(static_cast<char>('0' + (negative ? -digit : digit)));
-        value /= 10;
-    }
-    if (negative) digits.push_back('-');
-    std::reverse(digits.begin(), digits.end());
-    return digits;
-}
 
 __int128 total_of(const std::vector<RandomOutcome>& outcomes) {
     __int128 total = 0;

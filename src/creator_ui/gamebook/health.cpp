@@ -26,22 +26,6 @@ bool valid_dice(const std::string& dice) {
     return text::is_valid_utf8(dice) && dice_pattern().matches(dice);
 }
 
-// A total of many large weights may pass the range of 64 bits; it is kept
-// exact and written in decimal.
-std::string decimal(__int128 value) {
-    if (value == 0) return "0";
-    const bool negative = value < 0;
-    std::string digits;
-    while (value != 0) {
-        const int digit = static_cast<int>(value % 10);
-        digits.push_back(static_cast<char>('0' + (negative ? -digit : digit)));
-        value /= 10;
-    }
-    if (negative) digits.push_back('-');
-    std::reverse(digits.begin(), digits.end());
-    return digits;
-}
-
 class Analysis {
 public:
     explicit Analysis(const GamebookProject& project) : _project(project) {
@@ -184,6 +168,20 @@ std::vector<GamebookIssue> pathway_report(const GamebookProject& project) {
         lines.push_back({"Pathways", std::move(message), p.id});
     }
     return lines;
+}
+
+std::string decimal(__int128 value) {
+    if (value == 0) return "0";
+    const bool negative = value < 0;
+    std::string digits;
+    while (value != 0) {
+        const int digit = static_cast<int>(value % 10);
+        digits.push_back(static_cast<char>('0' + (negative ? -digit : digit)));
+        value /= 10;
+    }
+    if (negative) digits.push_back('-');
+    std::reverse(digits.begin(), digits.end());
+    return digits;
 }
 
 }  // namespace quill::creator_ui::gamebook

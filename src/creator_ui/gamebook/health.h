@@ -26,4 +26,9 @@ std::vector<GamebookIssue> analyse_gamebook(const GamebookProject& project);
 // link counts and, when it has any, its number of random destinations.
 std::vector<GamebookIssue> pathway_report(const GamebookProject& project);
 
+// A total of random-outcome weights in decimal. Weights come from files as
+// any 64-bit number, and many of them may pass that range when added, so the
+// total is kept exact.
+std::string decimal(__int128 value);
+
 }  // namespace quill::creator_ui::gamebook

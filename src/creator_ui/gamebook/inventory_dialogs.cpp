@@ -10,6 +10,7 @@
 
 #include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/check_on_ok.h"
+#include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
@@ -20,16 +21,10 @@
 namespace quill::creator_ui::gamebook {
 namespace {
 
-constexpr int REFOCUS_DELAY_MS = 80;
 constexpr const char* MANAGER_TITLE = "Inventory items";
 const wxSize ITEM_DIALOG_MIN(600, 420);
 
-// The selected row when it still stands for an entry of the list.
-std::optional<std::size_t> selected_row(wxListBox* list, std::size_t entries) {
-    const int row = list->GetSelection();
-    if (row == wxNOT_FOUND || row < 0 || static_cast<std::size_t>(row) >= entries) return std::nullopt;
-    return static_cast<std::size_t>(row);
-}
+using parts::selected_row;
 
 }  // namespace
 
@@ -140,7 +135,7 @@ void ItemsDialog::add_item(wxCommandEvent*) {
             }
         }
     }
-    gui::safe_focus(list, REFOCUS_DELAY_MS);
+    gui::safe_focus(list, MANAGER_REFOCUS_DELAY_MS);
 }
 
 void ItemsDialog::edit_item(wxCommandEvent*) {
@@ -167,7 +162,7 @@ void ItemsDialog::edit_item(wxCommandEvent*) {
             }
         }
     }
-    gui::safe_focus(list, REFOCUS_DELAY_MS);
+    gui::safe_focus(list, MANAGER_REFOCUS_DELAY_MS);
 }
 
 void ItemsDialog::delete_item(wxCommandEvent*) {

@@ -6,6 +6,7 @@
 
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/gamebook/check_on_ok.h"
+#include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -16,14 +17,7 @@ namespace {
 
 constexpr int REFOCUS_DELAY_MS = 80;
 
-// The row index selected in box that is also an index into a list of size
-// entries, or nothing.
-std::optional<std::size_t> selected_row(wxListBox* box, std::size_t entries) {
-    if (!box) return std::nullopt;
-    const int row = box->GetSelection();
-    if (row == wxNOT_FOUND || row < 0 || static_cast<std::size_t>(row) >= entries) return std::nullopt;
-    return static_cast<std::size_t>(row);
-}
+using parts::selected_row;
 
 }  // namespace
 

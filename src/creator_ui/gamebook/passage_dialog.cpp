@@ -10,54 +10,19 @@
 
 #include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/check_on_ok.h"
+#include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
 
-template <class Texts>
-wxArrayString choices_of(const Texts& texts) {
-    wxArrayString out;
-    for (const auto& text : texts) out.Add(wx_text(text));
-    return out;
-}
-
-wxStaticText* named_label(wxWindow* parent, const std::string& text) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, text);
-    return label;
-}
-
-wxChoice* named_choice(wxWindow* parent, const std::string& name, const wxArrayString& entries, int selected) {
-    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, entries);
-    platform::set_accessible_name(choice, name);
-    // A choice has no selection until it is given one.
-    if (selected >= 0 && static_cast<unsigned>(selected) < choice->GetCount()) choice->SetSelection(selected);
-    return choice;
-}
-
-using Handler = std::function<void(wxCommandEvent&)>;
-
-// A list and its column of add, edit and delete buttons, added to row.
-wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& name, const std::string& what,
-                             Handler add, Handler edit, Handler remove) {
-    auto* list = new wxListBox(parent, wxID_ANY);
-    platform::set_accessible_name(list, name);
-    row->Add(list, 1, wxEXPAND | wxALL, 4);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    for (auto& [label, handler] : {std::pair<std::string, Handler>{"Add " + what, std::move(add)},
-                                   {"Edit " + what, std::move(edit)},
-                                   {"Delete " + what, std::move(remove)}}) {
-        auto* button = new wxButton(parent, wxID_ANY, wx_text(label));
-        platform::set_accessible_name(button, label);
-        button->Bind(wxEVT_BUTTON, handler);
-        column->Add(button, 0, wxEXPAND | wxALL, 3);
-    }
-    row->Add(column, 0, wxALL, 2);
-    return list;
-}
+using gui::named_label;
+using parts::choices_of;
+using parts::list_with_buttons;
+using parts::named_choice;
 
 }  // namespace
 

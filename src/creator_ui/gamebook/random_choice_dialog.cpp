@@ -12,6 +12,7 @@
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/random_destination_dialog.h"
 #include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
@@ -23,11 +24,11 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
     platform::set_accessible_name(panel, "Random choice details");
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
-    layout->Add(parts::named_label(panel, "Choice text", "Choice text"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(gui::named_label(panel, "Choice text", "Choice text"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     text = new wxTextCtrl(panel, wxID_ANY);
     platform::set_accessible_name(text, "Random choice text");
     layout->Add(text, 0, wxEXPAND | wxALL, 8);
-    wxStaticText* instructions = parts::named_label(panel,
+    wxStaticText* instructions = gui::named_label(panel,
                                              "This is the button the reader sees. After entering the text, choose "
                                              "Edit random destinations to add the possible passages and percentages.",
                                              "Random choice instructions");
@@ -36,16 +37,10 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
     platform::set_accessible_name(edit, "Edit random destinations");
     edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { _edit_destinations(&e); });
     layout->Add(edit, 0, wxALL, 8);
-    summary = parts::named_label(panel, random_summary(project, outcomes), "Random destination summary");
+    summary = gui::named_label(panel, random_summary(project, outcomes), "Random destination summary");
     layout->Add(summary, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the dialog keeps the width it was made with.
-    SetSizer(outer);
-    parts::lay_out_fixed_width(this, {instructions});
+    parts::finish_fixed_width(this, panel, layout, {instructions});
 
     check_on_ok(this, "Could not add random choice", [this] { (void)value(); });
     gui::safe_focus(text);

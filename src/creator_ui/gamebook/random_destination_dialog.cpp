@@ -12,6 +12,7 @@
 #include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
+#include "gui/labelled_controls.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -28,19 +29,19 @@ RandomOutcomeDialog::RandomOutcomeDialog(wxWindow* parent, const GamebookProject
     platform::set_accessible_name(panel, "Random destination editor");
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
-    wxStaticText* instructions = parts::named_label(panel,
+    wxStaticText* instructions = gui::named_label(panel,
                                              "When the reader selects this choice, one destination below is chosen "
                                              "at random. Percentages should total 100.",
                                              "Random destination instructions");
     layout->Add(instructions, 0, wxEXPAND | wxALL, 8);
-    layout->Add(parts::named_label(panel, "Random destinations", "Random destinations"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(gui::named_label(panel, "Random destinations", "Random destinations"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     list = new wxListBox(panel, wxID_ANY);
     platform::set_accessible_name(list, "Random destination list");
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { _selected(&e); });
     list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { _update(&e); });
     layout->Add(list, 1, wxEXPAND | wxALL, 8);
 
-    layout->Add(parts::named_label(panel, "Destination passage", "Destination passage"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(gui::named_label(panel, "Destination passage", "Destination passage"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString titles;
     for (const GamebookPassage& p : project.passages) titles.Add(wx_text(p.title));
     target = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, titles);
@@ -48,7 +49,7 @@ RandomOutcomeDialog::RandomOutcomeDialog(wxWindow* parent, const GamebookProject
     if (!titles.empty()) target->SetSelection(0);
     layout->Add(target, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(parts::named_label(panel, "Percentage", "Percentage"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    layout->Add(gui::named_label(panel, "Percentage", "Percentage"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
     weight = new wxSpinCtrl(panel, wxID_ANY, "50", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 100, 50);
     platform::set_accessible_name(weight, "Random destination percentage");
     layout->Add(weight, 0, wxEXPAND | wxALL, 8);
@@ -65,16 +66,10 @@ RandomOutcomeDialog::RandomOutcomeDialog(wxWindow* parent, const GamebookProject
     }
     layout->Add(buttons, 0, wxALL, 4);
 
-    total = parts::named_label(panel, "Total percentage: 0 percent", "Total random destination percentage");
+    total = gui::named_label(panel, "Total percentage: 0 percent", "Total random destination percentage");
     layout->Add(total, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the dialog keeps the width it was made with.
-    SetSizer(outer);
-    parts::lay_out_fixed_width(this, {instructions});
+    parts::finish_fixed_width(this, panel, layout, {instructions});
 
     row_buttons[0]->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { _add(&e); });
     row_buttons[1]->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { _update(&e); });

@@ -8,6 +8,7 @@
 #include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/check_on_ok.h"
 #include "gui/focus_utils.h"
+#include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 constexpr int MIN_WIDTH = 580;
 
-wxStaticText* named_label(wxWindow* parent, const std::string& text) {
-    auto* label = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(label, text);
-    return label;
-}
+using gui::named_label;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 
 #include "creator_ui/gamebook/check_on_ok.h"
+#include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/variable_dialog.h"
 #include "gui/focus_utils.h"
@@ -67,12 +68,7 @@ void VariablesDialog::_command(int id) {
 
 namespace {
 
-// The selected row when it still stands for an entry of the list.
-std::optional<std::size_t> selected_row(wxListBox* list, std::size_t entries) {
-    const int row = list->GetSelection();
-    if (row == wxNOT_FOUND || row < 0 || static_cast<std::size_t>(row) >= entries) return std::nullopt;
-    return static_cast<std::size_t>(row);
-}
+using parts::selected_row;
 
 }  // namespace
 

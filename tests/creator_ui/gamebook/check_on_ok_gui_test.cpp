@@ -13,6 +13,7 @@
 
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "dialogs/expect_dialog.h"
+#include "support/message_boxes.h"
 #include "support/owner_frame.h"
 #include "util/errors.h"
 
@@ -21,32 +22,7 @@ namespace {
 
 using testing_support::when_ready;
 
-// Answers every message box at once and keeps what it showed, and over
-// what; other dialogs run for real.
-class BoxCatcher : public wxModalDialogHook {
-public:
-    BoxCatcher() { Register(); }
-    ~BoxCatcher() override { Unregister(); }
-
-    struct Shown {
-        std::string title, message;
-        long style;
-        wxWindow* parent;
-        bool parent_open;
-    };
-    std::vector<Shown> shown;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (!box) return wxID_NONE;
-        auto* parent = dynamic_cast<wxDialog*>(box->GetParent());
-        shown.push_back({box->GetTitle().utf8_string(), box->GetMessage().utf8_string(), box->GetMessageDialogStyle(),
-                         box->GetParent(), parent && parent->IsModal() && parent->IsShown()});
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
+using testing_support::BoxCatcher;
 
 using GamebookCheckOnOk = testing_support::OwnerFrameTest;
 

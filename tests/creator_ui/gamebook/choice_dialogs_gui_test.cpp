@@ -31,6 +31,7 @@
 #include "dialogs/expect_dialog.h"
 #include "dialogs/modal_script.h"
 #include "support/event_loop.h"
+#include "support/message_boxes.h"
 #include "support/owner_frame.h"
 
 namespace quill::creator_ui::gamebook {
@@ -102,31 +103,7 @@ GamebookProject sample_project() {
 
 const std::vector<RandomOutcome> SIXTY_FORTY = {{"p-cave", 60}, {"p-river", 40}};
 
-// Answers every message box at once and keeps what it showed, and whether
-// the dialog under it was still open; other dialogs run for real.
-class BoxCatcher : public wxModalDialogHook {
-public:
-    BoxCatcher() { Register(); }
-    ~BoxCatcher() override { Unregister(); }
-    struct Shown {
-        std::string title, message;
-        long style;
-        wxWindow* parent;
-        bool parent_open;
-    };
-    std::vector<Shown> shown;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (!box) return wxID_NONE;
-        auto* parent = dynamic_cast<wxDialog*>(box->GetParent());
-        shown.push_back({box->GetTitle().utf8_string(), box->GetMessage().utf8_string(), box->GetMessageDialogStyle(),
-                         box->GetParent(), parent && parent->IsModal() && parent->IsShown()});
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
+using testing_support::BoxCatcher;
 
 // Steps run one after another inside the modal loops, each once its
 // condition holds; a step that does not come true in time fails the test

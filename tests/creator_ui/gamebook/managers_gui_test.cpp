@@ -29,6 +29,7 @@
 #include "creator_ui/gamebook/variable_manager.h"
 #include "dialogs/expect_dialog.h"
 #include "support/event_loop.h"
+#include "support/message_boxes.h"
 #include "support/owner_frame.h"
 #include "support/refusal.h"
 
@@ -159,33 +160,8 @@ T* open_modal() {
     return nullptr;
 }
 
-struct ShownBox {
-    std::string title, message;
-    long style = 0;
-    wxWindow* parent = nullptr;
-    bool parent_modal = false;  // the dialog under the box still open
-};
-
-// Keeps what every message box shows; answers it with answer, or lets it run
-// for real with wxID_NONE. Other dialogs run for real.
-class Boxes : public wxModalDialogHook {
-public:
-    explicit Boxes(int answer_) : answer(answer_) { Register(); }
-    ~Boxes() override { Unregister(); }
-    int answer;
-    std::vector<ShownBox> shown;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (!box) return wxID_NONE;
-        auto* under = dynamic_cast<wxDialog*>(box->GetParent());
-        shown.push_back({box->GetTitle().utf8_string(), box->GetMessage().utf8_string(), box->GetMessageDialogStyle(),
-                         box->GetParent(), under && under->IsModal() && under->IsShown()});
-        return answer;
-    }
-    void Exit(wxDialog*) override {}
-};
+using testing_support::ShownBox;
+using Boxes = testing_support::BoxCatcher;
 
 ExpectDialog<wxMessageDialog> answer_box(ShownBox& shown, int answer) {
     return ExpectDialog<wxMessageDialog>([&shown, answer](wxMessageDialog& box) {
@@ -984,7 +960,7 @@ TEST_F(GamebookManagers, ARealOkWithATakenNameKeepsTheDialogOpen) {
         EXPECT_EQ(boxes.shown[0].message,
                   items ? "An item with that name already exists." : "A variable with that name already exists.");
         EXPECT_TRUE(boxes.shown[0].style & wxICON_ERROR);
-        EXPECT_TRUE(boxes.shown[0].parent_modal) << "over the open dialog";
+        EXPECT_TRUE(boxes.shown[0].parent_open) << "over the open dialog";
         EXPECT_TRUE(kept_open);
         EXPECT_EQ(name_after, items ? "ROPE" : "gold");
         EXPECT_EQ(other_after, items ? "Coiled." : "7");

@@ -26,6 +26,7 @@
 #include "dialogs/expect_dialog.h"
 #include "support/atk_names.h"
 #include "support/event_loop.h"
+#include "support/message_boxes.h"
 #include "support/owner_frame.h"
 #include "support/refusal.h"
 #include "util/errors.h"
@@ -83,31 +84,7 @@ GamebookProject sample_project() {
     return p;
 }
 
-// Answers every message box at once and keeps what it showed, and whether
-// the dialog under it was still open; other dialogs run for real.
-class BoxCatcher : public wxModalDialogHook {
-public:
-    BoxCatcher() { Register(); }
-    ~BoxCatcher() override { Unregister(); }
-    struct Shown {
-        std::string title, message;
-        long style;
-        wxWindow* parent;
-        bool parent_open;
-    };
-    std::vector<Shown> shown;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (!box) return wxID_NONE;
-        auto* parent = dynamic_cast<wxDialog*>(box->GetParent());
-        shown.push_back({box->GetTitle().utf8_string(), box->GetMessage().utf8_string(), box->GetMessageDialogStyle(),
-                         box->GetParent(), parent && parent->IsModal() && parent->IsShown()});
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
+using testing_support::BoxCatcher;
 
 using GamebookPassageDialog = testing_support::OwnerFrameTest;
 
