@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/http.h"
 #include "util/errors.h"
-#include "util/http.h"
 
 namespace quill {
 
