@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -645,14 +646,24 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
                                                                  bool legacy) const {
     const std::string cache_key =
         std::string(legacy ? "legacy" : "catalogue") + '\0' + std::string(game_format) + '\0' + path.string();
-    std::shared_ptr<const Parsed> known;
+    Known known;
     {
         std::lock_guard lock(_parsed_mutex);
         auto it = _parsed.find(cache_key);
         if (it != _parsed.end()) known = it->second;
     }
-    std::optional<std::string> read = read_catalog_bytes(path, known ? &known->bytes : nullptr);
-    if (!read) return known;
+    // Taken before the reading: a change while the file is read shows in the
+    // next stamp.
+    const auto read_started = std::chrono::system_clock::now();
+    const std::optional<platform::FileStamp> stamp = platform::file_stamp(path);
+    if (known.parsed && known.settled && stamp && stamp == known.stamp) return known.parsed;
+    const bool settled = stamp && stamp->settled_at(read_started);
+    std::optional<std::string> read = read_catalog_bytes(path, known.parsed ? &known.parsed->bytes : nullptr);
+    if (!read) {
+        std::lock_guard lock(_parsed_mutex);
+        _parsed[cache_key] = Known{known.parsed, stamp, settled};
+        return known.parsed;
+    }
     std::string bytes = std::move(*read);
 
     const std::string not_json = "The catalogue file " + path.string() + " is not valid UTF-8 JSON text.";
@@ -681,7 +692,7 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
     if (!parsed) parsed = Parsed::of(std::move(games), legacy, std::move(bytes));
 
     std::lock_guard lock(_parsed_mutex);
-    _parsed[cache_key] = parsed;
+    _parsed[cache_key] = Known{parsed, stamp, settled};
     return parsed;
 }
 
