@@ -14,7 +14,8 @@ presses:
   Z-machine interpreter of the tests, which reports one: a changed status is
   spoken once, a repeated one is not spoken again.
 
-usage: speech_check.py PATH-TO-PROGRAM
+usage: speech_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM
+(the options as check_names.py's)
 """
 import json
 import os
@@ -171,31 +172,42 @@ SCENARIOS = [
 ]
 
 
+# As check_names.RUNS_ALONE, for these scenarios.
+RUNS_ALONE = {}
+
+
 def main():
-    if len(sys.argv) != 2:
-        print("usage: speech_check.py PATH-TO-PROGRAM", file=sys.stderr)
-        return 2
-    binary = os.path.abspath(sys.argv[1])
+    options = a11y.scenario_options("usage: speech_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM",
+                                    SCENARIOS, RUNS_ALONE, sys.argv[1:])
+    if isinstance(options, int):
+        return options
+    chosen, (binary,) = options
+    binary = os.path.abspath(binary)
     failures = []
+    skipped = 0
     a11y.FOCUS = a11y.FocusEvents()
-    for scenario, prepare in SCENARIOS:
-        server = SpeechServer()
-        session = None
-        try:
-            session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
-            if session.skipped:
-                print(f"skipped: {scenario.__name__}: {session.skipped}")
-                continue
-            scenario(session, server, failures)
-        except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
-            failures.append(f"{scenario.__name__}: {e}")
-        finally:
-            if session is not None:
-                session.close()
-            server.close()
+    for scenario, prepare in chosen:
+        with a11y.alone_with(RUNS_ALONE.get(scenario)):
+            server = SpeechServer()
+            session = None
+            try:
+                session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
+                if session.skipped:
+                    print(f"skipped: {scenario.__name__}: {session.skipped}")
+                    skipped += 1
+                    continue
+                scenario(session, server, failures)
+            except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
+                failures.append(f"{scenario.__name__}: {e}")
+            finally:
+                if session is not None:
+                    session.close()
+                server.close()
     for f in failures:
         print("FAIL:", f)
-    return 1 if failures else 0
+    if failures:
+        return 1
+    return a11y.SKIPPED if chosen and skipped == len(chosen) else 0
 
 
 if __name__ == "__main__":
