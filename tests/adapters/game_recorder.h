@@ -79,8 +79,8 @@ public:
         std::unique_lock lock(_mutex);
         return _changed.wait_for(lock, limit, [&] { return done(static_cast<const GameRecord&>(_record)); });
     }
-    bool wait_for_exit() {
-        return wait_for([](const GameRecord& r) { return !r.exits.empty(); });
+    bool wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        return wait_for([](const GameRecord& r) { return !r.exits.empty(); }, limit);
     }
     bool wait_for_prompts(std::size_t n) {
         return wait_for([n](const GameRecord& r) { return r.prompt_count() >= n; });
