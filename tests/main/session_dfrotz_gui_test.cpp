@@ -1,6 +1,7 @@
 // Saving, restoring, the automatic transcript and an automated test run in
-// the real main window, with Debian's dfrotz playing the two-room test game
-// compiled by Debian's inform6.
+// the real main window, with the program folder's Z-machine engine (our front
+// over emglken's, or Debian's dfrotz where Node.js 20 is missing) playing the
+// two-room test game compiled by Debian's inform6.
 #include "main/main_window.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,12 @@ using testing_support::RecordingSpeech;
 using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 
-// The build links the system's dfrotz into its own program folder.
 const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
 
-const std::string HALL = "You stand in a draughty entrance hall.\nA narrow passage leads north.";
-const std::string STOREROOM = "Bare shelves line the walls of this cramped storeroom.\nThe hall lies to the south.";
+// Each room's answer begins with its heading.
+const std::string HALL = "Entrance Hall\nYou stand in a draughty entrance hall.\nA narrow passage leads north.";
+const std::string STOREROOM =
+    "Storeroom\nBare shelves line the walls of this cramped storeroom.\nThe hall lies to the south.";
 
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;

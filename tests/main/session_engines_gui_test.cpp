@@ -1,7 +1,7 @@
 // The real main window playing a Glulx and a TADS 3 game with the engines
-// that scripts/setup installs: opening text, a reply, a single key, save and
-// restore typed by the player, the automatic transcript, and a file that is
-// no game told in a box.
+// that scripts/setup installs: opening text, a reply, a single key once the
+// game asks for one, save and restore typed by the player, the automatic
+// transcript, and a file that is no game, or is cut short, told in a box.
 #include "main/main_window.h"
 
 #include <gtest/gtest.h>
@@ -112,14 +112,12 @@ TEST_F(WithEngines, EachKindPlaysSavesAndRestoresInTheWindow) {
         ASSERT_TRUE(play("take coin", "Taken.")) << output();
         EXPECT_EQ(count_of(output(), "take coin"), 1u) << "shown once, as the player's command\n" << output();
 
-        // One key, and no stray command after it.
+        // One key, once the game has said it wants one, and no stray command
+        // after it.
         w.queue_command("presskey");
         ASSERT_TRUE(shows("Press any key.")) << output();
-        // The TADS runner's console has no input modes: a key is sent at any time.
-        if (kind.engine == std::string(GLULX_ENGINE)) {
-            ASSERT_TRUE(pump_until([&] { return w.game_session->input_mode() == INPUT_MODE_CHAR; },
-                                   std::chrono::seconds(20)));
-        }
+        ASSERT_TRUE(pump_until([&] { return w.game_session->input_mode() == INPUT_MODE_CHAR; },
+                               std::chrono::seconds(20)));
         w.game_session->send_single_key("x");
         ASSERT_TRUE(shows(kind.key_reply) && at_prompt()) << output();
 
@@ -163,6 +161,8 @@ TEST_F(WithEngines, AFileThatIsNoGameOfItsKindIsToldInABox) {
         {"noise.ulx", "not a story at all", "is not a Glulx game: it does not start with a Glulx game's mark."},
         {"zcode.ulx", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'), "it looks like a Z-machine game"},
         {"noise.t3", "not a story at all", "is not a TADS game"},
+        // Cut short, it would keep the engine busy for ever.
+        {"cut.t3", read_file(KINDS[1].story).substr(0, 3000), "is cut short (it ends inside its \"CPPG\" block)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
