@@ -222,6 +222,21 @@ TEST(FrotzWithTheEngine, PlaysEveryKindOfTextKeysFilesAndSounds) {
     }
 }
 
+TEST(FrotzWithTheEngine, PlaysEverySuffixTheRegistryTakesForTheZMachine) {
+    TempDir dir;
+    const std::string story = read_file(testing_support::compile_inform6("games/zcode_checks.inf", dir / "checks.z5"));
+    const std::string code = chunk("ZCOD", story);
+    const std::uint32_t first = 12 + 8 + 4 + 12;
+    const std::string blorb = form("IFRS", testing_support::ridx({{"Exec", 0, first}}) + code);
+    for (const char* suffix : FrotzAdapter::EXTENSIONS) {
+        SCOPED_TRACE(suffix);
+        const fs::path file = dir / (std::string("game") + suffix);
+        write_file(file, std::string(suffix).starts_with(".z") && std::string(suffix) != ".zblorb" ? story : blorb);
+        Play play(file);
+        EXPECT_THAT(play.until(PROMPT_PASSAGE), HasSubstr("Lantern Gallery\nPortraits line the walls."));
+    }
+}
+
 TEST(FrotzWithTheEngine, AFileItCannotPlayEndsWithASentence) {
     TempDir dir;
     const fs::path good = testing_support::compile_inform6("games/zcode_checks.inf", dir / "good.z5");

@@ -15,6 +15,7 @@
 #include "adapters/glulx.h"
 #include "adapters/registry.h"
 #include "adapters/sound_log.h"
+#include "platform/process.h"
 #include "services/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/two_rooms.h"
@@ -227,6 +228,28 @@ TEST(GlulxWithGlulxe, AGameSoundsReachTheSoundManagerAndTheirEndsReachTheGame) {
     ASSERT_TRUE(play.recorder.wait_for_exit());
     EXPECT_EQ(play.recorder.record().exits[0].code, 0);
     EXPECT_EQ(play.recorder.record().exits[0].error, "");
+}
+
+TEST(GlulxWithGlulxe, EventsThatComeTogetherOrWithAnOlderGenerationAreEachTakenInTurn) {
+    if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
+    TempDir dir;
+    const fs::path story = testing_support::compile_inform6("glulx/glk_sound.inf", dir / "glk_sound.ulx", {"-G"});
+    // All at once, and the second command with the generation of the first
+    // update, as a timer tick or a finished sound may be written before the
+    // adapter has read the update that answered the last command.
+    const std::string events =
+        R"({"type":"init","gen":0,"metrics":{"width":900,"height":760,"charwidth":9,"charheight":18},"support":["timer"]})"
+        "\n"
+        R"({"type":"line","gen":1,"window":1,"value":"softer"})"
+        "\n"
+        R"({"type":"line","gen":1,"window":1,"value":"quit"})"
+        "\n";
+    platform::RunResult result = platform::run({(PROGRAM_FOLDER / "engines" / GLULX_ENGINE).string(), story.string()},
+                                               {}, std::chrono::seconds(30), events);
+    EXPECT_EQ(result.exit_code, 0) << result.std_err;
+    EXPECT_THAT(result.std_out, HasSubstr("Softer."));
+    EXPECT_THAT(result.std_out, HasSubstr(R"("disable":true)"));
+    EXPECT_EQ(result.std_err, "");
 }
 
 TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
