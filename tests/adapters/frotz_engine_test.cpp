@@ -29,6 +29,7 @@ using testing_support::chunk;
 using testing_support::form;
 using testing_support::GameRecord;
 using testing_support::GameRecorder;
+using testing_support::joined;
 using testing_support::read_file;
 using testing_support::SoundLog;
 using testing_support::TempDir;
@@ -44,12 +45,6 @@ std::string second_line(const fs::path& file) {
     std::getline(in, line);
     std::getline(in, line);
     return line;
-}
-
-std::string joined(const std::vector<std::string>& passages, std::size_t from = 0) {
-    std::string text;
-    for (std::size_t i = from; i < passages.size(); ++i) text += passages[i] + "\n";
-    return text;
 }
 
 // A Blorb that holds sound 3 only, as a story's resource file beside it: a

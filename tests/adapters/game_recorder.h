@@ -109,6 +109,13 @@ private:
     bool _stop_returned = false;
 };
 
+// The passages from index `from` on, each followed by a line feed.
+inline std::string joined(const std::vector<std::string>& passages, std::size_t from = 0) {
+    std::string text;
+    for (std::size_t i = from; i < passages.size(); ++i) text += passages[i] + "\n";
+    return text;
+}
+
 // A script file for the fake interpreters, one command a line.
 inline void write_script(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     std::string text;

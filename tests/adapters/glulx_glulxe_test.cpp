@@ -29,6 +29,7 @@ using ::testing::AllOf;
 using ::testing::HasSubstr;
 using testing_support::GameRecord;
 using testing_support::GameRecorder;
+using testing_support::joined;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -38,12 +39,6 @@ const fs::path CHECKS = fs::path(QUILL_FIXTURES_DIR) / "glulx" / "glk_checks.ulx
 bool have_glulxe() {
     std::error_code error;
     return fs::exists(PROGRAM_FOLDER / "engines" / GLULX_ENGINE, error);
-}
-
-std::string joined(const std::vector<std::string>& passages, std::size_t from) {
-    std::string text;
-    for (std::size_t i = from; i < passages.size(); ++i) text += passages[i] + "\n";
-    return text;
 }
 
 // The adapter's reports, with the links and file prompts beside the recorder's.

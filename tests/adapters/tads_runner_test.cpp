@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using testing_support::GameRecord;
 using testing_support::GameRecorder;
+using testing_support::joined;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -30,12 +31,6 @@ bool have_tads() {
     std::error_code error;
     return fs::exists(PROGRAM_FOLDER / "engines" / TADS3_ENGINE, error) &&
            fs::exists(PROGRAM_FOLDER / "engines" / TADS2_ENGINE, error);
-}
-
-std::string joined(const std::vector<std::string>& passages) {
-    std::string text;
-    for (const std::string& passage : passages) text += passage + "\n";
-    return text;
 }
 
 struct Story {

@@ -3,67 +3,31 @@
 // keyboard: what the player is shown and told of headings, italics, the
 // status line, a single key, saves, a transcript, a long reply and the game's
 // own question, and a story file the engine cannot play.
-#include "main/main_window.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include <wx/textctrl.h>
 #include <wx/uiaction.h>
-#include <wx/weakref.h>
 
-#include "main/session_fakes.h"
-#include "services/speech.h"
-#include "support/event_loop.h"
-#include "support/temp_dir.h"
+#include "main/real_engines_window.h"
 #include "support/two_rooms.h"
 
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::pump_once;
+using testing_support::count_of;
 using testing_support::pump_until;
 using testing_support::read_file;
-using testing_support::RecordingSpeech;
-using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
-class ZcodeInTheWindow : public ::testing::Test {
+class ZcodeInTheWindow : public testing_support::RealEnginesWindow {
 protected:
     void SetUp() override {
         story = testing_support::compile_inform6("games/zcode_checks.inf", games / "lantern.z5");
-        MainWindowOptions options;
-        options.application_directory = PROGRAM_FOLDER;
-        options.speech = &speech;
-        options.prompter = prompter;
-        options.shut_down_updates = [] {};
-        window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
-        ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        if (window) window->Destroy();
-        pump_once();
+        RealEnginesWindow::SetUp();
     }
 
-    std::string output() { return window && window->t2 ? window->t2->GetValue().utf8_string() : std::string(); }
-    bool shows(const std::string& part, std::size_t times = 1) {
-        return pump_until([&] { return count_of(output(), part) >= times; }, std::chrono::seconds(20));
-    }
-    bool at_prompt() {
-        return pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
-    }
     // Everything spoken since the last call, one utterance a line.
     std::string heard() {
         std::string text;
@@ -80,12 +44,7 @@ protected:
     }
 
     TempDir games;
-    TempDir save;
     fs::path story;
-    std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();
-    SpeechService speech{[o = spoken] { return o; }};
-    std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-    wxWeakRef<MainWindow> window;
     wxUIActionSimulator keys;
 };
 
