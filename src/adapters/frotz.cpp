@@ -91,7 +91,6 @@ void debug(std::string_view label, const std::string& detail) {
 
 // ---------------------------------------------------------------- protocol values
 
-
 std::string field_text(const json& event, const char* name) {
     auto found = event.find(name);
     return found == event.end() ? std::string() : json_text(*found);
