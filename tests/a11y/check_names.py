@@ -967,7 +967,7 @@ def scenario_search_and_history(session, failures):
 
     names = wait_for(rows, 5.0)
     if names is None or not names[0].startswith("Turn 1: ") or \
-            names[1] != "Turn 2: > look You stand in a draughty entrance hall. A narrow passage leads north.":
+            names[1] != "Turn 2: > look Entrance Hall You stand in a draughty entrance hall. A narrow passage leads north.":
         failures.append(f"{label}: the results do not list turns 1 and 2\n{describe_tree(results)}")
     expect_focus(results, "Search results for draughty", f"{label}: results", failures, roles=("table", "tree table"))
     check_window(results, f"{label}: results", failures, session)
@@ -977,11 +977,11 @@ def scenario_search_and_history(session, failures):
         return
     expect_focus(turn, "Transcript search result", f"{label}: chosen turn", failures, roles=("text",))
     shown = find(turn, "Transcript search result", "text")
-    if shown is None or not text_of(shown).startswith("> look\n\nYou stand in a draughty entrance hall."):
+    if shown is None or not text_of(shown).startswith("> look\n\nEntrance Hall\nYou stand in a draughty entrance hall."):
         failures.append(f"{label}: the chosen turn reads {text_of(shown) if shown else None!r}")
     check_window(turn, f"{label}: chosen turn", failures, session)
     close_with(session, ["Escape"], "Transcript search result", f"{label}: chosen turn", failures)
-    expect_focus(frame, "Input.", f"{label}: back in the game", failures, roles=("text",))
+    expect_focus(frame, GAME_LINE_INPUT, f"{label}: back in the game", failures, roles=("text",))
 
 
 def prepare_two_rooms_and_a_save(session):
