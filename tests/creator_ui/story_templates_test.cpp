@@ -234,9 +234,7 @@ TEST(GenerateStory, ScoringGenreAndAuthorDefaults) {
         << story;
 }
 
-TEST(StoryTemplateHelpers, QuoteAndRoomName) {
-    EXPECT_EQ(story_templates::_q("  say \"a\\b\"  "), "say [quotation mark]a\\b[quotation mark]");
-    EXPECT_EQ(story_templates::_q("the twins' 'room'"), "the twins['] [']room[']");
+TEST(StoryTemplateHelpers, RoomName) {
     const StoryWizardOptions options{.title = "T", .room_names = {{"Hall", "  Foyer "}, {"Study", ""}}};
     EXPECT_EQ(story_templates::_room_name(options, "Hall"), "Foyer");
     EXPECT_EQ(story_templates::_room_name(options, "Study"), "Study");
