@@ -216,6 +216,10 @@ std::string definite(const std::string& name) { return proper_with_article(name)
 
 std::string definite_subject(const std::string& name) { return proper_with_article(name) ? name : "The " + name; }
 
+std::string thing_reference(std::string_view value, std::string_view label) {
+    return definite(common_name(clean(value, label)));
+}
+
 std::string called_name(const std::string& name, bool capital_is_proper) {
     if (proper_with_article(name)) return name;
     if (capital_is_proper && capitalised(name)) return name;

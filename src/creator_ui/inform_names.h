@@ -90,6 +90,11 @@ std::string definite(const std::string& name);
 // name alone.
 std::string definite_subject(const std::string& name);
 
+// A thing named inside a rule ("After taking the lamp", "now the player
+// carries the lamp"): the value cleaned, its own article (unless it belongs
+// to a proper name) replaced by "the".
+std::string thing_reference(std::string_view value, std::string_view label);
+
 // What follows "called" in a declaration. A proper name with its article,
 // and a name typed with an article of its own, go as they are; so does a
 // name with a capital first letter when capital_is_proper (people, whom

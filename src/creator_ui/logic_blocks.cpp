@@ -43,7 +43,7 @@ const std::vector<std::string> LOGIC_TEMPLATES = {
 
 namespace {
 
-using inform_names::definite;
+using inform_names::thing_reference;
 using logic_blocks::_clean;
 
 // ---------------------------------------------------------------- payload readers
@@ -169,6 +169,11 @@ void check_location(std::string_view source, const LogicBlockLocation& location)
 // The name an action works on: the target, or the value when the target is empty.
 std::string target_or_value(const std::string& target, const std::string& value, std::string_view label) {
     return inform_names::clean(target.empty() ? value : target, label);
+}
+
+// The thing an action works on, as a rule names it.
+std::string target_thing(const std::string& target, const std::string& value) {
+    return thing_reference(target.empty() ? value : target, "object");
 }
 
 // Text inside a comment: a double quotation mark becomes an apostrophe, as in
@@ -337,8 +342,8 @@ std::string event_header(const ManagedLogicRule& rule) {
         {"Player closes something", "After closing "},
     };
     for (const ObjectEvent& e : OBJECT_EVENTS)
-        if (type == e.type) return std::string(e.heading) + definite(inform_names::clean(subject, "object"));
-    if (type == ATTACKS) return "Instead of attacking " + definite(inform_names::clean(subject, "object or character"));
+        if (type == e.type) return std::string(e.heading) + thing_reference(subject, "object");
+    if (type == ATTACKS) return "Instead of attacking " + thing_reference(subject, "object or character");
     if (type == "Every turn") return "Every turn";
     if (type == "Custom Inform event") {
         std::string heading = _clean(rule.custom_event, "custom Inform event");
@@ -354,9 +359,8 @@ std::string condition_source(const RuleCondition& condition) {
     const std::string right = text::strip(condition.right);
     const std::string op = text::casefold(text::strip(condition.op));
     const std::string& player_subject = right.empty() ? left : right;
-    if (op == "player carries") return "the player carries " + definite(inform_names::clean(player_subject, "object"));
-    if (op == "player does not carry")
-        return "the player does not carry " + definite(inform_names::clean(player_subject, "object"));
+    if (op == "player carries") return "the player carries " + thing_reference(player_subject, "object");
+    if (op == "player does not carry") return "the player does not carry " + thing_reference(player_subject, "object");
     if (op == "player is in") return "the player is in " + inform_names::clean(player_subject, "room");
 
     const std::string value = _clean(left, "condition value");
@@ -398,9 +402,8 @@ std::string action_source(const RuleAction& action) {
         return "if " + variable + " is true, now " + variable + " is false; otherwise now " + variable + " is true;";
     }
     if (type == "Give object to player")
-        return "now the player carries " + definite(target_or_value(target, value, "object")) + ";";
-    if (type == "Remove object from player")
-        return "remove " + definite(target_or_value(target, value, "object")) + " from play;";
+        return "now the player carries " + target_thing(target, value) + ";";
+    if (type == "Remove object from player") return "remove " + target_thing(target, value) + " from play;";
     if (type == "Move player to room") return "move the player to " + target_or_value(target, value, "room") + ";";
     struct StateChange {
         std::string_view type;
@@ -410,8 +413,7 @@ std::string action_source(const RuleAction& action) {
         {"Open object", "open"}, {"Close object", "closed"}, {"Lock object", "locked"}, {"Unlock object", "unlocked"}};
     for (const StateChange& s : STATE_CHANGES)
         if (type == s.type)
-            return "now " + definite(target_or_value(target, value, "object")) + " is " + std::string(s.adjective) +
-                   ";";
+            return "now " + target_thing(target, value) + " is " + std::string(s.adjective) + ";";
     // Inform has no phrase that makes a scene begin or end: a story written
     // with one would not build.
     if (type == "Start scene" || type == "End scene")
@@ -480,8 +482,7 @@ std::string quest_source(const ManagedQuest& quest) {
         out += "Every turn when " + variable + " is 1 and " + text::strip(quest.completes_when) + ":\n";
         if (!text::strip(quest.reward_message).empty()) out += "    say \"" + inform_names::quoted_text(quest.reward_message) + "\";\n";
         if (!text::strip(quest.reward_object).empty())
-            out += "    now the player carries " + definite(inform_names::clean(quest.reward_object, "reward object")) +
-                   ";\n";
+            out += "    now the player carries " + thing_reference(quest.reward_object, "reward object") + ";\n";
         out += "    now " + variable + " is 2.\n";
     }
     out += std::string(QUEST_END) + "\n";

@@ -200,7 +200,8 @@ TEST(LogicRuleSource, RefusesNamesThatWouldBreakTheHeadingOrTheRule) {
         {event("Find [the] key"), "The event name" + BRACKETS},
         {event("Find [the key"), "The event name" + BRACKETS},
         {event("Take", "Player takes something", "red ball"), "After taking the red ball:"},
-        // A proper name keeps its own article.
+        // An article typed with the name is the rule's own; a proper name keeps its own.
+        {event("Take", "Player takes something", "the red ball"), "After taking the red ball:"},
         {event("Take", "Player takes something", "The Baker"), "After taking The Baker:"},
         {event("Take", "Player takes something", "room with a view"),
          "The object cannot contain the word \"with\": Inform would read what follows it as the properties of "
