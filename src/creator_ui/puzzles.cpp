@@ -35,8 +35,8 @@ std::string finish(std::vector<std::string> lines, StoryOutcome outcome, std::st
         const bool win = outcome == StoryOutcome::WIN;
         std::string ending = text::strip(ending_message);
         if (ending.empty()) ending = win ? "You win!" : "You lose.";
-        const std::string statement =
-            std::string(win ? "end the story finally saying \"" : "end the story saying \"") + quoted_text(ending) + "\"";
+        const std::string statement = std::string(win ? "end the story finally saying \"" : "end the story saying \"") +
+                                      quoted_text(ending) + "\"";
         if (!lines.empty() && text::strip(lines.back()).ends_with('.')) {
             std::string last = text::rstrip(lines.back());
             last.back() = ';';
@@ -59,8 +59,9 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     const std::string target = text::strip(answers.target);
     const std::string location = text::strip(answers.location);
     const std::string reward = text::strip(answers.reward);
-    const std::string message = quoted_text(answers.message.empty() ? std::string_view("Something important has changed.")
-                                                           : std::string_view(answers.message));
+    const std::string message =
+        quoted_text(answers.message.empty() ? std::string_view("Something important has changed.")
+                                            : std::string_view(answers.message));
     const StoryOutcome outcome = read_outcome(answers.outcome);
     const bool ends = outcome != StoryOutcome::CONTINUE;
     const auto done = [&](std::vector<std::string> lines) {

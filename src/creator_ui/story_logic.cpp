@@ -133,7 +133,8 @@ std::string event_header(const LogicRule& rule) {
     const std::string type = text::strip(rule.event_type);
     const std::string subject = text::strip(rule.subject);
     if (type == ENTERS) return "After going to " + clean(subject, "room");
-    if (type == "Player examines something") return "After examining " + inform_names::thing_reference(subject, "object");
+    if (type == "Player examines something")
+        return "After examining " + inform_names::thing_reference(subject, "object");
     if (type == "Player takes something") return "After taking " + inform_names::thing_reference(subject, "object");
     if (type == "Player attacks something")
         return "Instead of attacking " + inform_names::thing_reference(subject, "object or character");

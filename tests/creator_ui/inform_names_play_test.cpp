@@ -11,14 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <string>
 #include <thread>
@@ -41,7 +39,6 @@ namespace quill::creator_ui {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::GameRecord;
 using testing_support::GameRecorder;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -67,9 +64,11 @@ enum class Role {
     TITLE,
 };
 
-constexpr Role ROLES[] = {Role::ROOM,         Role::OBJECT, Role::CONTAINER, Role::DOOR,  Role::KEY,
-                          Role::CHARACTER,    Role::CONVERSATION, Role::PUZZLE, Role::VARIABLE, Role::EVENT,
-                          Role::QUEST,        Role::STARTER_ROOM, Role::TITLE};
+constexpr Role ROLES[] = {
+    Role::ROOM,   Role::OBJECT,   Role::CONTAINER, Role::DOOR,  Role::KEY,
+    Role::CHARACTER, Role::CONVERSATION, Role::PUZZLE, Role::VARIABLE, Role::EVENT,
+    Role::QUEST,  Role::STARTER_ROOM, Role::TITLE,
+};
 
 std::string role_name(Role role) {
     switch (role) {
@@ -270,12 +269,15 @@ void write_case(const Case& c, StoryText& story) {
         }
         case Role::KEY: {
             const std::string box = word + " box";
-            story.add(box, object_source({.name = box, .location = HUB, .kind = "container", .initial_state = "locked"}));
-            story.add(t, object_source({.name = t, .location = HUB, .description = description, .kind = "key", .unlocks = box}));
+            story.add(box,
+                      object_source({.name = box, .location = HUB, .kind = "container", .initial_state = "locked"}));
+            story.add(t, object_source(
+                             {.name = t, .location = HUB, .description = description, .kind = "key", .unlocks = box}));
             look_at(story, t, description, what);
             take(story, t, what);
             if (typable(t))
-                story.hub.push_back({"unlock " + box + " with " + shown(t), {"You unlock the " + box + "."}, what + ", used"});
+                story.hub.push_back(
+                    {"unlock " + box + " with " + shown(t), {"You unlock the " + box + "."}, what + ", used"});
             break;
         }
         case Role::CHARACTER:

@@ -51,7 +51,8 @@ TEST(InformNames, CleaningRefusesEachMarkWithASentenceNamingIt) {
         {"", "object name", "Enter an object name."},
         {"the \"big\" hall", "room name", "The room name cannot contain quotation marks or line breaks."},
         {"The \"Blue\" box", "quest name", "The quest name cannot contain quotation marks or line breaks."},
-        {"Hall [old", "door name", "The door name cannot contain square brackets: Inform would read them as a comment."},
+        {"Hall [old", "door name",
+         "The door name cannot contain square brackets: Inform would read them as a comment."},
         {"Hall]", "door name", "The door name cannot contain square brackets: Inform would read them as a comment."},
         {"[\"x\"]", "door name", "The door name cannot contain quotation marks or line breaks."},
         {"Mrs. Smith", "character name",
@@ -88,8 +89,8 @@ TEST(InformNames, ReservedNamesAreRefusedWhateverTheirCaseOrArticle) {
         // A description and nothing else names no one thing, whatever form
         // declares it.
         {"Lit", "The room name cannot be Lit: Inform would read it as a description of things, not as a name."},
-        {"Locked Open", "The room name cannot be Locked Open: Inform would read it as a description of things, not as a "
-                        "name."},
+        {"Locked Open",
+         "The room name cannot be Locked Open: Inform would read it as a description of things, not as a name."},
         {"the door", "The room name cannot be the door: Inform would read it as a description of things, not as a "
                      "name."},
         {"Rooms", "The room name cannot be Rooms: Inform would read it as a description of things, not as a name."},
