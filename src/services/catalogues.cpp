@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -791,6 +792,13 @@ std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std
     std::vector<std::string> words = text::split_whitespace(query);
     if (words.empty()) return {};
     for (std::string& w : words) w = text::casefold(w);
+    // Every text of every catalogue is searched for each word: a searcher
+    // that skips ahead by the word's length, made once per word, is several
+    // times quicker there than a search that stops at each of its first letters.
+    using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
+    std::vector<Searcher> searchers;
+    searchers.reserve(words.size());
+    for (const std::string& w : words) searchers.emplace_back(w.begin(), w.end());
 
     struct Hit {
         std::shared_ptr<const Parsed> catalogue;
@@ -816,8 +824,9 @@ std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std
         if (user_problem) problems->push_back({format, true, *user_problem});
         for (std::size_t i = 0; i < catalogue->games.size(); ++i) {
             const std::string& searched = catalogue->searched_texts()[i];
-            bool all = std::all_of(words.begin(), words.end(),
-                                   [&](const std::string& w) { return searched.find(w) != std::string::npos; });
+            bool all = std::all_of(searchers.begin(), searchers.end(), [&](const Searcher& searcher) {
+                return std::search(searched.begin(), searched.end(), searcher) != searched.end();
+            });
             if (!all) continue;
             if (!seen.insert(catalogue->identities()[i]).second) continue;
             hits.push_back({catalogue, i});
