@@ -382,6 +382,7 @@ struct FrotzAdapter::State {
     std::atomic<bool> sound_closed{false};
     StoryDiagnostics diagnostics;
     std::atomic<bool> char_mode{false};
+    LineEnds line_ends = LineEnds::WRAPPED;  // set once by start, before any thread runs
 
     // Held while a callback other than on_exit runs, so that stop can promise
     // that none runs after it returns. Re-entrant: a callback may call stop.
@@ -443,7 +444,7 @@ struct FrotzAdapter::State {
 void FrotzAdapter::State::read_output() {
     std::exception_ptr failure;
     try {
-        TerminalOutputParser parser;
+        TerminalOutputParser parser(line_ends);
         text::Utf8Decoder decoder;
         std::u32string characters;
         while (std::optional<std::string> piece = channel->process->read_stdout()) {
@@ -619,6 +620,7 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
     if (debug_enabled()) debug("story diagnostics:", dump(state.diagnostics));
     if (!is_file(executable)) throw NotFoundError("Frotz was not found at " + executable.string());
     if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+    state.line_ends = interpreter_line_ends(executable);
 
     std::optional<fs::path> resource = find_resource_blorb(game_path);
     std::vector<std::string> argv = {executable.string()};
