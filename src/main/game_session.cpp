@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "services/recent.h"
 #include "util/errors.h"
+#include "util/text.h"
 
 namespace quill {
 namespace fs = std::filesystem;
@@ -211,9 +212,14 @@ std::string story_name(const fs::path& path) {
     if (path.stem() == "output" && folder.filename() == "Build" && !project.filename().empty()) {
         std::string name = project.filename().string();
         if (name.ends_with(".inform") && name.size() > 7) name.resize(name.size() - 7);
-        return name;
+        return text::sanitize_utf8(name);
     }
-    return path.stem().string();
+    // Transcripts are UTF-8 text, whatever the file's name holds.
+    return text::sanitize_utf8(path.stem().string());
+}
+
+std::string story_heading(const fs::path& path) {
+    return story_name(path) + text::sanitize_utf8(path.extension().string());
 }
 
 std::string format_for_path(const fs::path& path) {

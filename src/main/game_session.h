@@ -88,9 +88,11 @@ struct SessionServices {
 inline constexpr int MODE_PROMPT_WAIT_MS = 100;
 
 // The name a story goes by in its transcripts: its file name without the
-// suffix. The creator builds every project's story as "output" in the
+// suffix, as UTF-8. The creator builds every project's story as "output" in the
 // project's "Build" folder; such a story goes by its project's name.
 std::string story_name(const std::filesystem::path& path);
+// The same with the story's suffix, as a transcript's heading names it.
+std::string story_heading(const std::filesystem::path& path);
 
 // A hyperlink choice as the choices list shows it and its turn is headed:
 // its label, or "Choice " and its value when it has none.

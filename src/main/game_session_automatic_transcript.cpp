@@ -53,8 +53,7 @@ void GameSession::_flush_automatic_transcript() {
     // passage while the fault lasts.
     std::string reason;
     try {
-        _automatic_transcript_file->write(session, story_name(*game_path) + game_path->extension().string(),
-                                          _services.now());
+        _automatic_transcript_file->write(session, story_heading(*game_path), _services.now());
         _automatic_transcript_failing = false;
         return;
     } catch (const IoError& e) {

@@ -18,7 +18,7 @@ void GameSession::save_transcript() {
         "Text files|*.txt");
     if (!chosen) return;
     try {
-        session.save_transcript(*chosen, story_name(*game_path) + game_path->extension().string());
+        session.save_transcript(*chosen, story_heading(*game_path));
     } catch (const IoError& e) {
         _services.prompter.message(std::string("The transcript could not be saved.\n\n") + e.what(),
                                    "Save transcript", MessageKind::FAILURE);

@@ -348,8 +348,8 @@ void MainWindow::settings_dialog() {
     SettingsDialog dialog(this, settings);
     if (dialog.ShowModal() != wxID_OK) return;
     dialog.apply();
-    _options.speech->enabled = settings.application_speech;
     save_settings_or_tell(settings_store, settings, *_prompter, "Settings");
+    _options.speech->enabled = settings.application_speech;
 }
 
 void MainWindow::keystroke_help() { _prompter->show_text("Keystroke help", keystroke_help_text()); }

@@ -510,6 +510,29 @@ std::string sanitize_utf8(std::string_view bytes) {
     return out;
 }
 
+std::string map_invalid_utf8_bytes(std::string_view bytes, std::string (*byte_text)(unsigned char)) {
+    if (is_valid_utf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    const unsigned char* begin = bytes_of(bytes);
+    const unsigned char* p = begin;
+    const unsigned char* end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            out.push_back(static_cast<char>(*p++));
+            continue;
+        }
+        const Step st = next_step(p, end);
+        if (st.status == Step::OK) {
+            out.append(bytes.data() + (p - begin), st.len);
+        } else {
+            for (std::size_t i = 0; i < st.len; ++i) out += byte_text(p[i]);
+        }
+        p += st.len;
+    }
+    return out;
+}
+
 std::string sanitize_utf8(std::string_view bytes, std::string_view replacement) {
     if (is_valid_utf8(bytes)) return std::string(bytes);
     std::string out;

@@ -174,6 +174,22 @@ TEST(GlulxWithGlulxe, PlaysTheChecksGameFromItsOpeningToItsEnd) {
     }
 }
 
+TEST(GlulxWithGlulxe, AFilePromptThePlayerCancelsGivesTheGameNoFile) {
+    if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
+    Play play;
+    play.adapter->start(CHECKS, play.dir.path());
+    play.until_mode(INPUT_MODE_LINE);
+    // The player's answer to the file dialog is nothing.
+    const std::string reply = play.command("script");
+    ASSERT_EQ(play.file_prompts().size(), 1u) << reply;
+    EXPECT_THAT(play.file_prompts()[0], HasSubstr("\"filetype\":\"transcript\""));
+    EXPECT_THAT(reply, ::testing::Not(HasSubstr("Start of a transcript"))) << reply;
+    std::vector<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(play.dir.path()))
+        if (entry.path().filename() != "resource-cache") written.push_back(entry.path().filename().string());
+    EXPECT_TRUE(written.empty()) << testing::PrintToString(written);
+}
+
 TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
     if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
     TempDir dir;
