@@ -12,7 +12,12 @@ presses:
   commands, and Escape reaches the server as the protocol's cancel;
 - dfrotz writes no status lines, so the status line comes from the fake
   Z-machine interpreter of the tests, which reports one: a changed status is
-  spoken once, a repeated one is not spoken again.
+  spoken once, a repeated one is not spoken again;
+- the same fake, started through a launcher of the program folder's own (so
+  taken for an engine front, whose every line end is real), answers one
+  command with a reply of 150 lines, and the server answers each text late,
+  as one busy speaking does: every line is spoken, once and in order, and a
+  heading is heard apart from the line under it.
 
 usage: speech_check.py PATH-TO-PROGRAM
 """
@@ -35,11 +40,11 @@ STOREROOM = "Bare shelves line the walls of this cramped storeroom."
 class SpeechServer:
     """The stand-in server in a temporary folder, and what it has heard."""
 
-    def __init__(self):
+    def __init__(self, reply_delay_ms=0):
         self.folder = tempfile.mkdtemp(prefix="quill-speech-")
         self.socket = os.path.join(self.folder, "speechd.sock")
         self.record = os.path.join(self.folder, "heard.jsonl")
-        self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, self.socket, self.record])
+        self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, self.socket, self.record, str(reply_delay_ms)])
         if not a11y.wait_for(lambda: os.path.exists(self.socket), 10.0):
             self.close()
             raise RuntimeError("the speech server stand-in did not start listening")
@@ -165,9 +170,58 @@ def scenario_status(session, server, failures):
         print(f"ok: {label}: a changed status is spoken once")
 
 
+LONG_REPLY_LINES = [f"Line {n} of the reply." for n in range(1, 151)]
+LONG_REPLY_SCRIPT = (
+    "out THE LONG REPLY\nout A story of many lines.\nevent {\"type\":\"prompt\",\"mode\":\"line\"}\nraw >\nread\n"
+    + "".join(f"out {line}\n" for line in LONG_REPLY_LINES)
+    + "event {\"type\":\"prompt\",\"mode\":\"line\"}\nraw >\nserve\n")
+
+
+def prepare_long_reply(session):
+    a11y.prepare_fake_frotz_game(session, "long.z5", LONG_REPLY_SCRIPT)
+    if session.skipped:
+        return
+    # The fake behind a launcher with the program folder's mark, as the
+    # engine fronts are laid out.
+    engine = os.path.join(os.path.dirname(session.binary), "engines", "dfrotz")
+    fake = os.path.realpath(engine)
+    os.remove(engine)
+    with open(engine, "w", encoding="utf-8") as f:
+        f.write(f"#!/bin/sh\n# Quillmere engine launcher\nexec '{fake}' \"$@\"\n")
+    os.chmod(engine, 0o755)
+
+
+def scenario_long_reply(session, server, failures):
+    label = "speech of a long reply"
+    frame = a11y.main_frame(session, failures)
+    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
+        return
+    if not wait_for_speech(server, "A story of many lines."):
+        failures.append(f"{label}: the opening was not spoken; heard:\n{describe(server)}")
+        return
+    spoken = server.spoken()
+    if "THE LONG REPLY" not in spoken or "A story of many lines." not in spoken:
+        failures.append(f"{label}: the heading and the line under it were not heard apart; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: a heading is heard apart from the line under it")
+    enter(session, "read")
+    if not wait_for_speech(server, LONG_REPLY_LINES[-1], timeout=30.0):
+        failures.append(f"{label}: the reply's last line was not spoken; heard:\n{describe(server)}")
+        return
+    heard = [text for text in server.spoken() if text.startswith("Line ")]
+    if heard != LONG_REPLY_LINES:
+        missing = [line for line in LONG_REPLY_LINES if line not in heard]
+        failures.append(f"{label}: the reply was not spoken whole and in order; missing {missing[:10]}, heard "
+                        f"{len(heard)} of {len(LONG_REPLY_LINES)}")
+    else:
+        print(f"ok: {label}: all {len(LONG_REPLY_LINES)} lines, once each, in order")
+
+
+# Each with the time its server takes to answer a text, in milliseconds.
 SCENARIOS = [
-    (scenario_two_rooms, a11y.prepare_two_rooms),
-    (scenario_status, prepare_status),
+    (scenario_two_rooms, a11y.prepare_two_rooms, 0),
+    (scenario_status, prepare_status, 0),
+    (scenario_long_reply, prepare_long_reply, 20),
 ]
 
 
@@ -178,8 +232,8 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     failures = []
     a11y.FOCUS = a11y.FocusEvents()
-    for scenario, prepare in SCENARIOS:
-        server = SpeechServer()
+    for scenario, prepare, reply_delay_ms in SCENARIOS:
+        server = SpeechServer(reply_delay_ms)
         session = None
         try:
             session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)

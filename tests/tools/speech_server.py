@@ -12,9 +12,11 @@ one JSON object a line, in the record file:
   {"event": "cancel", "client": N}
   {"event": "disconnect", "client": N}
 
-Nothing is ever spoken aloud. Runs until it is sent SIGTERM.
+Nothing is ever spoken aloud. Runs until it is sent SIGTERM. With a reply
+delay, each text is acknowledged only after that many milliseconds, as a real
+server busy speaking answers late.
 
-usage: speech_server.py SOCKET-PATH RECORD-FILE
+usage: speech_server.py SOCKET-PATH RECORD-FILE [REPLY-DELAY-MS]
 """
 import json
 import os
@@ -22,6 +24,7 @@ import signal
 import socket
 import sys
 import threading
+import time
 
 # Replies by command, as the protocol gives them; the client library only
 # looks at whether the code is below 300.
@@ -50,7 +53,7 @@ class Recorder:
             self._file.flush()
 
 
-def serve_client(connection, number, recorder):
+def serve_client(connection, number, recorder, reply_delay):
     message_id = 0
     reader = connection.makefile("rb")
 
@@ -80,6 +83,8 @@ def serve_client(connection, number, recorder):
                     text.append(data[1:] if data.startswith("..") else data)
                 message_id += 1
                 recorder.write(event="speak", client=number, text="\n".join(text))
+                if reply_delay:
+                    time.sleep(reply_delay)
                 reply(f"225-{message_id}", "225 OK MESSAGE QUEUED")
             elif word == "CANCEL":
                 recorder.write(event="cancel", client=number)
@@ -97,10 +102,11 @@ def serve_client(connection, number, recorder):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: speech_server.py SOCKET-PATH RECORD-FILE", file=sys.stderr)
+    if len(sys.argv) not in (3, 4):
+        print("usage: speech_server.py SOCKET-PATH RECORD-FILE [REPLY-DELAY-MS]", file=sys.stderr)
         return 2
     path, record = sys.argv[1], sys.argv[2]
+    reply_delay = int(sys.argv[3]) / 1000.0 if len(sys.argv) == 4 else 0.0
     recorder = Recorder(record)
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
@@ -117,7 +123,7 @@ def main():
         except OSError:
             return 0
         number += 1
-        threading.Thread(target=serve_client, args=(connection, number, recorder), daemon=True).start()
+        threading.Thread(target=serve_client, args=(connection, number, recorder, reply_delay), daemon=True).start()
 
 
 if __name__ == "__main__":
