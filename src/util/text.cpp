@@ -510,7 +510,12 @@ std::string sanitize_utf8(std::string_view bytes) {
     return out;
 }
 
-std::string map_invalid_utf8_bytes(std::string_view bytes, std::string (*byte_text)(unsigned char)) {
+namespace {
+
+// bytes with each maximal invalid subpart replaced by what `invalid` appends
+// for it (valid UTF-8 comes back unchanged).
+template <typename Invalid>
+std::string rewrite_invalid_utf8(std::string_view bytes, Invalid invalid) {
     if (is_valid_utf8(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + 8);
@@ -526,34 +531,24 @@ std::string map_invalid_utf8_bytes(std::string_view bytes, std::string (*byte_te
         if (st.status == Step::OK) {
             out.append(bytes.data() + (p - begin), st.len);
         } else {
-            for (std::size_t i = 0; i < st.len; ++i) out += byte_text(p[i]);
+            invalid(out, p, st.len);
         }
         p += st.len;
     }
     return out;
 }
 
+}  // namespace
+
+std::string map_invalid_utf8_bytes(std::string_view bytes, std::string (*byte_text)(unsigned char)) {
+    return rewrite_invalid_utf8(bytes, [&](std::string& out, const unsigned char* part, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) out += byte_text(part[i]);
+    });
+}
+
 std::string sanitize_utf8(std::string_view bytes, std::string_view replacement) {
-    if (is_valid_utf8(bytes)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() + 8);
-    const unsigned char* begin = bytes_of(bytes);
-    const unsigned char* p = begin;
-    const unsigned char* end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            out.push_back(static_cast<char>(*p++));
-            continue;
-        }
-        const Step st = next_step(p, end);
-        if (st.status == Step::OK) {
-            out.append(bytes.data() + (p - begin), st.len);
-        } else {
-            out.append(replacement);
-        }
-        p += st.len;
-    }
-    return out;
+    return rewrite_invalid_utf8(bytes,
+                                [&](std::string& out, const unsigned char*, std::size_t) { out.append(replacement); });
 }
 
 std::u32string Utf8Decoder::feed(std::string_view bytes) {

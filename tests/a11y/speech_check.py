@@ -87,13 +87,21 @@ def enter(session, command):
     session.keys("Return")
 
 
-def scenario_two_rooms(session, server, failures):
-    label = "speech of the two-room game"
+def start_game(session, server, label, first_words, what, failures):
+    """Opens the first recent game and waits until `first_words` are spoken;
+    False (with the failure noted) when that does not happen."""
     frame = a11y.main_frame(session, failures)
     if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    if not wait_for_speech(server, OPENING):
-        failures.append(f"{label}: the opening text was not spoken; heard:\n{describe(server)}")
+        return False
+    if not wait_for_speech(server, first_words):
+        failures.append(f"{label}: {what} was not spoken; heard:\n{describe(server)}")
+        return False
+    return True
+
+
+def scenario_two_rooms(session, server, failures):
+    label = "speech of the two-room game"
+    if not start_game(session, server, label, OPENING, "the opening text", failures):
         return
     enter(session, "look")
     if not wait_for_speech(server, HALL):
@@ -149,11 +157,7 @@ def prepare_status(session):
 
 def scenario_status(session, server, failures):
     label = "speech of the status line"
-    frame = a11y.main_frame(session, failures)
-    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    if not wait_for_speech(server, "Hall Score: 0"):
-        failures.append(f"{label}: the first status line was not spoken; heard:\n{describe(server)}")
+    if not start_game(session, server, label, "Hall Score: 0", "the first status line", failures):
         return
     enter(session, "wait")
     if not wait_for_speech(server, "You wait."):
@@ -193,11 +197,7 @@ def prepare_long_reply(session):
 
 def scenario_long_reply(session, server, failures):
     label = "speech of a long reply"
-    frame = a11y.main_frame(session, failures)
-    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    if not wait_for_speech(server, "A story of many lines."):
-        failures.append(f"{label}: the opening was not spoken; heard:\n{describe(server)}")
+    if not start_game(session, server, label, "A story of many lines.", "the opening", failures):
         return
     spoken = server.spoken()
     if "THE LONG REPLY" not in spoken or "A story of many lines." not in spoken:

@@ -205,6 +205,10 @@ TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
         {"zcode.ulx", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'),
          NEITHER + "\nThe file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine "
                    "interpreter plays."},
+        // Named like a Blorb: nothing is said of its sounds, only why it cannot be played.
+        {"zcode.gblorb", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'),
+         NEITHER + "\nThe file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine "
+                   "interpreter plays."},
         {"empty.ulx", std::string(),
          "Glulxe fatal error: The data in this stand-alone game is too short to read.\nThe file FILE is not a Glulx "
          "game: it is empty."},

@@ -57,6 +57,20 @@ protected:
         return *_store;
     }
 
+    // One warning under "Catalogue error" came first, then a list of the one
+    // game `row`, which was chosen.
+    void expect_warned_then_listed(const std::optional<CatalogGame>& chosen, const std::string& warning,
+                                   const std::string& row, const std::string& id) {
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].text, warning);
+        EXPECT_EQ(prompter.messages[0].caption, "Catalogue error");
+        EXPECT_EQ(prompter.messages[0].kind, MessageKind::WARNING);
+        ASSERT_EQ(prompter.choices.size(), 1u);
+        EXPECT_THAT(prompter.choices[0].items, ElementsAre(row));
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->id, id);
+    }
+
     TempDir program;
     TempDir save;
     ScriptedPrompter prompter;
@@ -243,16 +257,10 @@ TEST_F(CatalogCommands, AUserCopyThatCannotBeReadGivesWayToTheShippedCatalogueWi
         prompter.choices.clear();
         prompter.picks.push_back(0);
         const std::optional<CatalogGame> chosen = choose_catalog_game(store(), "glulx", prompter);
-        ASSERT_EQ(prompter.messages.size(), 1u);
-        EXPECT_EQ(prompter.messages[0].text,
-                  "Your updated copy of the Glulx catalogue could not be read, so the catalogue that came with the "
-                  "program is shown instead.\n\n" + c.reason);
-        EXPECT_EQ(prompter.messages[0].caption, "Catalogue error");
-        EXPECT_EQ(prompter.messages[0].kind, MessageKind::WARNING);
-        ASSERT_EQ(prompter.choices.size(), 1u);
-        EXPECT_THAT(prompter.choices[0].items, ElementsAre("Curses, by G. Nelson: An attic."));
-        ASSERT_TRUE(chosen);
-        EXPECT_EQ(chosen->id, "curses");
+        expect_warned_then_listed(chosen,
+                                  "Your updated copy of the Glulx catalogue could not be read, so the catalogue that "
+                                  "came with the program is shown instead.\n\n" + c.reason,
+                                  "Curses, by G. Nelson: An attic.", "curses");
     }
 
     // With nothing shipped to fall back on, the user copy's fault is the answer.
@@ -276,17 +284,11 @@ TEST_F(CatalogCommands, AUserCopyWithABadEntryIsListedWithoutItAndTheEntryIsName
     write_file(user_copy, catalogue_text({game_entry("new", "New", "N", "Fine."), {{"id", "bad"}, {"title", "No address"}}}));
     prompter.picks.push_back(0);
     const std::optional<CatalogGame> chosen = choose_catalog_game(store(), "glulx", prompter);
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].text, "One entry of the catalogue file " + user_copy.string() +
-                                             " could not be read and was left out; the other games are there. Entry 2 "
-                                             "(\"No address\"): A catalogue game is missing its download address or "
-                                             "filename.");
-    EXPECT_EQ(prompter.messages[0].caption, "Catalogue error");
-    EXPECT_EQ(prompter.messages[0].kind, MessageKind::WARNING);
-    ASSERT_EQ(prompter.choices.size(), 1u);
-    EXPECT_THAT(prompter.choices[0].items, ElementsAre("New, by N: Fine."));
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->id, "new");
+    expect_warned_then_listed(chosen,
+                              "One entry of the catalogue file " + user_copy.string() +
+                                  " could not be read and was left out; the other games are there. Entry 2 (\"No "
+                                  "address\"): A catalogue game is missing its download address or filename.",
+                              "New, by N: Fine.", "new");
 }
 
 TEST_F(CatalogCommands, ASearchNamesTheCataloguesItCouldNotRead) {

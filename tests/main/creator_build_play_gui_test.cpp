@@ -176,6 +176,9 @@ TEST_F(CreatorFromThePlayer, ASavedTestRunsThroughThePlayerAndTheSecondRunIsComp
     ASSERT_EQ(transcripts().size(), 1u);
     const std::string transcript = read_file(transcripts()[0]);
     EXPECT_NE(transcript.find("The lamp is old but polished."), std::string::npos) << transcript;
+    // Headed by the story's name, not by the build's file name "output".
+    EXPECT_EQ(transcript.rfind("Cellar\nTranscript created ", 0), 0u) << transcript;
+    EXPECT_TRUE(spoken->calls.empty()) << "a test run says nothing, its prompts neither";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Test result: Test: smoke\nResult: Passed\nCommands sent: 2 of 2\n", 0), 0u)
         << boxes[0];
