@@ -288,7 +288,8 @@ private:
     // What the game said last, or "" before it has said anything.
     std::string _last_passage() const;
     // Speaks game text without interrupting; during the opening pause the
-    // texts are gathered and spoken as one when it ends.
+    // texts are gathered and spoken together, each a text of its own, when
+    // it ends.
     void _speak_game_text(const std::string& text);
     // The end of the opening pause.
     void _flush_opening_speech();
