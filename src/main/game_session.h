@@ -84,8 +84,12 @@ struct SessionServices {
 };
 
 // How long an input request reported as an input mode waits for the text
-// before it, and for a prompt in that text, before it is taken as the prompt.
-inline constexpr int MODE_PROMPT_WAIT_MS = 100;
+// before it, and for a prompt in that text, before it is taken as the prompt;
+// while nothing at all has come since the last input, it waits again, up to
+// MODE_PROMPT_LONGEST_WAIT_MS in all (a game answers a command with words
+// before it asks again, but they may come late on their own stream).
+inline constexpr int MODE_PROMPT_WAIT_MS = 250;
+inline constexpr int MODE_PROMPT_LONGEST_WAIT_MS = 2000;
 
 // The name a story goes by in its transcripts: its file name without the
 // suffix, as UTF-8. The creator builds every project's story as "output" in the
@@ -354,6 +358,10 @@ private:
     std::optional<std::uint64_t> _mode_owed;
     // The moment an input mode waits before it is taken as the prompt.
     std::unique_ptr<OneShotTimer> _mode_prompt_timer;
+    // The passages of the game's text since the last input went to it.
+    std::size_t _passages_since_input = 0;
+    // Arms the wait of an input mode, `waited` milliseconds into it.
+    void _wait_for_mode_prompt(bool line, int waited);
     bool _opening_speech_pending = false;
     std::vector<std::string> _opening_speech_parts;
     std::unique_ptr<OneShotTimer> _opening_speech_timer;

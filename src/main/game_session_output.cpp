@@ -42,12 +42,12 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
     }
     const std::string cleaned = text::strip(passage);
     if (cleaned == PROMPT_PASSAGE) {
-        if (_test_run) {
-            _at_prompt = true;
+        // At a prompt, whether or not the request was taken already.
+        _at_prompt = true;
+        if (_test_run)
             _test_prompt_ready(INPUT_MODE_LINE, "text");
-        } else {
+        else
             _text_prompt();
-        }
         return;
     }
     if (cleaned.empty()) return;
@@ -60,6 +60,7 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
         spoken.clear();
     }
     if (!spoken.empty()) {
+        ++_passages_since_input;
         session.add_passage(spoken);
         if (GameScreenView* view = _view()) view->append_output(spoken + "\n");
         _flush_automatic_transcript();
@@ -98,13 +99,21 @@ void GameSession::_mode_prompt(const std::string& mode) {
         return;
     }
     _mode_seen = true;
-    const bool line = mode == INPUT_MODE_LINE;
+    _wait_for_mode_prompt(mode == INPUT_MODE_LINE, 0);
+}
+
+void GameSession::_wait_for_mode_prompt(bool line, int waited) {
     const std::uint64_t request = _inputs_sent;
     const std::int64_t generation = _game_generation;
     try {
-        _mode_prompt_timer = _services.timers.start_once(MODE_PROMPT_WAIT_MS, [this, request, generation, line] {
+        _mode_prompt_timer = _services.timers.start_once(MODE_PROMPT_WAIT_MS, [this, request, generation, line, waited] {
             if (generation != _game_generation || request != _inputs_sent || _prompt_taken || !_view() || _test_run)
                 return;
+            const int now = waited + MODE_PROMPT_WAIT_MS;
+            if (_passages_since_input == 0 && now < MODE_PROMPT_LONGEST_WAIT_MS) {
+                _wait_for_mode_prompt(line, now);
+                return;
+            }
             _take_prompt(line);
         });
     } catch (const std::exception&) {
@@ -122,6 +131,7 @@ void GameSession::_take_prompt(bool line) {
 
 void GameSession::_input_sent() {
     ++_inputs_sent;
+    _passages_since_input = 0;
     _prompt_taken = false;
     _mode_seen = false;
     _mode_prompt_timer.reset();

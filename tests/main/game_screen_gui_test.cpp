@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -170,10 +171,15 @@ TEST_F(GameScreenWindow, PlaysTheTwoRoomGameByKeyboard) {
         << output();
     EXPECT_NE(output().find("You have come to the old house at last.\n"), std::string::npos);
     EXPECT_EQ(output().find(">"), std::string::npos) << "prompts are not shown";
-    // The opening texts are spoken together once the pause is over.
+    // The opening texts are spoken together once the pause is over, each a
+    // text of its own, the prompt after the game's words (the status line
+    // comes on a stream of its own, before or after them).
     ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); }));
-    EXPECT_NE(spoken->calls[0].first.find("You have come to the old house at last."), std::string::npos);
-    EXPECT_EQ(spoken->calls.back().first, "Prompt");
+    std::vector<std::string> opening;
+    for (const auto& [said, interrupt] : spoken->calls) opening.push_back(said);
+    const auto arrival = std::find(opening.begin(), opening.end(), "You have come to the old house at last.");
+    EXPECT_NE(arrival, opening.end()) << testing::PrintToString(opening);
+    EXPECT_GT(std::find(opening.begin(), opening.end(), "Prompt"), arrival) << testing::PrintToString(opening);
 
     ASSERT_TRUE(input_has_focus());
     ASSERT_TRUE(pump_until([&] { return w.IsActive(); })) << "keys reach the active window only";

@@ -638,6 +638,13 @@ TEST_F(Playing, EveryInputRequestReachesThePlayerAsOnePrompt) {
          {"Hall.\n>", "mode line", "Tick 1.", ">", "mode line", "wait"}, {"Hall.", "Prompt", "Tick 1."}, {}},
         {"a single key is asked for: announced, and no line goes", {"north"},
          {"Press any key.", "mode char", "wait"}, {"Press any key.", "Prompt"}, {}},
+        {"text later than the wait still leaves the game at its prompt", {},
+         {"mode line", "wait", "Hall.", ">"}, {"Prompt", "Hall."}, {}},
+        // A game answers a command with words before it asks again: while
+        // none has come, the input mode waits on for them.
+        {"an input mode waits on while no text has come since the command", {"north", "east"},
+         {"Hall.\n>", "mode line", "mode line", "wait-once", "You go north.", "wait"}, {"Hall.", "Prompt",
+         "You go north.", "Prompt"}, {"north", "east"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -647,6 +654,16 @@ TEST_F(Playing, EveryInputRequestReachesThePlayerAsOnePrompt) {
         for (const std::string& step : c.steps) {
             if (step == "wait") {
                 fire(MODE_PROMPT_WAIT_MS);
+            } else if (step == "wait-once") {
+                // One wait passes, no more.
+                const std::size_t started = timers.started.size();
+                for (std::size_t i = 0; i < started; ++i) {
+                    auto timer = timers.started[i];
+                    if (timer->stopped || timer->milliseconds != MODE_PROMPT_WAIT_MS) continue;
+                    timer->stopped = true;
+                    timer->fire();
+                }
+                EXPECT_EQ(game.sent.size(), 1u) << "nothing taken while nothing came";
             } else if (step.rfind("mode ", 0) == 0) {
                 on_reader_thread([&] { game.callbacks.on_input_mode(step.substr(5)); });
             } else {
@@ -655,6 +672,7 @@ TEST_F(Playing, EveryInputRequestReachesThePlayerAsOnePrompt) {
         }
         EXPECT_EQ(spoken_texts(), c.speech);
         EXPECT_EQ(game.sent, c.sent);
+        EXPECT_TRUE(session.at_prompt() || !game.sent.empty());
         prompter.answers = {true};  // the next launch replaces this game
     }
 }
