@@ -12,7 +12,9 @@ presses:
   commands, and Escape reaches the server as the protocol's cancel;
 - dfrotz writes no status lines, so the status line comes from the fake
   Z-machine interpreter of the tests, which reports one: a changed status is
-  spoken once, a repeated one is not spoken again.
+  spoken once, a repeated one is not spoken again;
+- where no screen reader runs, the creator's results are spoken through the
+  player's speech: a room added to a new Inform project is heard once.
 
 usage: speech_check.py PATH-TO-PROGRAM
 """
@@ -165,9 +167,31 @@ def scenario_status(session, server, failures):
         print(f"ok: {label}: a changed status is spoken once")
 
 
+def scenario_creator_result(session, server, failures):
+    label = "speech of the creator's results"
+    loaded = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    if loaded is None:
+        return
+    session.keys("ctrl+shift+r")
+    if a11y.dialog(session, "Add a room", label, failures) is None:
+        return
+    session.type("Kitchen")
+    session.keys("Return")
+    if not wait_for_speech(server, "Added room: Kitchen."):
+        failures.append(f"{label}: the added room was not spoken; heard:\n{describe(server)}")
+        return
+    # Whatever else the window reports after it comes within a moment.
+    time.sleep(1.0)
+    if count_containing(server.spoken(), "Added room: Kitchen.") != 1:
+        failures.append(f"{label}: the added room was not spoken exactly once; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: the added room is spoken once")
+
+
 SCENARIOS = [
     (scenario_two_rooms, a11y.prepare_two_rooms),
     (scenario_status, prepare_status),
+    (scenario_creator_result, None),
 ]
 
 
