@@ -5,6 +5,7 @@
 // installs, so that no one hears it twice. Everything here runs on the GUI
 // thread.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/screen_reader.h"
@@ -31,16 +32,29 @@ private:
     AnnouncementSpeech _previous;
 };
 
+// A screen reader cuts its speech off to read where the focus has gone: a
+// result given while the dialog that made it closes would be cut off as the
+// focus comes back. So a result given while its window is not the active one
+// waits until the window is active again and the focus has settled there (at
+// most about a second), and goes out then, with any given meanwhile, in order.
 class Announcer {
 public:
     // The notification object is a child of `parent`.
     explicit Announcer(wxWindow* parent);
+    ~Announcer();
 
     // Tells `text`, the same text again too; the empty text tells nothing.
     void announce(const std::string& text);
 
 private:
+    struct Waiting;
+    void _wait(int waited);
+    void _tell_waiting();
+    bool _window_active() const;
+
+    wxWindow* _parent;
     platform::ScreenReaderNotice _notice;
+    std::shared_ptr<Waiting> _waiting;
 };
 
 }  // namespace quill::gui

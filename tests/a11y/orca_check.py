@@ -45,6 +45,9 @@ ORCA_START_TIMEOUT = 60.0
 # Orca speaks a moment after the event; a slow, sanitized program and a
 # busy machine make that moment longer.
 SAID_TIMEOUT = 20.0
+# How long a result must go on uncut to count as heard: Orca reads a short
+# sentence in about that time.
+WHOLE_SECONDS = 2.0
 # The toolkit's own fault, which a screen reader brings out: asked for the
 # header cells of a row in a list without column headers (the explorers),
 # the accessibility bridge frees a list the toolkit never made.
@@ -123,29 +126,50 @@ class Orca:
     def wait_for(self, phrase, mark, timeout=SAID_TIMEOUT):
         return a11y.wait_for(lambda: self.heard_since(mark, phrase), timeout)
 
-    def expect(self, phrases, mark, label, failures, timeout=SAID_TIMEOUT):
-        """Orca says each of `phrases` (a text or a list), in that order, since `mark`."""
+    def expect(self, phrases, mark, label, failures, timeout=SAID_TIMEOUT, whole=False):
+        """Orca says each of `phrases` (a text or a list), in that order, since `mark`. With `whole`,
+        it then does not cut the last one off for a while, as it does when it turns to read the
+        focus: a listener hears it to its end unless a key is pressed."""
         phrases = [phrases] if isinstance(phrases, str) else list(phrases)
 
-        def in_order():
+        def last_found():
             said = self.said_since(mark)
-            at = 0
+            at = -1
             for phrase in phrases:
-                while at < len(said) and phrase not in said[at]:
-                    at += 1
-                if at == len(said):
-                    return False
-            return True
+                at = next((i for i in range(at + 1, len(said)) if phrase in said[i]), None)
+                if at is None:
+                    return None
+            return mark + at + 1
 
-        if a11y.wait_for(in_order, timeout):
-            print(f"ok: {label}: Orca says {' ... '.join(repr(p) for p in phrases)}")
-            return True
-        failures.append(f"{label}: Orca did not say {' ... '.join(repr(p) for p in phrases)}; "
-                        f"it said:\n{self.describe(mark)}")
-        return False
+        named = " ... ".join(repr(p) for p in phrases)
+        found = a11y.wait_for(last_found, timeout)
+        if not found:
+            failures.append(f"{label}: Orca did not say {named}; it said:\n{self.describe(mark)}")
+            return False
+        if whole:
+            time.sleep(WHOLE_SECONDS)
+            spoken = 0
+            for kind, _ in self.server.events():
+                spoken += kind == "speak"
+                if kind == "cancel" and spoken >= found:
+                    failures.append(f"{label}: Orca said {named} but cut it off at once; it said:\n"
+                                    f"{self.describe(mark)}")
+                    return False
+        print(f"ok: {label}: Orca says {named}{' to its end' if whole else ''}")
+        return True
 
     def describe(self, mark):
-        return "\n".join(f"  {text!r}" for text in self.said_since(mark)) or "  nothing"
+        """What Orca said since `mark`, with each time it cut its own speech off."""
+        lines = []
+        spoken = 0
+        for kind, text in self.server.events():
+            if kind == "speak":
+                spoken += 1
+                if spoken > mark:
+                    lines.append(f"  {plain_speech(text)!r}")
+            elif spoken >= mark and spoken:
+                lines.append("  (cut off)")
+        return "\n".join(lines) or "  nothing"
 
     def close(self):
         if self.proc.poll() is None:
@@ -200,7 +224,7 @@ def scenario_creator_result(session, orca, failures):
         return
     session.type("Kitchen")
     mark = orca.press(session, "Return")
-    orca.expect("Added room: Kitchen.", mark, label, failures)
+    orca.expect("Added room: Kitchen.", mark, label, failures, whole=True)
     if not session.gone("Add a room"):
         failures.append(f"{label}: Enter did not close the room wizard")
     expect_not_spoken_by_the_program(session, "Added room", label, failures)
@@ -223,7 +247,7 @@ def scenario_tads_result(session, orca, failures):
         failures.append(f"{label}: Shift+Tab from the name did not reach OK; heard {a11y.FOCUS.last()!r}")
         return
     mark = orca.press(session, "space")
-    orca.expect("Added room: Pier.", mark, label, failures)
+    orca.expect("Added room: Pier.", mark, label, failures, whole=True)
     expect_not_spoken_by_the_program(session, "Added room", label, failures)
 
 
