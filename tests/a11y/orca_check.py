@@ -37,7 +37,7 @@ import time
 from gi.repository import Gio, GLib
 
 import check_names as a11y
-from speech_check import SpeechServer
+from speech_check import SpeechServer, run_with_speech
 
 # Orca says this once its speech is up and it listens to the desktop.
 ORCA_READY = "Screen reader on."
@@ -267,28 +267,27 @@ SCENARIOS = [
 
 
 def run(scenario, binary, failures):
-    program_speech = SpeechServer()
-    orca = None
-    session = None
+    """The scenario with an Orca of its own, started before the program."""
     started = time.time()
     try:
         orca = Orca()
-        session = a11y.Session(binary, None, speech_address="unix_socket:" + program_speech.socket)
+    except Exception as e:
+        failures.append(f"{scenario.__name__}: {e}")
+        return
+
+    def body(session, program_speech):
         session.own_speech = program_speech
         scenario(session, orca, failures)
-    except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
-        failures.append(f"{scenario.__name__}: {e}")
+
+    try:
+        session = run_with_speech(binary, None, scenario.__name__, body, failures)
     finally:
-        if session is not None:
-            session.close()
-        if orca is not None:
-            print(f"note: {scenario.__name__}: Orca started in {orca.start_seconds:.1f} s; "
-                  f"the scenario took {time.time() - started:.1f} s")
-            # Everything Orca said, for whoever looks into a scenario.
-            if os.environ.get("QUILL_ORCA_VERBOSE"):
-                print(orca.describe(0))
-            orca.close()
-        program_speech.close()
+        print(f"note: {scenario.__name__}: Orca started in {orca.start_seconds:.1f} s; "
+              f"the scenario took {time.time() - started:.1f} s")
+        # Everything Orca said, for whoever looks into a scenario.
+        if os.environ.get("QUILL_ORCA_VERBOSE"):
+            print(orca.describe(0))
+        orca.close()
     if session is not None:
         criticals = [line for line in session.toolkit_criticals()
                      if not any(fault in line for fault in ORCA_TOOLKIT_FAULTS)]

@@ -188,6 +188,27 @@ def scenario_creator_result(session, server, failures):
         print(f"ok: {label}: the added room is spoken once")
 
 
+def run_with_speech(binary, prepare, name, body, failures):
+    """Runs body(session, server) with the program speaking to a stand-in server of its own. A
+    program that does not start, or a body that breaks, is a failure, not a crash of the check.
+    Returns the session, closed, or None."""
+    server = SpeechServer()
+    session = None
+    try:
+        session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
+        if session.skipped:
+            print(f"skipped: {name}: {session.skipped}")
+        else:
+            body(session, server)
+    except Exception as e:
+        failures.append(f"{name}: {e}")
+    finally:
+        if session is not None:
+            session.close()
+        server.close()
+    return session
+
+
 SCENARIOS = [
     (scenario_two_rooms, a11y.prepare_two_rooms),
     (scenario_status, prepare_status),
@@ -203,20 +224,8 @@ def main():
     failures = []
     a11y.FOCUS = a11y.FocusEvents()
     for scenario, prepare in SCENARIOS:
-        server = SpeechServer()
-        session = None
-        try:
-            session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
-            if session.skipped:
-                print(f"skipped: {scenario.__name__}: {session.skipped}")
-                continue
-            scenario(session, server, failures)
-        except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
-            failures.append(f"{scenario.__name__}: {e}")
-        finally:
-            if session is not None:
-                session.close()
-            server.close()
+        run_with_speech(binary, prepare, scenario.__name__,
+                        lambda session, server: scenario(session, server, failures), failures)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

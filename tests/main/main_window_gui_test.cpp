@@ -111,6 +111,15 @@ protected:
         ADD_FAILURE() << "no menu item " << label;
     }
 
+    // The creator window the File menu opens, or null.
+    creator_ui::CreatorWindow* creator_from_the_menu() {
+        menu("Create a game...");
+        creator_ui::CreatorWindow* opened = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* c = dynamic_cast<creator_ui::CreatorWindow*>(w)) opened = c;
+        return opened;
+    }
+
     bool focus_is(const std::string& label) {
         return pump_until([&] {
             wxWindow* focused = wxWindow::FindFocus();
@@ -530,10 +539,7 @@ TEST_F(Window, TheGameScreenNamesItsControlsAndShowsWhatTheGameSends) {
 
 TEST_F(Window, TheCreatorOpensOverThePlayerAndPlaysThroughIt) {
     open();
-    menu("Create a game...");
-    creator_ui::CreatorWindow* opened = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* c = dynamic_cast<creator_ui::CreatorWindow*>(w)) opened = c;
+    creator_ui::CreatorWindow* opened = creator_from_the_menu();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->GetParent(), window.get());
     EXPECT_EQ(opened->application_directory, program.path());
@@ -550,10 +556,7 @@ TEST_F(Window, TheCreatorOpensOverThePlayerAndPlaysThroughIt) {
 TEST_F(Window, TheCreatorsResultsAreSpokenByThePlayersSpeechWhereNoScreenReaderRuns) {
     if (platform::screen_reader_running()) GTEST_SKIP() << "a screen reader runs on this desktop";
     open();
-    menu("Create a game...");
-    creator_ui::CreatorWindow* opened = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* c = dynamic_cast<creator_ui::CreatorWindow*>(w)) opened = c;
+    creator_ui::CreatorWindow* opened = creator_from_the_menu();
     ASSERT_NE(opened, nullptr);
     auto heard = [&](const std::string& text) {
         return std::count(spoken->calls.begin(), spoken->calls.end(), std::pair{text, false});
