@@ -32,6 +32,7 @@ SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools",
 OPENING = "You have come to the old house at last."
 HALL = "You stand in a draughty entrance hall."
 STOREROOM = "Bare shelves line the walls of this cramped storeroom."
+HEADING = "Storeroom"
 
 
 class SpeechServer:
@@ -101,6 +102,12 @@ def scenario_two_rooms(session, server, failures):
         failures.append(f"{label}: the reply to 'north' was not spoken; heard:\n{describe(server)}")
         return
     spoken = server.spoken()
+    # The room's heading, printed in bold, is spoken before its description.
+    storeroom_at = next(i for i, text in enumerate(spoken) if STOREROOM in text)
+    if not any(text.startswith(HEADING) for text in spoken[:storeroom_at + 1][-2:]):
+        failures.append(f"{label}: the heading '{HEADING}' was not spoken after 'north'; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: the room's heading is spoken after the move")
     if count_containing(spoken, OPENING) != 1:
         failures.append(f"{label}: the opening text was not spoken exactly once; heard:\n{describe(server)}")
     # The hall is described at the opening and again by 'look'; the storeroom
