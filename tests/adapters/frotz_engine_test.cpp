@@ -105,6 +105,15 @@ public:
         return record.statuses.empty() ? "(none)" : record.statuses.back();
     }
 
+    // The status window comes on the error stream, apart from the reply: it
+    // may arrive a moment after the prompt that ends the reply.
+    std::string awaited_status(const std::string& expected_start) {
+        recorder.wait_for([&](const GameRecord& r) {
+            return !r.statuses.empty() && r.statuses.back().starts_with(expected_start);
+        }, std::chrono::seconds(10));
+        return status();
+    }
+
     TempDir dir;
     GameRecorder recorder;
     std::shared_ptr<SoundLog> sound = std::make_shared<SoundLog>();
@@ -130,12 +139,12 @@ TEST(FrotzWithTheEngine, PlaysEveryKindOfTextKeysFilesAndSounds) {
     std::string opening = play.until(PROMPT_PASSAGE);
     EXPECT_THAT(opening, HasSubstr("Welcome to the lantern test.\nLantern Hall\nA test of every kind of text.\n"));
     EXPECT_THAT(opening, HasSubstr("Lantern Gallery\nPortraits line the walls.\nOne of them is watching you.\n"));
-    EXPECT_EQ(play.status(), "Lantern Gallery Score: 0 Moves: 0");
+    EXPECT_EQ(play.awaited_status("Lantern Gallery Score: 0 Moves: 0"), "Lantern Gallery Score: 0 Moves: 0");
 
     // After every move the room's name comes, and the status follows it.
     EXPECT_EQ(play.command("east"),
               "Quiet Study\nA desk and a chair.\nThe gallery lies west.\nYou can see a note here.\n");
-    EXPECT_EQ(play.status(), "Quiet Study Score: 0 Moves: 1");
+    EXPECT_EQ(play.awaited_status("Quiet Study Score: 0 Moves: 1"), "Quiet Study Score: 0 Moves: 1");
     EXPECT_THAT(play.command("west"), ::testing::StartsWith("Lantern Gallery\n"));
 
     // A single key: the game asks for one, and one key answers it; nothing
@@ -182,7 +191,8 @@ TEST(FrotzWithTheEngine, PlaysEveryKindOfTextKeysFilesAndSounds) {
     EXPECT_EQ(play.command("restart", restart), restart + "\n");
     ASSERT_TRUE(play.wants(INPUT_MODE_LINE));
     EXPECT_EQ(play.command("no"), "");
-    EXPECT_THAT(play.status(), ::testing::StartsWith("Lantern Gallery Score: 0 Moves: "));
+    EXPECT_THAT(play.awaited_status("Lantern Gallery Score: 0 Moves: "),
+                ::testing::StartsWith("Lantern Gallery Score: 0 Moves: "));
 
     // A sound from the resource file, its end told back to the game, and a
     // sound stopped.
