@@ -17,7 +17,9 @@ presses:
   taken for an engine front, whose every line end is real), answers one
   command with a reply of 150 lines, and the server answers each text late,
   as one busy speaking does: every line is spoken, once and in order, and a
-  heading is heard apart from the line under it.
+  heading is heard apart from the line under it;
+- where no screen reader runs, the creator's results are spoken through the
+  player's speech: a room added to a new Inform project is heard once.
 
 usage: speech_check.py PATH-TO-PROGRAM
 """
@@ -224,11 +226,54 @@ def scenario_long_reply(session, server, failures):
         print(f"ok: {label}: all {len(LONG_REPLY_LINES)} lines, once each, in order")
 
 
+def scenario_creator_result(session, server, failures):
+    label = "speech of the creator's results"
+    loaded = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    if loaded is None:
+        return
+    session.keys("ctrl+shift+r")
+    if a11y.dialog(session, "Add a room", label, failures) is None:
+        return
+    session.type("Kitchen")
+    session.keys("Return")
+    if not wait_for_speech(server, "Added room: Kitchen."):
+        failures.append(f"{label}: the added room was not spoken; heard:\n{describe(server)}")
+        return
+    # Whatever else the window reports after it comes within a moment.
+    time.sleep(1.0)
+    if count_containing(server.spoken(), "Added room: Kitchen.") != 1:
+        failures.append(f"{label}: the added room was not spoken exactly once; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: the added room is spoken once")
+
+
+def run_with_speech(binary, prepare, name, body, failures, reply_delay_ms=0):
+    """Runs body(session, server) with the program speaking to a stand-in server of its own, which
+    answers each text after reply_delay_ms. A program that does not start, or a body that breaks,
+    is a failure, not a crash of the check. Returns the session, closed, or None."""
+    server = SpeechServer(reply_delay_ms)
+    session = None
+    try:
+        session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
+        if session.skipped:
+            print(f"skipped: {name}: {session.skipped}")
+        else:
+            body(session, server)
+    except Exception as e:
+        failures.append(f"{name}: {e}")
+    finally:
+        if session is not None:
+            session.close()
+        server.close()
+    return session
+
+
 # Each with the time its server takes to answer a text, in milliseconds.
 SCENARIOS = [
     (scenario_two_rooms, a11y.prepare_two_rooms, 0),
     (scenario_status, prepare_status, 0),
     (scenario_long_reply, prepare_long_reply, 20),
+    (scenario_creator_result, None, 0),
 ]
 
 
@@ -240,20 +285,8 @@ def main():
     failures = []
     a11y.FOCUS = a11y.FocusEvents()
     for scenario, prepare, reply_delay_ms in SCENARIOS:
-        server = SpeechServer(reply_delay_ms)
-        session = None
-        try:
-            session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
-            if session.skipped:
-                print(f"skipped: {scenario.__name__}: {session.skipped}")
-                continue
-            scenario(session, server, failures)
-        except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
-            failures.append(f"{scenario.__name__}: {e}")
-        finally:
-            if session is not None:
-                session.close()
-            server.close()
+        run_with_speech(binary, prepare, scenario.__name__,
+                        lambda session, server: scenario(session, server, failures), failures, reply_delay_ms)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

@@ -104,10 +104,13 @@ public:
         GameRecord record = recorder.record();
         return record.statuses.empty() ? "(none)" : record.statuses.back();
     }
-    // The status line comes on the error stream, the text on standard
-    // output: either may be read first.
-    std::string status_once(const std::string& expected) {
-        recorder.wait_for([&](const GameRecord& r) { return !r.statuses.empty() && r.statuses.back() == expected; });
+
+    // The status window comes on the error stream, apart from the reply: it
+    // may arrive a moment after the prompt that ends the reply.
+    std::string awaited_status(const std::string& expected_start) {
+        recorder.wait_for([&](const GameRecord& r) {
+            return !r.statuses.empty() && r.statuses.back().starts_with(expected_start);
+        }, std::chrono::seconds(10));
         return status();
     }
 
@@ -136,12 +139,12 @@ TEST(FrotzWithTheEngine, PlaysEveryKindOfTextKeysFilesAndSounds) {
     std::string opening = play.until(PROMPT_PASSAGE);
     EXPECT_THAT(opening, HasSubstr("Welcome to the lantern test.\nLantern Hall\nA test of every kind of text.\n"));
     EXPECT_THAT(opening, HasSubstr("Lantern Gallery\nPortraits line the walls.\nOne of them is watching you.\n"));
-    EXPECT_EQ(play.status_once("Lantern Gallery Score: 0 Moves: 0"), "Lantern Gallery Score: 0 Moves: 0");
+    EXPECT_EQ(play.awaited_status("Lantern Gallery Score: 0 Moves: 0"), "Lantern Gallery Score: 0 Moves: 0");
 
     // After every move the room's name comes, and the status follows it.
     EXPECT_EQ(play.command("east"),
               "Quiet Study\nA desk and a chair.\nThe gallery lies west.\nYou can see a note here.\n");
-    EXPECT_EQ(play.status_once("Quiet Study Score: 0 Moves: 1"), "Quiet Study Score: 0 Moves: 1");
+    EXPECT_EQ(play.awaited_status("Quiet Study Score: 0 Moves: 1"), "Quiet Study Score: 0 Moves: 1");
     EXPECT_THAT(play.command("west"), ::testing::StartsWith("Lantern Gallery\n"));
 
     // A single key: the game asks for one, and one key answers it; nothing
@@ -189,7 +192,8 @@ TEST(FrotzWithTheEngine, PlaysEveryKindOfTextKeysFilesAndSounds) {
     EXPECT_EQ(play.command("restart", restart), restart + "\n");
     ASSERT_TRUE(play.wants(INPUT_MODE_LINE));
     EXPECT_EQ(play.command("no"), "");
-    EXPECT_THAT(play.status(), ::testing::StartsWith("Lantern Gallery Score: 0 Moves: "));
+    EXPECT_THAT(play.awaited_status("Lantern Gallery Score: 0 Moves: "),
+                ::testing::StartsWith("Lantern Gallery Score: 0 Moves: "));
 
     // A sound from the resource file, its end told back to the game, and a
     // sound stopped.
