@@ -13,11 +13,11 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
-#include "creator_ui/creator_services.h"
-#include "creator_ui/dialogs/build_results_dialog.h"
-#include "creator_ui/dialogs/development_studio_dialog.h"
-#include "creator_ui/main_window.h"
-#include "creator_ui/project_storage.h"
+#include "creator_ui/inform/creator_services.h"
+#include "creator_ui/inform/dialogs/build_results_dialog.h"
+#include "creator_ui/inform/dialogs/development_studio_dialog.h"
+#include "creator_ui/inform/main_window.h"
+#include "creator_ui/inform/project_storage.h"
 #include "dialogs/expect_dialog.h"
 #include "main/main_window.h"
 #include "main/session_fakes.h"

@@ -5,7 +5,7 @@
 
 #include <wx/button.h>
 
-#include "creator_ui/dialogs/_buttons.h"
+#include "gui/dialog_kit.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 

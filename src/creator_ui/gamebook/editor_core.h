@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "creator_ui/creator_keys.h"
+#include "creator_ui/inform/creator_keys.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/model.h"
 

@@ -10,7 +10,7 @@
 
 #include "creator_ui/gamebook/health.h"
 #include "creator_ui/gamebook/storage.h"
-#include "creator_ui/release_center.h"
+#include "creator_ui/inform/release_center.h"
 #include "util/errors.h"
 #include "util/json_file.h"
 #include "util/text.h"

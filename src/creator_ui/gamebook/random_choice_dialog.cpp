@@ -6,7 +6,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "creator_ui/dialogs/_buttons.h"
+#include "gui/dialog_kit.h"
 #include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"

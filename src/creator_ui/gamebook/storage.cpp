@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "creator_ui/project_storage.h"
+#include "creator_ui/inform/project_storage.h"
 #include "platform/paths.h"
 #include "util/errors.h"
 #include "util/files.h"

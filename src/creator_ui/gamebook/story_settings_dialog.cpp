@@ -9,7 +9,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/dialogs/_buttons.h"
+#include "gui/dialog_kit.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"

@@ -5,7 +5,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/dialogs/_buttons.h"
+#include "gui/dialog_kit.h"
 #include "creator_ui/gamebook/check_on_ok.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"

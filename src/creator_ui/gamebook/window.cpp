@@ -14,7 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
-#include "creator_ui/dialogs/_buttons.h"
+#include "gui/dialog_kit.h"
 #include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog.h"
 #include "creator_ui/gamebook/inventory_dialogs.h"

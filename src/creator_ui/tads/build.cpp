@@ -6,7 +6,7 @@
 
 #include "creator_ui/tads/build_diagnostics.h"
 #include "creator_ui/tads/preflight.h"
-#include "creator_ui/toolchain_preferences.h"
+#include "creator_ui/common/toolchain_preferences.h"
 #include "platform/process.h"
 #include "util/errors.h"
 #include "util/files.h"

@@ -9,7 +9,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
-#include "creator_ui/dialogs/report_list.h"
+#include "gui/report_list.h"
 #include "creator_ui/tads/build_diagnostics.h"
 
 namespace quill::creator_ui::tads {

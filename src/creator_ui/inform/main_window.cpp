@@ -1,0 +1,854 @@
+#include "creator_ui/inform/main_window.h"
+
+#include <iterator>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/dirdlg.h>
+#include <wx/weakref.h>
+
+#include "creator_ui/inform/creator_services.h"
+#include "creator_ui/hub/new_project.h"
+#include "creator_ui/gamebook/storage.h"
+#include "creator_ui/gamebook/window.h"
+#include "creator_ui/inform/project_storage.h"
+#include "creator_ui/inform/source_discovery.h"
+#include "creator_ui/tads/storage.h"
+#include "creator_ui/tads/window.h"
+#include "gui/focus_utils.h"
+#include "gui/message_box.h"
+#include "gui/status_line.h"
+#include "gui/window_closing.h"
+#include "gui/wx_text.h"
+#include "platform/accessibility.h"
+#include "platform/windows.h"
+#include "util/errors.h"
+
+namespace quill::creator_ui {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* WINDOW_TITLE = "Create interactive fiction";
+constexpr int FOCUS_RETURN_DELAY = 120;
+constexpr int STRUCTURE_REFRESH_DELAY = 500;
+// Whether a dialog runs modally: this toolkit disables no window behind one.
+bool modal_dialog_shown() {
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) return true;
+    return false;
+}
+
+constexpr const char* OPEN_FOLDER_PROMPT = "Choose an Inform, TADS 3, or gamebook project folder";
+
+static_assert(KEY_F8 == WXK_F8 && KEY_F9 == WXK_F9 && KEY_F10 == WXK_F10 && KEY_F11 == WXK_F11);
+
+constexpr const char* HELP_TEXT =
+    "Create a project, edit its Inform source, and use the world-building wizards to add common source safely. "
+    "Ctrl+S saves. Ctrl+Shift+R adds a room. Ctrl+Shift+O adds an object, including containers, wearables, food, "
+    "devices, keys, and backdrops. Ctrl+Shift+C connects rooms. Ctrl+Shift+D adds a door. Ctrl+Shift+G adds a "
+    "region. Ctrl+Shift+P adds a character. Ctrl+Shift+T adds a conversation topic. Ctrl+Shift+U adds a puzzle. "
+    "Ctrl+Shift+V adds a variable, Ctrl+Shift+L adds a managed story event, Ctrl+E opens the Story Events browser, "
+    "and Ctrl+Shift+Q adds a quest. Ctrl+Shift+W runs the Story Wizard. Ctrl+F10 opens the Development Studio for "
+    "build history, snapshots, and saved test scripts. Ctrl+F11 opens the Release Centre. Ctrl+M explores the "
+    "source-derived world map, Ctrl+Shift+F searches the whole project, and Ctrl+Shift+N renames a project item "
+    "conservatively. F8 builds, Ctrl+F8 checks Story Health, and F9 builds and plays when an Inform toolchain "
+    "manifest is installed. Authoring modes change which tools are emphasised, but ordinary Inform source always "
+    "remains available. Activate an item in the project explorer to jump to its source.";
+
+// An item without a help string: the toolkit gives a stock item one of its
+// own when it is given none, and these items carry none.
+class PlainMenuItem : public wxMenuItem {
+public:
+    PlainMenuItem(wxMenu* menu, int id, const wxString& label, wxItemKind kind)
+        : wxMenuItem(menu, id, label, wxEmptyString, kind) {
+        m_help.clear();
+    }
+};
+
+// One entry of a menu: an item, or a separator (no label).
+struct MenuEntry {
+    const char* label = nullptr;
+    int id = wxID_ANY;
+    CreatorCommand command = CreatorCommand::SHOW_HELP;
+    bool check = false;
+};
+
+struct MenuTable {
+    const char* title;
+    std::vector<MenuEntry> entries;
+};
+
+constexpr MenuEntry SEPARATOR{};
+
+// The accelerators are the text after the tab: the toolkit builds the
+// window's accelerator table from these labels.
+const std::vector<MenuTable>& menu_tables() {
+    using C = CreatorCommand;
+    static const std::vector<MenuTable> tables = {
+        {"&File",
+         {{"New project\tCtrl+N", wxID_NEW, C::NEW_PROJECT},
+          {"Open project\tCtrl+O", wxID_OPEN, C::OPEN_PROJECT},
+          {"Save project\tCtrl+S", wxID_SAVE, C::SAVE},
+          SEPARATOR,
+          {"Close creator\tAlt+F4", wxID_CLOSE, C::CLOSE}}},
+        {"&Edit",
+         {{"Search project...\tCtrl+Shift+F", wxID_FIND, C::SEARCH_EVERYWHERE},
+          {"Rename selected item...\tCtrl+Shift+N", wxID_ANY, C::RENAME_PROJECT_ITEM}}},
+        {"&View",
+         {{"View Inform source", wxID_ANY, C::TOGGLE_SOURCE_VIEW, true},
+          {"Focus project explorer\tCtrl+Shift+E", wxID_ANY, C::FOCUS_EXPLORER}}},
+        {"&Add",
+         {{"Room...\tCtrl+Shift+R", wxID_ANY, C::ADD_ROOM},
+          {"Direction pair...", wxID_ANY, C::ADD_DIRECTION},
+          {"Object...\tCtrl+Shift+O", wxID_ANY, C::ADD_OBJECT},
+          {"Room connection...\tCtrl+Shift+C", wxID_ANY, C::CONNECT_ROOMS},
+          {"Door...\tCtrl+Shift+D", wxID_ANY, C::ADD_DOOR},
+          {"Region...\tCtrl+Shift+G", wxID_ANY, C::ADD_REGION},
+          SEPARATOR,
+          {"Character...\tCtrl+Shift+P", wxID_ANY, C::ADD_CHARACTER},
+          {"Conversation topic...\tCtrl+Shift+T", wxID_ANY, C::ADD_CONVERSATION},
+          {"Puzzle...\tCtrl+Shift+U", wxID_ANY, C::ADD_PUZZLE},
+          {"Verb / action...\tCtrl+Shift+A", wxID_ANY, C::ADD_VERB},
+          SEPARATOR,
+          {"Variable...\tCtrl+Shift+V", wxID_ANY, C::ADD_VARIABLE},
+          {"Story logic...\tCtrl+Shift+L", wxID_ANY, C::ADD_STORY_LOGIC},
+          {"Manage story events...\tCtrl+E", wxID_ANY, C::MANAGE_STORY_EVENTS},
+          {"Quest...\tCtrl+Shift+Q", wxID_ANY, C::ADD_QUEST},
+          SEPARATOR,
+          {"Story wizard...\tCtrl+Shift+W", wxID_ANY, C::RUN_STORY_WIZARD}}},
+        {"&Build",
+         {{"Build game\tF8", wxID_ANY, C::BUILD_GAME},
+          {"Preview or play\tF9", wxID_ANY, C::PREVIEW_PLAY},
+          {"Check Story Health\tCtrl+F8", wxID_ANY, C::CHECK_STORY_HEALTH},
+          SEPARATOR,
+          {"Development Studio...\tCtrl+F10", wxID_ANY, C::SHOW_DEVELOPMENT_STUDIO},
+          {"Release Centre...\tCtrl+F11", wxID_ANY, C::SHOW_RELEASE_CENTER},
+          {"Output format...", wxID_ANY, C::CHOOSE_OUTPUT_FORMAT}}},
+        {"&Project",
+         {{"Refresh project explorer\tF5", wxID_REFRESH, C::REFRESH_STRUCTURE},
+          {"Explore world map...\tCtrl+M", wxID_ANY, C::SHOW_WORLD_MAP},
+          {"Authoring mode...", wxID_ANY, C::CHOOSE_MODE},
+          {"Teach me what to add next...", wxID_ANY, C::TEACH_ME}}},
+        {"&Help", {{"Creator help\tF1", wxID_HELP, C::SHOW_HELP}}},
+    };
+    return tables;
+}
+
+// The same folder however it was reached: through a link, with "..", or
+// with a trailing separator.
+fs::path folder_key(const fs::path& folder) {
+    std::error_code error;
+    fs::path key = fs::weakly_canonical(folder, error);
+    if (error) key = fs::absolute(folder, error).lexically_normal();
+    if (!key.has_filename() && key.has_parent_path() && key != key.root_path()) key = key.parent_path();
+    return key;
+}
+
+// A weak reference forgets the window by itself once it has been deleted.
+wxWeakRef<CreatorWindow>& _open_window() {
+    static wxWeakRef<CreatorWindow> window;
+    return window;
+}
+
+// Makes the projects folder and gives the frame its title. It runs as the
+// frame's first argument is worked out, before the native window exists:
+// a constructor that throws after that would leave the window on screen.
+wxString title_once_projects_folder_made(const fs::path& data_directory) {
+    const fs::path folder = data_directory / "projects";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder))
+        throw IoError("The creator cannot make its projects folder \"" + folder.string() + "\": " +
+                      (error ? error.message() : std::string("something that is not a folder is there")) + ".");
+    return wx_text(WINDOW_TITLE);
+}
+
+}  // namespace
+
+CreatorWindow::CreatorWindow(wxWindow* parent, fs::path application_directory_, fs::path data_directory_,
+                             PlayGameCallback play_game_, RunTestCallback run_test)
+    : wxFrame(parent, wxID_ANY, title_once_projects_folder_made(data_directory_), wxDefaultPosition, wxSize(900, 800)),
+      application_directory(std::move(application_directory_)),
+      data_directory(std::move(data_directory_)),
+      play_game(std::move(play_game_)),
+      run_test_game(std::move(run_test)),
+      projects_directory(data_directory / "projects"),
+      _structure_timer(this) {
+    platform::set_accessible_name(this, WINDOW_TITLE);
+    _build_menu();
+    _build_interface();
+    Bind(wxEVT_CLOSE_WINDOW, &CreatorWindow::_on_close, this);
+    Bind(wxEVT_CHAR_HOOK, &CreatorWindow::_on_shortcut, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { _on_structure_timer(&event); }, _structure_timer.GetId());
+    CentreOnParent();
+    platform::lay_out_before_first_show(this);
+    // Laid out before it is shown, the window is mapped at once, before any
+    // key or click has given the program a time of its own, and the window
+    // manager may then leave it behind the player: asked to come forward
+    // once it is on screen, it becomes the active window.
+    auto forward = std::make_shared<bool>(true);
+    Bind(wxEVT_SHOW, [this, forward](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || !*forward) return;
+        *forward = false;
+        CallAfter([this] { Raise(); });
+    });
+    Show();
+    gui::focus_now(new_button);
+}
+
+CreatorWindow::~CreatorWindow() {
+    // A refresh still pending at close is dropped.
+    _structure_timer.Stop();
+}
+
+CreatorWindow* CreatorWindow::open_creator(wxWindow* parent, const fs::path& application_directory,
+                                           const fs::path& data_directory, PlayGameCallback play_game,
+                                           RunTestCallback run_test) {
+    // A closed window waiting for idle time to be deleted is as good as gone.
+    CreatorWindow* remembered = _open_window().get();
+    if (remembered && !remembered->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(remembered) &&
+        remembered->IsShown()) {
+        remembered->Raise();
+        gui::focus_now(remembered);
+        return remembered;
+    }
+    auto* window = new CreatorWindow(parent, application_directory, data_directory, std::move(play_game),
+                                     std::move(run_test));
+    _open_window() = window;
+    return window;
+}
+
+bool CreatorWindow::_confirm_abandon_changes() {
+    if (!dirty) return true;
+    const int answer = message_box(this, "The current project has unsaved changes. Save them before continuing?",
+                                   "Unsaved project", wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    if (answer == wxCANCEL) return false;
+    if (answer == wxYES) return save();
+    return true;
+}
+
+void CreatorWindow::_on_close(wxCloseEvent& event) {
+    // Vetoing a close that cannot be refused asserts: such a close goes on.
+    auto refuse = [&event] {
+        if (!event.CanVeto()) return false;
+        event.Veto();
+        return true;
+    };
+    if (!_confirm_abandon_changes() && refuse()) return;
+    // Child windows (a gamebook's, a TADS project's) would be destroyed with
+    // this one unasked.
+    if (!gui::close_child_frames(this) && refuse()) return;
+    if (structure && !structure->IsBeingDeleted()) {
+        try {
+            structure->Unbind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CreatorWindow::_on_structure_selection, this);
+            structure->Unbind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CreatorWindow::_on_structure_activated, this);
+        } catch (...) {
+        }
+    }
+    if (_open_window().get() == this) _open_window() = nullptr;
+    Destroy();
+}
+
+void CreatorWindow::_build_menu() {
+    auto* menu_bar = new wxMenuBar();
+    for (const MenuTable& table : menu_tables()) {
+        auto* menu = new wxMenu();
+        for (const MenuEntry& entry : table.entries) {
+            if (!entry.label) {
+                menu->AppendSeparator();
+                continue;
+            }
+            const wxItemKind kind = entry.check ? wxITEM_CHECK : wxITEM_NORMAL;
+            wxMenuItem* item = menu->Append(new PlainMenuItem(menu, entry.id, entry.label, kind));
+            if (entry.command == CreatorCommand::TOGGLE_SOURCE_VIEW) source_menu_item = item;
+            const CreatorCommand command = entry.command;
+            Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { _run_command(command); }, item->GetId());
+        }
+        menu_bar->Append(menu, table.title);
+    }
+    SetMenuBar(menu_bar);
+}
+
+void CreatorWindow::_build_interface() {
+    panel = new wxPanel(this);
+    platform::set_accessible_name(panel, "Interactive fiction creator");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    project_status = new wxStaticText(panel, wxID_ANY, "No project is open.");
+    platform::set_accessible_name(project_status, "Current project");
+    sizer->Add(project_status, 0, wxEXPAND | wxALL, 8);
+
+    home_buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto home_button = [this](const char* label) {
+        auto* button = new wxButton(panel, wxID_ANY, label);
+        platform::set_accessible_name(button, label);
+        home_buttons->Add(button, 1, wxEXPAND | wxALL, 4);
+        return button;
+    };
+    new_button = home_button("New parser or gamebook project");
+    open_button = home_button("Open project");
+    save_button = home_button("Save project");
+    new_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { new_project(&event); });
+    open_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { open_project_dialog(&event); });
+    save_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { save(&event); });
+    sizer->Add(home_buttons, 0, wxEXPAND, 0);
+
+    body_sizer = new wxBoxSizer(wxHORIZONTAL);
+    structure_box = new wxStaticBoxSizer(wxVERTICAL, panel, "Project structure");
+    platform::set_accessible_name(structure_box->GetStaticBox(), "Project structure");
+    body_sizer->Add(structure_box, 1, wxEXPAND | wxALL, 5);
+    structure = new wxDataViewTreeCtrl(structure_box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                       wxDV_SINGLE | wxDV_NO_HEADER);
+    platform::set_accessible_name(structure, "Project explorer");
+    structure_box->Add(structure, 1, wxEXPAND | wxALL, 5);
+    structure->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CreatorWindow::_on_structure_activated, this);
+    structure->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CreatorWindow::_on_structure_selection, this);
+    // The Menu key and Shift+F10 send the plain event, a right click the item's.
+    structure->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { _show_structure_context_menu(&event); });
+    structure->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU,
+                    [this](wxDataViewEvent& event) { _show_structure_context_menu(&event); });
+
+    editor_box = new wxStaticBoxSizer(wxVERTICAL, panel, "Inform source");
+    platform::set_accessible_name(editor_box->GetStaticBox(), "Inform source");
+    body_sizer->Add(editor_box, 3, wxEXPAND | wxALL, 5);
+    editor = new wxTextCtrl(editor_box->GetStaticBox(), wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE | wxTE_RICH2 | wxHSCROLL | wxTE_DONTWRAP);
+    platform::set_accessible_name(editor, "Inform source editor");
+    editor_box->Add(editor, 1, wxEXPAND | wxALL, 5);
+    editor->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) { _source_changed(&event); });
+    sizer->Add(body_sizer, 1, wxEXPAND, 0);
+
+    // Every result is reported here: each text must be heard, a repeated one too.
+    creator_status =
+        new gui::StatusLine(panel, "Create a new parser or gamebook project, or open an existing project.");
+    platform::set_accessible_name(creator_status, "Creator status");
+    sizer->Add(creator_status, 0, wxEXPAND | wxALL, 8);
+
+    panel->SetSizer(sizer);
+    source_visible = false;
+    body_sizer->Hide(editor_box);
+    _set_project_controls(false);
+}
+
+void CreatorWindow::_set_project_controls(bool enabled) {
+    editor->Enable(enabled);
+    structure->Enable(enabled);
+    save_button->Enable(enabled);
+    home_buttons->ShowItems(!enabled);
+    if (enabled)
+        _restore_explorer_focus();
+    else
+        gui::focus_now(new_button);
+    panel->Layout();
+}
+
+void CreatorWindow::_restore_explorer_focus() {
+    if (!project) return;
+    // Each call schedules its own step; none is cancelled.
+    gui::call_later(this, FOCUS_RETURN_DELAY, [this] { _restore_step(); });
+}
+
+// Runs only while the window lives and is not going away (call_later's owner);
+// the toolkit's failures here end it silently.
+void CreatorWindow::_restore_step() {
+    if (IsBeingDeleted() || !structure || structure->IsBeingDeleted() || !structure->GetHandle()) return;
+    // A modal dialog opened meanwhile (the story events browser coming back
+    // after a new event) keeps the focus: this toolkit leaves the window
+    // behind it enabled, so the explorer would take it out of the dialog.
+    if (modal_dialog_shown()) return;
+    gui::focus_now(structure);
+    const wxDataViewItem selected = structure->GetSelection();
+    if (!selected.IsOk()) return;
+    structure->EnsureVisible(selected);
+    auto* data = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(selected));
+    if (data && !data->name.empty())
+        creator_status->SetLabel(wx_text("Project explorer. Selected " +
+                                         (data->category.empty() ? std::string("item") : data->category) + ": " +
+                                         data->name + "."));
+    else
+        creator_status->SetLabel("Project explorer focused.");
+}
+
+void CreatorWindow::toggle_source_view(wxEvent*, std::optional<bool> show) {
+    source_visible = show.value_or(!source_visible);
+    body_sizer->Show(editor_box, source_visible);
+    if (source_menu_item) source_menu_item->Check(source_visible);
+    panel->Layout();
+    gui::focus_now(source_visible ? static_cast<wxWindow*>(editor) : structure);
+}
+
+void CreatorWindow::_on_structure_activated(wxDataViewEvent& event) { jump_to_structure_item(&event); }
+void CreatorWindow::_on_structure_selection(wxDataViewEvent& event) { _structure_selection_changed(&event); }
+
+void CreatorWindow::_on_shortcut(wxKeyEvent& event) {
+    auto* origin = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!origin || wxGetTopLevelParent(origin) != this) {
+        event.Skip();
+        return;
+    }
+    const std::optional<CreatorCommand> command = creator_shortcut(
+        {event.GetKeyCode(), event.ControlDown(), event.ShiftDown(), event.AltDown()}, _explorer_has_focus());
+    if (!command) {
+        event.Skip();
+        return;
+    }
+    _run_command(*command);
+}
+
+bool CreatorWindow::_explorer_has_focus() const {
+    if (!structure) return false;
+    const wxWindow* focus = wxWindow::FindFocus();
+    return structure->HasFocus() || (focus && (focus == structure || focus->GetParent() == structure));
+}
+
+void CreatorWindow::_run_command(CreatorCommand command) {
+    if (_command_probe) _command_probe(command);
+    using C = CreatorCommand;
+    switch (command) {
+        case C::NEW_PROJECT: return new_project();
+        case C::OPEN_PROJECT: return open_project_dialog();
+        case C::SAVE: save(); return;
+        // Not forced: the close handling may keep the window open.
+        case C::CLOSE: Close(); return;
+        case C::SEARCH_EVERYWHERE: return search_everywhere();
+        case C::RENAME_PROJECT_ITEM: return rename_project_item();
+        case C::TOGGLE_SOURCE_VIEW: return toggle_source_view();
+        // Refused while the tree is disabled, that is without a project; nothing said, nothing selected.
+        case C::FOCUS_EXPLORER: gui::focus_now(structure); return;
+        case C::ADD_ROOM: return add_room();
+        case C::ADD_DIRECTION: return add_direction();
+        case C::ADD_OBJECT: return add_object();
+        case C::CONNECT_ROOMS: return connect_rooms();
+        case C::ADD_DOOR: return add_door();
+        case C::ADD_REGION: return add_region();
+        case C::ADD_CHARACTER: return add_character();
+        case C::ADD_CONVERSATION: return add_conversation();
+        case C::ADD_PUZZLE: return add_puzzle();
+        case C::ADD_VERB: return add_verb();
+        case C::ADD_VARIABLE: return add_variable();
+        case C::ADD_STORY_LOGIC: return add_story_logic();
+        case C::MANAGE_STORY_EVENTS: return manage_story_events();
+        case C::ADD_QUEST: return add_quest();
+        case C::RUN_STORY_WIZARD: return run_story_wizard();
+        case C::BUILD_GAME: return build_game();
+        case C::PREVIEW_PLAY: return preview_play();
+        case C::CHECK_STORY_HEALTH: return check_story_health();
+        case C::SHOW_DEVELOPMENT_STUDIO: return show_development_studio();
+        case C::SHOW_RELEASE_CENTER: return show_release_center();
+        case C::CHOOSE_OUTPUT_FORMAT: return choose_output_format();
+        case C::REFRESH_STRUCTURE: return refresh_structure();
+        case C::SHOW_WORLD_MAP: return show_world_map();
+        case C::CHOOSE_MODE: return choose_mode();
+        case C::TEACH_ME: return teach_me();
+        case C::SHOW_HELP: return show_help();
+        case C::STRUCTURE_CONTEXT_MENU: return _show_structure_context_menu();
+    }
+}
+
+void CreatorWindow::show_help(wxEvent*) {
+    message_box(this, HELP_TEXT, "Creator help", wxOK | wxICON_INFORMATION);
+}
+
+ExplorerItemData* CreatorWindow::_selected_structure_data() {
+    const wxDataViewItem selected = structure ? structure->GetSelection() : wxDataViewItem();
+    return selected.IsOk() ? dynamic_cast<ExplorerNodeData*>(structure->GetItemData(selected)) : nullptr;
+}
+
+void CreatorWindow::new_project(wxEvent*) {
+    try {
+        if (!_confirm_abandon_changes()) return;
+        std::optional<CreatorProject> created;
+        {
+            // Destroyed when this block ends, whatever the outcome.
+            dialogs::NewProjectDialog dialog(this, projects_directory);
+            try {
+                if (dialog.ShowModal() != wxID_OK) return;
+                const dialogs::NewProjectValues values = dialog.values();
+                // A blank field would make the project wherever the program was started.
+                if (values.directory.empty()) throw ValueError("Choose a folder for the new project.");
+                if (values.project_type == "gamebook") {
+                    _open_gamebook_window(
+                        gamebook::create_gamebook_project(values.directory, values.name, values.author));
+                    return;
+                }
+                if (values.project_type == "tads3") {
+                    _open_tads_window(tads::create_tads_project(values.directory, values.name, values.author));
+                    return;
+                }
+                created = create_project(values.directory, values.name, values.author);
+            } catch (const std::exception& error) {
+                message_box(this, error.what(), "Could not create project", wxOK | wxICON_ERROR);
+                return;
+            }
+        }
+        _load_project(std::move(*created));
+        CallAfter([this] {
+            if (_story_wizard_probe) _story_wizard_probe();
+            run_story_wizard();
+            // The explorer's focus return after loading fell while the wizard
+            // was shown. It is asked again unless the starter story's
+            // write-back has put the focus in the editor: else the focus
+            // would stay on a hidden button or nowhere.
+            wxWindow* focus = wxWindow::FindFocus();
+            if (!dirty || !focus || !focus->IsShownOnScreen() || wxGetTopLevelParent(focus) != this)
+                _restore_explorer_focus();
+        });
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not create project", wxOK | wxICON_ERROR);
+    }
+}
+
+void CreatorWindow::open_project_dialog(wxEvent*) {
+    try {
+        if (!_confirm_abandon_changes()) return;
+        std::optional<CreatorProject> opened;
+        {
+            wxDirDialog chooser(this, OPEN_FOLDER_PROMPT, wx_path(projects_directory));
+            platform::set_accessible_name(&chooser, OPEN_FOLDER_PROMPT);
+            try {
+                if (chooser.ShowModal() != wxID_OK) return;
+                const fs::path selected = path_from_wx(chooser.GetPath());
+                if (gamebook::is_gamebook_project(selected)) {
+                    _open_gamebook_window(gamebook::open_gamebook(selected));
+                    return;
+                }
+                if (tads::is_tads_project(selected)) {
+                    _open_tads_window(tads::open_tads_project(selected));
+                    return;
+                }
+                opened = open_project(selected);
+            } catch (const std::exception& error) {
+                message_box(this, error.what(), "Could not open project", wxOK | wxICON_ERROR);
+                return;
+            }
+        }
+        _load_project(std::move(*opened));
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not open project", wxOK | wxICON_ERROR);
+    }
+}
+
+wxFrame* CreatorWindow::_raise_project_window(const fs::path& root) {
+    const auto found = _project_windows.find(folder_key(root));
+    if (found == _project_windows.end()) return nullptr;
+    wxFrame* window = found->second.get();
+    // A closed window waiting for idle time to be deleted is gone already.
+    if (!window || window->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(window)) {
+        _project_windows.erase(found);
+        return nullptr;
+    }
+    if (window->IsIconized()) window->Iconize(false);
+    window->Show();
+    window->Raise();
+    gui::focus_now(window);
+    return window;
+}
+
+void CreatorWindow::_remember_project_window(const fs::path& root, wxFrame* window) {
+    // Windows that have gone are forgotten, so the map does not grow with every project.
+    for (auto it = _project_windows.begin(); it != _project_windows.end();)
+        it = it->second ? std::next(it) : _project_windows.erase(it);
+    _project_windows[folder_key(root)] = window;
+}
+
+void CreatorWindow::_open_gamebook_window(gamebook::GamebookProject book) {
+    const std::string title = book.title;
+    const fs::path root = book.root;
+    if (!_raise_project_window(root))
+        _remember_project_window(root, new gamebook::GamebookWindow(this, std::move(book)));
+    creator_status->SetLabel(wx_text(gamebook_opened_status(title)));
+}
+
+void CreatorWindow::_open_tads_window(tads::TadsProject tads_project) {
+    const std::string title = tads_project.title;
+    const fs::path root = tads_project.root;
+    if (!_raise_project_window(root))
+        _remember_project_window(root, new tads::TadsCreatorWindow(this, std::move(tads_project),
+                                                                   application_directory, data_directory, play_game));
+    creator_status->SetLabel(wx_text(tads_opened_status(title)));
+}
+
+void CreatorWindow::_load_project(CreatorProject loaded) {
+    project = std::move(loaded);
+    // No text event: loading is no change.
+    editor->ChangeValue(wx_text(project->source));
+    dirty = false;
+    _set_project_controls(true);
+    _update_title();
+    refresh_structure();
+    _apply_mode();
+    creator_status->SetLabel(wx_text(project_opened_status(project->authoring_mode)));
+    _restore_explorer_focus();
+}
+
+void CreatorWindow::_source_changed(wxEvent* event) {
+    if (event) event->Skip();
+    if (!project) return;
+    dirty = true;
+    _update_title();
+    // A start while running starts the wait over.
+    _structure_timer.StartOnce(STRUCTURE_REFRESH_DELAY);
+}
+
+void CreatorWindow::_update_title() {
+    const CreatorProject* current = project ? &*project : nullptr;
+    const std::string title = creator_window_title(current, dirty);
+    SetTitle(wx_text(title));
+    platform::set_accessible_name(this, title);
+    project_status->SetLabel(wx_text(project_line(current)));
+}
+
+bool CreatorWindow::save(wxEvent*) {
+    if (!project) return false;
+    try {
+        project->source = utf8_text(editor->GetValue());
+        save_project(*project);
+        dirty = false;
+        _update_title();
+        refresh_structure();
+        creator_status->SetLabel("Project saved.");
+        return true;
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not save project", wxOK | wxICON_ERROR);
+        return false;
+    }
+}
+
+void CreatorWindow::_insert_generated(const std::string& full_source) {
+    // SetValue, unlike ChangeValue, raises the text event: changed, and the timer.
+    editor->SetValue(wx_text(full_source));
+    editor->SetInsertionPointEnd();
+    editor->ShowPosition(editor->GetLastPosition());
+    gui::focus_now(editor);
+    dirty = true;
+    refresh_structure();
+    _update_title();
+}
+
+void CreatorWindow::_on_structure_timer(wxEvent*) {
+    try {
+        refresh_structure();
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not refresh the project explorer", wxOK | wxICON_ERROR);
+    }
+}
+
+void CreatorWindow::refresh_structure(wxEvent*) {
+    const ExplorerContents contents =
+        explorer_nodes(project ? extract_project_structure(utf8_text(editor->GetValue()))
+                               : std::vector<ProjectStructureItem>{},
+                       project.has_value());
+    structure_root = contents.root;
+    std::vector<wxDataViewItem> to_expand;
+    // One batch: rows added one by one, each shown at once, are slow on GTK.
+    structure->Freeze();
+    structure->DeleteAllItems();
+    for (const ExplorerNode& node : contents.nodes) {
+        if (!node.record.container) {
+            structure->AppendItem(wxDataViewItem(), wx_text(node.label), -1, new ExplorerNodeData(node.record));
+            continue;
+        }
+        const wxDataViewItem category = structure->AppendContainer(wxDataViewItem(), wx_text(node.label), -1, -1,
+                                                                   new ExplorerNodeData(node.record));
+        for (const ExplorerNode& child : node.children)
+            structure->AppendItem(category, wx_text(child.label), -1, new ExplorerNodeData(child.record));
+        if (node.expanded) to_expand.push_back(category);
+    }
+    structure->Thaw();
+    for (const wxDataViewItem& category : to_expand) structure->Expand(category);
+    structure->UnselectAll();
+    if (contents.status) creator_status->SetLabel(wx_text(*contents.status));
+}
+
+void CreatorWindow::_structure_selection_changed(wxEvent* event) {
+    // Passed on whatever happens here.
+    if (event) event->Skip();
+    try {
+        if (IsBeingDeleted() || !structure || structure->IsBeingDeleted()) return;
+        auto* view_event = dynamic_cast<wxDataViewEvent*>(event);
+        const wxDataViewItem node = view_event ? view_event->GetItem() : wxDataViewItem();
+        if (!node.IsOk()) return;
+        auto* record = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(node));
+        if (!record) return;
+        const std::optional<std::string> said = selection_status(*record);
+        if (said && creator_status && !creator_status->IsBeingDeleted()) creator_status->SetLabel(wx_text(*said));
+    } catch (...) {
+        // A window or control going away under the toolkit: there is nothing to tell.
+    }
+}
+
+void CreatorWindow::jump_to_structure_item(wxEvent* event) {
+    try {
+        auto* view_event = dynamic_cast<wxDataViewEvent*>(event);
+        const wxDataViewItem node = view_event ? view_event->GetItem() : structure->GetSelection();
+        if (!node.IsOk()) return;
+        auto* record = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(node));
+        if (!record) return;
+        if (record->container) {
+            if (structure->IsExpanded(node))
+                structure->Collapse(node);
+            else
+                structure->Expand(node);
+            return;
+        }
+        const std::size_t line = jump_line(*record);
+        // The text control's own line count breaks lines elsewhere than
+        // discovery does; the start comes from the breaks the item's line counts.
+        const std::optional<std::size_t> start = line_start_position(utf8_text(editor->GetValue()), line);
+        if (!start) return;
+        editor->SetInsertionPoint(static_cast<long>(*start));
+        editor->ShowPosition(static_cast<long>(*start));
+        gui::focus_now(editor);
+        creator_status->SetLabel(wx_text(moved_status(*record, line)));
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not move to the item", wxOK | wxICON_ERROR);
+    }
+}
+
+std::vector<std::string> CreatorWindow::_known_room_names() {
+    return WindowCommandCore(*this).commands()._known_room_names();
+}
+std::vector<std::string> CreatorWindow::_known_direction_names() {
+    return WindowCommandCore(*this).commands()._known_direction_names();
+}
+DirectionOpposites CreatorWindow::_known_direction_opposites() {
+    return WindowCommandCore(*this).commands()._known_direction_opposites();
+}
+std::vector<std::string> CreatorWindow::_structure_names(const std::string& category) {
+    return WindowCommandCore(*this).commands()._structure_names(category);
+}
+
+std::string CreatorWindow::_selected_structure_name() {
+    return WindowCommandCore(*this).commands()._selected_structure_name();
+}
+void CreatorWindow::_jump_to_line(int line) {
+    try {
+        WindowCommandCore(*this).commands()._jump_to_line(line);
+    } catch (const std::exception& error) {
+        // Called from the result dialogs' handlers, which must not see it.
+        message_box(this, error.what(), "Could not move to the line", wxOK | wxICON_ERROR);
+    }
+}
+std::string CreatorWindow::_delete_top_level_room(const std::string& name, int line_number) {
+    return WindowCommandCore(*this).commands()._delete_top_level_room(name, line_number);
+}
+
+// Filled by the creator commands.
+void CreatorWindow::view_selected_source(wxEvent*) {
+    run_creator_command(*this, "Could not view source", &CreatorCommands::view_selected_source);
+}
+void CreatorWindow::delete_selected_structure_item(wxEvent*) {
+    run_creator_command(*this, "Could not delete item", &CreatorCommands::delete_selected_structure_item);
+}
+void CreatorWindow::add_room(wxEvent*) {
+    run_creator_command(*this, "Could not add room", &CreatorCommands::add_room);
+}
+void CreatorWindow::add_direction(wxEvent*) {
+    run_creator_command(*this, "Could not add directions", &CreatorCommands::add_direction);
+}
+void CreatorWindow::connect_rooms(wxEvent*) {
+    run_creator_command(*this, "Could not connect rooms", &CreatorCommands::connect_rooms);
+}
+void CreatorWindow::add_door(wxEvent*) {
+    run_creator_command(*this, "Could not add door", &CreatorCommands::add_door);
+}
+void CreatorWindow::add_region(wxEvent*) {
+    run_creator_command(*this, "Could not add region", &CreatorCommands::add_region);
+}
+void CreatorWindow::add_object(wxEvent*) {
+    run_creator_command(*this, "Could not add object", &CreatorCommands::add_object);
+}
+
+// Build and play, story health, saved test runs.
+void CreatorWindow::build_game(wxEvent*) {
+    run_creator_command(*this, "Could not build game", &CreatorCommands::build_game);
+}
+void CreatorWindow::preview_play(wxEvent*) {
+    run_creator_command(*this, "Could not build game", &CreatorCommands::preview_play);
+}
+void CreatorWindow::check_story_health(wxEvent*) {
+    run_creator_command(*this, "Could not check story health", &CreatorCommands::check_story_health);
+}
+void CreatorWindow::choose_output_format(wxEvent*) {
+    run_creator_command(*this, "Could not save project", &CreatorCommands::choose_output_format);
+}
+void CreatorWindow::run_saved_test(const TestScript& script) {
+    run_creator_call(*this, "Could not run test", [&script](CreatorCommands& core) { core.run_saved_test(script); });
+}
+void CreatorWindow::_test_run_completed(const fs::path& project_root, const std::string& test_name,
+                                        const TestRunOutcome& outcome) {
+    run_creator_call(*this, "Could not record test run", [&](CreatorCommands& core) {
+        core._test_run_completed(project_root, test_name, outcome);
+    });
+}
+
+// ---- Characters, conversations, verbs and variables; story events, quests
+// and puzzles; the starter story
+void CreatorWindow::add_character(wxEvent*) {
+    run_creator_command(*this, "Could not add character", &CreatorCommands::add_character);
+}
+void CreatorWindow::add_conversation(wxEvent*) {
+    run_creator_command(*this, "Could not add conversation topic", &CreatorCommands::add_conversation);
+}
+void CreatorWindow::add_verb(wxEvent*) {
+    run_creator_command(*this, "Could not add verb", &CreatorCommands::add_verb);
+}
+void CreatorWindow::add_variable(wxEvent*) {
+    run_creator_command(*this, "Could not add variable", &CreatorCommands::add_variable);
+}
+void CreatorWindow::add_story_logic(wxEvent*) {
+    run_creator_command(*this, "Could not add story logic", &CreatorCommands::add_story_logic);
+}
+void CreatorWindow::manage_story_events(wxEvent*) {
+    run_creator_command(*this, "Could not manage story events", &CreatorCommands::manage_story_events);
+}
+void CreatorWindow::add_quest(wxEvent*) {
+    run_creator_command(*this, "Could not add quest", &CreatorCommands::add_quest);
+}
+void CreatorWindow::add_puzzle(wxEvent*) {
+    run_creator_command(*this, "Could not add puzzle", &CreatorCommands::add_puzzle);
+}
+void CreatorWindow::run_story_wizard(wxEvent*) {
+    run_creator_command(*this, "Could not create starter story", &CreatorCommands::run_story_wizard);
+}
+
+// Editing in place, the world map, the project search, renaming, the item menu.
+void CreatorWindow::edit_selected_structure_item(wxEvent*) {
+    run_creator_command(*this, "Could not edit item", &CreatorCommands::edit_selected_structure_item);
+}
+void CreatorWindow::show_world_map(wxEvent*) {
+    run_creator_command(*this, "Could not show the world map", &CreatorCommands::show_world_map);
+}
+void CreatorWindow::search_everywhere(wxEvent*) {
+    run_creator_command(*this, "Could not search the project", &CreatorCommands::search_everywhere);
+}
+void CreatorWindow::rename_project_item(wxEvent*) {
+    run_creator_command(*this, "Could not rename project item", &CreatorCommands::rename_project_item);
+}
+void CreatorWindow::_show_structure_context_menu(wxEvent*) {
+    run_creator_command(*this, "Could not open the item menu", &CreatorCommands::_show_structure_context_menu);
+}
+
+// Authoring modes, next-step guidance, the Release Centre and the studio.
+void CreatorWindow::_apply_mode() {
+    run_creator_command(*this, "Could not apply the authoring mode", &CreatorCommands::_apply_mode);
+}
+void CreatorWindow::choose_mode(wxEvent*) {
+    run_creator_command(*this, "Could not change the authoring mode", &CreatorCommands::choose_mode);
+}
+void CreatorWindow::teach_me(wxEvent*) {
+    run_creator_command(*this, "What to try next", &CreatorCommands::teach_me);
+}
+void CreatorWindow::show_release_center(wxEvent*) {
+    run_creator_command(*this, "Release Centre", &CreatorCommands::show_release_center);
+}
+void CreatorWindow::show_development_studio(wxEvent*) {
+    run_creator_command(*this, "Development Studio", &CreatorCommands::show_development_studio);
+}
+
+}  // namespace quill::creator_ui

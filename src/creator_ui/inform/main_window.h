@@ -1,0 +1,221 @@
+#pragma once
+// The creator's window: its home screen without a project and the editor of
+// one Inform project with one. One window per run, remembered so that opening
+// the creator again brings it forward. Everything here runs on the GUI thread.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/clntdata.h>
+#include <wx/dataview.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include "creator_ui/hub/creator_entry.h"
+#include "creator_ui/inform/creator_keys.h"
+#include "creator_ui/inform/creator_shell.h"
+#include "creator_ui/inform/development_studio.h"
+#include "creator_ui/inform/directions.h"
+#include "creator_ui/gamebook/model.h"
+#include "creator_ui/inform/project_model.h"
+#include "creator_ui/tads/model.h"
+
+namespace quill::creator_ui {
+
+// An explorer record as the tree's item data: each node owns one.
+struct ExplorerNodeData : wxClientData, ExplorerItemData {
+    ExplorerNodeData() = default;
+    explicit ExplorerNodeData(ExplorerItemData record) : ExplorerItemData(std::move(record)) {}
+};
+
+class CreatorWindow : public wxFrame {
+public:
+    // Makes the projects folder (before any window exists, so a failure leaves
+    // none behind), then builds, shows and focuses the window.
+    CreatorWindow(wxWindow* parent, std::filesystem::path application_directory,
+                  std::filesystem::path data_directory, PlayGameCallback play_game = {},
+                  RunTestCallback run_test = {});
+    ~CreatorWindow() override;
+
+    // The remembered window when it is alive and shown: raised, focused and
+    // returned, the arguments unused. Otherwise a new window, which is then
+    // remembered; a hidden one is left alone. Build failures reach the caller
+    // and leave the remembered window as it was.
+    static CreatorWindow* open_creator(wxWindow* parent, const std::filesystem::path& application_directory,
+                                       const std::filesystem::path& data_directory, PlayGameCallback play_game = {},
+                                       RunTestCallback run_test = {});
+
+    // True when the caller may go on and drop the unsaved state: nothing
+    // changed, or the user chose No, or Yes and the save went through.
+    bool _confirm_abandon_changes();
+    void _on_close(wxCloseEvent& event);
+
+    // The seven menus, built once and never changed: no item is disabled,
+    // and each command decides for itself what to do without a project.
+    void _build_menu();
+    void _build_interface();
+    // The home mode (false) or the project mode (true).
+    void _set_project_controls(bool enabled);
+    // Focus back to the explorer 120 ms later, for a screen reader to hear a
+    // real focus change after a dialog or menu has gone. Nothing without a project.
+    void _restore_explorer_focus();
+    // Shows or hides the source box; none turns it over.
+    void toggle_source_view(wxEvent* event = nullptr, std::optional<bool> show = std::nullopt);
+
+    // The project's life. Commands take the event that started them and
+    // never read it; each failure is shown in a box named after the action,
+    // and leaves the loaded project as it was.
+
+    // Saves the editor's text: true when it went through, false without a
+    // project (nothing shown) or after "Could not save project".
+    bool save(wxEvent* event = nullptr);
+    // After the unsaved-changes question: the new-project dialog, then an
+    // Inform project loaded here (the Story Wizard queued after it), or a
+    // TADS 3 or gamebook project handed to its own window.
+    void new_project(wxEvent* event = nullptr);
+    // After the unsaved-changes question: a folder chooser; a gamebook, a
+    // TADS 3 project or else an Inform project, tested in that order.
+    void open_project_dialog(wxEvent* event = nullptr);
+    // Into the editor without a text event, clean; explorer rebuilt, focus
+    // to the explorer shortly after.
+    void _load_project(CreatorProject loaded);
+    // The editor's text event: changed, and the explorer rebuilt 500 ms
+    // after the last of a burst.
+    void _source_changed(wxEvent* event = nullptr);
+    // Title and project line from the project and the changed flag.
+    void _update_title();
+    // A command's whole new source into the editor, caret at the end,
+    // changed, explorer rebuilt at once and again by the timer.
+    void _insert_generated(const std::string& full_source);
+    // The editor's accessible name for the project's authoring mode.
+    void _apply_mode();
+    void _on_structure_timer(wxEvent* event = nullptr);
+    // Rebuilds the explorer from the editor's text; selects nothing.
+    void refresh_structure(wxEvent* event = nullptr);
+    // A category node opens or closes; an item moves the editor's caret to
+    // its line. Without an event, the selected node.
+    void jump_to_structure_item(wxEvent* event = nullptr);
+    void _structure_selection_changed(wxEvent* event = nullptr);
+    // The window's key hook, which sees each key before the focused control
+    // and the menu accelerators: a key of the hook's table runs its command
+    // and goes no further (or an accelerator would run it again); every other
+    // key, and every key pressed in another frame (a TADS 3 or gamebook
+    // window, whose keys reach this hook when their own let them go), is
+    // passed on.
+    void _on_shortcut(wxKeyEvent& event);
+    // Runs one menu or key command, after telling _command_probe.
+    void _run_command(CreatorCommand command);
+    // Whether the explorer tree, or the native tree view inside it, has the focus.
+    bool _explorer_has_focus() const;
+    // "Creator help": what the keys do, in one box; needs no project.
+    void show_help(wxEvent* event = nullptr);
+    ExplorerItemData* _selected_structure_data();
+    // The selected item's name; empty for a category node or no selection.
+    std::string _selected_structure_name();
+    // The window's LineJumpCallback: the caret to a 1-based line as
+    // discovery counts lines; nothing for a line the text does not have.
+    void _jump_to_line(int line);
+    // The text without a simple top-level room declaration; throws when the
+    // line is not recognisably one.
+    std::string _delete_top_level_room(const std::string& name, int line_number);
+    void _show_structure_context_menu(wxEvent* event = nullptr);
+    void view_selected_source(wxEvent* event = nullptr);
+    void edit_selected_structure_item(wxEvent* event = nullptr);
+    void delete_selected_structure_item(wxEvent* event = nullptr);
+    void rename_project_item(wxEvent* event = nullptr);
+    // The name lists the commands fill their wizards with, read from the
+    // editor's text on every call.
+    std::vector<std::string> _known_room_names();
+    std::vector<std::string> _known_direction_names();
+    DirectionOpposites _known_direction_opposites();
+    std::vector<std::string> _structure_names(const std::string& category);
+    void add_room(wxEvent* event = nullptr);
+    void add_direction(wxEvent* event = nullptr);
+    void connect_rooms(wxEvent* event = nullptr);
+    void add_door(wxEvent* event = nullptr);
+    void add_region(wxEvent* event = nullptr);
+    void add_object(wxEvent* event = nullptr);
+    void add_character(wxEvent* event = nullptr);
+    void add_conversation(wxEvent* event = nullptr);
+    void add_verb(wxEvent* event = nullptr);
+    void run_story_wizard(wxEvent* event = nullptr);
+    void add_puzzle(wxEvent* event = nullptr);
+    void add_variable(wxEvent* event = nullptr);
+    void add_quest(wxEvent* event = nullptr);
+    void add_story_logic(wxEvent* event = nullptr);
+    void manage_story_events(wxEvent* event = nullptr);
+    void search_everywhere(wxEvent* event = nullptr);
+    void show_world_map(wxEvent* event = nullptr);
+    void choose_mode(wxEvent* event = nullptr);
+    void teach_me(wxEvent* event = nullptr);
+    void build_game(wxEvent* event = nullptr);
+    void preview_play(wxEvent* event = nullptr);
+    void check_story_health(wxEvent* event = nullptr);
+    void show_development_studio(wxEvent* event = nullptr);
+    void show_release_center(wxEvent* event = nullptr);
+    void choose_output_format(wxEvent* event = nullptr);
+
+    // Saved test runs: the development studio's on_run_test, and where the
+    // completion callback handed to the player brings the outcome back.
+    void run_saved_test(const TestScript& script);
+    void _test_run_completed(const std::filesystem::path& project_root, const std::string& test_name,
+                             const TestRunOutcome& outcome);
+
+    std::filesystem::path application_directory;
+    std::filesystem::path data_directory;
+    PlayGameCallback play_game;
+    RunTestCallback run_test_game;
+    std::filesystem::path projects_directory;
+    std::optional<CreatorProject> project;
+    bool dirty = false;
+    wxTimer _structure_timer;
+    // The record of the tree's own invisible root, which holds none itself.
+    ExplorerItemData structure_root;
+    // Called as the queued Story Wizard is about to run; for tests.
+    std::function<void()> _story_wizard_probe;
+    // Told each command a menu item or the key hook runs, before it runs; for tests.
+    std::function<void(CreatorCommand)> _command_probe;
+    // The TADS 3 and gamebook windows by project folder (canonical): one
+    // window per folder, so that two never save over each other.
+    std::map<std::filesystem::path, wxWeakRef<wxFrame>> _project_windows;
+
+    wxMenuItem* source_menu_item = nullptr;
+    wxPanel* panel = nullptr;
+    wxStaticText* project_status = nullptr;
+    wxBoxSizer* home_buttons = nullptr;
+    wxButton* new_button = nullptr;
+    wxButton* open_button = nullptr;
+    wxButton* save_button = nullptr;
+    wxBoxSizer* body_sizer = nullptr;
+    wxStaticBoxSizer* structure_box = nullptr;
+    // A native tree: the toolkit's own drawn tree is invisible to screen readers.
+    wxDataViewTreeCtrl* structure = nullptr;
+    wxStaticBoxSizer* editor_box = nullptr;
+    wxTextCtrl* editor = nullptr;
+    wxStaticText* creator_status = nullptr;
+    bool source_visible = false;
+
+private:
+    // The live window of the folder, raised and focused, or null.
+    wxFrame* _raise_project_window(const std::filesystem::path& root);
+    void _remember_project_window(const std::filesystem::path& root, wxFrame* window);
+    void _open_gamebook_window(gamebook::GamebookProject book);
+    void _open_tads_window(tads::TadsProject tads_project);
+    void _on_structure_activated(wxDataViewEvent& event);
+    void _on_structure_selection(wxDataViewEvent& event);
+    void _restore_step();
+};
+
+}  // namespace quill::creator_ui
