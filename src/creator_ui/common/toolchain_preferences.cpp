@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "creator_ui/inform/inform_backend.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "util/text.h"

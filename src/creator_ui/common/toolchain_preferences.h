@@ -17,6 +17,11 @@ inline constexpr const char* INFORM_ROOT_KEY = "inform_root";
 inline constexpr const char* T3MAKE_KEY = "t3make";
 inline constexpr const char* T3MAKE_PROGRAM = "t3make";
 
+// The programs and the folder that make a folder an Inform distribution.
+inline constexpr const char* INFORM7_PROGRAM = "inform7";
+inline constexpr const char* INFORM6_PROGRAM = "inform6";
+inline constexpr const char* INFORM_INTERNAL_FOLDER = "Internal";
+
 // One absolute path per tool key. Keeps nothing in memory: every call reads
 // the file, and every change rewrites the whole object.
 class ToolchainPreferences {

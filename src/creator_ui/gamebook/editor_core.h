@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "creator_ui/inform/creator_keys.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/model.h"
+#include "gui/command_table.h"
 
 namespace quill::creator_ui::gamebook {
 
@@ -63,7 +63,7 @@ enum class ListFocus { NONE, PASSAGES, CHOICES };
 // opens the popup of the focused list, and with neither list focused goes on
 // to the other rows; no other row looks at the focus. Each row looks only at
 // the modifiers it names.
-std::optional<GamebookCommand> gamebook_shortcut(const CreatorKeyPress& key, ListFocus focus);
+std::optional<GamebookCommand> gamebook_shortcut(const gui::KeyPress& key, ListFocus focus);
 
 // A box the editor shows: its text, caption, buttons, default and icon.
 enum class BoxIcon { INFORMATION, WARNING, FAILURE, QUESTION };

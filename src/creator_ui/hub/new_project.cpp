@@ -9,7 +9,6 @@
 #include <wx/sizer.h>
 
 #include "gui/dialog_kit.h"
-#include "creator_ui/inform/wizard_rules.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"

@@ -10,16 +10,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "creator_ui/hub/project_routing.h"
+
 namespace quill::creator_ui::dialogs {
 
-// The answer, in the order the new-project command reads it.
-struct NewProjectValues {
-    std::string name;                 // as typed
-    std::string author;               // as typed; empty when left blank
-    std::filesystem::path directory;  // as typed; empty for a blank field
-    std::string project_type;         // "parser", "tads3" or "gamebook"
-    bool operator==(const NewProjectValues&) const = default;
-};
+using creator_ui::NewProjectValues;
 
 class NewProjectDialog : public wxDialog {
 public:

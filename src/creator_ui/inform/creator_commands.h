@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "creator_ui/inform/build_diagnostics.h"
-#include "creator_ui/hub/creator_entry.h"
+#include "creator_ui/common/callbacks.h"
 #include "creator_ui/inform/creator_keys.h"
 #include "creator_ui/inform/creator_shell.h"
 #include "creator_ui/inform/development_studio.h"

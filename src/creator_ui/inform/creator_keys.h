@@ -5,6 +5,8 @@
 // and carries the command out. Pure; any thread.
 #include <optional>
 
+#include "gui/command_table.h"
+
 namespace quill::creator_ui {
 
 // Every command the creator window's menus and keys reach.
@@ -46,19 +48,11 @@ enum class CreatorCommand {
     STRUCTURE_CONTEXT_MENU,
 };
 
-// The toolkit's codes of the function keys the hook reads (letters arrive as
-// their character codes); the window checks them against the toolkit's own.
-inline constexpr int KEY_F8 = 347;
-inline constexpr int KEY_F9 = 348;
-inline constexpr int KEY_F10 = 349;
-inline constexpr int KEY_F11 = 350;
-
-struct CreatorKeyPress {
-    int code = 0;  // the toolkit's key code: a letter's upper- or lower-case character code
-    bool ctrl = false;
-    bool shift = false;
-    bool alt = false;
-};
+using gui::KEY_F10;
+using gui::KEY_F11;
+using gui::KEY_F8;
+using gui::KEY_F9;
+using CreatorKeyPress = gui::KeyPress;
 
 // The command of the first row of the hook's table that the key matches, or
 // none, when the key is left to the focused control and the menu

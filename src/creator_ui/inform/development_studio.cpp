@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "creator_ui/common/json_records.h"
 #include "platform/paths.h"
 #include "util/errors.h"
 #include "util/json_file.h"
@@ -144,11 +145,6 @@ bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
 // A member's value as text: strings as they are, other values as JSON.
 std::string as_text(const ordered_json& v) { return v.is_string() ? v.get<std::string>() : dump_json(v, -1); }
 
-std::string text_member(const ordered_json& obj, const char* key) {
-    auto it = obj.find(key);
-    if (it == obj.end() || it->is_null()) return {};
-    return as_text(*it);
-}
 
 // The name a test file lists under: its "name", or else the file's own name.
 std::string stored_test_name(const ordered_json& obj, const fs::path& file) {
@@ -468,8 +464,8 @@ std::vector<TestScript> DevelopmentStore::list_tests() const {
             if (!it->is_array()) continue;
             for (const auto& c : *it) commands.push_back(as_text(c));
         }
-        TestScript script(stored_test_name(doc, file), std::move(commands), text_member(doc, "description"),
-                          text_member(doc, "modified"));
+        TestScript script(stored_test_name(doc, file), std::move(commands), present_text(doc, "description"),
+                          present_text(doc, "modified"));
         std::string key = text::casefold(script.name);
         found.emplace_back(std::move(key), std::move(script));
     }

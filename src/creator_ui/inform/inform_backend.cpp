@@ -122,23 +122,6 @@ BuildResult failed(std::string message, std::string stdout_text = {}, std::strin
 
 }  // namespace
 
-std::string decode_output(const std::string& bytes) {
-    std::string text = text::sanitize_utf8(bytes);
-    text = text::replace_all(text, "\r\n", "\n");
-    return text::replace_all(text, "\r", "\n");
-}
-
-std::optional<FileState> file_state(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    FileState state;
-    state.time = fs::last_write_time(path, ec);
-    if (ec) return std::nullopt;
-    state.size = fs::file_size(path, ec);
-    if (ec) return std::nullopt;
-    return state;
-}
-
 std::vector<fs::path> _candidate_directories(const fs::path& root) {
     return {root, root / "engines", root / "inform", root / "engines" / "inform"};
 }

@@ -10,20 +10,16 @@
 // (the program and save folders), never from a project: projects are shared
 // between people, and a manifest decides which programs run.
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "creator_ui/common/compiler_run.h"
+#include "creator_ui/common/toolchain_preferences.h"
 #include "util/json_file.h"
 
 namespace quill::creator_ui {
-
-// The programs and the folder that make a folder an Inform distribution.
-inline constexpr const char* INFORM7_PROGRAM = "inform7";
-inline constexpr const char* INFORM6_PROGRAM = "inform6";
-inline constexpr const char* INFORM_INTERNAL_FOLDER = "Internal";
 
 // The file names tried for a bare compiler, in this order.
 inline constexpr const char* COMPILER_NAMES[] = {"inbuild", "inform7", "inform", "ni"};
@@ -36,9 +32,6 @@ inline constexpr const char* TOOLCHAIN_MANIFEST_Z8 = "toolchain-z8.json";
 inline constexpr const char* DEFAULT_OUTPUT = "Build/output.ulx";
 // What a single-command manifest's "compiler" defaults to.
 inline constexpr const char* DEFAULT_MANIFEST_COMPILER = "inform7";
-
-// How long one program of a build may run before it is killed.
-inline constexpr std::chrono::seconds BUILD_TIME_LIMIT{180};
 
 // One program run of a pipeline.
 struct InformBuildStep {
@@ -94,37 +87,6 @@ std::optional<InformToolchain> find_toolchain(const std::vector<std::filesystem:
 std::string describe_toolchain_problem(const std::vector<std::filesystem::path>& search_roots);
 
 // ---------------------------------------------------------------- building
-
-// The outcome of one build.
-struct BuildResult {
-    bool success = false;                               // every program exited 0 and a new game file is there
-    std::optional<std::filesystem::path> output_file;   // the game file when success
-    std::string stdout_text;                            // for a pipeline, each step's output under "[name]"
-    std::string stderr_text;
-    int return_code = 0;                                // of the last program run; -1 when none ran to its end
-    std::string message;                                // one sentence for the user
-};
-
-// One finished program run, its output decoded.
-struct RunOutput {
-    int return_code = 0;
-    std::string stdout_text;
-    std::string stderr_text;
-};
-
-// A compiler's output bytes as text: invalid UTF-8 replaced by U+FFFD,
-// CR LF and a lone CR made "\n".
-std::string decode_output(const std::string& bytes);
-
-// The time and size of a game file, taken before a build so that a game
-// left over from an earlier build is not taken for this build's.
-struct FileState {
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
-    bool operator==(const FileState&) const = default;
-};
-// Nothing when the path is not a regular file or cannot be read.
-std::optional<FileState> file_state(const std::filesystem::path& path);
 
 // Each part with "{compiler}", "{toolchain}", "{project}", "{source}",
 // "{output}" and "{build}" replaced, in that order (text one replacement

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "creator_ui/common/json_records.h"
 #include "creator_ui/inform/directions.h"
 #include "creator_ui/inform/inform_source.h"
 #include "creator_ui/inform/story_logic.h"
@@ -48,20 +49,8 @@ using logic_blocks::_quote;
 
 // ---------------------------------------------------------------- payload readers
 
-// The key's value, or nothing when it is missing or null.
-const ordered_json* member(const ordered_json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-std::string text_of(const ordered_json& object, const char* key, const char* fallback) {
-    const ordered_json* value = member(object, key);
-    return value == nullptr ? fallback : json_text(*value);
-}
-
 int version_of(const ordered_json& object) {
-    const ordered_json* value = member(object, "version");
+    const ordered_json* value = present_member(object, "version");
     if (value == nullptr) return 1;
     constexpr double LOW = std::numeric_limits<int>::min();
     constexpr double HIGH = std::numeric_limits<int>::max();
@@ -274,27 +263,27 @@ ordered_json quest_to_dict(const ManagedQuest& quest) {
 
 RuleCondition _condition_from_dict(const ordered_json& value) {
     require_object(value, "condition");
-    return {text_of(value, "left", ""), text_of(value, "operator", "equals"), text_of(value, "right", ""),
-            text_of(value, "connector", "and")};
+    return {present_text(value, "left", ""), present_text(value, "operator", "equals"), present_text(value, "right", ""),
+            present_text(value, "connector", "and")};
 }
 
 RuleAction _action_from_dict(const ordered_json& value) {
     require_object(value, "consequence");
-    return {text_of(value, "action_type", "Say message"), text_of(value, "target", ""), text_of(value, "value", "")};
+    return {present_text(value, "action_type", "Say message"), present_text(value, "target", ""), present_text(value, "value", "")};
 }
 
 ManagedLogicRule logic_from_dict(const ordered_json& value) {
     require_object(value, "payload");
     ManagedLogicRule rule;
-    rule.name = text_of(value, "name", "Unnamed event");
-    rule.event_type = text_of(value, "event_type", "Custom Inform event");
-    rule.subject = text_of(value, "subject", "");
-    rule.custom_event = text_of(value, "custom_event", "");
-    if (const ordered_json* list = member(value, "conditions")) {
+    rule.name = present_text(value, "name", "Unnamed event");
+    rule.event_type = present_text(value, "event_type", "Custom Inform event");
+    rule.subject = present_text(value, "subject", "");
+    rule.custom_event = present_text(value, "custom_event", "");
+    if (const ordered_json* list = present_member(value, "conditions")) {
         if (!list->is_array()) throw ValueError("The conditions of a story event are not a list.");
         for (const ordered_json& item : *list) rule.conditions.push_back(_condition_from_dict(item));
     }
-    if (const ordered_json* list = member(value, "actions")) {
+    if (const ordered_json* list = present_member(value, "actions")) {
         if (!list->is_array()) throw ValueError("The consequences of a story event are not a list.");
         for (const ordered_json& item : *list) rule.actions.push_back(_action_from_dict(item));
     }
@@ -305,12 +294,12 @@ ManagedLogicRule logic_from_dict(const ordered_json& value) {
 ManagedQuest quest_from_dict(const ordered_json& value) {
     require_object(value, "payload");
     ManagedQuest quest;
-    quest.name = text_of(value, "name", "Unnamed quest");
-    quest.description = text_of(value, "description", "");
-    quest.starts_when = text_of(value, "starts_when", "");
-    quest.completes_when = text_of(value, "completes_when", "");
-    quest.reward_message = text_of(value, "reward_message", "");
-    quest.reward_object = text_of(value, "reward_object", "");
+    quest.name = present_text(value, "name", "Unnamed quest");
+    quest.description = present_text(value, "description", "");
+    quest.starts_when = present_text(value, "starts_when", "");
+    quest.completes_when = present_text(value, "completes_when", "");
+    quest.reward_message = present_text(value, "reward_message", "");
+    quest.reward_object = present_text(value, "reward_object", "");
     quest.version = version_of(value);
     return quest;
 }

@@ -1,24 +1,16 @@
 #include "creator_ui/inform/main_window.h"
 
-#include <iterator>
 #include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/dirdlg.h>
 #include <wx/weakref.h>
 
 #include "creator_ui/inform/creator_services.h"
-#include "creator_ui/hub/new_project.h"
-#include "creator_ui/gamebook/storage.h"
-#include "creator_ui/gamebook/window.h"
 #include "creator_ui/inform/project_storage.h"
 #include "creator_ui/inform/source_discovery.h"
-#include "creator_ui/tads/storage.h"
-#include "creator_ui/tads/window.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/status_line.h"
@@ -41,8 +33,6 @@ bool modal_dialog_shown() {
         if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) return true;
     return false;
 }
-
-constexpr const char* OPEN_FOLDER_PROMPT = "Choose an Inform, TADS 3, or gamebook project folder";
 
 static_assert(KEY_F8 == WXK_F8 && KEY_F9 == WXK_F9 && KEY_F10 == WXK_F10 && KEY_F11 == WXK_F11);
 
@@ -138,22 +128,6 @@ const std::vector<MenuTable>& menu_tables() {
     return tables;
 }
 
-// The same folder however it was reached: through a link, with "..", or
-// with a trailing separator.
-fs::path folder_key(const fs::path& folder) {
-    std::error_code error;
-    fs::path key = fs::weakly_canonical(folder, error);
-    if (error) key = fs::absolute(folder, error).lexically_normal();
-    if (!key.has_filename() && key.has_parent_path() && key != key.root_path()) key = key.parent_path();
-    return key;
-}
-
-// A weak reference forgets the window by itself once it has been deleted.
-wxWeakRef<CreatorWindow>& _open_window() {
-    static wxWeakRef<CreatorWindow> window;
-    return window;
-}
-
 // Makes the projects folder and gives the frame its title. It runs as the
 // frame's first argument is worked out, before the native window exists:
 // a constructor that throws after that would leave the window on screen.
@@ -206,23 +180,6 @@ CreatorWindow::~CreatorWindow() {
     _structure_timer.Stop();
 }
 
-CreatorWindow* CreatorWindow::open_creator(wxWindow* parent, const fs::path& application_directory,
-                                           const fs::path& data_directory, PlayGameCallback play_game,
-                                           RunTestCallback run_test) {
-    // A closed window waiting for idle time to be deleted is as good as gone.
-    CreatorWindow* remembered = _open_window().get();
-    if (remembered && !remembered->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(remembered) &&
-        remembered->IsShown()) {
-        remembered->Raise();
-        gui::focus_now(remembered);
-        return remembered;
-    }
-    auto* window = new CreatorWindow(parent, application_directory, data_directory, std::move(play_game),
-                                     std::move(run_test));
-    _open_window() = window;
-    return window;
-}
-
 bool CreatorWindow::_confirm_abandon_changes() {
     if (!dirty) return true;
     const int answer = message_box(this, "The current project has unsaved changes. Save them before continuing?",
@@ -250,7 +207,6 @@ void CreatorWindow::_on_close(wxCloseEvent& event) {
         } catch (...) {
         }
     }
-    if (_open_window().get() == this) _open_window() = nullptr;
     Destroy();
 }
 
@@ -460,117 +416,11 @@ ExplorerItemData* CreatorWindow::_selected_structure_data() {
 }
 
 void CreatorWindow::new_project(wxEvent*) {
-    try {
-        if (!_confirm_abandon_changes()) return;
-        std::optional<CreatorProject> created;
-        {
-            // Destroyed when this block ends, whatever the outcome.
-            dialogs::NewProjectDialog dialog(this, projects_directory);
-            try {
-                if (dialog.ShowModal() != wxID_OK) return;
-                const dialogs::NewProjectValues values = dialog.values();
-                // A blank field would make the project wherever the program was started.
-                if (values.directory.empty()) throw ValueError("Choose a folder for the new project.");
-                if (values.project_type == "gamebook") {
-                    _open_gamebook_window(
-                        gamebook::create_gamebook_project(values.directory, values.name, values.author));
-                    return;
-                }
-                if (values.project_type == "tads3") {
-                    _open_tads_window(tads::create_tads_project(values.directory, values.name, values.author));
-                    return;
-                }
-                created = create_project(values.directory, values.name, values.author);
-            } catch (const std::exception& error) {
-                message_box(this, error.what(), "Could not create project", wxOK | wxICON_ERROR);
-                return;
-            }
-        }
-        _load_project(std::move(*created));
-        CallAfter([this] {
-            if (_story_wizard_probe) _story_wizard_probe();
-            run_story_wizard();
-            // The explorer's focus return after loading fell while the wizard
-            // was shown. It is asked again unless the starter story's
-            // write-back has put the focus in the editor: else the focus
-            // would stay on a hidden button or nowhere.
-            wxWindow* focus = wxWindow::FindFocus();
-            if (!dirty || !focus || !focus->IsShownOnScreen() || wxGetTopLevelParent(focus) != this)
-                _restore_explorer_focus();
-        });
-    } catch (const std::exception& error) {
-        message_box(this, error.what(), "Could not create project", wxOK | wxICON_ERROR);
-    }
+    if (routing) routing->new_project(*this);
 }
 
 void CreatorWindow::open_project_dialog(wxEvent*) {
-    try {
-        if (!_confirm_abandon_changes()) return;
-        std::optional<CreatorProject> opened;
-        {
-            wxDirDialog chooser(this, OPEN_FOLDER_PROMPT, wx_path(projects_directory));
-            platform::set_accessible_name(&chooser, OPEN_FOLDER_PROMPT);
-            try {
-                if (chooser.ShowModal() != wxID_OK) return;
-                const fs::path selected = path_from_wx(chooser.GetPath());
-                if (gamebook::is_gamebook_project(selected)) {
-                    _open_gamebook_window(gamebook::open_gamebook(selected));
-                    return;
-                }
-                if (tads::is_tads_project(selected)) {
-                    _open_tads_window(tads::open_tads_project(selected));
-                    return;
-                }
-                opened = open_project(selected);
-            } catch (const std::exception& error) {
-                message_box(this, error.what(), "Could not open project", wxOK | wxICON_ERROR);
-                return;
-            }
-        }
-        _load_project(std::move(*opened));
-    } catch (const std::exception& error) {
-        message_box(this, error.what(), "Could not open project", wxOK | wxICON_ERROR);
-    }
-}
-
-wxFrame* CreatorWindow::_raise_project_window(const fs::path& root) {
-    const auto found = _project_windows.find(folder_key(root));
-    if (found == _project_windows.end()) return nullptr;
-    wxFrame* window = found->second.get();
-    // A closed window waiting for idle time to be deleted is gone already.
-    if (!window || window->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(window)) {
-        _project_windows.erase(found);
-        return nullptr;
-    }
-    if (window->IsIconized()) window->Iconize(false);
-    window->Show();
-    window->Raise();
-    gui::focus_now(window);
-    return window;
-}
-
-void CreatorWindow::_remember_project_window(const fs::path& root, wxFrame* window) {
-    // Windows that have gone are forgotten, so the map does not grow with every project.
-    for (auto it = _project_windows.begin(); it != _project_windows.end();)
-        it = it->second ? std::next(it) : _project_windows.erase(it);
-    _project_windows[folder_key(root)] = window;
-}
-
-void CreatorWindow::_open_gamebook_window(gamebook::GamebookProject book) {
-    const std::string title = book.title;
-    const fs::path root = book.root;
-    if (!_raise_project_window(root))
-        _remember_project_window(root, new gamebook::GamebookWindow(this, std::move(book)));
-    creator_status->SetLabel(wx_text(gamebook_opened_status(title)));
-}
-
-void CreatorWindow::_open_tads_window(tads::TadsProject tads_project) {
-    const std::string title = tads_project.title;
-    const fs::path root = tads_project.root;
-    if (!_raise_project_window(root))
-        _remember_project_window(root, new tads::TadsCreatorWindow(this, std::move(tads_project),
-                                                                   application_directory, data_directory, play_game));
-    creator_status->SetLabel(wx_text(tads_opened_status(title)));
+    if (routing) routing->open_project(*this);
 }
 
 void CreatorWindow::_load_project(CreatorProject loaded) {
@@ -584,6 +434,20 @@ void CreatorWindow::_load_project(CreatorProject loaded) {
     _apply_mode();
     creator_status->SetLabel(wx_text(project_opened_status(project->authoring_mode)));
     _restore_explorer_focus();
+}
+
+void CreatorWindow::_queue_story_wizard() {
+    CallAfter([this] {
+        if (_story_wizard_probe) _story_wizard_probe();
+        run_story_wizard();
+        // The explorer's focus return after loading fell while the wizard
+        // was shown. It is asked again unless the starter story's
+        // write-back has put the focus in the editor: else the focus
+        // would stay on a hidden button or nowhere.
+        wxWindow* focus = wxWindow::FindFocus();
+        if (!dirty || !focus || !focus->IsShownOnScreen() || wxGetTopLevelParent(focus) != this)
+            _restore_explorer_focus();
+    });
 }
 
 void CreatorWindow::_source_changed(wxEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
 // The creator's window: its home screen without a project and the editor of
-// one Inform project with one. One window per run, remembered so that opening
-// the creator again brings it forward. Everything here runs on the GUI thread.
+// one Inform project with one. One window per run (the hub remembers it, so
+// that opening the creator again brings it forward); which window a new or
+// chosen project folder goes to is the hub's, through ProjectRouting.
+// Everything here runs on the GUI thread.
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,14 +25,12 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
-#include "creator_ui/hub/creator_entry.h"
+#include "creator_ui/common/callbacks.h"
 #include "creator_ui/inform/creator_keys.h"
 #include "creator_ui/inform/creator_shell.h"
 #include "creator_ui/inform/development_studio.h"
 #include "creator_ui/inform/directions.h"
-#include "creator_ui/gamebook/model.h"
 #include "creator_ui/inform/project_model.h"
-#include "creator_ui/tads/model.h"
 
 namespace quill::creator_ui {
 
@@ -38,6 +38,18 @@ namespace quill::creator_ui {
 struct ExplorerNodeData : wxClientData, ExplorerItemData {
     ExplorerNodeData() = default;
     explicit ExplorerNodeData(ExplorerItemData record) : ExplorerItemData(std::move(record)) {}
+};
+
+class CreatorWindow;
+
+// What the window asks of the creator's hub: a new project, or a chosen
+// folder, each routed to its kind of window (an Inform project back into
+// this one). Each call catches and shows its own failures.
+class ProjectRouting {
+public:
+    virtual ~ProjectRouting() = default;
+    virtual void new_project(CreatorWindow& window) = 0;
+    virtual void open_project(CreatorWindow& window) = 0;
 };
 
 class CreatorWindow : public wxFrame {
@@ -48,14 +60,6 @@ public:
                   std::filesystem::path data_directory, PlayGameCallback play_game = {},
                   RunTestCallback run_test = {});
     ~CreatorWindow() override;
-
-    // The remembered window when it is alive and shown: raised, focused and
-    // returned, the arguments unused. Otherwise a new window, which is then
-    // remembered; a hidden one is left alone. Build failures reach the caller
-    // and leave the remembered window as it was.
-    static CreatorWindow* open_creator(wxWindow* parent, const std::filesystem::path& application_directory,
-                                       const std::filesystem::path& data_directory, PlayGameCallback play_game = {},
-                                       RunTestCallback run_test = {});
 
     // True when the caller may go on and drop the unsaved state: nothing
     // changed, or the user chose No, or Yes and the save went through.
@@ -81,16 +85,15 @@ public:
     // Saves the editor's text: true when it went through, false without a
     // project (nothing shown) or after "Could not save project".
     bool save(wxEvent* event = nullptr);
-    // After the unsaved-changes question: the new-project dialog, then an
-    // Inform project loaded here (the Story Wizard queued after it), or a
-    // TADS 3 or gamebook project handed to its own window.
+    // The hub's new project and open project (nothing without a hub).
     void new_project(wxEvent* event = nullptr);
-    // After the unsaved-changes question: a folder chooser; a gamebook, a
-    // TADS 3 project or else an Inform project, tested in that order.
     void open_project_dialog(wxEvent* event = nullptr);
     // Into the editor without a text event, clean; explorer rebuilt, focus
     // to the explorer shortly after.
     void _load_project(CreatorProject loaded);
+    // After a new project has been loaded: the Story Wizard, once the
+    // current event has been handled.
+    void _queue_story_wizard();
     // The editor's text event: changed, and the explorer rebuilt 500 ms
     // after the last of a burst.
     void _source_changed(wxEvent* event = nullptr);
@@ -187,9 +190,8 @@ public:
     std::function<void()> _story_wizard_probe;
     // Told each command a menu item or the key hook runs, before it runs; for tests.
     std::function<void(CreatorCommand)> _command_probe;
-    // The TADS 3 and gamebook windows by project folder (canonical): one
-    // window per folder, so that two never save over each other.
-    std::map<std::filesystem::path, wxWeakRef<wxFrame>> _project_windows;
+    // Routes new and opened projects; set by the hub that makes the window.
+    std::unique_ptr<ProjectRouting> routing;
 
     wxMenuItem* source_menu_item = nullptr;
     wxPanel* panel = nullptr;
@@ -208,11 +210,6 @@ public:
     bool source_visible = false;
 
 private:
-    // The live window of the folder, raised and focused, or null.
-    wxFrame* _raise_project_window(const std::filesystem::path& root);
-    void _remember_project_window(const std::filesystem::path& root, wxFrame* window);
-    void _open_gamebook_window(gamebook::GamebookProject book);
-    void _open_tads_window(tads::TadsProject tads_project);
     void _on_structure_activated(wxDataViewEvent& event);
     void _on_structure_selection(wxDataViewEvent& event);
     void _restore_step();

@@ -1,11 +1,6 @@
 #include "creator_ui/inform/project_storage.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <limits>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -19,28 +14,11 @@
 namespace quill::creator_ui {
 namespace fs = std::filesystem;
 
-const Regex INVALID_FILENAME(R"([<>:"/\\|?*])");
-
 namespace {
 
 constexpr std::string_view SOURCE_FOLDER = "Source";
 constexpr std::string_view STORY_FILE = "story.ni";
 constexpr std::string_view METADATA_FILE = "quill-project.json";
-
-std::string errno_text(int err) { return std::generic_category().message(err); }
-
-// The target is replaced in one rename. After a failure the ".part" file
-// stays where it is: it may hold the only copy of the new text.
-void write_through_part(const fs::path& target, std::string_view bytes) {
-    fs::path part = target;
-    part += ".part";
-    write_whole_file(part, bytes);
-    std::error_code ec;
-    fs::rename(part, target, ec);
-    if (ec)
-        throw IoError("The file " + target.string() + " could not be replaced: " + ec.message() +
-                      ". The new text is kept in " + part.string() + ".");
-}
 
 enum class Kind { Folder, File };
 
@@ -92,26 +70,6 @@ std::string read_story(const fs::path& file) {
     return line_feeds_only(*bytes);
 }
 
-std::string text_or(const ordered_json& meta, const char* key, const std::string& fallback) {
-    auto it = meta.find(key);
-    return it == meta.end() ? fallback : json_text(*it);
-}
-
-std::optional<long long> whole_number(std::string_view s) {
-    std::string t = text::strip(s);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    if (i == t.size()) return std::nullopt;
-    long long value = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9') return std::nullopt;
-        if (value > (std::numeric_limits<long long>::max() - (t[i] - '0')) / 10) return std::nullopt;
-        value = value * 10 + (t[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
 // A double quotation mark would end the quoted text early and a bracket would
 // open a text substitution, either of which breaks the very first build.
 std::string title_line_text(std::string_view s) {
@@ -125,65 +83,6 @@ std::string title_line_text(std::string_view s) {
 }
 
 }  // namespace
-
-void write_whole_file(const fs::path& path, std::string_view bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw IoError("The file " + path.string() + " could not be written: " + errno_text(errno) + ".");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) throw IoError("The file " + path.string() + " could not be written: " + errno_text(err) + ".");
-}
-
-ordered_json read_project_file(const fs::path& file) {
-    auto bytes = read_file_bytes(file);
-    const std::string prefix = "The project file " + file.string() + " could not be read";
-    if (!bytes) throw IoError(prefix + ".");
-    if (bytes->starts_with("\xEF\xBB\xBF")) throw ValueError(prefix + ": it begins with a byte-order mark.");
-    if (!text::is_valid_utf8(*bytes)) throw ValueError(prefix + ": it is not UTF-8 text.");
-    auto document = parse_json(*bytes);
-    if (!document) throw ValueError(prefix + ": it is not valid JSON.");
-    if (!document->is_object()) throw ValueError(prefix + ": it does not hold a JSON object.");
-    return std::move(*document);
-}
-
-int read_format_version(const ordered_json& meta, const fs::path& file, int missing) {
-    auto it = meta.find("format_version");
-    if (it == meta.end()) return missing;
-    std::optional<long double> number;
-    switch (it->type()) {
-        case ordered_json::value_t::boolean: number = it->get<bool>() ? 1 : 0; break;
-        case ordered_json::value_t::number_integer: number = static_cast<long double>(it->get<std::int64_t>()); break;
-        case ordered_json::value_t::number_unsigned: number = static_cast<long double>(it->get<std::uint64_t>()); break;
-        case ordered_json::value_t::number_float: number = std::trunc(static_cast<long double>(it->get<double>())); break;
-        case ordered_json::value_t::string:
-            if (auto n = whole_number(it->get_ref<const std::string&>())) number = static_cast<long double>(*n);
-            break;
-        default: break;
-    }
-    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
-        throw ValueError("The project file " + file.string() + " could not be read: its format_version is not a whole number.");
-    return static_cast<int>(*number);
-}
-
-void refuse_non_empty_folder(const fs::path& folder) {
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) return;
-    fs::directory_iterator it(folder, ec);
-    if (ec) throw IoError("The folder " + folder.string() + " could not be read: " + ec.message() + ".");
-    if (it != fs::directory_iterator()) throw AlreadyExistsError("A non-empty folder already exists at " + folder.string());
-}
-
-std::string validate_project_name(std::string_view name) {
-    std::string trimmed = text::strip(name);
-    if (trimmed.empty()) throw ValueError("Enter a project name.");
-    if (trimmed == "." || trimmed == ".." || INVALID_FILENAME.matches(text::sanitize_utf8(trimmed)))
-        throw ValueError("The project name contains characters Windows cannot use in a folder name.");
-    return trimmed;
-}
 
 std::string initial_source(std::string_view title, std::string_view author) {
     std::string out = "\"" + title_line_text(title) + "\"";
@@ -274,19 +173,17 @@ CreatorProject open_project(const fs::path& path) {
     if (metadata_file) meta = read_project_file(*metadata_file);
     const fs::path shown_file = metadata_file.value_or(root / METADATA_FILE);
 
-    auto title = meta.find("title");
-    CreatorProject project(root, title != meta.end() && is_given(*title) ? json_text(*title) : root.filename().string());
-    auto author = meta.find("author");
-    project.author = author != meta.end() && is_given(*author) ? json_text(*author) : "";
+    CreatorProject project(root, given_text(meta, "title", root.filename().string()));
+    project.author = given_text(meta, "author");
     project.source = read_story(*story);
     project.format_version = read_format_version(meta, shown_file, PROJECT_FORMAT_VERSION);
-    project.created = text_or(meta, "created", "");
-    project.modified = text_or(meta, "modified", "");
-    project.authoring_mode = text_or(meta, "authoring_mode", "Beginner");
-    project.release_version = text_or(meta, "release_version", "1.0");
-    project.release_description = text_or(meta, "release_description", "");
-    project.project_type = text_or(meta, "project_type", "parser");
-    project.output_format = text_or(meta, "output_format", "glulx");
+    project.created = member_text(meta, "created", "");
+    project.modified = member_text(meta, "modified", "");
+    project.authoring_mode = member_text(meta, "authoring_mode", "Beginner");
+    project.release_version = member_text(meta, "release_version", "1.0");
+    project.release_description = member_text(meta, "release_description", "");
+    project.project_type = member_text(meta, "project_type", "parser");
+    project.output_format = member_text(meta, "output_format", "glulx");
     return project;
 }
 

@@ -1,48 +1,18 @@
 #pragma once
 // The Inform project folder on disk: "NAME.inform" holding Source/story.ni,
-// Build/, uuid.txt and the metadata file "quill-project.json". Every message
-// raised here is written for the user; the creator window shows it unchanged.
+// Build/, uuid.txt and the metadata file "quill-project.json". The folder and
+// file rules all creators keep are in common/project_folders and
+// common/json_records. Every message raised here is written for the user; the
+// creator window shows it unchanged.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "creator_ui/common/json_records.h"
+#include "creator_ui/common/project_folders.h"
 #include "creator_ui/inform/project_model.h"
-#include "util/json_file.h"
-#include "util/regex.h"
 
 namespace quill::creator_ui {
-
-// One of the nine characters that Windows refuses in a folder name:
-// < > : " / \ | ? *  (control characters are not among them).
-extern const Regex INVALID_FILENAME;
-
-// The name without surrounding white space. Throws ValueError "Enter a project
-// name." when nothing is left, and "The project name contains characters
-// Windows cannot use in a folder name." for "." and ".." and for a name
-// holding an INVALID_FILENAME character.
-std::string validate_project_name(std::string_view name);
-
-// Throws AlreadyExistsError "A non-empty folder already exists at FOLDER"
-// when the folder holds any entry, hidden ones included; a missing or empty
-// folder passes. IoError when an existing one cannot be listed.
-void refuse_non_empty_folder(const std::filesystem::path& folder);
-
-// The shared rules of a project folder's files, also used by the TADS storage.
-
-// Writes bytes whole to path, replacing what is there in place; IoError
-// naming the file.
-void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
-
-// The project file's top-level object. Refuses with a sentence naming the
-// file: IoError when it cannot be read, ValueError for a leading byte-order
-// mark, text that is not UTF-8, broken JSON and a top level that is no object.
-ordered_json read_project_file(const std::filesystem::path& file);
-
-// The member format_version as a whole number: a fraction cut toward zero,
-// true and false as 1 and 0, a text holding a whole decimal number parsed;
-// `missing` when there is no such member. Anything else, null included,
-// throws ValueError naming the file.
-int read_format_version(const ordered_json& meta, const std::filesystem::path& file, int missing);
 
 // The starter story: the title line, an empty line and one room with its
 // description, each line ended by a line feed.

@@ -60,15 +60,4 @@ struct ReleasePackageResult {
 ReleasePackageResult package_release(const CreatorProject& project, const DevelopmentStore& store,
                                      const std::filesystem::path& output_directory);
 
-// File steps shared by the releases of every kind of project.
-
-// A byte copy that keeps the file's modification time and permission bits,
-// replacing a file at `to`. Throws IoError.
-void copy_file_as_it_is(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// True when a folder (not a link to one) stands where a release folder goes,
-// false when nothing does. Throws IoError when a file or a link is in the way,
-// so that a release never writes through a link into a folder elsewhere.
-bool release_folder_exists(const std::filesystem::path& folder);
-
 }  // namespace quill::creator_ui

@@ -17,7 +17,7 @@
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
 
-#include "creator_ui/hub/creator_entry.h"
+#include "creator_ui/common/callbacks.h"
 #include "creator_ui/tads/build.h"
 #include "creator_ui/tads/model.h"
 #include "creator_ui/tads/workspace.h"

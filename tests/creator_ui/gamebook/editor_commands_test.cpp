@@ -743,7 +743,7 @@ TEST(GamebookEditorRelease, ClosingAsksOnlyAboutUnsavedChanges) {
 TEST(GamebookEditorKeys, TheHookRunsTheFirstMatchingRowAndLetsTheRestGo) {
     struct Case {
         const char* what;
-        CreatorKeyPress key;
+        gui::KeyPress key;
         ListFocus focus;
         std::optional<GamebookCommand> command;
     };
@@ -759,14 +759,14 @@ TEST(GamebookEditorKeys, TheHookRunsTheFirstMatchingRowAndLetsTheRestGo) {
         {"Ctrl+V", {'V', true}, ListFocus::NONE, std::nullopt},
         {"Ctrl+X", {'X', true}, ListFocus::NONE, std::nullopt},
         {"Ctrl+A", {'A', true}, ListFocus::NONE, std::nullopt},
-        {"Ctrl+Shift+F8", {KEY_F8, true, true}, ListFocus::NONE, GamebookCommand::HEALTH},
-        {"F8", {KEY_F8}, ListFocus::NONE, std::nullopt},
-        {"Shift+F9", {KEY_F9, false, true}, ListFocus::NONE, GamebookCommand::PREVIEW},
-        {"Ctrl+F11", {KEY_F11, true}, ListFocus::NONE, GamebookCommand::RELEASE},
-        {"Shift+F10 in the passages", {KEY_F10, false, true}, ListFocus::PASSAGES, GamebookCommand::PASSAGE_POPUP},
-        {"Ctrl+Shift+F10 in the choices", {KEY_F10, true, true}, ListFocus::CHOICES, GamebookCommand::CHOICE_POPUP},
-        {"Shift+F10 in a field", {KEY_F10, false, true}, ListFocus::NONE, std::nullopt},
-        {"F10 in the passages", {KEY_F10}, ListFocus::PASSAGES, std::nullopt},
+        {"Ctrl+Shift+F8", {gui::KEY_F8, true, true}, ListFocus::NONE, GamebookCommand::HEALTH},
+        {"F8", {gui::KEY_F8}, ListFocus::NONE, std::nullopt},
+        {"Shift+F9", {gui::KEY_F9, false, true}, ListFocus::NONE, GamebookCommand::PREVIEW},
+        {"Ctrl+F11", {gui::KEY_F11, true}, ListFocus::NONE, GamebookCommand::RELEASE},
+        {"Shift+F10 in the passages", {gui::KEY_F10, false, true}, ListFocus::PASSAGES, GamebookCommand::PASSAGE_POPUP},
+        {"Ctrl+Shift+F10 in the choices", {gui::KEY_F10, true, true}, ListFocus::CHOICES, GamebookCommand::CHOICE_POPUP},
+        {"Shift+F10 in a field", {gui::KEY_F10, false, true}, ListFocus::NONE, std::nullopt},
+        {"F10 in the passages", {gui::KEY_F10}, ListFocus::PASSAGES, std::nullopt},
         {"Escape", {27}, ListFocus::PASSAGES, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 
+#include "creator_ui/hub/creator_hub.h"
 #include "creator_ui/hub/new_project.h"
 #include "creator_ui/inform/main_window.h"
 #include "creator_ui/inform/project_storage.h"
@@ -106,7 +107,7 @@ protected:
         player = new wxFrame(nullptr, wxID_ANY, "Player");
         player->Show();
         ASSERT_TRUE(pump_until([&] { return player->IsShownOnScreen(); }));
-        window = new CreatorWindow(player, "program", home / "data");
+        window = make_creator_window(player, "program", home / "data");
         ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
         fs::create_directories(stories());
     }

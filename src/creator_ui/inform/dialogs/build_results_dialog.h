@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "creator_ui/inform/build_diagnostics.h"
-#include "creator_ui/hub/creator_entry.h"
+#include "creator_ui/common/callbacks.h"
 #include "gui/report_list.h"
 
 namespace quill::creator_ui::dialogs {

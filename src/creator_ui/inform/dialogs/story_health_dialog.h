@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "creator_ui/hub/creator_entry.h"
+#include "creator_ui/common/callbacks.h"
 #include "gui/report_list.h"
 #include "creator_ui/inform/story_health.h"
 

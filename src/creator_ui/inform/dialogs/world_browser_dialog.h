@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "creator_ui/hub/creator_entry.h"
+#include "creator_ui/common/callbacks.h"
 #include "creator_ui/inform/source_discovery.h"
 
 namespace quill::creator_ui::dialogs {
