@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "util/errors.h"
 #include "util/json_file.h"
@@ -69,12 +70,6 @@ ordered_json read_manifest_document(const fs::path& manifest) {
     }
     if (!document.is_object()) throw ValueError("The text is not a JSON object.");
     return document;
-}
-
-fs::path absolute_path(const fs::path& path) {
-    std::error_code ec;
-    auto absolute = fs::absolute(path, ec);
-    return ec ? path : absolute;
 }
 
 // A timed-out command as a bracketed, comma-separated list of quoted texts
@@ -224,7 +219,7 @@ std::string describe_toolchain_problem(const std::vector<fs::path>& search_roots
         for (const auto& folder : _candidate_directories(root)) {
             fs::path manifest = folder / TOOLCHAIN_MANIFEST;
             if (!path_exists(manifest)) continue;
-            const std::string shown = absolute_path(manifest).string();
+            const std::string shown = platform::absolute_path(manifest).string();
             ordered_json document;
             try {
                 document = read_manifest_document(manifest);
@@ -245,7 +240,7 @@ std::string describe_toolchain_problem(const std::vector<fs::path>& search_roots
                                ", but one of its build steps has no executable name.";
                     }
                     fs::path program = folder / executable;
-                    if (!is_file(program)) missing.push_back(absolute_path(program).string());
+                    if (!is_file(program)) missing.push_back(platform::absolute_path(program).string());
                 }
                 if (!missing.empty()) {
                     return "Found toolchain.json, but these required Inform tools are missing:\n\n" +
@@ -258,7 +253,7 @@ std::string describe_toolchain_problem(const std::vector<fs::path>& search_roots
             fs::path compiler = folder / compiler_name;
             if (!is_file(compiler)) {
                 return "Found toolchain.json at:\n" + shown + "\n\nBut it asks for " + compiler_name +
-                       ", which was not found at:\n" + absolute_path(compiler).string();
+                       ", which was not found at:\n" + platform::absolute_path(compiler).string();
             }
             auto command = text_list(member(document, "command"));
             if (!command || command->empty()) {
@@ -309,9 +304,8 @@ RunOutput _run(const std::vector<std::string>& command, const fs::path& project_
 
 BuildResult build_project(const InformToolchain& toolchain, const fs::path& project_root, std::chrono::seconds limit) {
     try {
-        fs::path project = absolute_path(project_root);
+        const fs::path project = platform::resolved_path(project_root);
         std::error_code ec;
-        if (auto resolved = fs::weakly_canonical(project, ec); !ec) project = resolved;
 
         fs::path output = toolchain.output_file.is_absolute() ? toolchain.output_file : project / toolchain.output_file;
         fs::path output_folder = output.parent_path();
