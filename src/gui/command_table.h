@@ -6,6 +6,8 @@
 // popups are built from the table (gui/command_menus); which command a key
 // press runs is decided here, so that a headless test can check every key.
 // Plain values; any thread.
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -57,59 +59,66 @@ constexpr KeyBinding ctrl_shift_key(int code) { return {code, Modifier::DOWN, Mo
 // reader know them. NONE gives the item an id of its own.
 enum class StockItem { NONE, NEW, OPEN, SAVE, CLOSE, FIND, REFRESH, HELP, EDIT, DELETE, ADD, DUPLICATE };
 
-template <class Id>
+// One command of a window. Handler is what the window runs it by (a member
+// of the window's command core, or of the window); failure is the caption
+// under which the window shows what the handler lets escape.
+template <class Id, class Handler = std::nullptr_t>
 struct CommandRow {
     Id id{};
     // The title of the menu the item stands in ("&File"); empty: in no menu.
     std::string_view menu{};
-    // The item's label, without the accelerator; with a menu and no label, a
-    // separator. Also the popup's label.
+    // The item's label, without the accelerator; with no label, a separator
+    // (in the menu, or in the popup).
     std::string_view label{};
     // Shown after the label ("Ctrl+Shift+R"); the toolkit builds the window's
     // accelerators from it.
     std::string_view accelerator{};
     // What the window's key hook runs the command by (code 0: nothing).
     KeyBinding key{};
-    // The window's popup that offers it (0: none); the window numbers its popups.
+    // The window's popup that offers it (0: none; the window numbers its
+    // popups), at popup_place among the popup's rows (the lower first, then
+    // in table order), under popup_label (empty: the label).
     int popup = 0;
-    // When the command may run: 0 always; another number is asked of the window.
+    int popup_place = 0;
+    std::string_view popup_label{};
+    // When the command may run: 0 always; another number the window is asked
+    // about. A menu item is enabled, a popup entry offered, only when it may.
     int when = 0;
     StockItem stock = StockItem::NONE;
     bool check = false;  // a check item
+    Handler run{};
+    std::string_view failure{};
 };
-
-// A separator in `menu`.
-template <class Id>
-constexpr CommandRow<Id> separator(std::string_view menu) {
-    return CommandRow<Id>{.menu = menu};
-}
 
 // The command of the first row whose key the press matches, rows with a
 // focus first; none when the key goes on to the focused control and the
-// menu accelerators. Separators never match.
-template <class Id>
-std::optional<Id> command_for_key(const std::vector<CommandRow<Id>>& rows, const KeyPress& key, int focus) {
+// menu accelerators.
+template <class Row>
+std::optional<decltype(Row::id)> command_for_key(const std::vector<Row>& rows, const KeyPress& key, int focus) {
     for (const bool focused_rows : {true, false})
-        for (const CommandRow<Id>& row : rows)
+        for (const Row& row : rows)
             if (row.key.code != 0 && (row.key.focus != 0) == focused_rows && row.key.matches(key, focus))
                 return row.id;
     return std::nullopt;
 }
 
-// The row of a command, or null.
-template <class Id>
-const CommandRow<Id>* row_of(const std::vector<CommandRow<Id>>& rows, const Id& id) {
-    for (const CommandRow<Id>& row : rows)
+// The row of a command (separators left out), or null.
+template <class Row, class Id>
+const Row* row_of(const std::vector<Row>& rows, const Id& id) {
+    for (const Row& row : rows)
         if (!row.label.empty() && row.id == id) return &row;
     return nullptr;
 }
 
-// The rows the popup offers, in table order, each that `may_run(when)` allows.
-template <class Id, class MayRun>
-std::vector<const CommandRow<Id>*> popup_rows(const std::vector<CommandRow<Id>>& rows, int popup, MayRun&& may_run) {
-    std::vector<const CommandRow<Id>*> offered;
-    for (const CommandRow<Id>& row : rows)
-        if (row.popup == popup && !row.label.empty() && (row.when == 0 || may_run(row.when))) offered.push_back(&row);
+// The rows the popup offers, separators included, by popup_place, each whose
+// `when` is 0 or that may_run(when) allows.
+template <class Row, class MayRun>
+std::vector<const Row*> popup_rows(const std::vector<Row>& rows, int popup, MayRun&& may_run) {
+    std::vector<const Row*> offered;
+    for (const Row& row : rows)
+        if (popup != 0 && row.popup == popup && (row.when == 0 || may_run(row.when))) offered.push_back(&row);
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const Row* a, const Row* b) { return a->popup_place < b->popup_place; });
     return offered;
 }
 

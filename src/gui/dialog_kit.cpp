@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -11,11 +12,14 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
+#include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
+#include "util/text.h"
 
-namespace quill::creator_ui::dialogs {
+namespace quill::gui {
 namespace {
 
 struct ButtonRow {
@@ -64,11 +68,20 @@ void end_dialog_on_click(wxButton* button) {
 
 }  // namespace
 
-void fit_panel(wxDialog* dialog, wxPanel* panel, wxSizer* layout, int minimum_width) {
+void fill_with_panel(wxWindow* window, wxWindow* panel, wxSizer* layout, bool fit) {
     panel->SetSizer(layout);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(panel, 1, wxEXPAND);
-    dialog->SetSizerAndFit(outer);
+    if (fit) {
+        window->SetSizerAndFit(outer);
+    } else {
+        window->SetSizer(outer);
+        window->Layout();
+    }
+}
+
+void fit_panel(wxDialog* dialog, wxPanel* panel, wxSizer* layout, int minimum_width) {
+    fill_with_panel(dialog, panel, layout);
     const int height = dialog->GetSize().GetHeight();
     dialog->SetMinSize(wxSize(minimum_width, height));
     if (dialog->GetSize().GetWidth() < minimum_width) dialog->SetSize(wxSize(minimum_width, height));
@@ -166,4 +179,170 @@ void bind_row_activation(wxListBox* list, wxWindow* default_button, std::functio
     });
 }
 
-}  // namespace quill::creator_ui::dialogs
+// ---------------------------------------------------------------- the OK that checks
+
+namespace {
+
+// The controls a refusal may send the focus to.
+bool is_field(wxWindow* window) {
+    return dynamic_cast<wxTextCtrl*>(window) || dynamic_cast<wxChoice*>(window) ||
+           dynamic_cast<wxComboBox*>(window) || dynamic_cast<wxSpinCtrl*>(window) ||
+           dynamic_cast<wxCheckBox*>(window) || dynamic_cast<wxListBox*>(window);
+}
+
+void collect_fields(wxWindow* window, std::vector<wxWindow*>& fields) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (is_field(child)) fields.push_back(child);
+        // A combo box's own entry is one field with it.
+        if (!dynamic_cast<wxComboBox*>(child)) collect_fields(child, fields);
+    }
+}
+
+}  // namespace
+
+wxWindow* field_named_in(wxWindow* window, std::string_view refusal) {
+    if (!window) return nullptr;
+    std::vector<wxWindow*> fields;
+    collect_fields(window, fields);
+    const std::string folded = text::casefold(refusal);
+    wxWindow* best = nullptr;
+    std::size_t best_length = 0;
+    for (wxWindow* field : fields) {
+        std::string name = utf8_text(field->GetName());
+        if (const std::size_t comma = name.find(','); comma != std::string::npos) name.resize(comma);
+        const std::string wanted = text::casefold(text::strip(name));
+        if (wanted.empty() || wanted.size() <= best_length) continue;
+        if (folded.find(wanted) == std::string::npos) continue;
+        best = field;
+        best_length = wanted.size();
+    }
+    return best;
+}
+
+void check_on_ok(wxDialog* dialog, const std::string& caption, std::function<void()> check, wxWindow* fallback_field) {
+    // Not passed on: the toolkit's own OK handling would close the dialog.
+    dialog->Bind(
+        wxEVT_BUTTON,
+        [dialog, caption, fallback_field, check = std::move(check)](wxCommandEvent&) {
+            std::string refusal;
+            try {
+                check();
+            } catch (const std::exception& refused) {
+                refusal = refused.what();
+            }
+            if (!refusal.empty()) {
+                message_box(dialog, refusal, caption, wxOK | wxICON_ERROR);
+                wxWindow* field = field_named_in(dialog, refusal);
+                if (!field) field = fallback_field;
+                // After the box has gone, which gives the focus back where it was.
+                if (field) safe_focus(field);
+                return;
+            }
+            if (dialog->IsModal()) {
+                dialog->EndModal(wxID_OK);
+            } else {
+                dialog->SetReturnCode(wxID_OK);
+                dialog->Hide();
+            }
+        },
+        wxID_OK);
+}
+
+// ---------------------------------------------------------------- the frame builder
+
+namespace {
+
+std::string name_or(std::string_view name, std::string_view fallback) {
+    return std::string(name.empty() ? fallback : name);
+}
+
+}  // namespace
+
+DialogFrame::DialogFrame(wxDialog* dialog, const std::string& accessible_name, int border)
+    : _dialog(dialog), _panel(new wxPanel(dialog)), _layout(new wxBoxSizer(wxVERTICAL)), _border(border) {
+    platform::set_accessible_name(dialog, accessible_name);
+    platform::set_accessible_name(_panel, accessible_name + " contents");
+}
+
+void DialogFrame::_label(std::string_view text, bool named) {
+    auto* label = new wxStaticText(_panel, wxID_ANY, wx_text(text));
+    if (named) platform::set_accessible_name(label, std::string(text));
+    _last_label = label;
+    _layout->Add(label, 0, wxALL, _border);
+}
+
+void DialogFrame::_add_control(wxWindow* control, std::string_view label, std::string_view name, int proportion) {
+    platform::set_accessible_name(control, name_or(name, label));
+    _layout->Add(control, proportion, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, _border);
+}
+
+void DialogFrame::add_control(wxWindow* control, std::string_view name, int proportion) {
+    _add_control(control, name, name, proportion);
+}
+
+wxTextCtrl* DialogFrame::text_field(std::string_view label, std::string_view value, std::string_view name,
+                                    bool name_label) {
+    _label(label, name_label);
+    auto* field = new wxTextCtrl(_panel, wxID_ANY, wx_text(value));
+    _add_control(field, label, name);
+    return field;
+}
+
+wxTextCtrl* DialogFrame::multiline_field(std::string_view label, std::string_view value, const wxSize& size,
+                                         std::string_view name, bool name_label) {
+    _label(label, name_label);
+    auto* field = new wxTextCtrl(_panel, wxID_ANY, wx_text(value), wxDefaultPosition, size, wxTE_MULTILINE);
+    _add_control(field, label, name, 1);
+    return field;
+}
+
+wxChoice* DialogFrame::choice_field(std::string_view label, const std::vector<std::string>& entries, int selection,
+                                    std::string_view name, bool name_label) {
+    _label(label, name_label);
+    auto* choice = new wxChoice(_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(entries));
+    if (selection >= 0 && selection < static_cast<int>(entries.size())) choice->SetSelection(selection);
+    _add_control(choice, label, name);
+    return choice;
+}
+
+wxSpinCtrl* DialogFrame::spin_field(std::string_view label, int value, int minimum, int maximum,
+                                    std::string_view name, bool name_label) {
+    _label(label, name_label);
+    auto* spin = new wxSpinCtrl(_panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS, minimum, maximum, value);
+    _add_control(spin, label, name);
+    return spin;
+}
+
+wxCheckBox* DialogFrame::check_box(std::string_view text, bool ticked, std::string_view name) {
+    auto* box = new wxCheckBox(_panel, wxID_ANY, wx_text(text));
+    platform::set_accessible_name(box, name_or(name, text));
+    box->SetValue(ticked);
+    _layout->Add(box, 0, wxALL, _border);
+    return box;
+}
+
+wxListBox* DialogFrame::list_field(std::string_view label, const std::vector<std::string>& entries,
+                                   const wxSize& size, std::string_view name) {
+    _label(label, false);
+    auto* list = new wxListBox(_panel, wxID_ANY, wxDefaultPosition, size, wx_texts(entries));
+    platform::set_accessible_name(list, name_or(name, label));
+    _layout->Add(list, 1, wxEXPAND | wxALL, _border);
+    return list;
+}
+
+void DialogFrame::finish(wxWindow* first, const std::string& caption, std::function<void()> check,
+                         const std::function<void()>& before_focus) {
+    wxStdDialogButtonSizer* buttons = standard_dialog_buttons(_dialog, _panel, wxOK | wxCANCEL);
+    // GTK's row puts Cancel first, and the tab order with it; the keyboard
+    // goes from the fields to OK, then Cancel.
+    if (wxButton* ok = buttons->GetAffirmativeButton(); ok && buttons->GetCancelButton())
+        ok->MoveBeforeInTabOrder(buttons->GetCancelButton());
+    _layout->Add(buttons, 0, wxEXPAND | wxALL, _border);
+    fill_with_panel(_dialog, _panel, _layout);
+    if (check) check_on_ok(_dialog, caption, std::move(check), first);
+    if (before_focus) before_focus();
+    safe_focus(first);
+}
+
+}  // namespace quill::gui

@@ -6,7 +6,7 @@
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
-namespace quill::creator_ui::dialogs {
+namespace quill::gui {
 
 ReportList::ReportList(wxWindow* parent, const std::string& name, const std::vector<ReportColumn>& columns,
                        const std::vector<std::vector<std::string>>& rows)
@@ -43,4 +43,4 @@ void ReportList::select_row(int row) {
 
 int ReportList::selected_row() const { return GetSelectedRow(); }
 
-}  // namespace quill::creator_ui::dialogs
+}  // namespace quill::gui

@@ -1,5 +1,5 @@
 #pragma once
-// The creator's report lists (build problems, story health findings, release
+// The report lists (build problems, story health findings, release
 // checks): a native multi-column list, so that a screen reader reads every
 // row cell by cell, which a list drawn by the toolkit itself does not offer.
 #include <wx/dataview.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quill::creator_ui::dialogs {
+namespace quill::gui {
 
 struct ReportColumn {
     std::string heading;
@@ -33,4 +33,4 @@ class ReportList : public wxDataViewListCtrl {
     std::function<void(int row)> on_select;
 };
 
-}  // namespace quill::creator_ui::dialogs
+}  // namespace quill::gui

@@ -11,9 +11,11 @@
 #include <wx/uiaction.h>
 
 #include "dialogs/expect_dialog.h"
+#include "dialogs/modal_script.h"
 #include "support/event_loop.h"
+#include "util/errors.h"
 
-namespace quill::creator_ui::dialogs {
+namespace quill::gui {
 namespace {
 
 using testing_support::pump_once;
@@ -175,5 +177,75 @@ TEST_F(WizardFields, ACombosAnswerIsItsTextAndAPageChoiceStartsOnItsFirstEntry) 
     EXPECT_EQ(sizer->GetItem(title)->GetFlag() & (wxALL | wxEXPAND), wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM);
 }
 
+TEST_F(WizardFields, ARefusalSendsTheFocusToTheLongestFieldItNames) {
+    wxTextCtrl* name = field_text(panel, layout, "Name");
+    wxTextCtrl* room = field_text(panel, layout, "Room name");
+    wxComboBox* other = field_combo(panel, layout, "Connected room, optional", {"Hall"});
+    field_text(panel, layout, "Room description", true);
+    const struct {
+        const char* refusal;
+        wxWindow* field;
+    } cases[] = {
+        {"Enter a room name.", room},
+        {"The ROOM NAME cannot contain quotation marks or line breaks.", room},
+        {"Enter a name.", name},
+        {"Choose the connected room first.", other},
+        {"Choose a valid direction.", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(field_named_in(dialog, c.refusal), c.field) << c.refusal;
+}
+
+// The frame builder's OK: Enter in a single-line field presses it, Enter in
+// a multi-line one is a line break; a refusal is shown over the dialog, which
+// stays open with what was typed, the focus on the field the refusal names.
+TEST(DialogFrames, OkChecksBeforeTheDialogClosesAndEnterPressesItOutsideMultiLineFields) {
+    wxDialog dialog(nullptr, wxID_ANY, "Room");
+    DialogFrame frame(&dialog, "Room");
+    wxTextCtrl* name = frame.text_field("Room name", "");
+    wxTextCtrl* description = frame.multiline_field("Room description", "", wxSize(300, 80));
+    frame.finish(name, "Could not add room", [&] {
+        if (name->GetValue().Strip(wxString::both).empty()) throw ValueError("Enter a room name.");
+    });
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
+
+    testing_support::MessageBoxCatcher boxes;
+    wxUIActionSimulator keys;
+    struct {
+        bool open = false;
+        wxString description;
+        bool name_focused = false;
+    } after;
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    testing_support::when_ready([&] { return dialog.IsActive() && wxWindow::FindFocus() == name; }, [&] {
+        description->SetFocus();
+        testing_support::when_ready([&] { return wxWindow::FindFocus() == description; }, [&] {
+            keys.Text("Damp");
+            keys.Char(WXK_RETURN);
+            keys.Text("cold");
+            testing_support::when_ready([&] { return description->GetValue() == "Damp\ncold"; }, [&] { ok->SetFocus(); });
+            testing_support::when_ready([&] { return wxWindow::FindFocus() == ok; }, [&] {
+                keys.Char(WXK_RETURN);
+                testing_support::when_ready(
+                    [&] { return !boxes.shown.empty() && wxWindow::FindFocus() == name; }, [&] {
+                        after = {dialog.IsModal(), description->GetValue(), wxWindow::FindFocus() == name};
+                        keys.Text("Hall");
+                        testing_support::when_ready([&] { return name->GetValue() == "Hall"; },
+                                                    [&] { keys.Char(WXK_RETURN); });
+                    });
+            });
+        });
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Could not add room");
+    EXPECT_EQ(boxes.shown[0].message, "Enter a room name.");
+    EXPECT_TRUE(boxes.shown[0].style & wxICON_ERROR);
+    EXPECT_TRUE(after.open);
+    EXPECT_EQ(after.description, "Damp\ncold");
+    EXPECT_TRUE(after.name_focused);
+    EXPECT_EQ(name->GetValue(), "Hall");
+}
+
 }  // namespace
-}  // namespace quill::creator_ui::dialogs
+}  // namespace quill::gui

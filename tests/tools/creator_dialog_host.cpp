@@ -75,16 +75,16 @@ wxDialog* buttons_dialog() {
     quill::platform::set_accessible_name(panel, "Creator dialog parts panel");
     auto* layout = new wxBoxSizer(wxVERTICAL);
     panel->SetSizer(layout);
-    wxTextCtrl* first = field_text(panel, layout, "Room name");
-    field_text(panel, layout, "Description", true, 100);
-    field_combo(panel, layout, "Other room", {"Kitchen", "Cellar", "Garden"});
+    wxTextCtrl* first = quill::gui::field_text(panel, layout, "Room name");
+    quill::gui::field_text(panel, layout, "Description", true, 100);
+    quill::gui::field_combo(panel, layout, "Other room", {"Kitchen", "Cellar", "Garden"});
     // As a page of the story wizard lays out its fields.
     auto* page = new wxPanel(panel);
     quill::platform::set_accessible_name(page, "Story page");
-    page_text(page, "Story title", "The Cellar");
-    page_choice(page, "Genre", {"Mystery", "Fantasy", "Comedy"});
+    quill::gui::page_text(page, "Story title", "The Cellar");
+    quill::gui::page_choice(page, "Genre", {"Mystery", "Fantasy", "Comedy"});
     layout->Add(page, 0, wxEXPAND | wxALL, 8);
-    layout->Add(standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL | wxCLOSE | wxYES | wxNO | wxAPPLY | wxHELP),
+    layout->Add(quill::gui::standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL | wxCLOSE | wxYES | wxNO | wxAPPLY | wxHELP),
                 0, wxEXPAND | wxALL, 8);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(panel, 1, wxEXPAND);

@@ -13,6 +13,7 @@
 #include "creator_ui/hub/new_project.h"
 #include "creator_ui/inform/creator_shell.h"
 #include "creator_ui/tads/window.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -39,9 +40,14 @@ void CreatorHub::new_project(CreatorWindow& window) {
         {
             // Destroyed when this block ends, whatever the outcome.
             dialogs::NewProjectDialog dialog(&window, window.projects_directory);
+            // Made on OK while the dialog is open, so that a refusal keeps
+            // what was typed and the story type chosen.
+            gui::check_on_ok(
+                &dialog, CREATE_FAILED, [&] { created = create_new_project(dialog.values()); }, dialog.name);
             try {
                 if (dialog.ShowModal() != wxID_OK) return;
-                created = create_new_project(dialog.values());
+                // An OK that ended the dialog without the check makes it now.
+                if (!created) created = create_new_project(dialog.values());
             } catch (const std::exception& error) {
                 show_failure(window, error, CREATE_FAILED);
                 return;

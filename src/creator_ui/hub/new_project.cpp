@@ -81,8 +81,8 @@ NewProjectDialog::NewProjectDialog(wxWindow* parent, const std::filesystem::path
     row->Add(browse, 0);
     layout->Add(row, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    fit_panel(this, panel, layout, 560);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fit_panel(this, panel, layout, 560);
     gui::safe_focus(name);
 }
 

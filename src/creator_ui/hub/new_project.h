@@ -1,7 +1,8 @@
 #pragma once
 // Asks for the name, author, story type and folder of a new project. The
-// dialog checks nothing: the creation that follows refuses a bad name or
-// folder with its own sentence.
+// dialog itself checks nothing: the hub binds the creation to its OK, which
+// refuses a bad name or folder with its own sentence while the dialog stays
+// open.
 #include <filesystem>
 #include <string>
 

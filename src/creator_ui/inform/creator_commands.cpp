@@ -13,6 +13,19 @@
 namespace quill::creator_ui {
 namespace {
 
+constexpr const char* HELP_TEXT =
+    "Create a project, edit its Inform source, and use the world-building wizards to add common source safely. "
+    "Ctrl+S saves. Ctrl+Shift+R adds a room. Ctrl+Shift+O adds an object, including containers, wearables, food, "
+    "devices, keys, and backdrops. Ctrl+Shift+C connects rooms. Ctrl+Shift+D adds a door. Ctrl+Shift+G adds a "
+    "region. Ctrl+Shift+P adds a character. Ctrl+Shift+T adds a conversation topic. Ctrl+Shift+U adds a puzzle. "
+    "Ctrl+Shift+V adds a variable, Ctrl+Shift+L adds a managed story event, Ctrl+E opens the Story Events browser, "
+    "and Ctrl+Shift+Q adds a quest. Ctrl+Shift+W runs the Story Wizard. Ctrl+F10 opens the Development Studio for "
+    "build history, snapshots, and saved test scripts. Ctrl+F11 opens the Release Centre. Ctrl+M explores the "
+    "source-derived world map, Ctrl+Shift+F searches the whole project, and Ctrl+Shift+N renames a project item "
+    "conservatively. F8 builds, Ctrl+F8 checks Story Health, and F9 builds and plays when an Inform toolchain "
+    "manifest is installed. Authoring modes change which tools are emphasised, but ordinary Inform source always "
+    "remains available. Activate an item in the project explorer to jump to its source.";
+
 // "Rooms" as "room", "People" as "people": trailing s gone, lower case.
 std::string category_kind(std::string category) {
     while (!category.empty() && category.back() == 's') category.pop_back();
@@ -20,6 +33,8 @@ std::string category_kind(std::string category) {
 }
 
 }  // namespace
+
+void CreatorCommands::show_help() { _prompter.message(HELP_TEXT, "Creator help", MessageKind::INFORMATION); }
 
 std::vector<std::string> CreatorCommands::_known_room_names() const {
     if (!_shell.has_project()) return {};
@@ -74,10 +89,11 @@ void CreatorCommands::add_room() {
     const std::vector<std::string> directions = _known_direction_names();
     std::optional<RoomAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const RoomAnswers& given) { generated = room_source(given); };
     try {
-        answers = _dialogs.room(rooms, directions);
+        answers = _dialogs.room(rooms, directions, {"Could not add room", make});
         if (!answers) return;
-        generated = room_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add room");
         return;
@@ -90,18 +106,21 @@ void CreatorCommands::add_direction() {
     if (!_shell.has_project()) return;
     std::optional<DirectionAnswers> answers;
     std::string generated;
-    try {
-        answers = _dialogs.direction();
-        if (!answers) return;
-        generated = direction_source(*answers);
+    const auto make = [this, &generated](const DirectionAnswers& given) {
+        generated = direction_source(given);
         // The generator has refused the standard twelve; this meets the
         // custom pairs the story already declares.
         std::set<std::string> known;
         for (const std::string& name : _known_direction_names()) known.insert(text::casefold(name));
-        for (const std::string* entry : {&answers->name, &answers->opposite}) {
+        for (const std::string* entry : {&given.name, &given.opposite}) {
             const std::string candidate = text::casefold(text::strip(*entry));
             if (known.count(candidate)) throw ValueError("A direction named '" + candidate + "' already exists.");
         }
+    };
+    try {
+        answers = _dialogs.direction({"Could not add directions", make});
+        if (!answers) return;
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add directions");
         return;
@@ -120,10 +139,11 @@ void CreatorCommands::add_object() {
     for (std::string& name : _structure_names("Objects")) lock_targets.push_back(std::move(name));
     std::optional<ObjectAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const ObjectAnswers& given) { generated = object_source(given); };
     try {
-        answers = _dialogs.object(locations, lock_targets);
+        answers = _dialogs.object(locations, lock_targets, {"Could not add object", make});
         if (!answers) return;
-        generated = object_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add object");
         return;
@@ -138,10 +158,11 @@ void CreatorCommands::connect_rooms() {
     const std::vector<std::string> directions = _known_direction_names();
     std::optional<ConnectionAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const ConnectionAnswers& given) { generated = connection_source(given); };
     try {
-        answers = _dialogs.connection(rooms, directions);
+        answers = _dialogs.connection(rooms, directions, {"Could not connect rooms", make});
         if (!answers) return;
-        generated = connection_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not connect rooms");
         return;
@@ -160,15 +181,18 @@ void CreatorCommands::add_door() {
     const std::vector<std::string> directions = _known_direction_names();
     std::optional<DoorAnswers> answers;
     std::string generated;
-    try {
-        answers = _dialogs.door(rooms, objects, directions);
-        if (!answers) return;
-        // Read after the wizard: a custom pair needs its own opposite, which
-        // the generator cannot know.
+    const auto make = [this, &generated](const DoorAnswers& given) {
+        // A custom pair needs its own opposite, which the generator cannot know.
+        DoorAnswers door = given;
         const DirectionOpposites opposites = _known_direction_opposites();
-        const auto found = opposites.find(text::casefold(text::strip(answers->direction)));
-        answers->opposite_direction = found == opposites.end() ? std::string() : found->second;
-        generated = door_source(*answers);
+        const auto found = opposites.find(text::casefold(text::strip(door.direction)));
+        door.opposite_direction = found == opposites.end() ? std::string() : found->second;
+        generated = door_source(door);
+    };
+    try {
+        answers = _dialogs.door(rooms, objects, directions, {"Could not add door", make});
+        if (!answers) return;
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add door");
         return;
@@ -182,10 +206,11 @@ void CreatorCommands::add_region() {
     const std::vector<std::string> rooms = _structure_names("Rooms");
     std::optional<RegionAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const RegionAnswers& given) { generated = region_source(given); };
     try {
-        answers = _dialogs.region(rooms);
+        answers = _dialogs.region(rooms, {"Could not add region", make});
         if (!answers) return;
-        generated = region_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add region");
         return;

@@ -120,6 +120,16 @@ public:
     virtual void set_editor_name(const std::string&) {}
     // Runs a command exactly as its menu item does.
     virtual void run_command(CreatorCommand) {}
+    // ---- The window's own commands (the defaults do nothing)
+    // The hub's new project and open project.
+    virtual void new_project() {}
+    virtual void open_project() {}
+    // Asks the window to close, its own questions first.
+    virtual void close_window() {}
+    // Shows the source box when hidden, hides it when shown.
+    virtual void toggle_source_view() {}
+    // The focus to the explorer; refused while it is disabled (no project).
+    virtual void focus_explorer() {}
     // The studio's "Run test", which it calls after it has closed: it must
     // hold nothing of the command that opened the studio. Empty when the
     // window cannot run tests.
@@ -151,23 +161,41 @@ using ReleaseBuilder = std::function<ReleasePackageResult(const std::filesystem:
 // Restores the chosen snapshot file; what it throws the studio shows.
 using SnapshotRestorer = std::function<void(const std::filesystem::path&)>;
 
+// The test a wizard runs on its answers when OK is pressed, while it is
+// still open: the command's own generation of the answers, which throws to
+// refuse them. A refused wizard shows the refusal under caption (the
+// command's failure caption) and stays open with everything typed, the focus
+// on the field to mend. The command tests again whatever comes back, so a
+// wizard that ended another way loses nothing. An empty test tests nothing.
+template <typename Answers>
+struct AnswerCheck {
+    std::string caption;
+    std::function<void(const Answers&)> test;
+};
+
 // One call per creator dialog, shown modally with the creator window as its
 // parent: the answers after OK, nothing otherwise. Each dialog is made for
-// the one call and gone when it returns, whatever happened.
+// the one call and gone when it returns, whatever happened. A wizard given an
+// AnswerCheck runs it on OK.
 class CreatorDialogs {
 public:
     virtual ~CreatorDialogs() = default;
     virtual std::optional<RoomAnswers> room(const std::vector<std::string>& rooms,
-                                            const std::vector<std::string>& direction_names) = 0;
-    virtual std::optional<DirectionAnswers> direction() = 0;
+                                            const std::vector<std::string>& direction_names,
+                                            const AnswerCheck<RoomAnswers>& check) = 0;
+    virtual std::optional<DirectionAnswers> direction(const AnswerCheck<DirectionAnswers>& check) = 0;
     virtual std::optional<ObjectAnswers> object(const std::vector<std::string>& locations,
-                                                const std::vector<std::string>& lock_targets) = 0;
+                                                const std::vector<std::string>& lock_targets,
+                                                const AnswerCheck<ObjectAnswers>& check) = 0;
     virtual std::optional<ConnectionAnswers> connection(const std::vector<std::string>& room_names,
-                                                        const std::vector<std::string>& direction_names) = 0;
+                                                        const std::vector<std::string>& direction_names,
+                                                        const AnswerCheck<ConnectionAnswers>& check) = 0;
     virtual std::optional<DoorAnswers> door(const std::vector<std::string>& room_names,
                                             const std::vector<std::string>& object_names,
-                                            const std::vector<std::string>& direction_names) = 0;
-    virtual std::optional<RegionAnswers> region(const std::vector<std::string>& room_names) = 0;
+                                            const std::vector<std::string>& direction_names,
+                                            const AnswerCheck<DoorAnswers>& check) = 0;
+    virtual std::optional<RegionAnswers> region(const std::vector<std::string>& room_names,
+                                                const AnswerCheck<RegionAnswers>& check) = 0;
 
     // ---- Build, story health and test runs (defaults: nothing chosen, nothing shown)
 
@@ -196,41 +224,59 @@ public:
     }
     // ---- Characters, conversations, verbs, variables, story logic and the
     // starter story; each "nothing" by default, as a cancelled dialog.
-    virtual std::optional<CharacterAnswers> character(const std::vector<std::string>& room_names) {
+    virtual std::optional<CharacterAnswers> character(const std::vector<std::string>& room_names,
+                                                      const AnswerCheck<CharacterAnswers>& check) {
         (void)room_names;
+        (void)check;
         return std::nullopt;
     }
-    virtual std::optional<ConversationAnswers> conversation(const std::vector<std::string>& people_names) {
+    virtual std::optional<ConversationAnswers> conversation(const std::vector<std::string>& people_names,
+                                                            const AnswerCheck<ConversationAnswers>& check) {
         (void)people_names;
+        (void)check;
         return std::nullopt;
     }
-    virtual std::optional<VerbAnswers> verb() { return std::nullopt; }
-    virtual std::optional<VariableAnswers> variable() { return std::nullopt; }
+    virtual std::optional<VerbAnswers> verb(const AnswerCheck<VerbAnswers>& check) {
+        (void)check;
+        return std::nullopt;
+    }
+    virtual std::optional<VariableAnswers> variable(const AnswerCheck<VariableAnswers>& check) {
+        (void)check;
+        return std::nullopt;
+    }
     // The story logic editor, blank or filled with `rule`; `quests` are the
     // story's quest names, which its quest-completion template needs.
     virtual std::optional<ManagedLogicRule> story_logic(const LogicContext& names,
                                                         const std::vector<std::string>& quests,
-                                                        const std::optional<ManagedLogicRule>& rule) {
+                                                        const std::optional<ManagedLogicRule>& rule,
+                                                        const AnswerCheck<ManagedLogicRule>& check) {
         (void)names;
         (void)quests;
         (void)rule;
+        (void)check;
         return std::nullopt;
     }
-    virtual std::optional<ManagedQuest> quest(const std::vector<std::string>& objects) {
+    virtual std::optional<ManagedQuest> quest(const std::vector<std::string>& objects,
+                                              const AnswerCheck<ManagedQuest>& check) {
         (void)objects;
+        (void)check;
         return std::nullopt;
     }
     virtual std::optional<PuzzleAnswers> puzzle(const std::vector<std::string>& subjects,
                                                 const std::vector<std::string>& targets,
-                                                const std::vector<std::string>& people) {
+                                                const std::vector<std::string>& people,
+                                                const AnswerCheck<PuzzleAnswers>& check) {
         (void)subjects;
         (void)targets;
         (void)people;
+        (void)check;
         return std::nullopt;
     }
-    virtual std::optional<StoryWizardOptions> story_wizard(const std::string& title, const std::string& author) {
+    virtual std::optional<StoryWizardOptions> story_wizard(const std::string& title, const std::string& author,
+                                                           const AnswerCheck<StoryWizardOptions>& check) {
         (void)title;
         (void)author;
+        (void)check;
         return std::nullopt;
     }
     // One pass of the story events browser over blocks, listed in that order.
@@ -242,17 +288,22 @@ public:
     // The edit forms, filled from `initial`; the room's and the character's
     // name cannot be changed in them.
     virtual std::optional<RoomAnswers> edit_room(const RoomAnswers&, const std::vector<std::string>&,
-                                                 const std::vector<std::string>&) {
+                                                 const std::vector<std::string>&, const AnswerCheck<RoomAnswers>&) {
         return std::nullopt;
     }
-    virtual std::optional<DirectionAnswers> edit_direction(const DirectionAnswers&) { return std::nullopt; }
-    virtual std::optional<CharacterAnswers> edit_character(const std::vector<std::string>&, const CharacterAnswers&) {
+    virtual std::optional<DirectionAnswers> edit_direction(const DirectionAnswers&,
+                                                           const AnswerCheck<DirectionAnswers>&) {
+        return std::nullopt;
+    }
+    virtual std::optional<CharacterAnswers> edit_character(const std::vector<std::string>&, const CharacterAnswers&,
+                                                           const AnswerCheck<CharacterAnswers>&) {
         return std::nullopt;
     }
     // The world map and the search call the line jump for an activated row.
     virtual void world_map(const WorldSummary&, const LineJumpCallback&) {}
     virtual void search(const std::string&, const LineJumpCallback&) {}
-    virtual std::optional<RenameItemValues> rename(const std::vector<std::string>&, const std::string&) {
+    virtual std::optional<RenameItemValues> rename(const std::vector<std::string>&, const std::string&,
+                                                   const AnswerCheck<RenameItemValues>&) {
         return std::nullopt;
     }
     // ---- Authoring modes, the Release Centre and the studio (defaults: cancelled)
@@ -271,6 +322,20 @@ class CreatorCommands {
 public:
     CreatorCommands(CreatorShell& shell, Prompter& prompter, CreatorDialogs& dialogs)
         : _shell(shell), _prompter(prompter), _dialogs(dialogs) {}
+
+    // ---- The window's own commands, carried out by the window
+
+    void new_project() { _shell.new_project(); }
+    void open_project() { _shell.open_project(); }
+    // The window's save, which tells of its own failure.
+    void save() { _shell.save(); }
+    void close_window() { _shell.close_window(); }
+    void toggle_source_view() { _shell.toggle_source_view(); }
+    // Nothing said, nothing selected.
+    void focus_explorer() { _shell.focus_explorer(); }
+    void refresh_structure() { _shell.refresh_structure(); }
+    // What the keys do, in one box; needs no project.
+    void show_help();
 
     // ---- Name lists, read afresh from the editor's text on every call
 

@@ -249,14 +249,15 @@ void CreatorCommands::edit_selected_structure_item() {
         if (!declared_at(_shell.source_text(), name, line, true)) return view_selected_source();
         const RoomAnswers initial = _room_edit_values(name, line);
         std::string generated;
+        const auto make = [&generated](const RoomAnswers& given) { generated = room_source(given); };
         try {
             const std::optional<RoomAnswers> answers =
-                _dialogs.edit_room(initial, _known_room_names(), _known_direction_names());
+                _dialogs.edit_room(initial, _known_room_names(), _known_direction_names(), {"Could not edit room", make});
             if (!answers) {
                 _shell._restore_explorer_focus();
                 return;
             }
-            generated = room_source(*answers);
+            make(*answers);
         } catch (const std::exception& error) {
             _show_error(error.what(), "Could not edit room");
             _shell._restore_explorer_focus();
@@ -272,13 +273,15 @@ void CreatorCommands::edit_selected_structure_item() {
         if (!declared_at(_shell.source_text(), name, line, false)) return view_selected_source();
         const CharacterAnswers initial = _character_edit_values(name, line);
         std::string generated;
+        const auto make = [&generated](const CharacterAnswers& given) { generated = character_source(given); };
         try {
-            const std::optional<CharacterAnswers> answers = _dialogs.edit_character(_structure_names("Rooms"), initial);
+            const std::optional<CharacterAnswers> answers =
+                _dialogs.edit_character(_structure_names("Rooms"), initial, {"Could not edit character", make});
             if (!answers) {
                 _shell._restore_explorer_focus();
                 return;
             }
-            generated = character_source(*answers);
+            make(*answers);
         } catch (const std::exception& error) {
             _show_error(error.what(), "Could not edit character");
             _shell._restore_explorer_focus();
@@ -308,22 +311,26 @@ bool CreatorCommands::_edit_direction_pair(const std::string& name) {
 
     std::optional<DirectionAnswers> answers;
     std::string generated;
-    try {
-        answers = _dialogs.edit_direction({pair->name, pair->opposite, pair->aliases, pair->opposite_aliases});
-        if (!answers) {
-            _shell._restore_explorer_focus();
-            return true;
-        }
-        generated = direction_source(*answers);
+    const auto make = [this, &generated, &pair](const DirectionAnswers& given) {
+        generated = direction_source(given);
         // The pair may take new names, but not those of another pair the
         // story declares: the text would then state that direction twice.
         std::set<std::string> others;
         for (const std::string& known : _known_direction_names())
             if (known != pair->name && known != pair->opposite) others.insert(text::casefold(known));
-        for (const std::string* entry : {&answers->name, &answers->opposite}) {
+        for (const std::string* entry : {&given.name, &given.opposite}) {
             const std::string candidate = text::casefold(text::strip(*entry));
             if (others.count(candidate)) throw ValueError("A direction named '" + candidate + "' already exists.");
         }
+    };
+    try {
+        answers = _dialogs.edit_direction({pair->name, pair->opposite, pair->aliases, pair->opposite_aliases},
+                                          {"Could not edit directions", make});
+        if (!answers) {
+            _shell._restore_explorer_focus();
+            return true;
+        }
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not edit directions");
         _shell._restore_explorer_focus();

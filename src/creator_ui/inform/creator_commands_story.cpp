@@ -21,10 +21,11 @@ void CreatorCommands::add_character() {
     const std::vector<std::string> rooms = _structure_names("Rooms");
     std::optional<CharacterAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const CharacterAnswers& given) { generated = character_source(given); };
     try {
-        answers = _dialogs.character(rooms);
+        answers = _dialogs.character(rooms, {"Could not add character", make});
         if (!answers) return;
-        generated = character_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add character");
         return;
@@ -43,10 +44,11 @@ void CreatorCommands::add_conversation() {
     }
     std::optional<ConversationAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const ConversationAnswers& given) { generated = conversation_source(given); };
     try {
-        answers = _dialogs.conversation(people);
+        answers = _dialogs.conversation(people, {"Could not add conversation topic", make});
         if (!answers) return;
-        generated = conversation_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add conversation topic");
         return;
@@ -62,10 +64,11 @@ void CreatorCommands::add_verb() {
     if (!_shell.has_project()) return;
     std::optional<VerbAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const VerbAnswers& given) { generated = verb_source(given); };
     try {
-        answers = _dialogs.verb();
+        answers = _dialogs.verb({"Could not add verb", make});
         if (!answers) return;
-        generated = verb_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add verb");
         return;
@@ -78,10 +81,11 @@ void CreatorCommands::add_variable() {
     if (!_shell.has_project()) return;
     std::optional<VariableAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const VariableAnswers& given) { generated = variable_source(given); };
     try {
-        answers = _dialogs.variable();
+        answers = _dialogs.variable({"Could not add variable", make});
         if (!answers) return;
-        generated = variable_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add variable");
         return;
@@ -113,10 +117,13 @@ void CreatorCommands::add_story_logic() {
     const std::vector<std::string> quests = _quest_names();
     std::optional<ManagedLogicRule> rule;
     std::string full;
+    const auto make = [this, &full](const ManagedLogicRule& given) {
+        full = append_logic_block(_shell.source_text(), given);
+    };
     try {
-        rule = _dialogs.story_logic(names, quests, std::nullopt);
+        rule = _dialogs.story_logic(names, quests, std::nullopt, {"Could not add story logic", make});
         if (!rule) return;
-        full = append_logic_block(_shell.source_text(), *rule);
+        make(*rule);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add story logic");
         return;
@@ -155,10 +162,12 @@ void CreatorCommands::manage_story_events() {
         const LogicContext names = _logic_context();
         const std::vector<std::string> quests = _quest_names();
         std::string full;
+        const auto make = [&](const ManagedLogicRule& given) { full = replace_logic_block(source, location, given); };
         try {
-            const std::optional<ManagedLogicRule> replacement = _dialogs.story_logic(names, quests, location.rule);
+            const std::optional<ManagedLogicRule> replacement =
+                _dialogs.story_logic(names, quests, location.rule, {"Could not edit story event", make});
             if (!replacement) continue;
-            full = replace_logic_block(source, location, *replacement);
+            make(*replacement);
         } catch (const std::exception& error) {
             _show_error(error.what(), "Could not edit story event");
             continue;
@@ -173,10 +182,11 @@ void CreatorCommands::add_quest() {
     const std::vector<std::string> objects = _structure_names("Objects");
     std::optional<ManagedQuest> quest;
     std::string full;
+    const auto make = [this, &full](const ManagedQuest& given) { full = append_quest_block(_shell.source_text(), given); };
     try {
-        quest = _dialogs.quest(objects);
+        quest = _dialogs.quest(objects, {"Could not add quest", make});
         if (!quest) return;
-        full = append_quest_block(_shell.source_text(), *quest);
+        make(*quest);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add quest");
         return;
@@ -192,10 +202,11 @@ void CreatorCommands::add_puzzle() {
     const std::vector<std::string> people = _structure_names("People");
     std::optional<PuzzleAnswers> answers;
     std::string generated;
+    const auto make = [&generated](const PuzzleAnswers& given) { generated = puzzle_source(given); };
     try {
-        answers = _dialogs.puzzle(subjects, targets, people);
+        answers = _dialogs.puzzle(subjects, targets, people, {"Could not add puzzle", make});
         if (!answers) return;
-        generated = puzzle_source(*answers);
+        make(*answers);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not add puzzle");
         return;
@@ -209,11 +220,13 @@ void CreatorCommands::run_story_wizard() {
     if (!_shell.has_project()) return;
     std::optional<StoryWizardOptions> options;
     std::string generated;
+    const auto make = [&generated](const StoryWizardOptions& given) { generated = generate_story(given); };
     try {
-        options = _dialogs.story_wizard(_shell.project_title(), _shell.project_author());
+        options = _dialogs.story_wizard(_shell.project_title(), _shell.project_author(),
+                                        {"Could not create starter story", make});
         if (!options) return;
         // Before the question: a story that cannot be made is never offered.
-        generated = generate_story(*options);
+        make(*options);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not create starter story");
         return;

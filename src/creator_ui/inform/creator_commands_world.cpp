@@ -94,13 +94,18 @@ void CreatorCommands::rename_project_item() {
     RenameItemValues values;
     std::size_t count = 0;
     std::string renamed;
+    const auto make = [&](const RenameItemValues& given) {
+        RenameResult result = rename_identifier(source, given.old_name, given.new_name);
+        count = result.replacements;
+        renamed = count > 0 ? rename_stored_definitions(std::move(result.source), given.old_name, given.new_name)
+                            : std::string();
+    };
     try {
-        const std::optional<RenameItemValues> answer = _dialogs.rename(names, _selected_structure_name());
+        const std::optional<RenameItemValues> answer =
+            _dialogs.rename(names, _selected_structure_name(), {"Could not rename project item", make});
         if (!answer) return;
         values = *answer;
-        RenameResult result = rename_identifier(source, values.old_name, values.new_name);
-        count = result.replacements;
-        if (count > 0) renamed = rename_stored_definitions(std::move(result.source), values.old_name, values.new_name);
+        make(values);
     } catch (const std::exception& error) {
         _show_error(error.what(), "Could not rename project item");
         return;

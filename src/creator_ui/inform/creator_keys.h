@@ -1,9 +1,13 @@
 #pragma once
-// The creator window's keyboard hook, kept free of the GUI toolkit: which of
-// the window's commands a key press runs, beside the menu accelerators that
-// carry most of the same keys. The window translates the toolkit's key event
-// and carries the command out. Pure; any thread.
+// The creator window's command table, kept free of the GUI toolkit: for each
+// of the window's commands, where it stands in the seven menus, the
+// accelerator shown beside it, the key the window's hook runs it by, and the
+// command core's handler that carries it out (with the caption under which
+// the window shows what the handler lets escape). The window builds its menu
+// bar and key hook from the table; adding a command is a row here and its
+// handler in CreatorCommands. Pure; any thread.
 #include <optional>
+#include <vector>
 
 #include "gui/command_table.h"
 
@@ -53,6 +57,18 @@ using gui::KEY_F11;
 using gui::KEY_F8;
 using gui::KEY_F9;
 using CreatorKeyPress = gui::KeyPress;
+
+class CreatorCommands;
+
+// A row of the creator window's table; its handler is the core's.
+using CreatorCommandRow = gui::CommandRow<CreatorCommand, void (CreatorCommands::*)()>;
+
+// The focus a row of the hook may ask for: the project explorer's.
+inline constexpr int EXPLORER_FOCUS = 1;
+
+// Every command, in menu order (the menus: File, Edit, View, Add, Build,
+// Project, Help), the explorer's item menu last, in no menu.
+const std::vector<CreatorCommandRow>& creator_command_table();
 
 // The command of the first row of the hook's table that the key matches, or
 // none, when the key is left to the focused control and the menu

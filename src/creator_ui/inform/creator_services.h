@@ -13,6 +13,7 @@
 
 #include "creator_ui/inform/creator_commands.h"
 #include "dialogs/wx_prompter.h"
+#include "gui/dialog_kit.h"
 
 namespace quill::creator_ui {
 
@@ -24,6 +25,14 @@ auto answer_of(Dialog& dialog) -> std::optional<decltype(dialog.values())> {
     return dialog.values();
 }
 
+// The same, with the command's test run on OK before the dialog closes (the
+// kit's check_on_ok): a refused answer leaves the wizard open as it was.
+template <typename Dialog, typename Answers>
+std::optional<Answers> answer_of(Dialog& dialog, const AnswerCheck<Answers>& check) {
+    if (check.test) gui::check_on_ok(&dialog, check.caption, [&dialog, &check] { check.test(dialog.values()); });
+    return answer_of(dialog);
+}
+
 class CreatorWindow;
 
 // The landed wizards, each parented to one window, shown modally once and
@@ -33,16 +42,21 @@ public:
     explicit WxCreatorDialogs(wxWindow* parent) : _parent(parent) {}
 
     std::optional<RoomAnswers> room(const std::vector<std::string>& rooms,
-                                    const std::vector<std::string>& direction_names) override;
-    std::optional<DirectionAnswers> direction() override;
+                                    const std::vector<std::string>& direction_names,
+                                    const AnswerCheck<RoomAnswers>& check) override;
+    std::optional<DirectionAnswers> direction(const AnswerCheck<DirectionAnswers>& check) override;
     std::optional<ObjectAnswers> object(const std::vector<std::string>& locations,
-                                        const std::vector<std::string>& lock_targets) override;
+                                        const std::vector<std::string>& lock_targets,
+                                        const AnswerCheck<ObjectAnswers>& check) override;
     std::optional<ConnectionAnswers> connection(const std::vector<std::string>& room_names,
-                                                const std::vector<std::string>& direction_names) override;
+                                                const std::vector<std::string>& direction_names,
+                                                const AnswerCheck<ConnectionAnswers>& check) override;
     std::optional<DoorAnswers> door(const std::vector<std::string>& room_names,
                                     const std::vector<std::string>& object_names,
-                                    const std::vector<std::string>& direction_names) override;
-    std::optional<RegionAnswers> region(const std::vector<std::string>& room_names) override;
+                                    const std::vector<std::string>& direction_names,
+                                    const AnswerCheck<DoorAnswers>& check) override;
+    std::optional<RegionAnswers> region(const std::vector<std::string>& room_names,
+                                        const AnswerCheck<RegionAnswers>& check) override;
 
     // Build, story health and test runs (creator_services_build.cpp).
     std::optional<int> output_format(const std::vector<std::string>& choices, int preselected) override;
@@ -52,30 +66,39 @@ public:
     void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) override;
     // ---- Characters, conversations, verbs, variables, story logic and the
     // starter story (creator_services_story.cpp)
-    std::optional<CharacterAnswers> character(const std::vector<std::string>& room_names) override;
-    std::optional<ConversationAnswers> conversation(const std::vector<std::string>& people_names) override;
-    std::optional<VerbAnswers> verb() override;
-    std::optional<VariableAnswers> variable() override;
+    std::optional<CharacterAnswers> character(const std::vector<std::string>& room_names,
+                                              const AnswerCheck<CharacterAnswers>& check) override;
+    std::optional<ConversationAnswers> conversation(const std::vector<std::string>& people_names,
+                                                    const AnswerCheck<ConversationAnswers>& check) override;
+    std::optional<VerbAnswers> verb(const AnswerCheck<VerbAnswers>& check) override;
+    std::optional<VariableAnswers> variable(const AnswerCheck<VariableAnswers>& check) override;
     std::optional<ManagedLogicRule> story_logic(const LogicContext& names, const std::vector<std::string>& quests,
-                                                const std::optional<ManagedLogicRule>& rule) override;
-    std::optional<ManagedQuest> quest(const std::vector<std::string>& objects) override;
+                                                const std::optional<ManagedLogicRule>& rule,
+                                                const AnswerCheck<ManagedLogicRule>& check) override;
+    std::optional<ManagedQuest> quest(const std::vector<std::string>& objects,
+                                      const AnswerCheck<ManagedQuest>& check) override;
     std::optional<PuzzleAnswers> puzzle(const std::vector<std::string>& subjects,
                                         const std::vector<std::string>& targets,
-                                        const std::vector<std::string>& people) override;
-    std::optional<StoryWizardOptions> story_wizard(const std::string& title, const std::string& author) override;
+                                        const std::vector<std::string>& people,
+                                        const AnswerCheck<PuzzleAnswers>& check) override;
+    std::optional<StoryWizardOptions> story_wizard(const std::string& title, const std::string& author,
+                                                   const AnswerCheck<StoryWizardOptions>& check) override;
     // The three action buttons bound to this pass's browser only: each sets
     // the pass's action and ends the browser with OK.
     EventBrowserPass event_browser(const std::vector<LogicBlockLocation>& blocks) override;
     // ---- Edit forms, world map, project search and renaming
     std::optional<RoomAnswers> edit_room(const RoomAnswers& initial, const std::vector<std::string>& rooms,
-                                         const std::vector<std::string>& direction_names) override;
-    std::optional<DirectionAnswers> edit_direction(const DirectionAnswers& initial) override;
+                                         const std::vector<std::string>& direction_names,
+                                         const AnswerCheck<RoomAnswers>& check) override;
+    std::optional<DirectionAnswers> edit_direction(const DirectionAnswers& initial,
+                                                   const AnswerCheck<DirectionAnswers>& check) override;
     std::optional<CharacterAnswers> edit_character(const std::vector<std::string>& room_names,
-                                                   const CharacterAnswers& initial) override;
+                                                   const CharacterAnswers& initial,
+                                                   const AnswerCheck<CharacterAnswers>& check) override;
     void world_map(const WorldSummary& summary, const LineJumpCallback& jump_to_line) override;
     void search(const std::string& source, const LineJumpCallback& jump_to_line) override;
-    std::optional<RenameItemValues> rename(const std::vector<std::string>& names,
-                                           const std::string& selected) override;
+    std::optional<RenameItemValues> rename(const std::vector<std::string>& names, const std::string& selected,
+                                           const AnswerCheck<RenameItemValues>& check) override;
     // ---- Authoring modes, the Release Centre and the studio
     std::optional<std::string> authoring_mode(const std::string& current) override;
     bool release_centre(CreatorProject& project, const std::vector<ReleaseCheck>& checks,
@@ -131,6 +154,12 @@ public:
     void set_editor_name(const std::string& name) override;
     void run_command(CreatorCommand command) override;
     std::function<void(const TestScript&)> saved_test_runner() override;
+    // ---- The window's own commands
+    void new_project() override;
+    void open_project() override;
+    void close_window() override;
+    void toggle_source_view() override;
+    void focus_explorer() override;
 
 private:
     CreatorWindow& _window;

@@ -17,50 +17,56 @@
 
 namespace quill::creator_ui {
 
-std::optional<CharacterAnswers> WxCreatorDialogs::character(const std::vector<std::string>& room_names) {
+std::optional<CharacterAnswers> WxCreatorDialogs::character(const std::vector<std::string>& room_names,
+                                                            const AnswerCheck<CharacterAnswers>& check) {
     dialogs::CharacterWizardDialog dialog(_parent, room_names);
-    return answer_of(dialog);
+    return answer_of(dialog, check);
 }
 
-std::optional<ConversationAnswers> WxCreatorDialogs::conversation(const std::vector<std::string>& people_names) {
+std::optional<ConversationAnswers> WxCreatorDialogs::conversation(const std::vector<std::string>& people_names,
+                                                                  const AnswerCheck<ConversationAnswers>& check) {
     dialogs::ConversationWizardDialog dialog(_parent, people_names);
-    return answer_of(dialog);
+    return answer_of(dialog, check);
 }
 
-std::optional<VerbAnswers> WxCreatorDialogs::verb() {
+std::optional<VerbAnswers> WxCreatorDialogs::verb(const AnswerCheck<VerbAnswers>& check) {
     dialogs::VerbWizardDialog dialog(_parent);
-    return answer_of(dialog);
+    return answer_of(dialog, check);
 }
 
-std::optional<VariableAnswers> WxCreatorDialogs::variable() {
+std::optional<VariableAnswers> WxCreatorDialogs::variable(const AnswerCheck<VariableAnswers>& check) {
     dialogs::VariableWizardDialog dialog(_parent);
-    return answer_of(dialog);
+    return answer_of(dialog, check);
 }
 
 std::optional<ManagedLogicRule> WxCreatorDialogs::story_logic(const LogicContext& names,
                                                               const std::vector<std::string>& quests,
-                                                              const std::optional<ManagedLogicRule>& rule) {
+                                                              const std::optional<ManagedLogicRule>& rule,
+                                                              const AnswerCheck<ManagedLogicRule>& check) {
     dialogs::ManagedLogicDialog dialog(_parent, names.variables, names.rooms, names.objects, names.people,
                                        names.scenes, rule, quests);
-    return answer_of(dialog);
+    return answer_of(dialog, check);
 }
 
-std::optional<ManagedQuest> WxCreatorDialogs::quest(const std::vector<std::string>& objects) {
+std::optional<ManagedQuest> WxCreatorDialogs::quest(const std::vector<std::string>& objects,
+                                                    const AnswerCheck<ManagedQuest>& check) {
     dialogs::QuestWizardDialog dialog(_parent, objects);
-    return answer_of(dialog);
+    return answer_of(dialog, check);
 }
 
 std::optional<PuzzleAnswers> WxCreatorDialogs::puzzle(const std::vector<std::string>& subjects,
                                                       const std::vector<std::string>& targets,
-                                                      const std::vector<std::string>& people) {
+                                                      const std::vector<std::string>& people,
+                                                      const AnswerCheck<PuzzleAnswers>& check) {
     dialogs::PuzzleWizardDialog dialog(_parent, subjects, targets, people);
-    return answer_of(dialog);
+    return answer_of(dialog, check);
 }
 
 std::optional<StoryWizardOptions> WxCreatorDialogs::story_wizard(const std::string& title,
-                                                                 const std::string& author) {
+                                                                 const std::string& author,
+                                                                 const AnswerCheck<StoryWizardOptions>& check) {
     dialogs::StoryWizardDialog dialog(_parent, title, author);
-    return answer_of(dialog);
+    return answer_of(dialog, check);
 }
 
 EventBrowserPass WxCreatorDialogs::event_browser(const std::vector<LogicBlockLocation>& blocks) {

@@ -8,9 +8,11 @@
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
+#include "creator_ui/inform/creator_keys.h"
 #include "creator_ui/inform/creator_services.h"
 #include "creator_ui/inform/project_storage.h"
 #include "creator_ui/inform/source_discovery.h"
+#include "gui/command_menus.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/status_line.h"
@@ -32,100 +34,6 @@ bool modal_dialog_shown() {
     for (wxWindow* top : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) return true;
     return false;
-}
-
-static_assert(KEY_F8 == WXK_F8 && KEY_F9 == WXK_F9 && KEY_F10 == WXK_F10 && KEY_F11 == WXK_F11);
-
-constexpr const char* HELP_TEXT =
-    "Create a project, edit its Inform source, and use the world-building wizards to add common source safely. "
-    "Ctrl+S saves. Ctrl+Shift+R adds a room. Ctrl+Shift+O adds an object, including containers, wearables, food, "
-    "devices, keys, and backdrops. Ctrl+Shift+C connects rooms. Ctrl+Shift+D adds a door. Ctrl+Shift+G adds a "
-    "region. Ctrl+Shift+P adds a character. Ctrl+Shift+T adds a conversation topic. Ctrl+Shift+U adds a puzzle. "
-    "Ctrl+Shift+V adds a variable, Ctrl+Shift+L adds a managed story event, Ctrl+E opens the Story Events browser, "
-    "and Ctrl+Shift+Q adds a quest. Ctrl+Shift+W runs the Story Wizard. Ctrl+F10 opens the Development Studio for "
-    "build history, snapshots, and saved test scripts. Ctrl+F11 opens the Release Centre. Ctrl+M explores the "
-    "source-derived world map, Ctrl+Shift+F searches the whole project, and Ctrl+Shift+N renames a project item "
-    "conservatively. F8 builds, Ctrl+F8 checks Story Health, and F9 builds and plays when an Inform toolchain "
-    "manifest is installed. Authoring modes change which tools are emphasised, but ordinary Inform source always "
-    "remains available. Activate an item in the project explorer to jump to its source.";
-
-// An item without a help string: the toolkit gives a stock item one of its
-// own when it is given none, and these items carry none.
-class PlainMenuItem : public wxMenuItem {
-public:
-    PlainMenuItem(wxMenu* menu, int id, const wxString& label, wxItemKind kind)
-        : wxMenuItem(menu, id, label, wxEmptyString, kind) {
-        m_help.clear();
-    }
-};
-
-// One entry of a menu: an item, or a separator (no label).
-struct MenuEntry {
-    const char* label = nullptr;
-    int id = wxID_ANY;
-    CreatorCommand command = CreatorCommand::SHOW_HELP;
-    bool check = false;
-};
-
-struct MenuTable {
-    const char* title;
-    std::vector<MenuEntry> entries;
-};
-
-constexpr MenuEntry SEPARATOR{};
-
-// The accelerators are the text after the tab: the toolkit builds the
-// window's accelerator table from these labels.
-const std::vector<MenuTable>& menu_tables() {
-    using C = CreatorCommand;
-    static const std::vector<MenuTable> tables = {
-        {"&File",
-         {{"New project\tCtrl+N", wxID_NEW, C::NEW_PROJECT},
-          {"Open project\tCtrl+O", wxID_OPEN, C::OPEN_PROJECT},
-          {"Save project\tCtrl+S", wxID_SAVE, C::SAVE},
-          SEPARATOR,
-          {"Close creator\tAlt+F4", wxID_CLOSE, C::CLOSE}}},
-        {"&Edit",
-         {{"Search project...\tCtrl+Shift+F", wxID_FIND, C::SEARCH_EVERYWHERE},
-          {"Rename selected item...\tCtrl+Shift+N", wxID_ANY, C::RENAME_PROJECT_ITEM}}},
-        {"&View",
-         {{"View Inform source", wxID_ANY, C::TOGGLE_SOURCE_VIEW, true},
-          {"Focus project explorer\tCtrl+Shift+E", wxID_ANY, C::FOCUS_EXPLORER}}},
-        {"&Add",
-         {{"Room...\tCtrl+Shift+R", wxID_ANY, C::ADD_ROOM},
-          {"Direction pair...", wxID_ANY, C::ADD_DIRECTION},
-          {"Object...\tCtrl+Shift+O", wxID_ANY, C::ADD_OBJECT},
-          {"Room connection...\tCtrl+Shift+C", wxID_ANY, C::CONNECT_ROOMS},
-          {"Door...\tCtrl+Shift+D", wxID_ANY, C::ADD_DOOR},
-          {"Region...\tCtrl+Shift+G", wxID_ANY, C::ADD_REGION},
-          SEPARATOR,
-          {"Character...\tCtrl+Shift+P", wxID_ANY, C::ADD_CHARACTER},
-          {"Conversation topic...\tCtrl+Shift+T", wxID_ANY, C::ADD_CONVERSATION},
-          {"Puzzle...\tCtrl+Shift+U", wxID_ANY, C::ADD_PUZZLE},
-          {"Verb / action...\tCtrl+Shift+A", wxID_ANY, C::ADD_VERB},
-          SEPARATOR,
-          {"Variable...\tCtrl+Shift+V", wxID_ANY, C::ADD_VARIABLE},
-          {"Story logic...\tCtrl+Shift+L", wxID_ANY, C::ADD_STORY_LOGIC},
-          {"Manage story events...\tCtrl+E", wxID_ANY, C::MANAGE_STORY_EVENTS},
-          {"Quest...\tCtrl+Shift+Q", wxID_ANY, C::ADD_QUEST},
-          SEPARATOR,
-          {"Story wizard...\tCtrl+Shift+W", wxID_ANY, C::RUN_STORY_WIZARD}}},
-        {"&Build",
-         {{"Build game\tF8", wxID_ANY, C::BUILD_GAME},
-          {"Preview or play\tF9", wxID_ANY, C::PREVIEW_PLAY},
-          {"Check Story Health\tCtrl+F8", wxID_ANY, C::CHECK_STORY_HEALTH},
-          SEPARATOR,
-          {"Development Studio...\tCtrl+F10", wxID_ANY, C::SHOW_DEVELOPMENT_STUDIO},
-          {"Release Centre...\tCtrl+F11", wxID_ANY, C::SHOW_RELEASE_CENTER},
-          {"Output format...", wxID_ANY, C::CHOOSE_OUTPUT_FORMAT}}},
-        {"&Project",
-         {{"Refresh project explorer\tF5", wxID_REFRESH, C::REFRESH_STRUCTURE},
-          {"Explore world map...\tCtrl+M", wxID_ANY, C::SHOW_WORLD_MAP},
-          {"Authoring mode...", wxID_ANY, C::CHOOSE_MODE},
-          {"Teach me what to add next...", wxID_ANY, C::TEACH_ME}}},
-        {"&Help", {{"Creator help\tF1", wxID_HELP, C::SHOW_HELP}}},
-    };
-    return tables;
 }
 
 // Makes the projects folder and gives the frame its title. It runs as the
@@ -211,23 +119,11 @@ void CreatorWindow::_on_close(wxCloseEvent& event) {
 }
 
 void CreatorWindow::_build_menu() {
-    auto* menu_bar = new wxMenuBar();
-    for (const MenuTable& table : menu_tables()) {
-        auto* menu = new wxMenu();
-        for (const MenuEntry& entry : table.entries) {
-            if (!entry.label) {
-                menu->AppendSeparator();
-                continue;
-            }
-            const wxItemKind kind = entry.check ? wxITEM_CHECK : wxITEM_NORMAL;
-            wxMenuItem* item = menu->Append(new PlainMenuItem(menu, entry.id, entry.label, kind));
-            if (entry.command == CreatorCommand::TOGGLE_SOURCE_VIEW) source_menu_item = item;
-            const CreatorCommand command = entry.command;
-            Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { _run_command(command); }, item->GetId());
-        }
-        menu_bar->Append(menu, table.title);
-    }
-    SetMenuBar(menu_bar);
+    const std::vector<CreatorCommandRow>& table = creator_command_table();
+    const std::vector<wxMenuItem*> items =
+        gui::set_menu_bar(this, table, [this](CreatorCommand command) { _run_command(command); });
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].id == CreatorCommand::TOGGLE_SOURCE_VIEW && items[i]) source_menu_item = items[i];
 }
 
 void CreatorWindow::_build_interface() {
@@ -347,8 +243,7 @@ void CreatorWindow::_on_shortcut(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    const std::optional<CreatorCommand> command = creator_shortcut(
-        {event.GetKeyCode(), event.ControlDown(), event.ShiftDown(), event.AltDown()}, _explorer_has_focus());
+    const std::optional<CreatorCommand> command = creator_shortcut(gui::key_press_of(event), _explorer_has_focus());
     if (!command) {
         event.Skip();
         return;
@@ -364,50 +259,8 @@ bool CreatorWindow::_explorer_has_focus() const {
 
 void CreatorWindow::_run_command(CreatorCommand command) {
     if (_command_probe) _command_probe(command);
-    using C = CreatorCommand;
-    switch (command) {
-        case C::NEW_PROJECT: return new_project();
-        case C::OPEN_PROJECT: return open_project_dialog();
-        case C::SAVE: save(); return;
-        // Not forced: the close handling may keep the window open.
-        case C::CLOSE: Close(); return;
-        case C::SEARCH_EVERYWHERE: return search_everywhere();
-        case C::RENAME_PROJECT_ITEM: return rename_project_item();
-        case C::TOGGLE_SOURCE_VIEW: return toggle_source_view();
-        // Refused while the tree is disabled, that is without a project; nothing said, nothing selected.
-        case C::FOCUS_EXPLORER: gui::focus_now(structure); return;
-        case C::ADD_ROOM: return add_room();
-        case C::ADD_DIRECTION: return add_direction();
-        case C::ADD_OBJECT: return add_object();
-        case C::CONNECT_ROOMS: return connect_rooms();
-        case C::ADD_DOOR: return add_door();
-        case C::ADD_REGION: return add_region();
-        case C::ADD_CHARACTER: return add_character();
-        case C::ADD_CONVERSATION: return add_conversation();
-        case C::ADD_PUZZLE: return add_puzzle();
-        case C::ADD_VERB: return add_verb();
-        case C::ADD_VARIABLE: return add_variable();
-        case C::ADD_STORY_LOGIC: return add_story_logic();
-        case C::MANAGE_STORY_EVENTS: return manage_story_events();
-        case C::ADD_QUEST: return add_quest();
-        case C::RUN_STORY_WIZARD: return run_story_wizard();
-        case C::BUILD_GAME: return build_game();
-        case C::PREVIEW_PLAY: return preview_play();
-        case C::CHECK_STORY_HEALTH: return check_story_health();
-        case C::SHOW_DEVELOPMENT_STUDIO: return show_development_studio();
-        case C::SHOW_RELEASE_CENTER: return show_release_center();
-        case C::CHOOSE_OUTPUT_FORMAT: return choose_output_format();
-        case C::REFRESH_STRUCTURE: return refresh_structure();
-        case C::SHOW_WORLD_MAP: return show_world_map();
-        case C::CHOOSE_MODE: return choose_mode();
-        case C::TEACH_ME: return teach_me();
-        case C::SHOW_HELP: return show_help();
-        case C::STRUCTURE_CONTEXT_MENU: return _show_structure_context_menu();
-    }
-}
-
-void CreatorWindow::show_help(wxEvent*) {
-    message_box(this, HELP_TEXT, "Creator help", wxOK | wxICON_INFORMATION);
+    if (const CreatorCommandRow* row = gui::row_of(creator_command_table(), command))
+        run_creator_command(*this, std::string(row->failure), row->run);
 }
 
 ExplorerItemData* CreatorWindow::_selected_structure_data() {
@@ -439,7 +292,7 @@ void CreatorWindow::_load_project(CreatorProject loaded) {
 void CreatorWindow::_queue_story_wizard() {
     CallAfter([this] {
         if (_story_wizard_probe) _story_wizard_probe();
-        run_story_wizard();
+        run_creator_command(*this, "Could not create starter story", &CreatorCommands::run_story_wizard);
         // The explorer's focus return after loading fell while the wizard
         // was shown. It is asked again unless the starter story's
         // write-back has put the focus in the editor: else the focus
@@ -574,73 +427,7 @@ void CreatorWindow::jump_to_structure_item(wxEvent* event) {
     }
 }
 
-std::vector<std::string> CreatorWindow::_known_room_names() {
-    return WindowCommandCore(*this).commands()._known_room_names();
-}
-std::vector<std::string> CreatorWindow::_known_direction_names() {
-    return WindowCommandCore(*this).commands()._known_direction_names();
-}
-DirectionOpposites CreatorWindow::_known_direction_opposites() {
-    return WindowCommandCore(*this).commands()._known_direction_opposites();
-}
-std::vector<std::string> CreatorWindow::_structure_names(const std::string& category) {
-    return WindowCommandCore(*this).commands()._structure_names(category);
-}
-
-std::string CreatorWindow::_selected_structure_name() {
-    return WindowCommandCore(*this).commands()._selected_structure_name();
-}
-void CreatorWindow::_jump_to_line(int line) {
-    try {
-        WindowCommandCore(*this).commands()._jump_to_line(line);
-    } catch (const std::exception& error) {
-        // Called from the result dialogs' handlers, which must not see it.
-        message_box(this, error.what(), "Could not move to the line", wxOK | wxICON_ERROR);
-    }
-}
-std::string CreatorWindow::_delete_top_level_room(const std::string& name, int line_number) {
-    return WindowCommandCore(*this).commands()._delete_top_level_room(name, line_number);
-}
-
-// Filled by the creator commands.
-void CreatorWindow::view_selected_source(wxEvent*) {
-    run_creator_command(*this, "Could not view source", &CreatorCommands::view_selected_source);
-}
-void CreatorWindow::delete_selected_structure_item(wxEvent*) {
-    run_creator_command(*this, "Could not delete item", &CreatorCommands::delete_selected_structure_item);
-}
-void CreatorWindow::add_room(wxEvent*) {
-    run_creator_command(*this, "Could not add room", &CreatorCommands::add_room);
-}
-void CreatorWindow::add_direction(wxEvent*) {
-    run_creator_command(*this, "Could not add directions", &CreatorCommands::add_direction);
-}
-void CreatorWindow::connect_rooms(wxEvent*) {
-    run_creator_command(*this, "Could not connect rooms", &CreatorCommands::connect_rooms);
-}
-void CreatorWindow::add_door(wxEvent*) {
-    run_creator_command(*this, "Could not add door", &CreatorCommands::add_door);
-}
-void CreatorWindow::add_region(wxEvent*) {
-    run_creator_command(*this, "Could not add region", &CreatorCommands::add_region);
-}
-void CreatorWindow::add_object(wxEvent*) {
-    run_creator_command(*this, "Could not add object", &CreatorCommands::add_object);
-}
-
-// Build and play, story health, saved test runs.
-void CreatorWindow::build_game(wxEvent*) {
-    run_creator_command(*this, "Could not build game", &CreatorCommands::build_game);
-}
-void CreatorWindow::preview_play(wxEvent*) {
-    run_creator_command(*this, "Could not build game", &CreatorCommands::preview_play);
-}
-void CreatorWindow::check_story_health(wxEvent*) {
-    run_creator_command(*this, "Could not check story health", &CreatorCommands::check_story_health);
-}
-void CreatorWindow::choose_output_format(wxEvent*) {
-    run_creator_command(*this, "Could not save project", &CreatorCommands::choose_output_format);
-}
+// Saved test runs, which the studio and the player call back into.
 void CreatorWindow::run_saved_test(const TestScript& script) {
     run_creator_call(*this, "Could not run test", [&script](CreatorCommands& core) { core.run_saved_test(script); });
 }
@@ -651,49 +438,6 @@ void CreatorWindow::_test_run_completed(const fs::path& project_root, const std:
     });
 }
 
-// ---- Characters, conversations, verbs and variables; story events, quests
-// and puzzles; the starter story
-void CreatorWindow::add_character(wxEvent*) {
-    run_creator_command(*this, "Could not add character", &CreatorCommands::add_character);
-}
-void CreatorWindow::add_conversation(wxEvent*) {
-    run_creator_command(*this, "Could not add conversation topic", &CreatorCommands::add_conversation);
-}
-void CreatorWindow::add_verb(wxEvent*) {
-    run_creator_command(*this, "Could not add verb", &CreatorCommands::add_verb);
-}
-void CreatorWindow::add_variable(wxEvent*) {
-    run_creator_command(*this, "Could not add variable", &CreatorCommands::add_variable);
-}
-void CreatorWindow::add_story_logic(wxEvent*) {
-    run_creator_command(*this, "Could not add story logic", &CreatorCommands::add_story_logic);
-}
-void CreatorWindow::manage_story_events(wxEvent*) {
-    run_creator_command(*this, "Could not manage story events", &CreatorCommands::manage_story_events);
-}
-void CreatorWindow::add_quest(wxEvent*) {
-    run_creator_command(*this, "Could not add quest", &CreatorCommands::add_quest);
-}
-void CreatorWindow::add_puzzle(wxEvent*) {
-    run_creator_command(*this, "Could not add puzzle", &CreatorCommands::add_puzzle);
-}
-void CreatorWindow::run_story_wizard(wxEvent*) {
-    run_creator_command(*this, "Could not create starter story", &CreatorCommands::run_story_wizard);
-}
-
-// Editing in place, the world map, the project search, renaming, the item menu.
-void CreatorWindow::edit_selected_structure_item(wxEvent*) {
-    run_creator_command(*this, "Could not edit item", &CreatorCommands::edit_selected_structure_item);
-}
-void CreatorWindow::show_world_map(wxEvent*) {
-    run_creator_command(*this, "Could not show the world map", &CreatorCommands::show_world_map);
-}
-void CreatorWindow::search_everywhere(wxEvent*) {
-    run_creator_command(*this, "Could not search the project", &CreatorCommands::search_everywhere);
-}
-void CreatorWindow::rename_project_item(wxEvent*) {
-    run_creator_command(*this, "Could not rename project item", &CreatorCommands::rename_project_item);
-}
 void CreatorWindow::_show_structure_context_menu(wxEvent*) {
     run_creator_command(*this, "Could not open the item menu", &CreatorCommands::_show_structure_context_menu);
 }
@@ -702,17 +446,4 @@ void CreatorWindow::_show_structure_context_menu(wxEvent*) {
 void CreatorWindow::_apply_mode() {
     run_creator_command(*this, "Could not apply the authoring mode", &CreatorCommands::_apply_mode);
 }
-void CreatorWindow::choose_mode(wxEvent*) {
-    run_creator_command(*this, "Could not change the authoring mode", &CreatorCommands::choose_mode);
-}
-void CreatorWindow::teach_me(wxEvent*) {
-    run_creator_command(*this, "What to try next", &CreatorCommands::teach_me);
-}
-void CreatorWindow::show_release_center(wxEvent*) {
-    run_creator_command(*this, "Release Centre", &CreatorCommands::show_release_center);
-}
-void CreatorWindow::show_development_studio(wxEvent*) {
-    run_creator_command(*this, "Development Studio", &CreatorCommands::show_development_studio);
-}
-
 }  // namespace quill::creator_ui

@@ -29,7 +29,6 @@
 #include "creator_ui/inform/creator_keys.h"
 #include "creator_ui/inform/creator_shell.h"
 #include "creator_ui/inform/development_studio.h"
-#include "creator_ui/inform/directions.h"
 #include "creator_ui/inform/project_model.h"
 
 namespace quill::creator_ui {
@@ -66,8 +65,9 @@ public:
     bool _confirm_abandon_changes();
     void _on_close(wxCloseEvent& event);
 
-    // The seven menus, built once and never changed: no item is disabled,
-    // and each command decides for itself what to do without a project.
+    // The seven menus from the command table, built once and never changed:
+    // no item is disabled, and each command decides for itself what to do
+    // without a project.
     void _build_menu();
     void _build_interface();
     // The home mode (false) or the project mode (true).
@@ -112,63 +112,20 @@ public:
     void jump_to_structure_item(wxEvent* event = nullptr);
     void _structure_selection_changed(wxEvent* event = nullptr);
     // The window's key hook, which sees each key before the focused control
-    // and the menu accelerators: a key of the hook's table runs its command
-    // and goes no further (or an accelerator would run it again); every other
-    // key, and every key pressed in another frame (a TADS 3 or gamebook
-    // window, whose keys reach this hook when their own let them go), is
-    // passed on.
+    // and the menu accelerators: a key of the command table's key column runs
+    // its command and goes no further (or an accelerator would run it again);
+    // every other key, and every key pressed in another frame (a TADS 3 or
+    // gamebook window, whose keys reach this hook when their own let them
+    // go), is passed on.
     void _on_shortcut(wxKeyEvent& event);
-    // Runs one menu or key command, after telling _command_probe.
+    // Runs one command of the table through the command core, after telling
+    // _command_probe; what escapes the core is shown under the row's caption.
     void _run_command(CreatorCommand command);
     // Whether the explorer tree, or the native tree view inside it, has the focus.
     bool _explorer_has_focus() const;
-    // "Creator help": what the keys do, in one box; needs no project.
-    void show_help(wxEvent* event = nullptr);
     ExplorerItemData* _selected_structure_data();
-    // The selected item's name; empty for a category node or no selection.
-    std::string _selected_structure_name();
-    // The window's LineJumpCallback: the caret to a 1-based line as
-    // discovery counts lines; nothing for a line the text does not have.
-    void _jump_to_line(int line);
-    // The text without a simple top-level room declaration; throws when the
-    // line is not recognisably one.
-    std::string _delete_top_level_room(const std::string& name, int line_number);
+    // The explorer's item menu for the selected node, through the command core.
     void _show_structure_context_menu(wxEvent* event = nullptr);
-    void view_selected_source(wxEvent* event = nullptr);
-    void edit_selected_structure_item(wxEvent* event = nullptr);
-    void delete_selected_structure_item(wxEvent* event = nullptr);
-    void rename_project_item(wxEvent* event = nullptr);
-    // The name lists the commands fill their wizards with, read from the
-    // editor's text on every call.
-    std::vector<std::string> _known_room_names();
-    std::vector<std::string> _known_direction_names();
-    DirectionOpposites _known_direction_opposites();
-    std::vector<std::string> _structure_names(const std::string& category);
-    void add_room(wxEvent* event = nullptr);
-    void add_direction(wxEvent* event = nullptr);
-    void connect_rooms(wxEvent* event = nullptr);
-    void add_door(wxEvent* event = nullptr);
-    void add_region(wxEvent* event = nullptr);
-    void add_object(wxEvent* event = nullptr);
-    void add_character(wxEvent* event = nullptr);
-    void add_conversation(wxEvent* event = nullptr);
-    void add_verb(wxEvent* event = nullptr);
-    void run_story_wizard(wxEvent* event = nullptr);
-    void add_puzzle(wxEvent* event = nullptr);
-    void add_variable(wxEvent* event = nullptr);
-    void add_quest(wxEvent* event = nullptr);
-    void add_story_logic(wxEvent* event = nullptr);
-    void manage_story_events(wxEvent* event = nullptr);
-    void search_everywhere(wxEvent* event = nullptr);
-    void show_world_map(wxEvent* event = nullptr);
-    void choose_mode(wxEvent* event = nullptr);
-    void teach_me(wxEvent* event = nullptr);
-    void build_game(wxEvent* event = nullptr);
-    void preview_play(wxEvent* event = nullptr);
-    void check_story_health(wxEvent* event = nullptr);
-    void show_development_studio(wxEvent* event = nullptr);
-    void show_release_center(wxEvent* event = nullptr);
-    void choose_output_format(wxEvent* event = nullptr);
 
     // Saved test runs: the development studio's on_run_test, and where the
     // completion callback handed to the player brings the outcome back.

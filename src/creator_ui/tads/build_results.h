@@ -25,7 +25,7 @@ public:
     TadsBuildResultsDialog(wxWindow* parent, const std::string& title, const std::string& summary,
                            const std::vector<TadsBuildProblem>& problems, const std::string& raw_output);
 
-    dialogs::ReportList* problems = nullptr;
+    gui::ReportList* problems = nullptr;
     wxTextCtrl* raw_output = nullptr;
 };
 

@@ -11,7 +11,9 @@
 
 #include "creator_ui/inform/dialogs/object_wizard.h"
 #include "creator_ui/inform/dialogs/room_wizard.h"
+#include "creator_ui/inform/creator_services.h"
 #include "creator_window_fixture.h"
+#include "dialogs/modal_script.h"
 
 namespace quill::creator_ui {
 namespace {
@@ -81,6 +83,45 @@ TEST_F(CreatorAddCommands, ARoomTypedInTheWizardEndsTheSourceAndTheFocusStaysInT
     EXPECT_EQ(wxWindow::FindFocus(), window->editor);
 }
 
+TEST_F(CreatorAddCommands, ARoomWizardRefusedForAnEmptyNameStaysOpenWithWhatWasTypedAndTheFocusOnTheName) {
+    testing_support::MessageBoxCatcher boxes;
+    bool open_after_refusal = false;
+    std::string description_after;
+    bool name_focused_after = false;
+    // The description written, the name left empty, and Enter on OK.
+    dialogs::RoomWizardDialog* wizard = nullptr;
+    when_ready([&] {
+        wizard = focused_wizard<dialogs::RoomWizardDialog>();
+        return wizard && wizard->IsActive() && wxWindow::FindFocus() == wizard->name;
+    }, [&] {
+        wizard->description->SetValue("Damp and cold.");
+        wizard->FindWindow(wxID_OK)->SetFocus();
+        when_ready([&] { return wxWindow::FindFocus() == wizard->FindWindow(wxID_OK); }, [&] {
+            keys.Char(WXK_RETURN);
+            when_ready([&] { return !boxes.shown.empty() && wxWindow::FindFocus() == wizard->name; }, [&] {
+                open_after_refusal = wizard->IsModal();
+                description_after = wizard->description->GetValue().utf8_string();
+                name_focused_after = wxWindow::FindFocus() == wizard->name;
+                // The name mended, Enter in it adds the room.
+                keys.Text("Hall");
+                when_ready([&] { return wizard->name->GetValue() == "Hall"; }, [&] { keys.Char(WXK_RETURN); });
+            });
+        });
+    });
+    keys.Char('R', wxMOD_CONTROL | wxMOD_SHIFT);
+    const std::string expected =
+        CELLAR + "\nSection - Hall\n\nHall is a room.\nThe description of Hall is \"Damp and cold.\".\n";
+    EXPECT_TRUE(pump_until([&] { return window->editor->GetValue().utf8_string() == expected; }))
+        << window->editor->GetValue().utf8_string();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Could not add room");
+    EXPECT_EQ(boxes.shown[0].message, "Enter a room name.");
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_EQ(description_after, "Damp and cold.");
+    EXPECT_TRUE(name_focused_after);
+    EXPECT_EQ(status(), "Added room: Hall.");
+}
+
 TEST_F(CreatorAddCommands, EscapeInTheRoomWizardChangesNothing) {
     const std::string before = status();
     answer_with_keys<dialogs::RoomWizardDialog>(nullptr, "Hall", WXK_ESCAPE);
@@ -110,7 +151,7 @@ TEST_F(CreatorAddCommands, EnterOnTheDeleteQuestionAnswersNoAndDeletesNothing) {
     window->structure->Select(room);
     std::vector<Box> seen;
     long style = 0;
-    wxTEST_DIALOG(window->delete_selected_structure_item(),
+    wxTEST_DIALOG(run_creator_command(*window, "Could not delete item", &CreatorCommands::delete_selected_structure_item),
                   ExpectDialog<wxMessageDialog>([&](wxMessageDialog& box) {
                       seen.push_back({box.GetTitle().utf8_string(), box.GetMessage().utf8_string()});
                       style = box.GetMessageDialogStyle();
@@ -129,7 +170,7 @@ TEST_F(CreatorAddCommands, EnterOnTheDeleteQuestionAnswersNoAndDeletesNothing) {
                    pressed = true;
                    keys.Char(WXK_RETURN);
                });
-    window->delete_selected_structure_item();
+    run_creator_command(*window, "Could not delete item", &CreatorCommands::delete_selected_structure_item);
     EXPECT_TRUE(pressed);
     pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(window->editor->GetValue().utf8_string(), CELLAR);

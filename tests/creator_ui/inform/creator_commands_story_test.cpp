@@ -87,16 +87,19 @@ struct ScriptedDialogs : NoPlaceDialogs {
         lists = std::move(given);
         return scripted ? scripted() : std::nullopt;
     }
-    std::optional<CharacterAnswers> character(const std::vector<std::string>& rooms) override {
+    std::optional<CharacterAnswers> character(const std::vector<std::string>& rooms,
+                                              const AnswerCheck<CharacterAnswers>&) override {
         return answer("character", character_answer, {rooms});
     }
-    std::optional<ConversationAnswers> conversation(const std::vector<std::string>& people) override {
+    std::optional<ConversationAnswers> conversation(const std::vector<std::string>& people,
+                                                    const AnswerCheck<ConversationAnswers>&) override {
         return answer("conversation", conversation_answer, {people});
     }
-    std::optional<VerbAnswers> verb() override { return answer("verb", verb_answer, {}); }
-    std::optional<VariableAnswers> variable() override { return answer("variable", variable_answer, {}); }
+    std::optional<VerbAnswers> verb(const AnswerCheck<VerbAnswers>&) override { return answer("verb", verb_answer, {}); }
+    std::optional<VariableAnswers> variable(const AnswerCheck<VariableAnswers>&) override { return answer("variable", variable_answer, {}); }
     std::optional<ManagedLogicRule> story_logic(const LogicContext& names, const std::vector<std::string>& quests,
-                                                const std::optional<ManagedLogicRule>& rule) override {
+                                                const std::optional<ManagedLogicRule>& rule,
+                                                const AnswerCheck<ManagedLogicRule>&) override {
         rules_given.push_back(rule);
         Answer<ManagedLogicRule> next;
         if (!logic_answers.empty()) {
@@ -105,15 +108,18 @@ struct ScriptedDialogs : NoPlaceDialogs {
         }
         return answer("logic", next, {names.variables, names.rooms, names.objects, names.people, names.scenes, quests});
     }
-    std::optional<ManagedQuest> quest(const std::vector<std::string>& objects) override {
+    std::optional<ManagedQuest> quest(const std::vector<std::string>& objects,
+                                      const AnswerCheck<ManagedQuest>&) override {
         return answer("quest", quest_answer, {objects});
     }
     std::optional<PuzzleAnswers> puzzle(const std::vector<std::string>& subjects,
                                         const std::vector<std::string>& targets,
-                                        const std::vector<std::string>& people) override {
+                                        const std::vector<std::string>& people,
+                                        const AnswerCheck<PuzzleAnswers>&) override {
         return answer("puzzle", puzzle_answer, {subjects, targets, people});
     }
-    std::optional<StoryWizardOptions> story_wizard(const std::string& title, const std::string& author) override {
+    std::optional<StoryWizardOptions> story_wizard(const std::string& title, const std::string& author,
+                                                   const AnswerCheck<StoryWizardOptions>&) override {
         return answer("story", story_answer, {{title, author}});
     }
     EventBrowserPass event_browser(const std::vector<LogicBlockLocation>& blocks) override {

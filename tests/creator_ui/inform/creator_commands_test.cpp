@@ -43,7 +43,9 @@ struct MemoryShell : CreatorShell {
 };
 
 // Each wizard's answer, or nothing for Cancel; `fail` stands for a dialog
-// that could not be shown. The lists each wizard was given are kept.
+// that could not be shown. The lists each wizard was given are kept, and
+// what its OK test said of the scripted answer, as a real wizard would have
+// shown it before closing: the caption and the refusal (empty when accepted).
 struct ScriptedDialogs : CreatorDialogs {
     std::optional<RoomAnswers> room_answer;
     std::optional<DirectionAnswers> direction_answer;
@@ -55,32 +57,51 @@ struct ScriptedDialogs : CreatorDialogs {
     int shown = 0;
     std::vector<std::vector<std::string>> lists;
 
+    std::string check_caption;
+    std::optional<std::string> refused_on_ok;
+
     template <typename T>
-    std::optional<T> answer(const std::optional<T>& scripted, std::vector<std::vector<std::string>> given) {
+    std::optional<T> answer(const std::optional<T>& scripted, std::vector<std::vector<std::string>> given,
+                            const AnswerCheck<T>& check) {
         ++shown;
         lists = std::move(given);
         if (fail) throw std::runtime_error("The wizard could not be shown.");
+        check_caption = check.caption;
+        if (scripted && check.test) {
+            try {
+                check.test(*scripted);
+                refused_on_ok = "";
+            } catch (const std::exception& refusal) {
+                refused_on_ok = refusal.what();
+            }
+        }
         return scripted;
     }
-    std::optional<RoomAnswers> room(const std::vector<std::string>& rooms,
-                                    const std::vector<std::string>& directions) override {
-        return answer(room_answer, {rooms, directions});
+    std::optional<RoomAnswers> room(const std::vector<std::string>& rooms, const std::vector<std::string>& directions,
+                                    const AnswerCheck<RoomAnswers>& check) override {
+        return answer(room_answer, {rooms, directions}, check);
     }
-    std::optional<DirectionAnswers> direction() override { return answer(direction_answer, {}); }
+    std::optional<DirectionAnswers> direction(const AnswerCheck<DirectionAnswers>& check) override {
+        return answer(direction_answer, {}, check);
+    }
     std::optional<ObjectAnswers> object(const std::vector<std::string>& locations,
-                                        const std::vector<std::string>& lock_targets) override {
-        return answer(object_answer, {locations, lock_targets});
+                                        const std::vector<std::string>& lock_targets,
+                                        const AnswerCheck<ObjectAnswers>& check) override {
+        return answer(object_answer, {locations, lock_targets}, check);
     }
     std::optional<ConnectionAnswers> connection(const std::vector<std::string>& rooms,
-                                                const std::vector<std::string>& directions) override {
-        return answer(connection_answer, {rooms, directions});
+                                                const std::vector<std::string>& directions,
+                                                const AnswerCheck<ConnectionAnswers>& check) override {
+        return answer(connection_answer, {rooms, directions}, check);
     }
     std::optional<DoorAnswers> door(const std::vector<std::string>& rooms, const std::vector<std::string>& objects,
-                                    const std::vector<std::string>& directions) override {
-        return answer(door_answer, {rooms, objects, directions});
+                                    const std::vector<std::string>& directions,
+                                    const AnswerCheck<DoorAnswers>& check) override {
+        return answer(door_answer, {rooms, objects, directions}, check);
     }
-    std::optional<RegionAnswers> region(const std::vector<std::string>& rooms) override {
-        return answer(region_answer, {rooms});
+    std::optional<RegionAnswers> region(const std::vector<std::string>& rooms,
+                                        const AnswerCheck<RegionAnswers>& check) override {
+        return answer(region_answer, {rooms}, check);
     }
 };
 
@@ -131,6 +152,12 @@ void run_rows(const std::vector<Row>& rows, void (CreatorCommands::*command)(), 
             EXPECT_EQ(h.prompter.messages[0].kind, MessageKind::FAILURE);
         } else {
             EXPECT_TRUE(h.prompter.messages.empty());
+        }
+        // The wizard's OK refuses what the command refuses, under the same
+        // caption, while the wizard is still open; and accepts what it accepts.
+        if (h.dialogs.refused_on_ok) {
+            EXPECT_EQ(h.dialogs.check_caption, caption);
+            EXPECT_EQ(*h.dialogs.refused_on_ok, row.new_text.empty() ? row.error : "");
         }
         if (row.new_text.empty()) {
             EXPECT_EQ(h.shell.text, row.source);

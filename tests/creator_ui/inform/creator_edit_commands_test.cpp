@@ -73,18 +73,20 @@ struct ScriptedDialogs : NoPlaceDialogs {
 
 
     std::optional<RoomAnswers> edit_room(const RoomAnswers& initial, const std::vector<std::string>&,
-                                         const std::vector<std::string>&) override {
+                                         const std::vector<std::string>&, const AnswerCheck<RoomAnswers>&) override {
         ++shown;
         room_initial = initial;
         return room_script ? room_script(initial) : std::nullopt;
     }
-    std::optional<DirectionAnswers> edit_direction(const DirectionAnswers& initial) override {
+    std::optional<DirectionAnswers> edit_direction(const DirectionAnswers& initial,
+                                                   const AnswerCheck<DirectionAnswers>&) override {
         ++shown;
         direction_initial = initial;
         return direction_script ? direction_script(initial) : std::nullopt;
     }
     std::optional<CharacterAnswers> edit_character(const std::vector<std::string>&,
-                                                   const CharacterAnswers& initial) override {
+                                                   const CharacterAnswers& initial,
+                                                   const AnswerCheck<CharacterAnswers>&) override {
         ++shown;
         character_initial = initial;
         return character_script ? character_script(initial) : std::nullopt;
@@ -100,7 +102,8 @@ struct ScriptedDialogs : NoPlaceDialogs {
         if (dialog_script) dialog_script(jump);
     }
     std::optional<RenameItemValues> rename(const std::vector<std::string>& offered,
-                                           const std::string& preselected) override {
+                                           const std::string& preselected,
+                                           const AnswerCheck<RenameItemValues>&) override {
         ++shown;
         names = offered;
         selected = preselected;

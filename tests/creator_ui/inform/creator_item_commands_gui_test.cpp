@@ -12,6 +12,7 @@
 #include "creator_ui/inform/dialogs/rename_item_dialog.h"
 #include "creator_ui/inform/dialogs/room_wizard.h"
 #include "creator_ui/inform/dialogs/world_browser_dialog.h"
+#include "creator_ui/inform/creator_services.h"
 #include "creator_window_fixture.h"
 
 namespace quill::creator_ui {
@@ -83,7 +84,7 @@ TEST_F(CreatorItemCommands, ARoomEditedUnchangedReadsTheSameAndIsAnnounced) {
                    EXPECT_EQ(form->values().direction, "");
                    keys.Char(WXK_RETURN);
                });
-    window->edit_selected_structure_item();
+    run_creator_command(*window, "Could not edit item", &CreatorCommands::edit_selected_structure_item);
     EXPECT_TRUE(seen);
     EXPECT_EQ(status(), "Updated room: Cellar.");
     // The declaration keeps its meaning; every other line stays.
@@ -137,7 +138,7 @@ TEST_F(CreatorItemCommands, ShiftF10OpensTheItemMenuWhoseRenameOpensTheRenameDia
     EXPECT_TRUE(pump_until([&] { return explorer_has_focus(); }));
     EXPECT_EQ(text(), TWO_ROOMS);
 
-    // Then Down to the first entry, Down to "Rename..." and Enter.
+    // Then, the first entry highlighted as the menu opens, Down to "Rename..." and Enter.
     opened = false;
     bool renamed = false;
     std::string title;
@@ -150,7 +151,6 @@ TEST_F(CreatorItemCommands, ShiftF10OpensTheItemMenuWhoseRenameOpensTheRenameDia
                                   title = shown ? shown->GetTitle().utf8_string() : "no dialog";
                                   keys.Char(WXK_ESCAPE);
                               });
-                   keys.Char(WXK_DOWN);
                    keys.Char(WXK_DOWN);
                    keys.Char(WXK_RETURN);
                });

@@ -116,7 +116,7 @@ TEST_F(CreatorReleaseCommands, TheEditorIsHeardUnderTheNameOfTheStoredMode) {
 TEST_F(CreatorReleaseCommands, ChoosingAModeRenamesTheEditorAndMarksTheProjectChanged) {
     open_with_mode(LOST_KEY, "Beginner");
     std::string preselected;
-    wxTEST_DIALOG(window->choose_mode(), ExpectDialog<dialogs::AuthoringModeDialog>([&](dialogs::AuthoringModeDialog& d) {
+    wxTEST_DIALOG(window->_run_command(CreatorCommand::CHOOSE_MODE), ExpectDialog<dialogs::AuthoringModeDialog>([&](dialogs::AuthoringModeDialog& d) {
                       preselected = d.value();
                       d.mode->SetSelection(2);
                       return static_cast<int>(wxID_OK);
@@ -130,7 +130,7 @@ TEST_F(CreatorReleaseCommands, ChoosingAModeRenamesTheEditorAndMarksTheProjectCh
 
     // Cancel changes nothing.
     window->save();
-    wxTEST_DIALOG(window->choose_mode(), ExpectDialog<dialogs::AuthoringModeDialog>([](dialogs::AuthoringModeDialog& d) {
+    wxTEST_DIALOG(window->_run_command(CreatorCommand::CHOOSE_MODE), ExpectDialog<dialogs::AuthoringModeDialog>([](dialogs::AuthoringModeDialog& d) {
                       d.mode->SetSelection(0);
                       return static_cast<int>(wxID_CANCEL);
                   }));
@@ -146,7 +146,7 @@ TEST_F(CreatorReleaseCommands, YesToTheGuidanceRunsTheCommandAsItsMenuItemDoes) 
     long style = 0;
     std::vector<Box> seen;
     bool wizard = false;
-    wxTEST_DIALOG(window->teach_me(), ExpectDialog<wxMessageDialog>([&](wxMessageDialog& box) {
+    wxTEST_DIALOG(window->_run_command(CreatorCommand::TEACH_ME), ExpectDialog<wxMessageDialog>([&](wxMessageDialog& box) {
                       seen.push_back({box.GetTitle().utf8_string(), box.GetMessage().utf8_string()});
                       style = box.GetMessageDialogStyle();
                       return static_cast<int>(wxID_YES);
@@ -160,13 +160,13 @@ TEST_F(CreatorReleaseCommands, YesToTheGuidanceRunsTheCommandAsItsMenuItemDoes) 
     EXPECT_EQ(seen[0].message, "You have rooms and objects, but no doors. Add a door?");
     EXPECT_TRUE(style & wxICON_INFORMATION);
     EXPECT_FALSE(style & wxNO_DEFAULT);
-    EXPECT_EQ(ran, std::vector<CreatorCommand>{CreatorCommand::ADD_DOOR});
+    EXPECT_EQ(ran, (std::vector<CreatorCommand>{CreatorCommand::TEACH_ME, CreatorCommand::ADD_DOOR}));
     EXPECT_TRUE(wizard);
 
     // No starts nothing.
     ran.clear();
-    wxTEST_DIALOG(window->teach_me(), box_answer(seen, wxID_NO));
-    EXPECT_TRUE(ran.empty());
+    wxTEST_DIALOG(window->_run_command(CreatorCommand::TEACH_ME), box_answer(seen, wxID_NO));
+    EXPECT_EQ(ran, std::vector<CreatorCommand>{CreatorCommand::TEACH_ME});
     EXPECT_FALSE(window->dirty);
 }
 

@@ -10,22 +10,26 @@
 namespace quill::creator_ui {
 
 struct NoPlaceDialogs : CreatorDialogs {
-    std::optional<RoomAnswers> room(const std::vector<std::string>&, const std::vector<std::string>&) override {
+    std::optional<RoomAnswers> room(const std::vector<std::string>&, const std::vector<std::string>&,
+                                    const AnswerCheck<RoomAnswers>&) override {
         return std::nullopt;
     }
-    std::optional<DirectionAnswers> direction() override { return std::nullopt; }
-    std::optional<ObjectAnswers> object(const std::vector<std::string>&, const std::vector<std::string>&) override {
+    std::optional<DirectionAnswers> direction(const AnswerCheck<DirectionAnswers>&) override { return std::nullopt; }
+    std::optional<ObjectAnswers> object(const std::vector<std::string>&, const std::vector<std::string>&,
+                                        const AnswerCheck<ObjectAnswers>&) override {
         return std::nullopt;
     }
-    std::optional<ConnectionAnswers> connection(const std::vector<std::string>&,
-                                                const std::vector<std::string>&) override {
+    std::optional<ConnectionAnswers> connection(const std::vector<std::string>&, const std::vector<std::string>&,
+                                                const AnswerCheck<ConnectionAnswers>&) override {
         return std::nullopt;
     }
     std::optional<DoorAnswers> door(const std::vector<std::string>&, const std::vector<std::string>&,
-                                    const std::vector<std::string>&) override {
+                                    const std::vector<std::string>&, const AnswerCheck<DoorAnswers>&) override {
         return std::nullopt;
     }
-    std::optional<RegionAnswers> region(const std::vector<std::string>&) override { return std::nullopt; }
+    std::optional<RegionAnswers> region(const std::vector<std::string>&, const AnswerCheck<RegionAnswers>&) override {
+        return std::nullopt;
+    }
 };
 
 }  // namespace quill::creator_ui

@@ -15,6 +15,7 @@
 #include "creator_ui/tads/storage.h"
 #include "creator_ui/tads/window.h"
 #include "creator_window_fixture.h"
+#include "dialogs/modal_script.h"
 
 namespace quill::creator_ui::testing_fixture {
 namespace {
@@ -246,6 +247,59 @@ TEST_F(Lifecycle, CreatingAndOpeningEachKindOrFailing) {
         }
         pump_for(std::chrono::milliseconds(150));
     }
+}
+
+TEST_F(Lifecycle, ARefusedNewProjectKeepsEverythingTypedAndTheFocusOnTheName) {
+    testing_support::MessageBoxCatcher boxes;
+    wxUIActionSimulator keys;
+    struct Seen {
+        bool open = false;
+        std::string name, author, folder;
+        int type = -1;
+        bool name_focused = false;
+    } seen;
+    const auto new_project_dialog = [] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus ? dynamic_cast<dialogs::NewProjectDialog*>(wxGetTopLevelParent(focus)) : nullptr;
+    };
+    testing_support::when_ready([&] { return new_project_dialog() != nullptr; }, [&] {
+        dialogs::NewProjectDialog* dialog = new_project_dialog();
+        dialog->name->SetValue("Tom/Jerry");
+        dialog->author->SetValue("Ann Smith");
+        dialog->project_type->SetSelection(TADS);
+        dialog->directory->SetValue(wx_path(stories()));
+        dialog->name->SetFocus();
+        // Enter in the name presses OK, the default button.
+        testing_support::when_ready([dialog] { return wxWindow::FindFocus() == dialog->name; }, [&, dialog] {
+            keys.Char(WXK_RETURN);
+            testing_support::when_ready([&] { return !boxes.shown.empty(); }, [&, dialog] {
+                testing_support::when_ready([dialog] { return wxWindow::FindFocus() == dialog->name; }, [&, dialog] {
+                    seen = {dialog->IsModal(), dialog->name->GetValue().utf8_string(),
+                            dialog->author->GetValue().utf8_string(), dialog->directory->GetValue().utf8_string(),
+                            dialog->project_type->GetSelection(), wxWindow::FindFocus() == dialog->name};
+                    dialog->name->SetValue("Tom and Jerry");
+                    keys.Char(WXK_RETURN);
+                });
+            });
+        });
+    });
+    window->new_project();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Could not create project");
+    EXPECT_EQ(boxes.shown[0].message, "The project name contains characters Windows cannot use in a folder name.");
+    EXPECT_TRUE(seen.open);
+    EXPECT_EQ(seen.name, "Tom/Jerry");
+    EXPECT_EQ(seen.author, "Ann Smith");
+    EXPECT_EQ(seen.folder, stories().string());
+    EXPECT_EQ(seen.type, TADS);
+    EXPECT_TRUE(seen.name_focused);
+    // The mended name made the TADS 3 project, in its own window.
+    ASSERT_TRUE(fs::is_regular_file(stories() / "Tom and Jerry.tads3" / "quill-tads-project.json"));
+    std::vector<tads::TadsCreatorWindow*> opened;
+    ASSERT_TRUE(pump_until([&] { return !(opened = shown_windows<tads::TadsCreatorWindow>()).empty(); }));
+    EXPECT_EQ(opened.front()->GetTitle().utf8_string(), "Tom and Jerry - TADS 3 creator");
+    for (tads::TadsCreatorWindow* tads_window : opened) tads_window->Destroy();
+    pump_once();
 }
 
 TEST_F(Lifecycle, CancellingTheDialogsLeavesTheProjectAsItWas) {

@@ -4,8 +4,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/logic_editor.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -48,11 +48,8 @@ ActionDialog::ActionDialog(wxWindow* parent, const std::vector<std::string>& var
     platform::set_accessible_name(value, "Action value");
     layout->Add(value, 1, wxEXPAND | wxALL, 6);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    gui::fill_with_panel(this, panel, layout, false);
 
     const logic_editor::ActionFields fields = logic_editor::action_fields(action);
     kind->SetSelection(fields.kind);

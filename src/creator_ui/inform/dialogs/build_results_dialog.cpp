@@ -33,7 +33,7 @@ BuildResultsDialog::BuildResultsDialog(wxWindow* parent, std::vector<BuildProble
     std::vector<std::vector<std::string>> rows;
     rows.reserve(problems.size());
     for (const BuildProblem& p : problems) rows.push_back(build_problem_cells(p));
-    list = new ReportList(this, "Compiler problems", {{"Severity", 90}, {"Line", 70}, {"Message", 570}}, rows);
+    list = new gui::ReportList(this, "Compiler problems", {{"Severity", 90}, {"Line", 70}, {"Message", 570}}, rows);
     list->on_activate = [this](int row) { _activate(row); };
     layout->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
 

@@ -26,7 +26,7 @@ class BuildResultsDialog : public wxDialog {
     std::vector<BuildProblem> problems;
     std::string raw_output;
     LineJumpCallback on_jump;
-    ReportList* list = nullptr;
+    gui::ReportList* list = nullptr;
     wxTextCtrl* raw = nullptr;
 };
 

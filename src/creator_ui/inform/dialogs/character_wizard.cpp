@@ -4,8 +4,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/wizard_rules.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -16,12 +16,12 @@ namespace quill::creator_ui::dialogs {
 
 wxTextCtrl* CharacterWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name,
                                          bool multiline) {
-    return field_text(parent, layout, name, multiline, 100);
+    return gui::field_text(parent, layout, name, multiline, 100);
 }
 
 wxComboBox* CharacterWizardDialog::_combo(wxWindow* parent, wxBoxSizer* layout, const std::string& name,
                                           const std::vector<std::string>& choices) {
-    return field_combo(parent, layout, name, choices);
+    return gui::field_combo(parent, layout, name, choices);
 }
 
 CharacterWizardDialog::CharacterWizardDialog(wxWindow* parent, const std::vector<std::string>& room_names,
@@ -58,9 +58,9 @@ CharacterWizardDialog::CharacterWizardDialog(wxWindow* parent, const std::vector
                                          "description is shown when the player examines them.");
     platform::set_accessible_name(explanation, "Character wizard explanation");
     layout->Add(explanation, 0, wxEXPAND | wxALL, 8);
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
 
-    fit_panel(this, panel, layout, 680);
+    gui::fit_panel(this, panel, layout, 680);
     SetMinSize(wxSize(680, 720));
     wxSize size = GetSize();
     size.IncTo(GetMinSize());

@@ -2,8 +2,8 @@
 
 #include <wx/panel.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/directions.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -13,7 +13,7 @@ namespace quill::creator_ui::dialogs {
 
 wxComboBox* ConnectionWizardDialog::_combo(wxWindow* parent, wxBoxSizer* layout, const std::string& name,
                                            const std::vector<std::string>& choices) {
-    return field_combo(parent, layout, name, choices);
+    return gui::field_combo(parent, layout, name, choices);
 }
 
 ConnectionWizardDialog::ConnectionWizardDialog(wxWindow* parent, const std::vector<std::string>& room_names,
@@ -39,9 +39,9 @@ ConnectionWizardDialog::ConnectionWizardDialog(wxWindow* parent, const std::vect
     platform::set_accessible_name(explanation, "Connection explanation");
     layout->Add(explanation, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     // As high as its contents, as the form has no field that could use more.
-    fit_panel(this, panel, layout, 650);
+    gui::fit_panel(this, panel, layout, 650);
     gui::safe_focus(first_room);
 }
 

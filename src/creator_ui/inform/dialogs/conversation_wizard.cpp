@@ -3,8 +3,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/wizard_rules.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -17,12 +17,12 @@ constexpr const char* TITLE = "Add a conversation topic";
 
 wxTextCtrl* ConversationWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name,
                                             bool multiline) {
-    return field_text(parent, layout, name, multiline, 120);
+    return gui::field_text(parent, layout, name, multiline, 120);
 }
 
 wxComboBox* ConversationWizardDialog::_combo(wxWindow* parent, wxBoxSizer* layout, const std::string& name,
                                              const std::vector<std::string>& choices) {
-    return field_combo(parent, layout, name, choices);
+    return gui::field_combo(parent, layout, name, choices);
 }
 
 ConversationWizardDialog::ConversationWizardDialog(wxWindow* parent, const std::vector<std::string>& people_names)
@@ -50,9 +50,9 @@ ConversationWizardDialog::ConversationWizardDialog(wxWindow* parent, const std::
                                          "can still be written directly in the source editor.");
     platform::set_accessible_name(explanation, "Conversation wizard explanation");
     layout->Add(explanation, 0, wxEXPAND | wxALL, 8);
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
 
-    fit_panel(this, panel, layout, 680);
+    gui::fit_panel(this, panel, layout, 680);
     SetMinSize(wxSize(680, 620));
     wxSize size = GetSize();
     size.IncTo(GetMinSize());

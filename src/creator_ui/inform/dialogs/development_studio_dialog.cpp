@@ -85,11 +85,8 @@ DevelopmentStudioDialog::DevelopmentStudioDialog(wxWindow* parent, DevelopmentSt
     _build_snapshots_tab();
     tabs->SetSelection(0);
     layout->Add(tabs, 1, wxEXPAND | wxALL, 8);
-    layout->Add(standard_dialog_buttons(this, panel, wxCLOSE), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxCLOSE), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CLOSE); }, wxID_CLOSE);
     CentreOnParent();
     gui::safe_focus(builds->GetCount() > 0 ? static_cast<wxWindow*>(builds) : static_cast<wxWindow*>(tabs));
@@ -311,11 +308,8 @@ TestScriptDialog::TestScriptDialog(wxWindow* parent, const std::optional<TestScr
     platform::set_accessible_name(commands, "Test commands");
     layout->Add(commands, 1, wxEXPAND | wxALL, 5);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
     CentreOnParent();
     gui::safe_focus(name);
 }
@@ -342,11 +336,8 @@ TranscriptCompareDialog::TranscriptCompareDialog(wxWindow* parent, const Transcr
                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
     platform::set_accessible_name(differences, "Transcript differences");
     layout->Add(differences, 1, wxEXPAND | wxALL, 8);
-    layout->Add(standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
     CentreOnParent();
     gui::safe_focus(differences);
 }

@@ -10,7 +10,7 @@
 
 namespace quill::creator_ui::dialogs {
 wxTextCtrl* DirectionWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name) {
-    return field_text(parent, layout, name);
+    return gui::field_text(parent, layout, name);
 }
 
 DirectionWizardDialog::DirectionWizardDialog(wxWindow* parent, const DirectionWizardValues& initial, bool editing)
@@ -37,8 +37,8 @@ DirectionWizardDialog::DirectionWizardDialog(wxWindow* parent, const DirectionWi
     aliases->SetValue(wx_text(initial.aliases));
     opposite_aliases->SetValue(wx_text(initial.opposite_aliases));
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    fit_to_minimum(this, panel, layout, wxSize(700, 430));
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fit_to_minimum(this, panel, layout, wxSize(700, 430));
     gui::safe_focus(name);
 }
 

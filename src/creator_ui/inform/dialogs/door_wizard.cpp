@@ -2,8 +2,8 @@
 
 #include <wx/panel.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/directions.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -18,12 +18,12 @@ constexpr const char* STATES[] = {"closed", "open", "locked"};
 }  // namespace
 
 wxTextCtrl* DoorWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name, bool multiline) {
-    return field_text(parent, layout, name, multiline, 100);
+    return gui::field_text(parent, layout, name, multiline, 100);
 }
 
 wxComboBox* DoorWizardDialog::_combo(wxWindow* parent, wxBoxSizer* layout, const std::string& name,
                                      const std::vector<std::string>& choices) {
-    return field_combo(parent, layout, name, choices);
+    return gui::field_combo(parent, layout, name, choices);
 }
 
 DoorWizardDialog::DoorWizardDialog(wxWindow* parent, const std::vector<std::string>& room_names,
@@ -54,8 +54,8 @@ DoorWizardDialog::DoorWizardDialog(wxWindow* parent, const std::vector<std::stri
 
     key_name = _combo(panel, layout, "Key that unlocks the door, optional", object_names);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    fit_to_minimum(this, panel, layout, wxSize(680, 720));
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fit_to_minimum(this, panel, layout, wxSize(680, 720));
     gui::safe_focus(name);
 }
 

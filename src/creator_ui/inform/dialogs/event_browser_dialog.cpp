@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "creator_ui/inform/report_rows.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -50,12 +51,7 @@ EventBrowserDialog::EventBrowserDialog(wxWindow* parent, std::vector<LogicBlockL
     wxButton* close = named_button(panel, wxID_CANCEL, "Close", "Close story events");
     for (wxButton* button : {new_button, edit_button, delete_button, close}) buttons->Add(button, 1, wxALL, 4);
     layout->Add(buttons, 0, wxEXPAND);
-    panel->SetSizer(layout);
-
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
-    Layout();
+    gui::fill_with_panel(this, panel, layout, false);
 
     if (!blocks.empty()) list->SetSelection(0);
     gui::safe_focus(list);

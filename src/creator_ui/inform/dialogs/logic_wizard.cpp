@@ -99,7 +99,7 @@ LogicWizardDialog::LogicWizardDialog(wxWindow* parent, const std::vector<std::st
     // Below the page rather than at its end: always in sight, and GTK
     // complains of the hidden image in each stock button whenever a page
     // holding them scrolls.
-    outer->Add(standard_dialog_buttons(this, this, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    outer->Add(gui::standard_dialog_buttons(this, this, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     SetSizer(outer);
     Layout();
     gui::safe_focus(event_type);

@@ -5,10 +5,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/dialogs/action_dialog.h"
 #include "creator_ui/inform/dialogs/condition_dialog.h"
 #include "creator_ui/inform/logic_editor.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -115,11 +115,8 @@ ManagedLogicDialog::ManagedLogicDialog(wxWindow* parent, const std::vector<std::
                             {"Move up", &ManagedLogicDialog::_up},
                             {"Move down", &ManagedLogicDialog::_down}});
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    gui::fill_with_panel(this, panel, layout, false);
 
     if (rule) {
         name->ChangeValue(wx_text(rule->name));

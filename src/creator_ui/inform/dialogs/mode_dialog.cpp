@@ -3,8 +3,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/wizard_rules.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -48,8 +48,8 @@ AuthoringModeDialog::AuthoringModeDialog(wxWindow* parent, const std::string& cu
     mode->Bind(wxEVT_RADIOBOX, [this](wxCommandEvent& event) { _changed(&event); });
     _changed();
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    fit_panel(this, panel, layout, 600);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fit_panel(this, panel, layout, 600);
     gui::safe_focus(mode);
 }
 

@@ -4,8 +4,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/wizard_rules.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -28,7 +28,7 @@ wxComboBox* named_combo(wxWindow* parent, const std::vector<std::string>& choice
 }  // namespace
 
 wxTextCtrl* ObjectWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name, bool multiline) {
-    return field_text(parent, layout, name, multiline, 100);
+    return gui::field_text(parent, layout, name, multiline, 100);
 }
 
 ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::string>& locations,
@@ -89,12 +89,9 @@ ObjectWizardDialog::ObjectWizardDialog(wxWindow* parent, const std::vector<std::
                      "Object wizard guidance");
     guidance->Wrap(580);
     layout->Add(guidance, 0, wxALL | wxEXPAND, 8);
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);
 
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    gui::fill_with_panel(this, panel, layout, false);
     SetSize(wxSize(WIDTH, 780));
     SetMinSize(wxSize(620, 650));
     _update_controls();

@@ -55,11 +55,8 @@ QuestWizardDialog::QuestWizardDialog(wxWindow* parent, const std::vector<std::st
     platform::set_accessible_name(reward, "Quest reward object");
     layout->Add(reward, 0, wxEXPAND | wxALL, 6);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    gui::fill_with_panel(this, panel, layout, false);
     keep_size_or_grow(this);
     Layout();
     gui::safe_focus(name);

@@ -36,8 +36,8 @@ RegionWizardDialog::RegionWizardDialog(wxWindow* parent, const std::vector<std::
     platform::set_accessible_name(explanation, "Region explanation");
     layout->Add(explanation, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    fit_to_minimum(this, panel, layout, wxSize(620, 560));
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fit_to_minimum(this, panel, layout, wxSize(620, 560));
     gui::safe_focus(name);
 }
 

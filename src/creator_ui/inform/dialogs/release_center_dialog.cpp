@@ -1,7 +1,6 @@
 #include "creator_ui/inform/dialogs/release_center_dialog.h"
 
 #include <wx/dirdlg.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -11,8 +10,10 @@
 #include <string>
 
 #include "creator_ui/inform/report_rows.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
+#include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
@@ -78,7 +79,7 @@ ReleaseCenterDialog::ReleaseCenterDialog(wxWindow* parent, CreatorProject& proje
     rows.reserve(checks.size());
     for (const ReleaseCheck& check : checks) rows.push_back(release_check_cells(check));
     // For reading only: no activation and no editing.
-    readiness = new ReportList(panel, "Release readiness checklist",
+    readiness = new gui::ReportList(panel, "Release readiness checklist",
                                {{"State", 100}, {"Check", 180}, {"Details", 400}}, rows);
     readiness->SetHelpText("Read-only checklist of release checks. Columns are State, Check, and Details.");
     layout->Add(readiness, 1, wxEXPAND | wxALL, 8);
@@ -90,12 +91,7 @@ ReleaseCenterDialog::ReleaseCenterDialog(wxWindow* parent, CreatorProject& proje
     wxButton* close = named_button(panel, wxID_CANCEL, "Close", "Close Release Centre");
     for (wxButton* button : {refresh_button, package_button, close}) buttons->Add(button, 1, wxALL, 4);
     layout->Add(buttons, 0, wxEXPAND | wxALL, 4);
-    panel->SetSizer(layout);
-
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
-    Layout();
+    gui::fill_with_panel(this, panel, layout, false);
 
     refresh_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_APPLY); });
     package_button->Bind(wxEVT_BUTTON, &ReleaseCenterDialog::_package, this);
@@ -121,13 +117,13 @@ void ReleaseCenterDialog::_package(wxCommandEvent&) {
         if (chooser->ShowModal() != wxID_OK) return;
         result = build_release(path_from_wx(chooser->GetPath()));
     } catch (const std::exception& error) {
-        wxMessageBox(wx_text(error.what()), "Could not build release", wxOK | wxICON_ERROR, this);
+        message_box(this, error.what(), "Could not build release", wxOK | wxICON_ERROR);
         return;
     }
     chooser.reset();
-    wxMessageBox("Release created successfully.\n\nFolder: " + wx_path(result.folder) +
-                     "\nZIP: " + wx_path(result.archive),
-                 "Release created", wxOK | wxICON_INFORMATION, this);
+    message_box(this,
+                "Release created successfully.\n\nFolder: " + result.folder.string() + "\nZIP: " + result.archive.string(),
+                "Release created", wxOK | wxICON_INFORMATION);
 }
 
 }  // namespace quill::creator_ui::dialogs

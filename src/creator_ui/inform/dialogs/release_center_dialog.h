@@ -45,7 +45,7 @@ class ReleaseCenterDialog : public wxDialog {
     wxTextCtrl* author_control = nullptr;
     wxTextCtrl* release_version_control = nullptr;
     wxTextCtrl* description = nullptr;
-    ReportList* readiness = nullptr;
+    gui::ReportList* readiness = nullptr;
     wxButton* refresh_button = nullptr;
     wxButton* package_button = nullptr;
 };

@@ -41,11 +41,8 @@ RenameItemDialog::RenameItemDialog(wxWindow* parent, const std::vector<std::stri
     platform::set_accessible_name(new_name, "New name");
     layout->Add(new_name, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
     gui::safe_focus(old_name);
 }
 

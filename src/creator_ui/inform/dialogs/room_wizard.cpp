@@ -4,8 +4,8 @@
 
 #include <wx/panel.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/directions.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -20,7 +20,7 @@ constexpr const char* NO_CONNECTION = "No connection";
 }  // namespace
 
 wxTextCtrl* RoomWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name, bool multiline) {
-    return field_text(parent, layout, name, multiline, 100);
+    return gui::field_text(parent, layout, name, multiline, 100);
 }
 
 RoomWizardDialog::RoomWizardDialog(wxWindow* parent, const RoomWizardValues& initial, bool editing,
@@ -47,7 +47,7 @@ RoomWizardDialog::RoomWizardDialog(wxWindow* parent, const RoomWizardValues& ini
     std::vector<std::string> room_choices;
     for (const std::string& room : rooms)
         if (!text::strip(room).empty()) room_choices.push_back(room);
-    other_room = field_combo(panel, layout, "Connected room, optional", room_choices);
+    other_room = gui::field_combo(panel, layout, "Connected room, optional", room_choices);
 
     name->SetValue(wx_text(initial.name));
     if (editing) name->SetEditable(false);
@@ -59,8 +59,8 @@ RoomWizardDialog::RoomWizardDialog(wxWindow* parent, const RoomWizardValues& ini
     if (found != available.end()) direction->SetSelection(static_cast<int>(found - available.begin()) + 1);
     other_room->SetValue(wx_text(initial.other_room));
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    fit_to_minimum(this, panel, layout, wxSize(620, 520));
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fit_to_minimum(this, panel, layout, wxSize(620, 520));
     gui::safe_focus(name);
 }
 

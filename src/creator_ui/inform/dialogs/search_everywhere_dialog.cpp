@@ -4,8 +4,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/report_rows.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -46,13 +46,9 @@ SearchEverywhereDialog::SearchEverywhereDialog(wxWindow* parent, std::string sou
     platform::mark_as_status_line(status);
     layout->Add(status, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
-    Layout();
-    bind_row_activation(results, FindWindow(wxID_OK), [this] {
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
+    gui::bind_row_activation(results, FindWindow(wxID_OK), [this] {
         _activate();
         return !IsModal();
     });

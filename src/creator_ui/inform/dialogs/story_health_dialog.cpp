@@ -25,7 +25,7 @@ StoryHealthDialog::StoryHealthDialog(wxWindow* parent, std::vector<HealthIssue> 
     std::vector<std::vector<std::string>> rows;
     rows.reserve(issues.size());
     for (const HealthIssue& issue : issues) rows.push_back(health_issue_cells(issue));
-    list = new ReportList(this, "Story Health results",
+    list = new gui::ReportList(this, "Story Health results",
                           {{"Severity", 90}, {"Category", 110}, {"Line", 60}, {"Problem", 440}}, rows);
     list->on_select = [this](int row) { _show(row); };
     list->on_activate = [this](int row) { _activate(row); };

@@ -25,7 +25,7 @@ class StoryHealthDialog : public wxDialog {
 
     std::vector<HealthIssue> issues;
     LineJumpCallback on_jump;
-    ReportList* list = nullptr;
+    gui::ReportList* list = nullptr;
     wxTextCtrl* detail = nullptr;
 };
 

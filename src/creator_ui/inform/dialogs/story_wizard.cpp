@@ -86,13 +86,8 @@ StoryWizardDialog::StoryWizardDialog(wxWindow* parent, const std::string& title_
     winning = _text(goal_page, "Winning message", "You have completed your goal!");
     _finish_page(goal_page);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the form keeps its own size.
-    SetSizer(outer);
-    Layout();
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
     gui::safe_focus(title);
 }
 
@@ -114,15 +109,15 @@ StoryWizardOptions StoryWizardDialog::values() const {
     return answer;
 }
 
-wxBoxSizer* StoryWizardDialog::_ensure(wxPanel* panel) { return page_sizer(panel); }
+wxBoxSizer* StoryWizardDialog::_ensure(wxPanel* panel) { return gui::page_sizer(panel); }
 
 wxTextCtrl* StoryWizardDialog::_text(wxPanel* panel, const std::string& label, const std::string& value) {
-    return page_text(panel, label, value);
+    return gui::page_text(panel, label, value);
 }
 
 wxChoice* StoryWizardDialog::_choice(wxPanel* panel, const std::string& label,
                                      const std::vector<std::string>& choices) {
-    return page_choice(panel, label, choices);
+    return gui::page_choice(panel, label, choices);
 }
 
 void StoryWizardDialog::_finish_page(wxPanel* panel) { _ensure(panel)->AddStretchSpacer(1); }

@@ -2,8 +2,8 @@
 
 #include <wx/panel.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/wizard_rules.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -63,12 +63,9 @@ VariableWizardDialog::VariableWizardDialog(wxWindow* parent)
     platform::set_accessible_name(examples, "Variable examples");
     examples->Wrap(GetClientSize().GetWidth() - 2 * 8);
     layout->Add(examples, 0, wxEXPAND | wxALL, 8);
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
 
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
+    gui::fill_with_panel(this, panel, layout, false);
     keep_size_or_grow(this);
     Layout();
     gui::safe_focus(name);

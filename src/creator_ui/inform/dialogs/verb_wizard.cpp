@@ -3,8 +3,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/wizard_rules.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -19,7 +19,7 @@ constexpr const char* TITLE = "Add a verb";
 }  // namespace
 
 wxTextCtrl* VerbWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const std::string& name, bool multiline) {
-    return field_text(parent, layout, name, multiline, 120);
+    return gui::field_text(parent, layout, name, multiline, 120);
 }
 
 VerbWizardDialog::VerbWizardDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, TITLE) {
@@ -57,9 +57,9 @@ VerbWizardDialog::VerbWizardDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY
                              "action; Quillmere writes the action and grammar for you.",
                              "Verb wizard explanation"),
                 0, wxEXPAND | wxALL, 8);
-    layout->Add(standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
 
-    fit_panel(this, panel, layout, 680);
+    gui::fit_panel(this, panel, layout, 680);
     SetMinSize(wxSize(680, 600));
     wxSize size = GetSize();
     size.IncTo(GetMinSize());

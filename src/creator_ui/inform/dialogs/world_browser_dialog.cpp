@@ -4,8 +4,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/dialog_kit.h"
 #include "creator_ui/inform/report_rows.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -42,13 +42,9 @@ WorldBrowserDialog::WorldBrowserDialog(wxWindow* parent, const std::vector<std::
     platform::set_accessible_name(isolated, "Rooms with no discovered connection");
     layout->Add(isolated, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
-    Layout();
-    bind_row_activation(connections, FindWindow(wxID_OK), [this] {
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
+    gui::bind_row_activation(connections, FindWindow(wxID_OK), [this] {
         _activate_connection();
         return !IsModal();
     });

@@ -58,7 +58,7 @@ void after_a_moment(std::function<void()> act) {
     when_ready([=] { return std::chrono::steady_clock::now() > until; }, std::move(act));
 }
 
-std::vector<std::string> row_cells(ReportList* list, int row) {
+std::vector<std::string> row_cells(gui::ReportList* list, int row) {
     std::vector<std::string> cells;
     for (unsigned c = 0; c < list->GetColumnCount(); ++c)
         cells.push_back(list->GetTextValue(static_cast<unsigned>(row), c).utf8_string());

@@ -82,7 +82,7 @@ class ShownDialogs : public wxModalDialogHook {
     void Exit(wxDialog*) override {}
 };
 
-std::vector<std::string> row_cells(ReportList* list, int row) {
+std::vector<std::string> row_cells(gui::ReportList* list, int row) {
     std::vector<std::string> cells;
     for (unsigned c = 0; c < list->GetColumnCount(); ++c)
         cells.push_back(list->GetTextValue(static_cast<unsigned>(row), c).utf8_string());
