@@ -9,19 +9,25 @@ namespace {
 
 constexpr const char* DONE = "quill-highlight-first-item";
 
-// Selecting while the menu maps is undone by GTK's own setting up of the
-// shown menu; the selection is made once that has run.
-gboolean select_first(gpointer data) {
-    auto* shell = GTK_MENU_SHELL(data);
+void select_first_unless_selected(GtkMenuShell* shell) {
     if (gtk_widget_get_mapped(GTK_WIDGET(shell)) && !gtk_menu_shell_get_selected_item(shell))
         gtk_menu_shell_select_first(shell, TRUE);
-    g_object_unref(shell);
+}
+
+// Once more when the shown menu has been set up, should that have taken the
+// selection away again.
+gboolean select_first_later(gpointer data) {
+    select_first_unless_selected(GTK_MENU_SHELL(data));
+    g_object_unref(data);
     return G_SOURCE_REMOVE;
 }
 
+// At once, so that a key pressed as soon as the menu is there already finds
+// the first item highlighted.
 void on_map(GtkWidget* widget, gpointer) {
+    select_first_unless_selected(GTK_MENU_SHELL(widget));
     g_object_ref(widget);
-    g_idle_add(select_first, widget);
+    g_idle_add(select_first_later, widget);
 }
 
 }  // namespace
