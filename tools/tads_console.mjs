@@ -8,27 +8,25 @@
 //     status line;
 //   - a line of input answers a line request; input that arrives before the
 //     game asks for it waits for the request;
-//   - a single-key request takes one character, and the line feed that follows
-//     a printable key is part of that key press, so nothing is left over for
-//     the next request; a bare line feed is the return key, and the control
-//     characters DEL, BS, ESC and TAB are the keys of those names;
+//   - a single-key request takes one key press: a printable character and
+//     the rest of its line (a line that arrives while a key is wanted is that
+//     one key press, and nothing of it is left over for the next request); a
+//     bare line feed is the return key, and the control characters DEL, BS,
+//     ESC and TAB are the keys of those names;
+//   - each request is told on the error stream as a marker line,
+//     {"type":"prompt","mode":"char"} or {"type":"prompt","mode":"line"},
+//     so that the player knows whether to send a key or a line;
 //   - a file prompt (save, restore and the like) takes the next line as the
 //     file's path, relative to the working folder; an empty line chooses none;
 //   - when the game ends, the process ends with the game's exit code, without
-//     waiting for a key.
+//     waiting for a key; a VM error that stops the engine ends it with 1.
+// A story is checked before the engine starts: a file that is no TADS game,
+// or whose structure is cut short, is refused with a sentence and exit code 1.
 // Everything is UTF-8; "-cs" accepts only that.
 import fs from 'node:fs'
 import path from 'node:path'
-import {StringDecoder} from 'node:string_decoder'
-import {fileURLToPath, pathToFileURL} from 'node:url'
 
-const here = path.dirname(fileURLToPath(import.meta.url))
-const ENGINE = path.join(here, '..', 'node_modules', 'emglken', 'build', 'tads.js')
-
-function fail(message, code = 2) {
-    process.stderr.write(message + '\n')
-    process.exit(code)
-}
+import {EngineLink, StandardInput, buffer_text, end_game, fail, file_dialog, read_start, run_engine} from './glk_front.mjs'
 
 // ------------------------------------------------------------ the command line
 
@@ -56,26 +54,69 @@ function parse_arguments(args) {
     return path.resolve(story)
 }
 
+// ------------------------------------------------------------ the story's structure
+
 // The engine tells a file it cannot play as game text and ends as if all
-// went well; the marks at the start of the two kinds of story let this front
-// say so where the player is told of failures.
-const STORY_MARKS = [Buffer.from('T3-image\r\n\x1a', 'latin1'), Buffer.from('TADS2 bin\n\r\x1a', 'latin1')]
+// went well, and a story cut short can keep it busy for ever: the structure
+// of both kinds of story is checked here first.
+const TADS3_MARK = Buffer.from('T3-image\r\n\x1a', 'latin1')
+const TADS2_MARK = Buffer.from('TADS2 bin\n\r\x1a', 'latin1')
+
+// A TADS 3 image: the mark, a header of 69 bytes in all, then a chain of
+// blocks (a four-letter type, its length and flags, the data) that ends with
+// the block of type "EOF ".
+const TADS3_HEADER = 69
+const BLOCK_HEADER = 10
+
+function tads3_problem(data) {
+    if (data.length < TADS3_HEADER) return 'is cut short (it ends inside its header)'
+    for (let at = TADS3_HEADER; ;) {
+        if (at + BLOCK_HEADER > data.length) return 'is cut short (its end block is missing)'
+        const type = data.toString('latin1', at, at + 4)
+        if (!/^[A-Za-z0-9 ]{4}$/.test(type)) return `is damaged (the block at byte ${at} has no valid type)`
+        const end = at + BLOCK_HEADER + data.readUInt32LE(at + 4)
+        if (end > data.length) return `is cut short (it ends inside its "${type.trim()}" block)`
+        if (type === 'EOF ') return null
+        at = end
+    }
+}
+
+// A TADS 2 game: the mark, a header of 48 bytes in all, then a chain of
+// sections (the length of a name, the name, the position of the next
+// section) that ends with the section "$EOF".
+const TADS2_HEADER = 48
+
+function tads2_problem(data) {
+    if (data.length < TADS2_HEADER) return 'is cut short (it ends inside its header)'
+    for (let at = TADS2_HEADER; ;) {
+        if (at >= data.length) return 'is cut short (its end section is missing)'
+        const length = data[at]
+        if (at + 1 + length + 4 > data.length) return 'is cut short (its end section is missing)'
+        const name = data.toString('latin1', at + 1, at + 1 + length)
+        if (!/^[\x21-\x7e]+$/.test(name)) return `is damaged (the section at byte ${at} has no valid name)`
+        if (name === '$EOF') return null
+        const next = data.readUInt32LE(at + 1 + length)
+        if (next > data.length) return `is cut short (it ends inside its "${name}" section)`
+        if (next <= at) return `is damaged (its "${name}" section points backwards)`
+        at = next
+    }
+}
 
 function check_story(file) {
-    let start
+    const start = read_start(file, 16)
+    const kind = start.subarray(0, TADS3_MARK.length).equals(TADS3_MARK) ? 3
+        : start.subarray(0, TADS2_MARK.length).equals(TADS2_MARK) ? 2 : 0
+    if (kind === 0) {
+        fail(`The file ${file} is not a TADS game: it starts with neither a TADS 3 nor a TADS 2 story's mark.`, 1)
+    }
+    let data
     try {
-        if (!fs.statSync(file).isFile()) fail(`The story file ${file} is not a file.`, 1)
-        const handle = fs.openSync(file, 'r')
-        start = Buffer.alloc(16)
-        const count = fs.readSync(handle, start, 0, start.length, 0)
-        fs.closeSync(handle)
-        start = start.subarray(0, count)
+        data = fs.readFileSync(file)
     } catch (error) {
         fail(`The story file ${file} could not be read: ${error.message}`, 1)
     }
-    if (!STORY_MARKS.some(mark => start.subarray(0, mark.length).equals(mark))) {
-        fail(`The file ${file} is not a TADS game: it starts with neither a TADS 3 nor a TADS 2 story's mark.`, 1)
-    }
+    const problem = kind === 3 ? tads3_problem(data) : tads2_problem(data)
+    if (problem) fail(`The TADS ${kind} game ${file} ${problem}, so it cannot be played.`, 1)
 }
 
 const story = parse_arguments(process.argv.slice(2))
@@ -83,205 +124,81 @@ check_story(story)
 
 // ------------------------------------------------------------ standard input
 
-let pending = ''
-let input_ended = false
-// A printable key arrives as the key and a line feed; when the line feed has
-// not come yet with the key, it is dropped on arrival.
-let drop_line_feed = false
-const decoder = new StringDecoder('utf8')
+// A key press takes the rest of its line; when the line has not all come
+// yet, what is still to come of it is dropped on arrival.
+let dropping_line = false
 
-process.stdin.on('data', chunk => {
-    let text = decoder.write(chunk)
-    if (drop_line_feed && text.length > 0) {
-        if (text.startsWith('\r\n')) text = text.slice(2)
-        else if (text[0] === '\n') text = text.slice(1)
-        drop_line_feed = false
+class TadsInput extends StandardInput {
+    arrive(text) {
+        if (dropping_line) {
+            const end = text.indexOf('\n')
+            if (end < 0) return
+            text = text.slice(end + 1)
+            dropping_line = false
+        }
+        this.pending += text
     }
-    pending += text
-    serve()
-})
-process.stdin.on('end', () => {
-    pending += decoder.end()
-    input_ended = true
-    serve()
-})
 
-function take_line() {
-    const end = pending.indexOf('\n')
-    if (end < 0) {
-        if (!input_ended || pending === '') return null
-        const rest = pending
-        pending = ''
-        return rest
+    take_key() {
+        if (this.pending === '') return null
+        const key = String.fromCodePoint(this.pending.codePointAt(0))
+        this.pending = this.pending.slice(key.length)
+        if (key === '\r' && this.pending.startsWith('\n')) this.pending = this.pending.slice(1)
+        const named = CONTROL_KEYS[key]
+        if (named) return named
+        const end = this.pending.indexOf('\n')
+        if (end >= 0) {
+            this.pending = this.pending.slice(end + 1)
+        } else {
+            this.pending = ''
+            dropping_line = !this.ended
+        }
+        return key
     }
-    let line = pending.slice(0, end)
-    pending = pending.slice(end + 1)
-    if (line.endsWith('\r')) line = line.slice(0, -1)
-    return line
 }
 
 const CONTROL_KEYS = {'\n': 'return', '\r': 'return', '\x7f': 'delete', '\b': 'delete', '\x1b': 'escape', '\t': 'tab'}
 
-function take_key() {
-    if (pending === '') return null
-    const key = String.fromCodePoint(pending.codePointAt(0))
-    pending = pending.slice(key.length)
-    if (key === '\r' && pending.startsWith('\n')) pending = pending.slice(1)
-    const named = CONTROL_KEYS[key]
-    if (named) return named
-    if (pending.startsWith('\r\n')) pending = pending.slice(2)
-    else if (pending.startsWith('\n')) pending = pending.slice(1)
-    else if (pending === '') drop_line_feed = true
-    return key
-}
+const input = new TadsInput(() => serve())
 
 // ------------------------------------------------------------ the engine's side
 
-let accept = null
-let generation = 0
-// What the game waits for: {type: 'line' | 'char', window} or {type: 'file'}.
-let waiting = null
-// An event has gone to the engine and its update has not come back yet.
-let outstanding = false
-let timer = null
-
-function send(event) {
-    event.gen = generation
-    outstanding = true
-    waiting = null
-    accept(event)
-}
+const link = new EngineLink()
 
 function serve() {
-    if (!accept || outstanding || !waiting) return
-    if (waiting.type === 'line') {
-        const line = take_line()
-        if (line !== null) send({type: 'line', window: waiting.window, value: line})
-    } else if (waiting.type === 'char') {
-        const key = take_key()
-        if (key !== null) send({type: 'char', window: waiting.window, value: key})
-    } else if (waiting.type === 'file') {
-        const line = take_line()
-        if (line === null) return
-        const chosen = line.trim()
-        send({type: 'specialresponse', response: 'fileref_prompt',
-              value: chosen === '' ? null : {filename: path.resolve(chosen)}})
-    }
+    if (!link.accept) return
+    link.respond(input, () => input.take_key())
     // Nothing more can come: the game would wait for ever.
-    if (waiting && input_ended && pending === '') process.exit(0)
+    if (link.waiting && input.exhausted()) process.exit(0)
 }
 
-function write_buffer(item) {
-    for (const paragraph of item.text || []) {
-        if (!paragraph.append) process.stdout.write('\n')
-        const runs = paragraph.content || []
-        for (let i = 0; i < runs.length; i++) {
-            const run = runs[i]
-            // The older form: a style and its text as two items.
-            if (typeof run === 'string') {
-                const text = runs[++i]
-                if (run !== 'input' && typeof text === 'string') process.stdout.write(text)
-            } else if (run && typeof run.text === 'string' && run.style !== 'input') {
-                process.stdout.write(run.text)
-            }
-        }
-    }
-}
-
-function set_timer(interval) {
-    if (timer) clearInterval(timer)
-    timer = null
-    if (interval) {
-        timer = setInterval(() => {
-            if (!outstanding && waiting && waiting.type !== 'file') send({type: 'timer'})
-        }, interval)
-    }
-}
+// The engine's words when it cannot go on with the story.
+const VM_ERROR = /^\s*VM Error:/
 
 const glkote = {
     init(options) {
-        accept = options.accept
-        send({type: 'init', support: ['timer'], metrics: {
-            width: 80, height: 50, buffercharwidth: 1, buffercharheight: 1, gridcharwidth: 1, gridcharheight: 1,
-            buffermarginx: 0, buffermarginy: 0, gridmarginx: 0, gridmarginy: 0, graphicsmarginx: 0,
-            graphicsmarginy: 0, inspacingx: 0, inspacingy: 0, outspacingx: 0, outspacingy: 0}})
+        link.init(options.accept, ['timer'])
     },
     update(data) {
         if (data.type === 'error') fail(`The TADS engine failed: ${data.message}`, 1)
-        if (data.type !== 'update') return
-        outstanding = false
-        generation = data.gen
+        if (!link.received(data)) return
+        let vm_error = null
         for (const item of data.content || []) {
-            if (item.text) write_buffer(item)
+            if (!item.text) continue
+            const text = buffer_text(item)
+            if (data.disable && VM_ERROR.test(text)) vm_error = text.trim()
+            else process.stdout.write(text)
         }
-        if (data.timer !== undefined) set_timer(data.timer)
-        waiting = null
-        // The game has ended. The engine's own end, if it still comes, names
-        // the exit code first.
         if (data.disable) {
-            setTimeout(() => process.exit(process.exitCode ?? 0), 0)
+            if (vm_error) process.stderr.write(`The TADS engine stopped the game: ${vm_error}\n`)
+            end_game(vm_error ? 1 : null)
             return
         }
-        if (data.specialinput && data.specialinput.type === 'fileref_prompt') {
-            waiting = {type: 'file'}
-        } else {
-            for (const request of data.input || []) {
-                if (request.type === 'line' || request.type === 'char') {
-                    waiting = {type: request.type, window: request.id}
-                    break
-                }
-            }
-        }
+        link.wait_for(data)
         // The engine goes on once this returns; input already here is served
         // on the next turn of the event loop.
         setImmediate(serve)
     },
 }
 
-// Files the engine reads and writes, by path.
-const dialog = {
-    async: true,
-    async init() {},
-    async delete(file) {
-        try {
-            fs.unlinkSync(file)
-        } catch {
-            // Nothing to delete.
-        }
-    },
-    async exists(file) {
-        return fs.existsSync(file)
-    },
-    get_dirs() {
-        const cwd = process.cwd()
-        return {storyfile: path.dirname(story), system_cwd: cwd, temp: cwd, working: cwd}
-    },
-    async read(file) {
-        try {
-            return fs.readFileSync(file)
-        } catch {
-            return null
-        }
-    },
-    set_storyfile_dir(folder) {
-        return {storyfile: folder, working: folder}
-    },
-    async write(files) {
-        for (const [file, data] of Object.entries(files)) fs.writeFileSync(file, data, {flush: true})
-    },
-}
-
-// The engine ends the game by throwing its exit status out of its last step.
-// A reader that has gone (the player stopped the game) ends it quietly.
-function finish(error) {
-    if (error && error.name === 'ExitStatus') process.exit(typeof error.status === 'number' ? error.status : 0)
-    if (error && error.code === 'EPIPE') process.exit(0)
-    fail(`The TADS engine failed: ${error && error.message ? error.message : error}`, 1)
-}
-process.stdout.on('error', finish)
-process.on('unhandledRejection', finish)
-process.on('uncaughtException', finish)
-
-const engine = (await import(pathToFileURL(ENGINE).href)).default
-const vm = await engine()
-vm.start({arguments: [story], Dialog: dialog, GlkOte: glkote})
+await run_engine('tads.js', story, glkote, file_dialog(story), 'The TADS engine failed')

@@ -5,6 +5,7 @@
 
 #include "platform/process.h"
 #include "util/errors.h"
+#include "util/json_file.h"
 #include "util/text.h"
 
 namespace quill {
@@ -45,6 +46,59 @@ std::string BoundedErrorText::text() const {
 }
 
 InputMode GameAdapter::input_mode() const { return INPUT_MODE_LINE; }
+
+std::string failure_text(const std::exception& error) {
+    std::string_view message = error.what();
+    if (message.starts_with("[json.exception.")) {
+        std::size_t end = message.find("] ");
+        if (end != std::string_view::npos) message.remove_prefix(end + 2);
+    }
+    return std::string(message);
+}
+
+void read_protocol_line(std::string_view bytes, const std::function<void(const ProtocolEvent&)>& on_event,
+                        const std::function<void(const std::string&)>& on_error) {
+    std::string line = text::strip(text::sanitize_utf8(bytes));
+    for (std::string_view prefix : {PROTOCOL_PREFIX, LEGACY_PROTOCOL_PREFIX}) {
+        if (!std::string_view(line).starts_with(prefix)) continue;
+        try {
+            ProtocolEvent event = ProtocolEvent::parse(std::string_view(line).substr(prefix.size()));
+            if (!event.is_object()) {
+                throw ValueError("The message is " + event.dump(-1, ' ', false, ProtocolEvent::error_handler_t::replace) +
+                                 ", not a JSON object.");
+            }
+            on_event(event);
+        } catch (const std::exception& error) {
+            on_error(INVALID_PROTOCOL_MESSAGE + failure_text(error));
+        }
+        return;
+    }
+    if (!line.empty()) on_error(line);
+}
+
+void read_error_lines(platform::Process& process, const std::function<void(std::string_view)>& on_line) {
+    std::string pending;
+    while (std::optional<std::string> piece = process.read_stderr()) {
+        pending += *piece;
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+            on_line(std::string_view(pending).substr(start, end + 1 - start));
+        }
+        pending.erase(0, start);
+    }
+    if (!pending.empty()) on_line(pending);
+}
+
+std::string protocol_event_type(const ProtocolEvent& event) {
+    auto found = event.find("type");
+    return found == event.end() ? std::string() : text::casefold(json_text(*found));
+}
+
+InputMode announced_input_mode(const ProtocolEvent& event) {
+    auto mode = event.find("mode");
+    bool wants_char = mode != event.end() && mode->is_string() && mode->get_ref<const std::string&>() == "char";
+    return wants_char ? INPUT_MODE_CHAR : INPUT_MODE_LINE;
+}
 
 void GameAdapter::send_key(const std::string& key) {
     if (text::length(key) == 1) {

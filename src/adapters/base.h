@@ -7,7 +7,8 @@
 // the session's choosing:
 //   - Z-machine: on_output and on_exit on its reader thread; on_status and
 //     on_input_mode on its protocol thread (the interpreter's error stream).
-//   - TADS: on_output and on_exit on its reader thread.
+//   - TADS: on_output and on_exit on its reader thread; on_input_mode on its
+//     error-stream thread.
 //   - Glulx: on its reader thread, except on_file_prompt, which runs on a
 //     thread of its own while the reader waits for it (so that stop can
 //     release the wait); in addition on_input_mode
@@ -45,6 +46,42 @@ class Process;
 
 // A passage that is exactly this tells the session that a typed line is awaited.
 inline constexpr const char* PROMPT_PASSAGE = ">";
+
+// The markers of a protocol line on an interpreter's error stream (the
+// Z-machine interpreter's and the TADS runner's), tried in this order,
+// matched exactly at the start of the stripped line. The older one is read
+// the same way.
+inline constexpr std::string_view PROTOCOL_PREFIX = "@@QUILLMERE@@";
+inline constexpr std::string_view LEGACY_PROTOCOL_PREFIX = "@@QUILLFROTZ@@";
+
+// The start of the error text for a protocol line that could not be read.
+inline constexpr const char* INVALID_PROTOCOL_MESSAGE = "Invalid Quillmere engine message: ";
+
+// A protocol event: one JSON object.
+using ProtocolEvent = nlohmann::ordered_json;
+
+// The message of a failure, without the JSON library's bracketed tag.
+std::string failure_text(const std::exception& error);
+
+// One line of an interpreter's error stream, as read by the adapters that
+// take protocol lines there: the line is decoded (bad bytes replaced) and
+// stripped; one with a marker carries one event, which goes to `on_event`;
+// every other line that is not blank is error text for `on_error`. A payload
+// that is not a JSON object, or a failure of `on_event`, is error text too:
+// INVALID_PROTOCOL_MESSAGE and the failure's message.
+void read_protocol_line(std::string_view bytes, const std::function<void(const ProtocolEvent&)>& on_event,
+                        const std::function<void(const std::string&)>& on_error);
+
+// Reads an interpreter's error stream to its end and hands it on one line at
+// a time, each with its line feed (the last one may have none).
+void read_error_lines(platform::Process& process, const std::function<void(std::string_view)>& on_line);
+
+// The type of a protocol event, case-folded; empty when it has none.
+std::string protocol_event_type(const ProtocolEvent& event);
+
+// The input mode a "prompt" event announces: "char" only when its "mode" is
+// exactly "char", else "line".
+InputMode announced_input_mode(const ProtocolEvent& event);
 
 // The key names the session passes to send_key (besides one printable
 // character), always in lower case. Which of them a kind accepts is that

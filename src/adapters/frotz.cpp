@@ -34,7 +34,6 @@ namespace {
 // interpreter has ended.
 constexpr auto PROTOCOL_GRACE = std::chrono::milliseconds(1000);
 
-constexpr const char* INVALID_MESSAGE = "Invalid Quillmere engine message: ";
 constexpr const char* SOUND_REPLY_FAILED = "Frotz sound completion could not be returned: ";
 
 // The interpreter's options: no start-up messages (its formatting mode and
@@ -91,17 +90,6 @@ void debug(std::string_view label, const std::string& detail) {
 }
 
 // ---------------------------------------------------------------- protocol values
-
-// The message of a failure, without the JSON library's bracketed tag.
-std::string failure_text(const std::exception& error) {
-    std::string_view message = error.what();
-    if (message.starts_with("[json.exception.")) {
-        std::size_t end = message.find("] ");
-        if (end != std::string_view::npos) message.remove_prefix(end + 2);
-    }
-    return std::string(message);
-}
-
 
 std::string field_text(const json& event, const char* name) {
     auto found = event.find(name);
@@ -495,48 +483,21 @@ void FrotzAdapter::State::read_protocol() {
             state->protocol_ended.notify_all();
         }
     } done{this};
-    std::string pending;
-    while (std::optional<std::string> piece = channel->process->read_stderr()) {
-        pending += *piece;
-        std::size_t start = 0;
-        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-            handle_error_line(std::string_view(pending).substr(start, end + 1 - start));
-        }
-        pending.erase(0, start);
-    }
-    if (!pending.empty()) handle_error_line(pending);
+    read_error_lines(*channel->process, [this](std::string_view line) { handle_error_line(line); });
 }
 
 void FrotzAdapter::State::handle_error_line(std::string_view bytes) {
-    std::string line = text::strip(text::sanitize_utf8(bytes));
-    std::string_view payload;
-    bool marked = false;
-    for (std::string_view prefix : {PROTOCOL_PREFIX, LEGACY_PROTOCOL_PREFIX}) {
-        if (std::string_view(line).starts_with(prefix)) {
-            payload = std::string_view(line).substr(prefix.size());
-            marked = true;
-            break;
-        }
-    }
-    if (!marked) {
-        if (!line.empty()) channel->add_error(line);
-        return;
-    }
-    try {
-        handle_protocol(json::parse(payload));
-    } catch (const std::exception& error) {
-        channel->add_error(INVALID_MESSAGE + failure_text(error));
-    }
+    read_protocol_line(
+        bytes, [this](const json& event) { handle_protocol(event); },
+        [this](const std::string& text) { channel->add_error(text); });
 }
 
 void FrotzAdapter::State::handle_protocol(const json& event) {
-    if (!event.is_object()) throw ValueError("The message is " + dump(event) + ", not a JSON object.");
-    std::string type = text::casefold(field_text(event, "type"));
+    std::string type = protocol_event_type(event);
     if (type == "prompt") {
-        auto mode = event.find("mode");
-        bool wants_char = mode != event.end() && mode->is_string() && mode->get_ref<const std::string&>() == "char";
-        char_mode = wants_char;
-        deliver(on_input_mode, InputMode(wants_char ? INPUT_MODE_CHAR : INPUT_MODE_LINE));
+        InputMode mode = announced_input_mode(event);
+        char_mode = mode == INPUT_MODE_CHAR;
+        deliver(on_input_mode, mode);
     } else if (type == "sound") {
         if (!sound) return;
         std::string op = text::casefold(field_text(event, "op"));

@@ -33,10 +33,8 @@
 
 namespace quill {
 
-// The markers of a protocol line, tried in this order, matched exactly at
-// the start of the stripped line. The older one is read the same way.
-inline constexpr std::string_view PROTOCOL_PREFIX = "@@QUILLMERE@@";
-inline constexpr std::string_view LEGACY_PROTOCOL_PREFIX = "@@QUILLFROTZ@@";
+// The markers of a protocol line are PROTOCOL_PREFIX and
+// LEGACY_PROTOCOL_PREFIX (adapters/base.h).
 
 // Tells the interpreter that a sound it asked to be told about has ended: a
 // backslash, "qmsound" and a carriage return, without a line feed.

@@ -67,7 +67,7 @@ AdapterFactories default_adapter_factories() {
                                               callbacks.on_input_mode);
     };
     factories.tads = [](const fs::path& executable, const AdapterCallbacks& callbacks) -> std::unique_ptr<GameAdapter> {
-        return std::make_unique<TadsAdapter>(executable, callbacks.on_output, callbacks.on_exit);
+        return std::make_unique<TadsAdapter>(executable, callbacks.on_output, callbacks.on_exit, callbacks.on_input_mode);
     };
     factories.remglk = [](const fs::path& executable, const AdapterCallbacks& c) -> std::unique_ptr<GameAdapter> {
         return std::make_unique<RemGlkAdapter>(executable, c.on_output, c.on_exit, c.on_status, c.on_input_mode,
@@ -143,6 +143,7 @@ std::unique_ptr<GameAdapter> AdapterRegistry::create_for(const fs::path& game_pa
             factory = &_factories.frotz;
             break;
         case AdapterKind::TADS:
+            callbacks.on_input_mode = std::move(on_input_mode);
             factory = &_factories.tads;
             break;
     }

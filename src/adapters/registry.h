@@ -82,7 +82,8 @@ struct AdapterCallbacks {
 
 // Builds a new, unstarted adapter of one kind from its interpreter's path.
 // The callbacks it is given hold only those the kind takes: Frotz gets
-// output, exit, status and input mode; TADS output and exit; RemGlk all six.
+// output, exit, status and input mode; TADS output, exit and input mode;
+// RemGlk all six.
 using AdapterFactory = std::function<std::unique_ptr<GameAdapter>(const std::filesystem::path& executable,
                                                                   const AdapterCallbacks& callbacks)>;
 

@@ -40,6 +40,8 @@ constexpr KeyBytes TADS_KEYS[] = {
 struct TadsAdapter::State {
     OutputCallback on_output;
     ExitCallback on_exit;
+    InputModeCallback on_input_mode;
+    std::atomic<bool> char_mode{false};
     std::shared_ptr<platform::Process> process;  // set once by start, before any thread runs
     InterpreterInput input;
 
@@ -60,6 +62,11 @@ struct TadsAdapter::State {
             if (stopped) return;
             on_output(passage);
         }
+    }
+
+    void deliver_input_mode(const InputMode& mode) {
+        std::lock_guard lock(delivery_mutex);
+        if (!stopped && on_input_mode) on_input_mode(mode);
     }
 
     void read_output() {
@@ -103,19 +110,31 @@ struct TadsAdapter::State {
                 state->errors_ended.notify_all();
             }
         } done{this};
-        while (std::optional<std::string> piece = process->read_stderr()) {
-            std::lock_guard lock(errors_mutex);
-            error_bytes.append(*piece);
-        }
+        read_error_lines(*process, [this](std::string_view line) {
+            read_protocol_line(
+                line,
+                [this](const ProtocolEvent& event) {
+                    if (protocol_event_type(event) != "prompt") return;
+                    InputMode mode = announced_input_mode(event);
+                    char_mode = mode == INPUT_MODE_CHAR;
+                    deliver_input_mode(mode);
+                },
+                [this](const std::string& text) {
+                    std::lock_guard lock(errors_mutex);
+                    error_bytes.append(text + "\n");
+                });
+        });
     }
 };
 
-TadsAdapter::TadsAdapter(const fs::path& executable, OutputCallback on_output, ExitCallback on_exit)
+TadsAdapter::TadsAdapter(const fs::path& executable, OutputCallback on_output, ExitCallback on_exit,
+                         InputModeCallback on_input_mode)
     : GameAdapter(std::move(on_output), std::move(on_exit)),
       executable(platform::absolute_path(executable)),
       _state(std::make_shared<State>()) {
     _state->on_output = this->on_output;
     _state->on_exit = this->on_exit;
+    _state->on_input_mode = std::move(on_input_mode);
 }
 
 TadsAdapter::~TadsAdapter() {
@@ -178,6 +197,8 @@ void TadsAdapter::send_key(const std::string& key) {
     if (text::length(key) != 1) throw ValueError("Unsupported TADS key: " + key);
     _write(text::sanitize_utf8(key, "?") + "\n");
 }
+
+InputMode TadsAdapter::input_mode() const { return _state->char_mode ? INPUT_MODE_CHAR : INPUT_MODE_LINE; }
 
 void TadsAdapter::_write(const std::string& payload) {
     const auto& process = _state->process;

@@ -3,11 +3,13 @@
 // console runner with its three standard streams piped.
 //
 // The reader thread ("Reading " and the story's name) turns standard output
-// into passages with a TerminalOutputParser. The error stream is drained on a
+// into passages with a TerminalOutputParser. The error stream is read on a
 // thread of its own ("TADS errors " and the story's name) while the game
-// runs, so that a runner with much to say there never stalls on a full pipe;
-// its text goes, stripped, into the exit report. No status line, no input
-// modes, no sound: input_mode is always "line".
+// runs, so that a runner with much to say there never stalls on a full pipe:
+// a line behind a protocol marker (as the Z-machine adapter reads them) that
+// is a "prompt" event says whether the game waits for one key or for a line,
+// and is reported through on_input_mode; other events are ignored; every
+// other line goes into the exit report. No status line, no sound.
 //
 // Lifetime as for the Z-machine adapter: the threads share the state, no
 // callback runs after stop() has returned except the one on_exit of the run,
@@ -28,8 +30,9 @@ public:
     // The suffixes this kind takes, compared case-folded.
     static constexpr const auto& EXTENSIONS = TADS_EXTENSIONS;
 
-    // `executable` is made absolute.
-    TadsAdapter(const std::filesystem::path& executable, OutputCallback on_output, ExitCallback on_exit);
+    // `executable` is made absolute. An empty on_input_mode does nothing.
+    TadsAdapter(const std::filesystem::path& executable, OutputCallback on_output, ExitCallback on_exit,
+                InputModeCallback on_input_mode = {});
     ~TadsAdapter() override;
 
     static bool supports(const std::filesystem::path& game_path);
@@ -49,6 +52,9 @@ public:
     // (0x1B), "tab" (0x09), each a single byte; one character as UTF-8 and
     // LF. Any other key is a ValueError "Unsupported TADS key: …".
     void send_key(const std::string& key) override;
+
+    // "char" while the runner's last prompt event asked for one key, else "line".
+    InputMode input_mode() const override;
 
     std::optional<int> poll() override;
 

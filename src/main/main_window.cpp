@@ -16,6 +16,7 @@
 #include "dialogs/download_dialog.h"
 #include "dialogs/package_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "gui/announcer.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/window_closing.h"
@@ -76,6 +77,8 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
     platform::set_accessible_name(this, WINDOW_NAME);
     _gui = std::make_shared<WxGuiThread>(this);
     _timers = std::make_unique<WxTimers>();
+    _spoken_announcements = std::make_unique<gui::SpokenAnnouncements>(
+        [speech = _options.speech](const std::string& text) { speech->speak(text); });
     game_session = std::make_unique<GameSession>(SessionServices{
         .save_directory = save_directory,
         .settings = settings,

@@ -614,6 +614,10 @@ def write_recent_games(session, story):
         json.dump({"version": 1, "games": games}, f)
 
 
+# The two-room game's engine says when it waits for a command: the input is
+# then named for line input, and the status window shows the room.
+GAME_LINE_INPUT = "Game command input."
+TWO_ROOMS_STATUS = "Entrance Hall Score: 0 Moves: 0"
 INFORM6 = "/usr/bin/inform6"
 INFORM6_LIBRARY = "/usr/share/inform6/library"
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
@@ -700,12 +704,13 @@ def scenario_game_screen(session, failures):
     frame = main_frame(session, failures)
     if frame is None or not open_first_recent_game(session, frame, label, failures):
         return
-    expect_focus(frame, "Input.", label, failures, roles=("text",))
-    for name in ("Input.", "Status.", "Status. Read only.", "Output."):
+    # The engine says that it waits for a command, and the input is named so.
+    expect_focus(frame, GAME_LINE_INPUT, label, failures, roles=("text",))
+    for name in (GAME_LINE_INPUT, "Status.", "Status. Read only.", "Output."):
         if find(frame, name) is None:
             failures.append(f"{label}: nothing named {name!r}\n{describe_tree(frame)}")
     status = find(frame, "Status. Read only.", "text")
-    if status is not None and text_of(status) != "No status information available.":
+    if status is not None and wait_for(lambda: text_of(status) == TWO_ROOMS_STATUS, 10.0) is None:
         failures.append(f"{label}: the status line reads {text_of(status)!r}")
     if status is not None and editable(status):
         failures.append(f"{label}: the status line is editable")
@@ -723,17 +728,17 @@ def scenario_game_screen(session, failures):
     check_window(frame, label, failures, session)
     session.type("look")
     session.keys("Return")
-    room = "> look\nYou stand in a draughty entrance hall."
+    room = "> look\nEntrance Hall\nYou stand in a draughty entrance hall."
     if wait_for(lambda: room in text_of(output), 20.0) is None:
         failures.append(f"{label}: 'look' did not show the room again: {text_of(output)!r}")
     else:
         print(f"ok: {label}: 'look' shows the room again")
-    expect_focus(frame, "Input.", f"{label} after a command", failures, roles=("text",))
+    expect_focus(frame, GAME_LINE_INPUT, f"{label} after a command", failures, roles=("text",))
     check_window(frame, f"{label} after look", failures, session)
     # Tab walks input and output, F6 adds the status line; both wrap round.
-    steps = [("Tab", "Output."), ("Tab", "Input."), ("shift+Tab", "Output."), ("F6", "Input."),
+    steps = [("Tab", "Output."), ("Tab", GAME_LINE_INPUT), ("shift+Tab", "Output."), ("F6", GAME_LINE_INPUT),
              ("F6", "Status. Read only."), ("F6", "Output."), ("shift+F6", "Status. Read only."),
-             ("shift+F6", "Input.")]
+             ("shift+F6", GAME_LINE_INPUT)]
     for key, name in steps:
         session.keys(key)
         expect_focus(frame, name, f"{label}: {key} lands on {name}", failures, roles=("text",))
@@ -962,7 +967,7 @@ def scenario_search_and_history(session, failures):
 
     names = wait_for(rows, 5.0)
     if names is None or not names[0].startswith("Turn 1: ") or \
-            names[1] != "Turn 2: > look You stand in a draughty entrance hall. A narrow passage leads north.":
+            names[1] != "Turn 2: > look Entrance Hall You stand in a draughty entrance hall. A narrow passage leads north.":
         failures.append(f"{label}: the results do not list turns 1 and 2\n{describe_tree(results)}")
     expect_focus(results, "Search results for draughty", f"{label}: results", failures, roles=("table", "tree table"))
     check_window(results, f"{label}: results", failures, session)
@@ -972,11 +977,11 @@ def scenario_search_and_history(session, failures):
         return
     expect_focus(turn, "Transcript search result", f"{label}: chosen turn", failures, roles=("text",))
     shown = find(turn, "Transcript search result", "text")
-    if shown is None or not text_of(shown).startswith("> look\n\nYou stand in a draughty entrance hall."):
+    if shown is None or not text_of(shown).startswith("> look\n\nEntrance Hall\nYou stand in a draughty entrance hall."):
         failures.append(f"{label}: the chosen turn reads {text_of(shown) if shown else None!r}")
     check_window(turn, f"{label}: chosen turn", failures, session)
     close_with(session, ["Escape"], "Transcript search result", f"{label}: chosen turn", failures)
-    expect_focus(frame, "Input.", f"{label}: back in the game", failures, roles=("text",))
+    expect_focus(frame, GAME_LINE_INPUT, f"{label}: back in the game", failures, roles=("text",))
 
 
 def prepare_two_rooms_and_a_save(session):
@@ -996,7 +1001,7 @@ def start_two_rooms(session, label, failures):
     if output is None or wait_for(lambda: "You have come to the old house at last." in text_of(output), 20.0) is None:
         failures.append(f"{label}: the game did not start")
         return None
-    if not expect_focus(frame, "Input.", f"{label}: the game screen", failures, roles=("text",)):
+    if not expect_focus(frame, GAME_LINE_INPUT, f"{label}: the game screen", failures, roles=("text",)):
         return None
     return frame
 
@@ -1056,7 +1061,7 @@ def scenario_save_transcript(session, failures):
         failures.append(f"{label}: the transcript file holds {text!r}")
     else:
         print(f"ok: {label}: the transcript is saved")
-    expect_focus(frame, "Input.", f"after the {label}", failures, roles=("text",))
+    expect_focus(frame, GAME_LINE_INPUT, f"after the {label}", failures, roles=("text",))
 
 
 def scenario_save_and_restore(session, failures):
@@ -1088,7 +1093,7 @@ def scenario_save_and_restore(session, failures):
     with open(os.path.join(session.save_directory, "kept.sav"), "rb") as f:
         if f.read() != b"an earlier save":
             failures.append(f"{label}: refusing to overwrite changed the save")
-    expect_focus(frame, "Input.", f"{label}: after refusing", failures, roles=("text",))
+    expect_focus(frame, GAME_LINE_INPUT, f"{label}: after refusing", failures, roles=("text",))
 
     session.keys("ctrl+r")
     title = "Please choose a save file."
@@ -1100,7 +1105,7 @@ def scenario_save_and_restore(session, failures):
     expect_focus(chooser, title, f"{label}: restore chooser", failures, roles=("table", "tree table"))
     check_window(chooser, f"{label}: restore chooser", failures, session)
     close_with(session, ["Escape"], title, f"{label}: restore chooser", failures)
-    expect_focus(frame, "Input.", f"{label}: after the restore chooser", failures, roles=("text",))
+    expect_focus(frame, GAME_LINE_INPUT, f"{label}: after the restore chooser", failures, roles=("text",))
 
 
 def scenario_command_palette(session, failures):
@@ -1127,8 +1132,8 @@ def scenario_command_palette(session, failures):
     if not session.gone("Looking"):
         failures.append(f"{label}: Enter did not choose the command")
         return
-    expect_focus(frame, "Input.", f"{label}: back in the game", failures, roles=("text",))
-    line = find(frame, "Input.", "text")
+    expect_focus(frame, GAME_LINE_INPUT, f"{label}: back in the game", failures, roles=("text",))
+    line = find(frame, GAME_LINE_INPUT, "text")
     if line is None or text_of(line) != "look":
         failures.append(f"{label}: the input line reads {text_of(line) if line else None!r}, not 'look'")
 
@@ -1151,7 +1156,7 @@ def scenario_exit_question(session, failures):
     close_with(session, ["Escape"], "Exit Quillmere", label, failures)
     if find(frame, "Game screen") is None:
         failures.append(f"{label}: refusing to exit left the game screen\n{describe_tree(frame)}")
-    expect_focus(frame, "Input.", f"{label}: after refusing", failures, roles=("text",))
+    expect_focus(frame, GAME_LINE_INPUT, f"{label}: after refusing", failures, roles=("text",))
     # Yes: the program ends.
     session.keys("alt+f", "x")
     if dialog(session, "Exit Quillmere", f"{label}: again", failures) is None:

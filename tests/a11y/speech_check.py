@@ -12,7 +12,9 @@ presses:
   commands, and Escape reaches the server as the protocol's cancel;
 - dfrotz writes no status lines, so the status line comes from the fake
   Z-machine interpreter of the tests, which reports one: a changed status is
-  spoken once, a repeated one is not spoken again.
+  spoken once, a repeated one is not spoken again;
+- where no screen reader runs, the creator's results are spoken through the
+  player's speech: a room added to a new Inform project is heard once.
 
 usage: speech_check.py PATH-TO-PROGRAM
 """
@@ -30,6 +32,7 @@ SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools",
 OPENING = "You have come to the old house at last."
 HALL = "You stand in a draughty entrance hall."
 STOREROOM = "Bare shelves line the walls of this cramped storeroom."
+HEADING = "Storeroom"
 
 
 class SpeechServer:
@@ -99,6 +102,12 @@ def scenario_two_rooms(session, server, failures):
         failures.append(f"{label}: the reply to 'north' was not spoken; heard:\n{describe(server)}")
         return
     spoken = server.spoken()
+    # The room's heading, printed in bold, is spoken before its description.
+    storeroom_at = next(i for i, text in enumerate(spoken) if STOREROOM in text)
+    if not any(text.startswith(HEADING) for text in spoken[:storeroom_at + 1][-2:]):
+        failures.append(f"{label}: the heading '{HEADING}' was not spoken after 'north'; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: the room's heading is spoken after the move")
     if count_containing(spoken, OPENING) != 1:
         failures.append(f"{label}: the opening text was not spoken exactly once; heard:\n{describe(server)}")
     # The hall is described at the opening and again by 'look'; the storeroom
@@ -165,9 +174,52 @@ def scenario_status(session, server, failures):
         print(f"ok: {label}: a changed status is spoken once")
 
 
+def scenario_creator_result(session, server, failures):
+    label = "speech of the creator's results"
+    loaded = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    if loaded is None:
+        return
+    session.keys("ctrl+shift+r")
+    if a11y.dialog(session, "Add a room", label, failures) is None:
+        return
+    session.type("Kitchen")
+    session.keys("Return")
+    if not wait_for_speech(server, "Added room: Kitchen."):
+        failures.append(f"{label}: the added room was not spoken; heard:\n{describe(server)}")
+        return
+    # Whatever else the window reports after it comes within a moment.
+    time.sleep(1.0)
+    if count_containing(server.spoken(), "Added room: Kitchen.") != 1:
+        failures.append(f"{label}: the added room was not spoken exactly once; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: the added room is spoken once")
+
+
+def run_with_speech(binary, prepare, name, body, failures):
+    """Runs body(session, server) with the program speaking to a stand-in server of its own. A
+    program that does not start, or a body that breaks, is a failure, not a crash of the check.
+    Returns the session, closed, or None."""
+    server = SpeechServer()
+    session = None
+    try:
+        session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
+        if session.skipped:
+            print(f"skipped: {name}: {session.skipped}")
+        else:
+            body(session, server)
+    except Exception as e:
+        failures.append(f"{name}: {e}")
+    finally:
+        if session is not None:
+            session.close()
+        server.close()
+    return session
+
+
 SCENARIOS = [
     (scenario_two_rooms, a11y.prepare_two_rooms),
     (scenario_status, prepare_status),
+    (scenario_creator_result, None),
 ]
 
 
@@ -179,20 +231,8 @@ def main():
     failures = []
     a11y.FOCUS = a11y.FocusEvents()
     for scenario, prepare in SCENARIOS:
-        server = SpeechServer()
-        session = None
-        try:
-            session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
-            if session.skipped:
-                print(f"skipped: {scenario.__name__}: {session.skipped}")
-                continue
-            scenario(session, server, failures)
-        except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
-            failures.append(f"{scenario.__name__}: {e}")
-        finally:
-            if session is not None:
-                session.close()
-            server.close()
+        run_with_speech(binary, prepare, scenario.__name__,
+                        lambda session, server: scenario(session, server, failures), failures)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

@@ -1,4 +1,5 @@
-// The Z-machine adapter with Debian's real dfrotz, on a two-room game compiled
+// The Z-machine adapter with Debian's real dfrotz (which the build lays out as
+// engines/dfrotz only where Node.js 20 is missing), on a two-room game compiled
 // from tests/fixtures with Debian's inform6 and its Inform 6 library.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,10 +26,21 @@ using testing_support::compile_two_rooms;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-// The build links the system's dfrotz into its own program folder.
-const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
+const fs::path DEBIAN_DFROTZ = "/usr/games/dfrotz";
 
-bool have_real_peers() { return testing_support::have_inform6_and_dfrotz(PROGRAM_FOLDER); }
+bool have_real_peers() {
+    std::error_code error;
+    return fs::exists(testing_support::INFORM6, error) && fs::exists(DEBIAN_DFROTZ, error);
+}
+
+// A program folder whose engines folder holds a link to Debian's dfrotz.
+struct DfrotzFolder {
+    DfrotzFolder() {
+        fs::create_directories(folder / "engines");
+        fs::create_symlink(DEBIAN_DFROTZ, folder / "engines" / FROTZ_ENGINE);
+    }
+    TempDir folder;
+};
 
 std::unique_ptr<GameAdapter> create(const AdapterRegistry& registry, const fs::path& story, GameRecorder& recorder) {
     return registry.create_for(story, recorder.output(), recorder.exit(), recorder.status(), recorder.input_mode());
@@ -38,7 +50,8 @@ TEST(FrotzWithDfrotz, PlaysTheTwoRoomGameToItsEnd) {
     if (!have_real_peers()) GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
     TempDir dir;
     fs::path story = compile_two_rooms(dir.path());
-    AdapterRegistry registry(PROGRAM_FOLDER);
+    DfrotzFolder program;
+    AdapterRegistry registry(program.folder.path());
     GameRecorder recorder;
     auto adapter = create(registry, story, recorder);
     ASSERT_NE(dynamic_cast<FrotzAdapter*>(adapter.get()), nullptr);
@@ -120,7 +133,8 @@ TEST(FrotzWithDfrotz, ExplainsAStoryFileThatIsNotZCode) {
         fs::path story = dir / "not_a_story.z5";
         write_file(story, c.bytes);
         GameRecorder recorder;
-        auto adapter = create(AdapterRegistry(PROGRAM_FOLDER), story, recorder);
+        DfrotzFolder program;
+        auto adapter = create(AdapterRegistry(program.folder.path()), story, recorder);
         adapter->start(story, dir.path());
         ASSERT_TRUE(recorder.wait_for_exit());
         std::string expected;
@@ -138,7 +152,8 @@ TEST(FrotzWithDfrotz, RefusesToStartWithoutItsStoryOrItsEngine) {
     if (!have_real_peers()) GTEST_SKIP() << "dfrotz is not installed";
     TempDir dir;
     GameRecorder recorder;
-    auto adapter = create(AdapterRegistry(PROGRAM_FOLDER), dir / "gone.z5", recorder);
+    DfrotzFolder program;
+    auto adapter = create(AdapterRegistry(program.folder.path()), dir / "gone.z5", recorder);
     try {
         adapter->start(dir / "gone.z5", dir.path());
         FAIL() << "started without a story";

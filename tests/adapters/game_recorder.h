@@ -79,8 +79,8 @@ public:
         std::unique_lock lock(_mutex);
         return _changed.wait_for(lock, limit, [&] { return done(static_cast<const GameRecord&>(_record)); });
     }
-    bool wait_for_exit() {
-        return wait_for([](const GameRecord& r) { return !r.exits.empty(); });
+    bool wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        return wait_for([](const GameRecord& r) { return !r.exits.empty(); }, limit);
     }
     bool wait_for_prompts(std::size_t n) {
         return wait_for([n](const GameRecord& r) { return r.prompt_count() >= n; });
@@ -108,6 +108,13 @@ private:
     GameRecord _record;
     bool _stop_returned = false;
 };
+
+// The passages from index `from` on, each followed by a line feed.
+inline std::string joined(const std::vector<std::string>& passages, std::size_t from = 0) {
+    std::string text;
+    for (std::size_t i = from; i < passages.size(); ++i) text += passages[i] + "\n";
+    return text;
+}
 
 // A script file for the fake interpreters, one command a line.
 inline void write_script(const std::filesystem::path& path, const std::vector<std::string>& lines) {

@@ -14,16 +14,22 @@
 #include "adapters/game_recorder.h"
 #include "adapters/glulx.h"
 #include "adapters/registry.h"
+#include "adapters/sound_log.h"
+#include "platform/process.h"
+#include "services/sound_fixtures.h"
 #include "support/temp_dir.h"
+#include "support/two_rooms.h"
 #include "util/errors.h"
 
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using testing_support::GameRecord;
 using testing_support::GameRecorder;
+using testing_support::joined;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -35,18 +41,12 @@ bool have_glulxe() {
     return fs::exists(PROGRAM_FOLDER / "engines" / GLULX_ENGINE, error);
 }
 
-std::string joined(const std::vector<std::string>& passages, std::size_t from) {
-    std::string text;
-    for (std::size_t i = from; i < passages.size(); ++i) text += passages[i] + "\n";
-    return text;
-}
-
 // The adapter's reports, with the links and file prompts beside the recorder's.
 class Play {
 public:
-    Play() : adapter(make()) {}
+    explicit Play(SoundManagerFactory sound = {}) : adapter(make(std::move(sound))) {}
 
-    std::unique_ptr<RemGlkAdapter> make() {
+    std::unique_ptr<RemGlkAdapter> make(SoundManagerFactory sound) {
         return std::make_unique<RemGlkAdapter>(
             PROGRAM_FOLDER / "engines" / GLULX_ENGINE, recorder.output(), recorder.exit(), recorder.status(),
             recorder.input_mode(),
@@ -58,7 +58,8 @@ public:
             [this](const std::vector<HyperlinkChoice>& choices) {
                 std::lock_guard lock(mutex);
                 links.push_back(choices);
-            });
+            },
+            std::move(sound));
     }
 
     // From here on: the passages and input requests that come next.
@@ -135,19 +136,16 @@ TEST(GlulxWithGlulxe, PlaysTheChecksGameFromItsOpeningToItsEnd) {
     play.adapter->send_key("x");
     EXPECT_THAT(play.until_mode(INPUT_MODE_LINE), HasSubstr("You pressed code 120."));
 
-    // Timer events: the game takes three ticks and then stops its timer.
-    // (This interpreter drops what the game prints while its line request is
-    // pending, so the ticks' "Tick 1." to "Tick 3." never come as text: each
-    // tick is answered by an update that asks for the line again.)
-    EXPECT_THAT(play.command("tick"), HasSubstr("The clock starts."));
-    auto line_requests = [&](const GameRecord& r) {
-        return std::count(r.modes.begin() + static_cast<std::ptrdiff_t>(play.modes_seen), r.modes.end(),
-                          std::string(INPUT_MODE_LINE));
-    };
-    play.recorder.wait_for([&](const GameRecord& r) { return line_requests(r) >= 4; });
-    // Time for a tick too many: the game asked for three, 200 ms apart.
+    // Timer events: the game takes three ticks, 200 ms apart, prints a line
+    // at each and then stops its timer.
+    play.mark();
+    play.adapter->send("tick");
+    ASSERT_TRUE(play.recorder.wait_for([&](const GameRecord& r) { return joined(r.passages, play.read_from).find("Tick 3.") != std::string::npos; }))
+        << joined(play.recorder.record().passages, play.read_from);
+    // Time for a tick too many.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_EQ(line_requests(play.recorder.record()), 4) << "the command's answer and one for each tick, and no more";
+    std::string ticks = joined(play.recorder.record().passages, play.read_from);
+    EXPECT_THAT(ticks, ::testing::MatchesRegex("The clock starts\\.\n(.*\n)*Tick 1\\.\n(.*\n)*Tick 2\\.\n(.*\n)*Tick 3\\.\n>\n"));
 
     // Save and restore typed by the player: the path the session sends
     // answers the game's file prompt; no dialog is asked for.
@@ -172,6 +170,81 @@ TEST(GlulxWithGlulxe, PlaysTheChecksGameFromItsOpeningToItsEnd) {
         EXPECT_THAT(passage, ::testing::Not(HasSubstr("take coin"))) << "an echo";
         EXPECT_THAT(passage, ::testing::Not(HasSubstr("presskey"))) << "an echo";
     }
+}
+
+TEST(GlulxWithGlulxe, AGameSoundsReachTheSoundManagerAndTheirEndsReachTheGame) {
+    if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
+    TempDir dir;
+    // The sound game of tests/fixtures in a Blorb with one sound, built here
+    // from its parts: the index, the game and the sound's AIFF form.
+    const std::string game = testing_support::read_file(
+        testing_support::compile_inform6("glulx/glk_sound.inf", dir / "glk_sound.ulx", {"-G"}));
+    const std::string code = testing_support::chunk("GLUL", game);
+    const std::string aiff = testing_support::form("AIFF", testing_support::chunk("COMM", std::string(18, '\0')));
+    const std::uint32_t first = 12 + 8 + 4 + 2 * 12;
+    const fs::path story = dir / "sound.gblorb";
+    write_file(story, testing_support::form("IFRS", testing_support::ridx({{"Exec", 0, first},
+                                                                            {"Snd ", 3, first + static_cast<std::uint32_t>(code.size())}}) +
+                                                        code + aiff));
+
+    auto sound = std::make_shared<testing_support::SoundLog>();
+    Play play(testing_support::recording_sound(sound));
+    play.adapter->start(story, dir.path());
+    EXPECT_THAT(play.until_mode(INPUT_MODE_LINE), HasSubstr("Sound check."));
+    auto calls_since = [&](std::size_t from) {
+        std::vector<std::string> calls = sound->snapshot();
+        return std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())), calls.end());
+    };
+
+    // The channel the game made, the sound it plays, and the end of that
+    // sound told back to the game.
+    EXPECT_THAT(play.command("play"), HasSubstr("Playing."));
+    ASSERT_TRUE(sound->wait_for_calls(2));
+    EXPECT_THAT(calls_since(0)[0], HasSubstr(R"(ops [{"op":"create","channel":1,"volume":65536}])"));
+    EXPECT_THAT(calls_since(0)[1], HasSubstr(R"(ops [{"op":"play","channel":1,"resource":3,"repeats":1,"notify":9}])"));
+    // The game hears of it and asks for its line again.
+    play.mark();
+    sound->options.send_event(SoundOperation{{"type", "sound"}, {"gen", 2}, {"resource", 3}, {"notify", 9}});
+    play.until_mode(INPUT_MODE_LINE);
+
+    // A fade, whose end is told back too, and a stop.
+    EXPECT_THAT(play.command("softer"), AllOf(HasSubstr("[The sound ended: 9.]"), HasSubstr("Softer.")));
+    ASSERT_TRUE(sound->wait_for_calls(3));
+    EXPECT_THAT(calls_since(2)[0],
+                HasSubstr(R"(ops [{"op":"volume","channel":1,"volume":32768,"duration":500,"notify":4}])"));
+    play.mark();
+    sound->options.send_event(SoundOperation{{"type", "volume"}, {"gen", 4}, {"notify", 4}});
+    play.until_mode(INPUT_MODE_LINE);
+    EXPECT_THAT(play.command("stop"), AllOf(HasSubstr("[The fade ended: 4.]"), HasSubstr("Stopped.")));
+    ASSERT_TRUE(sound->wait_for_calls(4));
+    EXPECT_THAT(calls_since(3)[0], HasSubstr(R"(ops [{"op":"stop","channel":1}])"));
+
+    play.adapter->send("quit");
+    ASSERT_TRUE(play.recorder.wait_for_exit());
+    EXPECT_EQ(play.recorder.record().exits[0].code, 0);
+    EXPECT_EQ(play.recorder.record().exits[0].error, "");
+}
+
+TEST(GlulxWithGlulxe, EventsThatComeTogetherOrWithAnOlderGenerationAreEachTakenInTurn) {
+    if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
+    TempDir dir;
+    const fs::path story = testing_support::compile_inform6("glulx/glk_sound.inf", dir / "glk_sound.ulx", {"-G"});
+    // All at once, and the second command with the generation of the first
+    // update, as a timer tick or a finished sound may be written before the
+    // adapter has read the update that answered the last command.
+    const std::string events =
+        R"({"type":"init","gen":0,"metrics":{"width":900,"height":760,"charwidth":9,"charheight":18},"support":["timer"]})"
+        "\n"
+        R"({"type":"line","gen":1,"window":1,"value":"softer"})"
+        "\n"
+        R"({"type":"line","gen":1,"window":1,"value":"quit"})"
+        "\n";
+    platform::RunResult result = platform::run({(PROGRAM_FOLDER / "engines" / GLULX_ENGINE).string(), story.string()},
+                                               {}, std::chrono::seconds(30), events);
+    EXPECT_EQ(result.exit_code, 0) << result.std_err;
+    EXPECT_THAT(result.std_out, HasSubstr("Softer."));
+    EXPECT_THAT(result.std_out, HasSubstr(R"("disable":true)"));
+    EXPECT_EQ(result.std_err, "");
 }
 
 TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {

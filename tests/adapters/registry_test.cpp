@@ -180,7 +180,7 @@ TEST(AdapterRegistry, GivesEachKindOnlyTheCallbacksItTakes) {
     AdapterRegistry registry = folder.registry(log);
     using Names = std::set<std::string>;
     EXPECT_EQ(create(registry, "a.z5", log).at(0).callbacks, Names({"output", "exit", "status", "input_mode"}));
-    EXPECT_EQ(create(registry, "a.t3", log).at(0).callbacks, Names({"output", "exit"}));
+    EXPECT_EQ(create(registry, "a.t3", log).at(0).callbacks, Names({"output", "exit", "input_mode"}));
     EXPECT_EQ(create(registry, "a.ulx", log).at(0).callbacks,
               Names({"output", "exit", "status", "input_mode", "file_prompt", "hyperlinks"}));
 

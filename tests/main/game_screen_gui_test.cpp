@@ -1,6 +1,7 @@
 // The game screen in the real main window: the input line's presentation
-// for each input mode, and a whole game played by keyboard with Debian's
-// dfrotz on the two-room test game compiled by Debian's inform6.
+// for each input mode, and a whole game played by keyboard with the program
+// folder's Z-machine engine on the two-room test game compiled by Debian's
+// inform6.
 #include "main/main_window.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,6 @@ using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-// The build links the system's dfrotz into its own program folder.
 const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
 
 std::size_t count_of(const std::string& text, const std::string& part) {
@@ -121,7 +121,7 @@ TEST_F(GameScreenWindow, TheInputLineTellsAScreenReaderWhatTheGameWaitsFor) {
     }
 }
 
-TEST_F(GameScreenWindow, PlaysTheTwoRoomGameWithDfrotzByKeyboard) {
+TEST_F(GameScreenWindow, PlaysTheTwoRoomGameByKeyboard) {
     if (!testing_support::have_inform6_and_dfrotz(PROGRAM_FOLDER))
         GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
     const fs::path story = testing_support::compile_two_rooms(save.path());
@@ -129,7 +129,7 @@ TEST_F(GameScreenWindow, PlaysTheTwoRoomGameWithDfrotzByKeyboard) {
     MainWindow& w = open(true);
     w.launch_game(story);
     ASSERT_EQ(w.panel->GetName(), "Game screen");
-    const std::string hall = "You stand in a draughty entrance hall.\nA narrow passage leads north.\n";
+    const std::string hall = "Entrance Hall\nYou stand in a draughty entrance hall.\nA narrow passage leads north.\n";
     ASSERT_TRUE(pump_until([&] { return output().find(hall) != std::string::npos; }, std::chrono::seconds(20)))
         << output();
     EXPECT_NE(output().find("You have come to the old house at last.\n"), std::string::npos);
@@ -161,7 +161,7 @@ TEST_F(GameScreenWindow, PlaysTheTwoRoomGameWithDfrotzByKeyboard) {
     ASSERT_EQ(history.turns.size(), 5u);
     for (std::size_t i = 1; i < 5; ++i) {
         EXPECT_EQ(history.turns[i].command, "look");
-        EXPECT_EQ(history.turns[i].response(), "You stand in a draughty entrance hall.\nA narrow passage leads north.");
+        EXPECT_EQ(history.turns[i].response(), hall.substr(0, hall.size() - 1));
     }
     EXPECT_EQ(w.game_session->command_history, (std::vector<std::string>{"look", "look *3"}));
 

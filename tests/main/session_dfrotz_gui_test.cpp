@@ -1,21 +1,13 @@
 // Saving, restoring, the automatic transcript and an automated test run in
-// the real main window, with Debian's dfrotz playing the two-room test game
-// compiled by Debian's inform6.
-#include "main/main_window.h"
-
-#include <gtest/gtest.h>
-
+// the real main window, with the program folder's Z-machine engine (our front
+// over emglken's, or Debian's dfrotz where Node.js 20 is missing) playing the
+// two-room test game compiled by Debian's inform6.
 #include <string>
 #include <vector>
 
-#include <wx/textctrl.h>
 #include <wx/thread.h>
-#include <wx/weakref.h>
 
-#include "main/session_fakes.h"
-#include "services/speech.h"
-#include "support/event_loop.h"
-#include "support/temp_dir.h"
+#include "main/real_engines_window.h"
 #include "support/two_rooms.h"
 #include "util/regex.h"
 
@@ -23,70 +15,38 @@ namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::pump_once;
+using testing_support::count_of;
 using testing_support::pump_until;
 using testing_support::read_file;
-using testing_support::RecordingSpeech;
-using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 
-// The build links the system's dfrotz into its own program folder.
 const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
 
-const std::string HALL = "You stand in a draughty entrance hall.\nA narrow passage leads north.";
-const std::string STOREROOM = "Bare shelves line the walls of this cramped storeroom.\nThe hall lies to the south.";
+// Each room's answer begins with its heading.
+const std::string HALL = "Entrance Hall\nYou stand in a draughty entrance hall.\nA narrow passage leads north.";
+const std::string STOREROOM =
+    "Storeroom\nBare shelves line the walls of this cramped storeroom.\nThe hall lies to the south.";
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
-class WithDfrotz : public ::testing::Test {
+class WithDfrotz : public testing_support::RealEnginesWindow {
 protected:
     void SetUp() override {
         if (!testing_support::have_inform6_and_dfrotz(PROGRAM_FOLDER))
             GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
         story = testing_support::compile_two_rooms(games.path());
-
-        MainWindowOptions options;
-        options.application_directory = PROGRAM_FOLDER;
-        options.speech = &speech;
-        options.prompter = prompter;
-        options.shut_down_updates = [] {};
-        window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
-        ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        if (window) window->Destroy();
-        pump_once();
-    }
-
-    std::string output() { return window && window->t2 ? window->t2->GetValue().utf8_string() : std::string(); }
-    // Waits until the output holds `part` `times` times.
-    bool shows(const std::string& part, std::size_t times = 1) {
-        return pump_until([&] { return count_of(output(), part) >= times; }, std::chrono::seconds(20));
+        RealEnginesWindow::SetUp();
     }
     // Waits for the game's first prompt.
-    bool started() {
-        return shows(HALL) && pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
-    }
+    bool started() { return shows(HALL) && at_prompt(); }
     // Sends one command as the player would and waits until its answer
     // (which begins with `answer`) and the next prompt have come.
     bool play(const std::string& command, const std::string& answer) {
         const std::size_t before = count_of(output(), "> " + command + "\n" + answer);
         window->queue_command(command);
-        return shows("> " + command + "\n" + answer, before + 1) &&
-               pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
+        return shows("> " + command + "\n" + answer, before + 1) && at_prompt();
     }
 
     TempDir games;
-    TempDir save;
     fs::path story;
-    std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();
-    SpeechService speech{[o = spoken] { return o; }};
-    std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-    wxWeakRef<MainWindow> window;
 };
 
 TEST_F(WithDfrotz, ASavedGameIsRestoredWhereItWas) {

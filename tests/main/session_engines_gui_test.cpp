@@ -1,42 +1,25 @@
 // The real main window playing a Glulx and a TADS 3 game with the engines
-// that scripts/setup installs: opening text, a reply, a single key, save and
-// restore typed by the player, the automatic transcript, and a file that is
-// no game told in a box.
-#include "main/main_window.h"
-
-#include <gtest/gtest.h>
-
+// that scripts/setup installs: opening text, a reply, a single key once the
+// game asks for one, save and restore typed by the player, the automatic
+// transcript, and a file that is no game, or is cut short, told in a box.
 #include <string>
 #include <vector>
 
-#include <wx/textctrl.h>
-#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include "adapters/registry.h"
-#include "main/session_fakes.h"
-#include "services/speech.h"
-#include "support/event_loop.h"
-#include "support/temp_dir.h"
+#include "main/real_engines_window.h"
 
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::pump_once;
+using testing_support::count_of;
 using testing_support::pump_until;
 using testing_support::read_file;
-using testing_support::RecordingSpeech;
-using testing_support::ScriptedPrompter;
-using testing_support::TempDir;
 using testing_support::write_file;
 
 const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
 
 struct Kind {
     const char* name;
@@ -57,7 +40,7 @@ const Kind KINDS[] = {
      "You are carrying a gold coin."},
 };
 
-class WithEngines : public ::testing::Test {
+class WithEngines : public testing_support::RealEnginesWindow {
 protected:
     void SetUp() override {
         std::error_code error;
@@ -65,26 +48,9 @@ protected:
             if (!fs::exists(PROGRAM_FOLDER / "engines" / kind.engine, error))
                 GTEST_SKIP() << "the engines of the npm packages are not installed (scripts/setup installs them)";
         }
-        MainWindowOptions options;
-        options.application_directory = PROGRAM_FOLDER;
-        options.speech = &speech;
-        options.prompter = prompter;
-        options.shut_down_updates = [] {};
-        window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
-        ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        if (window) window->Destroy();
-        pump_once();
+        RealEnginesWindow::SetUp();
     }
 
-    std::string output() { return window && window->t2 ? window->t2->GetValue().utf8_string() : std::string(); }
-    bool shows(const std::string& part, std::size_t times = 1) {
-        return pump_until([&] { return count_of(output(), part) >= times; }, std::chrono::seconds(20));
-    }
-    bool at_prompt() {
-        return pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
-    }
     // Sends one command as the player would and waits for its answer, which
     // holds `answer`, and the next prompt.
     bool play(const std::string& command, const std::string& answer) {
@@ -92,12 +58,6 @@ protected:
         window->queue_command(command);
         return shows(answer, before + 1) && at_prompt();
     }
-
-    TempDir save;
-    std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();
-    SpeechService speech{[o = spoken] { return o; }};
-    std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-    wxWeakRef<MainWindow> window;
 };
 
 TEST_F(WithEngines, EachKindPlaysSavesAndRestoresInTheWindow) {
@@ -112,14 +72,12 @@ TEST_F(WithEngines, EachKindPlaysSavesAndRestoresInTheWindow) {
         ASSERT_TRUE(play("take coin", "Taken.")) << output();
         EXPECT_EQ(count_of(output(), "take coin"), 1u) << "shown once, as the player's command\n" << output();
 
-        // One key, and no stray command after it.
+        // One key, once the game has said it wants one, and no stray command
+        // after it.
         w.queue_command("presskey");
         ASSERT_TRUE(shows("Press any key.")) << output();
-        // The TADS runner's console has no input modes: a key is sent at any time.
-        if (kind.engine == std::string(GLULX_ENGINE)) {
-            ASSERT_TRUE(pump_until([&] { return w.game_session->input_mode() == INPUT_MODE_CHAR; },
-                                   std::chrono::seconds(20)));
-        }
+        ASSERT_TRUE(pump_until([&] { return w.game_session->input_mode() == INPUT_MODE_CHAR; },
+                               std::chrono::seconds(20)));
         w.game_session->send_single_key("x");
         ASSERT_TRUE(shows(kind.key_reply) && at_prompt()) << output();
 
@@ -163,6 +121,8 @@ TEST_F(WithEngines, AFileThatIsNoGameOfItsKindIsToldInABox) {
         {"noise.ulx", "not a story at all", "is not a Glulx game: it does not start with a Glulx game's mark."},
         {"zcode.ulx", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'), "it looks like a Z-machine game"},
         {"noise.t3", "not a story at all", "is not a TADS game"},
+        // Cut short, it would keep the engine busy for ever.
+        {"cut.t3", read_file(KINDS[1].story).substr(0, 3000), "is cut short (it ends inside its \"CPPG\" block)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,9 +2,11 @@
 """A stand-in for the speech server, for tests of the program's speech.
 
 Listens on a local unix socket and speaks as much of the Speech Synthesis
-Interface Protocol as the client library uses: it answers every command with
-a success reply, takes in the text of each SPEAK and records what it hears,
-one JSON object a line, in the record file:
+Interface Protocol as the client libraries use (the C library of the program,
+the Python one of the screen reader): it answers every command with a success
+reply, with data where a client reads some (its client number, settings, one
+output module and one voice), takes in the text of each SPEAK and records
+what it hears, one JSON object a line, in the record file:
 
   {"event": "connect", "client": N}
   {"event": "command", "client": N, "line": "SET SELF CLIENT_NAME ..."}
@@ -37,6 +39,28 @@ REPLIES = {
     "BLOCK": "260 OK INSIDE BLOCK",
 }
 REPLY_OTHER = "200 OK"
+# Replies with data lines, by the command's first two words.
+DATA_REPLIES = {
+    ("GET", "RATE"): ("251", ["0"], "OK GET RETURNED"),
+    ("GET", "PITCH"): ("251", ["0"], "OK GET RETURNED"),
+    ("GET", "VOLUME"): ("251", ["100"], "OK GET RETURNED"),
+    ("GET", "LANGUAGE"): ("251", ["en"], "OK GET RETURNED"),
+    ("GET", "OUTPUT_MODULE"): ("251", ["espeak-ng"], "OK GET RETURNED"),
+    ("LIST", "OUTPUT_MODULES"): ("250", ["espeak-ng"], "OK MODULE LIST SENT"),
+    ("LIST", "VOICES"): ("249", ["MALE1"], "OK VOICE LIST SENT"),
+    ("LIST", "SYNTHESIS_VOICES"): ("249", ["English\ten\tnone"], "OK VOICE LIST SENT"),
+}
+
+
+def data_reply(words, number):
+    """The reply lines of a command that returns data, or None."""
+    key = tuple(word.upper() for word in words[:2])
+    if tuple(word.upper() for word in words[:3]) == ("HISTORY", "GET", "CLIENT_ID"):
+        return [f"245-{number}", "245 OK CLIENT ID SENT"]
+    if key not in DATA_REPLIES:
+        return None
+    code, data, message = DATA_REPLIES[key]
+    return [f"{code}-{line}" for line in data] + [f"{code} {message}"]
 
 
 class Recorder:
@@ -87,6 +111,8 @@ def serve_client(connection, number, recorder):
             elif word == "QUIT":
                 reply("231 HAPPY HACKING")
                 break
+            elif (lines := data_reply(line.split(" "), number)) is not None:
+                reply(*lines)
             else:
                 reply(REPLIES.get(word, REPLY_OTHER))
     except (ConnectionError, OSError):

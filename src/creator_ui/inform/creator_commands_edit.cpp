@@ -18,6 +18,9 @@ namespace {
 // the author may have written before it ("the description of the Cellar").
 std::string after_article(std::string_view name) { return "(?:the\\s+)?" + regex_escape(name); }
 
+// The kinds a character is declared as.
+const std::string PERSON_KINDS = "person|man|woman|boy|girl|animal";
+
 bool section_heading(const std::string& trimmed) { return text::lower(trimmed).rfind("section ", 0) == 0; }
 
 bool ends_sentence(const std::string& trimmed) {
@@ -141,10 +144,15 @@ CharacterReading read_character(const std::string& source, const std::string& na
     const std::size_t start = static_cast<std::size_t>(std::max(0, line_number - 1));
     const std::string escaped = after_article(name);
     if (start < lines.size()) {
-        const Regex declaration("^" + escaped + " is (?:a|an) (person|man|woman|boy|girl|animal) in (.+?)\\.$",
+        const Regex declaration("^" + escaped + " is (?:a|an) (" + PERSON_KINDS + ") in (.+?)\\.$",
                                 Regex::IGNORECASE);
+        // The generator's form for a name Inform would misread.
+        const Regex called("^An? (" + PERSON_KINDS + ") called (?:an?\\s+)?" + escaped + " is in (.+?)\\.$",
+                           Regex::IGNORECASE);
         const std::string line = text::strip(lines[start]);
-        if (auto m = declaration.match(line)) {
+        std::optional<Match> m = declaration.match(line);
+        if (!m) m = called.match(line);
+        if (m) {
             reading.values.kind = text::lower(m->group(1));
             reading.values.location = text::strip(m->group(2));
         }
@@ -166,16 +174,18 @@ CharacterReading read_character(const std::string& source, const std::string& na
 }
 
 // Whether the declaration line still begins with the item's name, after the
-// article discovery drops, or is the room generator's own "There is a room
-// called" form; a line past the end counts, as the form then adds the item
-// anew.
+// article discovery drops, or is the generators' own called form ("There is
+// a room called", "A woman called ... is in"); a line past the end counts,
+// as the form then adds the item anew.
 bool declared_at(const std::string& source, const std::string& name, int line_number, bool room) {
     const std::vector<std::string> lines = text::split_lines(text::sanitize_utf8(source));
     const std::size_t start = static_cast<std::size_t>(std::max(0, line_number - 1));
     if (start >= lines.size()) return true;
     const std::string escaped = regex_escape(name);
     const std::string line = text::strip(lines[start]);
-    if (room && Regex("^There is a room called " + escaped + "\\.", Regex::IGNORECASE).match(line)) return true;
+    const std::string called = room ? "^There is a room called (?:(?:the|an?)\\s+)?"
+                                    : "^An? (?:" + PERSON_KINDS + ") called (?:(?:the|an?)\\s+)?";
+    if (Regex(called + escaped + "(?!\\w)", Regex::IGNORECASE).match(line)) return true;
     return Regex("^(?:(?:the|an?)\\s+)?" + escaped + "(?!\\w)", Regex::IGNORECASE).match(line).has_value();
 }
 

@@ -3,14 +3,14 @@
 #include <string_view>
 #include <vector>
 
-#include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/inform_names.h"
 #include "util/errors.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
 
-using inform_source::_clean_name;
-using inform_source::_quote;
+using inform_names::clean;
+using inform_names::quoted_text;
 
 namespace {
 
@@ -19,17 +19,6 @@ constexpr std::string_view CHARACTER_KINDS[] = {"person", "man", "woman", "boy",
 // A response the author did not really write: nothing, or an empty pair of quotation marks.
 bool is_blank_response(const std::string& response) {
     return response.empty() || response == "\"\"" || response == "''";
-}
-
-// The character and the topic name the conversation's section heading, where
-// Inform allows neither a colon nor a full stop.
-std::string heading_name(std::string_view value, std::string_view label) {
-    const std::string cleaned = text::join(text::split_whitespace(value), " ");
-    if (cleaned.find_first_of(":.") != std::string::npos)
-        throw ValueError("The " + std::string(label) +
-                         " cannot contain a colon or a full stop: it becomes a section heading, and Inform headings "
-                         "allow neither.");
-    return _clean_name(value, label);
 }
 
 std::vector<std::string> rule_lines(const std::string& action, const std::string& person, const std::string& topic,
@@ -50,9 +39,9 @@ std::vector<std::string> rule_lines(const std::string& action, const std::string
 }  // namespace
 
 std::string character_source(const CharacterAnswers& answers) {
-    const std::string name = _clean_name(answers.name, "character name");
-    inform_source::_refuse_inform_word(name, "character name");
-    const std::string location = _clean_name(answers.location, "starting room");
+    const std::string name = clean(answers.name, "character name");
+    inform_names::refuse_reserved(name, "character name");
+    const std::string location = clean(answers.location, "starting room");
     std::string kind = text::casefold(text::strip(answers.kind));
     if (kind.empty()) kind = "person";
     bool known = false;
@@ -63,20 +52,21 @@ std::string character_source(const CharacterAnswers& answers) {
     // Inform accepts the same kind declaration again, so each character can carry its own.
     if (kind == "boy") lines.push_back("A boy is a kind of man.");
     if (kind == "girl") lines.push_back("A girl is a kind of woman.");
-    const std::string article = std::string_view("aeiou").find(kind.front()) != std::string_view::npos ? "an" : "a";
-    lines.push_back(name + " is " + article + " " + kind + " in " + location + ".");
+    lines.push_back(inform_names::person_declaration(name, kind, location));
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of " + name + " is \"" + _quote(answers.description) + "\".");
+        lines.push_back("The description of " + name + " is \"" + quoted_text(answers.description) + "\".");
     if (!text::strip(answers.initial_appearance).empty())
-        lines.push_back("The initial appearance of " + name + " is \"" + _quote(answers.initial_appearance) + "\".");
+        lines.push_back("The initial appearance of " + name + " is \"" + quoted_text(answers.initial_appearance) +
+                        "\".");
     return text::join(lines, "\n") + "\n";
 }
 
 std::string conversation_source(const ConversationAnswers& answers) {
-    const std::string person = heading_name(answers.person, "character name");
+    // Both name the conversation's section heading.
+    const std::string person = clean(answers.person, "character name");
     // The topic is words for the player to type, not printed text, so its
     // apostrophes stay as typed.
-    const std::string topic = heading_name(answers.topic, "conversation topic");
+    const std::string topic = inform_names::clean_heading(answers.topic, "conversation topic");
     const std::string response = text::strip(answers.response);
     if (is_blank_response(response)) throw ValueError("Enter the character's response.");
     std::string mode = text::casefold(text::strip(answers.mode));
@@ -86,7 +76,7 @@ std::string conversation_source(const ConversationAnswers& answers) {
 
     const std::string condition = text::strip(answers.condition);
     const std::string reward = text::strip(answers.reward);
-    const std::string said = _quote(response);
+    const std::string said = quoted_text(response);
     std::vector<std::string> lines;
     if (mode != "tell") lines = rule_lines("asking", person, topic, said, condition, reward);
     if (mode == "both") lines.emplace_back();

@@ -24,9 +24,11 @@ struct ConversationAnswers {
     std::string reward{};      // a thing the player is then given, written as typed
 };
 
-// "{name} is a {kind} in {location}." with an optional description and
-// initial appearance. Inform has no boy or girl kind, so those two are
-// declared first, as kinds of man and woman.
+// The character's declaration (inform_names::person_declaration: "{name} is
+// a {kind} in {location}." or its called form) with an optional description
+// and initial appearance. Inform has no boy or girl kind, so those two are
+// declared first, as kinds of man and woman. A name Inform keeps for itself
+// is refused.
 std::string character_source(const CharacterAnswers& answers);
 
 // An "Instead of asking" rule, an "Instead of telling" rule, or both

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "creator_ui/inform/directions.h"
-#include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/inform_names.h"
 #include "util/errors.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
 
-using inform_source::_clean_name;
+using inform_names::clean;
 using inform_source::_direction_aliases;
 
 namespace {
@@ -48,8 +48,8 @@ std::vector<std::string> _direction_aliases(std::string_view value) {
 }  // namespace inform_source
 
 std::string direction_source(const DirectionAnswers& answers) {
-    const std::string name = text::casefold(_clean_name(answers.name, "direction name"));
-    const std::string opposite = text::casefold(_clean_name(answers.opposite, "opposite direction name"));
+    const std::string name = text::casefold(clean(answers.name, "direction name"));
+    const std::string opposite = text::casefold(clean(answers.opposite, "opposite direction name"));
     if (name == opposite) throw ValueError("A direction cannot be its own opposite.");
     if (is_standard(name) || is_standard(opposite))
         throw ValueError(

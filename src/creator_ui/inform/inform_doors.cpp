@@ -2,23 +2,25 @@
 
 #include <vector>
 
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/inform_source.h"
 #include "util/errors.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
 
-using inform_source::_clean_name;
+using inform_names::clean;
+using inform_names::definite;
+using inform_names::definite_subject;
 using inform_source::_direction_joiner;
-using inform_source::_quote;
 
 std::string door_source(const DoorAnswers& answers) {
     // The sentences give the door its article; a typed one would be a second.
-    const std::string name = inform_source::_without_article(_clean_name(answers.name, "door name"));
-    inform_source::_refuse_inform_word(name, "door name");
-    const std::string first_room = _clean_name(answers.first_room, "first room name");
-    const std::string second_room = _clean_name(answers.second_room, "second room name");
-    const std::string direction = text::casefold(_clean_name(answers.direction, "direction"));
+    const std::string name = inform_names::common_name(clean(answers.name, "door name"));
+    inform_names::refuse_reserved(name, "door name");
+    const std::string first_room = clean(answers.first_room, "first room name");
+    const std::string second_room = clean(answers.second_room, "second room name");
+    const std::string direction = text::casefold(clean(answers.direction, "direction"));
     if (text::casefold(first_room) == text::casefold(second_room))
         throw ValueError("A door must connect two different rooms.");
 
@@ -30,23 +32,25 @@ std::string door_source(const DoorAnswers& answers) {
     std::string opposite = text::casefold(text::strip(answers.opposite_direction));
     if (opposite.empty()) opposite = direction_opposite(direction);
 
+    const std::string subject = definite_subject(name);
     std::vector<std::string> lines{
-        "The " + name + " is a door.",
+        inform_names::placed_thing_declaration(name, "door"),
         "It is " + direction + " " + std::string(_direction_joiner(direction)) + " " + first_room + " and " + opposite +
             " " + std::string(_direction_joiner(opposite)) + " " + second_room + ".",
     };
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of the " + name + " is \"" + _quote(answers.description) + "\".");
+        lines.push_back("The description of " + definite(name) + " is \"" +
+                        inform_names::quoted_text(answers.description) + "\".");
     if (state == "locked")
-        lines.push_back("The " + name + " is lockable and locked.");
+        lines.push_back(subject + " is lockable and locked.");
     else
-        lines.push_back("The " + name + " is " + state + ".");
+        lines.push_back(subject + " is " + state + ".");
 
     if (!text::strip(answers.key_name).empty()) {
-        const std::string key = inform_source::_without_article(_clean_name(answers.key_name, "key name"));
+        const std::string key = inform_names::common_name(clean(answers.key_name, "key name"));
         // A door that is not lockable cannot be unlocked, whatever unlocks it.
-        if (state != "locked") lines.push_back("The " + name + " is lockable.");
-        lines.push_back("The " + key + " unlocks the " + name + ".");
+        if (state != "locked") lines.push_back(subject + " is lockable.");
+        lines.push_back(definite_subject(key) + " unlocks " + definite(name) + ".");
     }
     return text::join(lines, "\n") + "\n";
 }

@@ -22,8 +22,10 @@ struct DoorAnswers {
 // The door lies in the direction from the first room and in the opposite one
 // from the second; each side is joined with "of" or "from" by the compass
 // rule. A custom direction needs its opposite supplied. A leading article is
-// taken off the door's and the key's names, and a door that has a key is
-// lockable in every state.
+// taken off the door's and the key's names (unless it belongs to a proper
+// name), and a door that has a key is lockable in every state. The door is
+// declared by the shared rules (inform_names), in the called form for a name
+// Inform would misread; a name Inform keeps for itself is refused.
 std::string door_source(const DoorAnswers& answers);
 
 }  // namespace quill::creator_ui

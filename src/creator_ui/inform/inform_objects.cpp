@@ -3,14 +3,16 @@
 #include <string_view>
 #include <vector>
 
-#include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/inform_names.h"
 #include "util/errors.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
 
-using inform_source::_clean_name;
-using inform_source::_quote;
+using inform_names::clean;
+using inform_names::definite;
+using inform_names::definite_subject;
+using inform_names::quoted_text;
 
 namespace {
 
@@ -37,10 +39,6 @@ std::string requested_kind(const ObjectAnswers& answers) {
     return kind;
 }
 
-std::string article_for(std::string_view declared) {
-    return std::string_view("aeiou").find(declared.front()) != std::string_view::npos ? "an" : "a";
-}
-
 // The split pieces of a backdrop's location that are not blank, each cleaned,
 // in the order and with the repeats as typed.
 std::vector<std::string> backdrop_rooms(std::string_view location) {
@@ -51,7 +49,7 @@ std::vector<std::string> backdrop_rooms(std::string_view location) {
         if (cut == std::string_view::npos) cut = location.size();
         const std::string_view piece = location.substr(begin, cut - begin);
         begin = cut + 1;
-        if (!text::strip(piece).empty()) rooms.push_back(_clean_name(piece, "backdrop room"));
+        if (!text::strip(piece).empty()) rooms.push_back(clean(piece, "backdrop room"));
     }
     return rooms;
 }
@@ -66,34 +64,34 @@ std::string room_list(const std::vector<std::string>& rooms) {
 
 std::string object_source(const ObjectAnswers& answers) {
     // The sentences give the object its article; a typed one would be a second.
-    const std::string name = inform_source::_without_article(_clean_name(answers.name, "object name"));
-    inform_source::_refuse_inform_word(name, "object name");
+    const std::string name = inform_names::common_name(clean(answers.name, "object name"));
+    inform_names::refuse_reserved(name, "object name");
     const std::string kind = requested_kind(answers);
     const ObjectKind* found = nullptr;
     for (const ObjectKind& entry : OBJECT_KINDS)
         if (entry.kind == kind) found = &entry;
     if (!found) throw ValueError("Choose a valid object type.");
 
+    const std::string subject = definite_subject(name);
     std::vector<std::string> lines;
     const bool backdrop = kind == "backdrop";
     if (backdrop) {
-        lines.push_back("The " + name + " is a backdrop.");
+        lines.push_back(inform_names::placed_thing_declaration(name, "backdrop"));
         if (answers.backdrop_everywhere) {
-            lines.push_back("The " + name + " is everywhere.");
+            lines.push_back(subject + " is everywhere.");
         } else {
             const std::vector<std::string> rooms = backdrop_rooms(answers.location);
             if (rooms.empty()) throw ValueError("Enter at least one room for the backdrop, or choose everywhere.");
-            lines.push_back("The " + name + " is in " + room_list(rooms) + ".");
+            lines.push_back(subject + " is in " + room_list(rooms) + ".");
         }
     } else {
-        const std::string location = _clean_name(answers.location, "location");
-        lines.push_back("The " + name + " is " + article_for(found->declared) + " " + std::string(found->declared) +
-                        " in " + location + ".");
+        const std::string location = clean(answers.location, "location");
+        lines.push_back(inform_names::thing_declaration(name, found->declared, location));
     }
 
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of the " + name + " is \"" + _quote(answers.description) + "\".");
-    if (!backdrop && !answers.portable) lines.push_back("The " + name + " is fixed in place.");
+        lines.push_back("The description of " + definite(name) + " is \"" + quoted_text(answers.description) + "\".");
+    if (!backdrop && !answers.portable) lines.push_back(subject + " is fixed in place.");
 
     std::string state = text::casefold(text::strip(answers.initial_state));
     if (state.empty()) state = "closed";
@@ -101,16 +99,15 @@ std::string object_source(const ObjectAnswers& answers) {
         if (state != "closed" && state != "open" && state != "locked")
             throw ValueError("Choose a valid container state.");
         if (state == "locked")
-            lines.push_back("The " + name + " is openable, lockable, and locked.");
+            lines.push_back(subject + " is openable, lockable, and locked.");
         else if (answers.openable)
-            lines.push_back("The " + name + " is openable and " + state + ".");
+            lines.push_back(subject + " is openable and " + state + ".");
     } else if (kind == "device") {
-        lines.push_back("The " + name + " is switched " + (answers.switched_on ? "on" : "off") + ".");
+        lines.push_back(subject + " is switched " + (answers.switched_on ? "on" : "off") + ".");
     } else if (kind == "key" && !text::strip(answers.unlocks).empty()) {
-        lines.push_back(
-            "The " + name + " unlocks the " +
-            inform_source::_without_article(_clean_name(answers.unlocks, "door or container unlocked by the key")) +
-            ".");
+        const std::string unlocked =
+            inform_names::common_name(clean(answers.unlocks, "door or container unlocked by the key"));
+        lines.push_back(subject + " unlocks " + definite(unlocked) + ".");
     }
     return text::join(lines, "\n") + "\n";
 }

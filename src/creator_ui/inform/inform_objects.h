@@ -26,7 +26,10 @@ struct ObjectAnswers {
 
 // The object's lines; settings that do not concern its kind are ignored
 // without a check. A leading article is taken off the object's name and off
-// the name of what a key unlocks, since the sentences write their own.
+// the name of what a key unlocks, since the sentences write their own,
+// unless it belongs to a proper name ("The Baker"). Names are cleaned and
+// declared by the shared rules (inform_names); a name Inform keeps for
+// itself is refused.
 std::string object_source(const ObjectAnswers& answers);
 
 }  // namespace quill::creator_ui

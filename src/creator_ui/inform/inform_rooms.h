@@ -32,7 +32,7 @@ struct RegionAnswers {
 
 // "{target} is {direction} of {subject}." for the eight compass directions,
 // "... from {subject}." for any other; the direction in lower case, no final
-// line feed. Going {direction} from the subject leads to the target.
+// line feed, "The" before a target whose first word is "Table". Going {direction} from the subject leads to the target.
 std::string direction_relation_source(std::string_view subject, std::string_view direction, std::string_view target);
 
 // The opposite of one of the twelve standard directions, in lower case
@@ -40,12 +40,10 @@ std::string direction_relation_source(std::string_view subject, std::string_view
 // "Choose a valid direction." for anything else.
 std::string direction_opposite(std::string_view direction);
 
-// "{name} is a room.", a description line when there is one, and a relation
-// line when a direction or another room is given (then both are needed). A
-// name Inform would misread is declared as "The {name} is a room." (a first
-// word "Table") or "There is a room called {name}." (a first word that is
-// one of Inform's adjectives, such as "Locked"); "Kind" and direction names
-// are refused.
+// The room's declaration (inform_names::room_declaration), a description
+// line when there is one, and a relation line when a direction or another
+// room is given (then both are needed). Names are cleaned and refused by the
+// shared rules; a name Inform keeps for itself is refused as the room's.
 std::string room_source(const RoomAnswers& answers);
 
 // One relation line placing the second room in the direction from the first.

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "creator_ui/inform/directions.h"
 #include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
@@ -117,43 +116,4 @@ RemovedSection delete_generated_section(std::string_view source, int line_number
     return {collapse_blank_runs(joined), std::move(name)};
 }
 
-namespace inform_source {
-
-std::string _clean_name(std::string_view value, std::string_view label) {
-    const std::string cleaned = text::join(text::split_whitespace(value), " ");
-    const std::string label_text(label);
-    if (cleaned.empty()) throw ValueError("Enter a " + label_text + ".");
-    if (cleaned.find_first_of("\"\n\r") != std::string::npos)
-        throw ValueError("The " + label_text + " cannot contain quotation marks or line breaks.");
-    if (cleaned.find_first_of("[]") != std::string::npos)
-        throw ValueError("The " + label_text + " cannot contain square brackets.");
-    if (cleaned.find('.') != std::string::npos)
-        throw ValueError("The " + label_text +
-                         " cannot contain a full stop: Inform would take it as the end of the sentence.");
-    return cleaned;
-}
-
-std::string _quote(std::string_view value) {
-    return text::strip(text::replace_all(text::replace_all(value, "\"", "[quotation mark]"), "'", "[']"));
-}
-
-std::string _without_article(const std::string& name) {
-    const std::size_t space = name.find(' ');
-    if (space == std::string::npos) return name;
-    const std::string first = text::casefold(name.substr(0, space));
-    if (first == "the" || first == "a" || first == "an") return name.substr(space + 1);
-    return name;
-}
-
-void _refuse_inform_word(const std::string& name, std::string_view label) {
-    const std::string folded = text::casefold(name);
-    const std::string label_text(label);
-    if (folded == "kind")
-        throw ValueError("The " + label_text + " cannot be " + name + ": Inform keeps that word for kinds of things.");
-    if (std::find(DIRECTIONS.begin(), DIRECTIONS.end(), folded) != DIRECTIONS.end())
-        throw ValueError("The " + label_text + " cannot be " + name +
-                         ": Inform already uses that word for a direction.");
-}
-
-}  // namespace inform_source
 }  // namespace quill::creator_ui

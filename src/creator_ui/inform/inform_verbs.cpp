@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/inform_names.h"
 #include "util/errors.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
 
-using inform_source::_clean_name;
-using inform_source::_quote;
+using inform_names::quoted_text;
 
 namespace {
 
@@ -43,7 +42,7 @@ std::vector<std::string> accepted_synonyms(std::string_view value, const std::st
 }  // namespace
 
 std::string verb_source(const VerbAnswers& answers) {
-    const std::string verb = text::casefold(_clean_name(answers.verb, "verb"));
+    const std::string verb = text::casefold(inform_names::clean(answers.verb, "verb"));
     if (verb.find(' ') != std::string::npos)
         throw ValueError("For now, enter a single command word such as slap, hug, or salute.");
     const std::string response = text::strip(answers.response);
@@ -75,7 +74,7 @@ std::string verb_source(const VerbAnswers& answers) {
         lines.push_back("    say \"You can only " + verb + " a person.\" instead.");
     }
     lines.push_back("Carry out " + action + ":");
-    std::string say = "    say \"" + _quote(response) + "\".";
+    std::string say = "    say \"" + quoted_text(response) + "\".";
 
     const std::string outcome = text::casefold(text::strip(answers.outcome));
     if (outcome != "continue" && outcome != "win" && outcome != "lose")
@@ -89,7 +88,7 @@ std::string verb_source(const VerbAnswers& answers) {
         lines.push_back(say);
         lines.push_back(std::string("    ") +
                         (outcome == "win" ? "end the story finally saying" : "end the story saying") + " \"" +
-                        _quote(message) + "\".");
+                        quoted_text(message) + "\".");
     }
     return text::join(lines, "\n") + "\n";
 }

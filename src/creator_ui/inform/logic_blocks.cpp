@@ -9,7 +9,7 @@
 
 #include "creator_ui/common/json_records.h"
 #include "creator_ui/inform/directions.h"
-#include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/story_logic.h"
 #include "util/base64.h"
 #include "util/errors.h"
@@ -44,8 +44,8 @@ const std::vector<std::string> LOGIC_TEMPLATES = {
 
 namespace {
 
+using inform_names::thing_reference;
 using logic_blocks::_clean;
-using logic_blocks::_quote;
 
 // ---------------------------------------------------------------- payload readers
 
@@ -157,31 +157,12 @@ void check_location(std::string_view source, const LogicBlockLocation& location)
 
 // The name an action works on: the target, or the value when the target is empty.
 std::string target_or_value(const std::string& target, const std::string& value, std::string_view label) {
-    return _clean(target.empty() ? value : target, label);
+    return inform_names::clean(target.empty() ? value : target, label);
 }
 
-// The event's or quest's name is also its section heading, where Inform
-// allows no colon or full stop, and a bracket would open a comment there.
-std::string heading_name(std::string_view value, std::string_view label) {
-    std::string name = _clean(value, label);
-    if (name.find_first_of(":.") != std::string::npos)
-        throw ValueError("The " + std::string(label) +
-                         " cannot contain a colon or a full stop: it becomes a section heading, and Inform headings "
-                         "allow neither.");
-    if (name.find_first_of("[]") != std::string::npos)
-        throw ValueError("The " + std::string(label) +
-                         " cannot contain square brackets: Inform would read them as a comment.");
-    return name;
-}
-
-// The noun of the event's action stands bare in the rule's heading, which a
-// double quotation mark would break.
-std::string action_noun(std::string_view value, std::string_view label) {
-    std::string noun = _clean(value, label);
-    if (noun.find('"') != std::string::npos)
-        throw ValueError("The " + std::string(label) +
-                         " cannot contain double quotation marks: they would break the heading of the event's rule.");
-    return noun;
+// The thing an action works on, as a rule names it.
+std::string target_thing(const std::string& target, const std::string& value) {
+    return thing_reference(target.empty() ? value : target, "object");
 }
 
 // Text inside a comment: a double quotation mark becomes an apostrophe, as in
@@ -324,12 +305,6 @@ std::string _clean(std::string_view value, std::string_view label) {
     return cleaned;
 }
 
-// A typed apostrophe becomes "[']" first, so that the apostrophes standing
-// for double quotation marks are the only bare ones left.
-std::string _quote(std::string_view value) {
-    return text::strip(text::replace_all(text::replace_all(value, "'", "[']"), "\"", "'"));
-}
-
 std::size_t _line_number(std::string_view source, std::size_t offset) {
     const std::string_view before = source.substr(0, std::min(offset, source.size()));
     std::size_t line = 1;
@@ -345,19 +320,19 @@ std::size_t _line_number(std::string_view source, std::size_t offset) {
 std::string event_header(const ManagedLogicRule& rule) {
     const std::string subject = text::strip(rule.subject);
     const std::string& type = rule.event_type;
-    if (type == ENTERS) return "After going to " + action_noun(subject, "room");
+    if (type == ENTERS) return "After going to " + inform_names::clean(subject, "room");
     struct ObjectEvent {
         std::string_view type;
         std::string_view heading;
     };
     static constexpr ObjectEvent OBJECT_EVENTS[] = {
-        {"Player examines something", "After examining the "}, {"Player takes something", "After taking the "},
-        {"Player drops something", "After dropping the "},     {"Player opens something", "After opening the "},
-        {"Player closes something", "After closing the "},
+        {"Player examines something", "After examining "}, {"Player takes something", "After taking "},
+        {"Player drops something", "After dropping "},     {"Player opens something", "After opening "},
+        {"Player closes something", "After closing "},
     };
     for (const ObjectEvent& e : OBJECT_EVENTS)
-        if (type == e.type) return std::string(e.heading) + action_noun(subject, "object");
-    if (type == ATTACKS) return "Instead of attacking the " + action_noun(subject, "object or character");
+        if (type == e.type) return std::string(e.heading) + thing_reference(subject, "object");
+    if (type == ATTACKS) return "Instead of attacking " + thing_reference(subject, "object or character");
     if (type == "Every turn") return "Every turn";
     if (type == "Custom Inform event") {
         std::string heading = _clean(rule.custom_event, "custom Inform event");
@@ -373,9 +348,9 @@ std::string condition_source(const RuleCondition& condition) {
     const std::string right = text::strip(condition.right);
     const std::string op = text::casefold(text::strip(condition.op));
     const std::string& player_subject = right.empty() ? left : right;
-    if (op == "player carries") return "the player carries the " + _clean(player_subject, "object");
-    if (op == "player does not carry") return "the player does not carry the " + _clean(player_subject, "object");
-    if (op == "player is in") return "the player is in " + _clean(player_subject, "room");
+    if (op == "player carries") return "the player carries " + thing_reference(player_subject, "object");
+    if (op == "player does not carry") return "the player does not carry " + thing_reference(player_subject, "object");
+    if (op == "player is in") return "the player is in " + inform_names::clean(player_subject, "room");
 
     const std::string value = _clean(left, "condition value");
     if (op == "is true" || op == "is false") return value + " " + op;
@@ -406,20 +381,18 @@ std::string action_source(const RuleAction& action) {
     const std::string& type = action.action_type;
     const std::string& message_text = value.empty() ? target : value;
 
-    if (type == "Say message") return "say \"" + _quote(message_text) + "\";";
-    if (type == "Set variable") return "now " + _clean(target, "variable") + " is " + _clean(value, "value") + ";";
-    if (type == "Increase variable")
-        return "increase " + _clean(target, "variable") + " by " + _clean(value, "value") + ";";
-    if (type == "Decrease variable")
-        return "decrease " + _clean(target, "variable") + " by " + _clean(value, "value") + ";";
+    if (type == "Say message") return "say \"" + inform_names::quoted_text(message_text) + "\";";
+    const auto variable_name = [&] { return inform_names::clean(target, "variable"); };
+    if (type == "Set variable") return "now " + variable_name() + " is " + _clean(value, "value") + ";";
+    if (type == "Increase variable") return "increase " + variable_name() + " by " + _clean(value, "value") + ";";
+    if (type == "Decrease variable") return "decrease " + variable_name() + " by " + _clean(value, "value") + ";";
     if (type == "Toggle variable") {
-        const std::string variable = _clean(target, "variable");
+        const std::string variable = variable_name();
         return "if " + variable + " is true, now " + variable + " is false; otherwise now " + variable + " is true;";
     }
     if (type == "Give object to player")
-        return "now the player carries the " + target_or_value(target, value, "object") + ";";
-    if (type == "Remove object from player")
-        return "remove the " + target_or_value(target, value, "object") + " from play;";
+        return "now the player carries " + target_thing(target, value) + ";";
+    if (type == "Remove object from player") return "remove " + target_thing(target, value) + " from play;";
     if (type == "Move player to room") return "move the player to " + target_or_value(target, value, "room") + ";";
     struct StateChange {
         std::string_view type;
@@ -429,7 +402,7 @@ std::string action_source(const RuleAction& action) {
         {"Open object", "open"}, {"Close object", "closed"}, {"Lock object", "locked"}, {"Unlock object", "unlocked"}};
     for (const StateChange& s : STATE_CHANGES)
         if (type == s.type)
-            return "now the " + target_or_value(target, value, "object") + " is " + std::string(s.adjective) + ";";
+            return "now " + target_thing(target, value) + " is " + std::string(s.adjective) + ";";
     // Inform has no phrase that makes a scene begin or end: a story written
     // with one would not build.
     if (type == "Start scene" || type == "End scene")
@@ -437,7 +410,7 @@ std::string action_source(const RuleAction& action) {
             "A story event cannot start or end a scene: a scene begins and ends by its own conditions, which you "
             "give where the scene is declared.");
     if (type == "End story" || type == "End story finally") {
-        std::string message = _quote(message_text);
+        std::string message = inform_names::quoted_text(message_text);
         if (message.empty()) message = "The story has ended.";
         return std::string(type == "End story" ? "end the story saying \"" : "end the story finally saying \"") +
                message + "\";";
@@ -455,7 +428,8 @@ std::string action_source(const RuleAction& action) {
 }
 
 std::string logic_rule_source(const ManagedLogicRule& rule) {
-    const std::string name = heading_name(rule.name, "event name");
+    // The name is the block's section heading, and written nowhere else.
+    const std::string name = inform_names::clean_heading(rule.name, "event name");
     if (rule.actions.empty()) throw ValueError("Add at least one consequence to the event.");
     std::string header = event_header(rule);
     const std::string conditions = combined_condition_source(rule.conditions);
@@ -479,12 +453,11 @@ std::string logic_rule_source(const ManagedLogicRule& rule) {
 // ---------------------------------------------------------------- quest text
 
 std::string quest_source(const ManagedQuest& quest) {
-    const std::string name = heading_name(quest.name, "quest name");
-    inform_source::_refuse_inform_word(name, "quest name");
+    // The name heads the block's section and names the status variable.
+    const std::string name = inform_names::clean(quest.name, "quest name");
+    inform_names::refuse_reserved(name, "quest name");
     const std::string variable = name + " status";
-    // A sentence that begins with "Table" declares a table.
-    const bool table = text::casefold(name.substr(0, name.find(' '))) == "table";
-    const std::string declared = (table ? "The " : "") + variable;
+    const std::string declared = inform_names::sentence_subject(variable);
     std::string out = "Section - Quest - " + name + "\n\n";
     out += std::string(QUEST_START) + logic_blocks::_encode(quest_to_dict(quest)) + "]\n";
     out += declared + " is a number that varies. " + declared + " is 0.\n";
@@ -496,9 +469,9 @@ std::string quest_source(const ManagedQuest& quest) {
     }
     if (!text::strip(quest.completes_when).empty()) {
         out += "Every turn when " + variable + " is 1 and " + text::strip(quest.completes_when) + ":\n";
-        if (!text::strip(quest.reward_message).empty()) out += "    say \"" + _quote(quest.reward_message) + "\";\n";
+        if (!text::strip(quest.reward_message).empty()) out += "    say \"" + inform_names::quoted_text(quest.reward_message) + "\";\n";
         if (!text::strip(quest.reward_object).empty())
-            out += "    now the player carries the " + _clean(quest.reward_object, "reward object") + ";\n";
+            out += "    now the player carries " + thing_reference(quest.reward_object, "reward object") + ";\n";
         out += "    now " + variable + " is 2.\n";
     }
     out += std::string(QUEST_END) + "\n";

@@ -17,9 +17,9 @@
 // that way). A caller that needs a character position converts with
 // text::cp_index.
 //
-// The helpers in namespace logic_blocks belong to this module alone: the
-// room and object generators and the story-variable module have helpers of
-// the same names that refuse and quote differently.
+// Names and printed text are cleaned, refused and quoted by the shared rules
+// of inform_names; the helpers in namespace logic_blocks belong to this
+// module alone.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -150,15 +150,11 @@ std::string _encode(const ordered_json& value);
 // text that is not JSON.
 ordered_json _decode(std::string_view value);
 
-// The value trimmed, every run of white space made one space. Throws
-// ValueError "Enter a {label}." when nothing is left; nothing else is refused.
+// A value (a comparison's operand, a variable's new value, a custom heading
+// or statement) trimmed, every run of white space made one space. Throws
+// ValueError "Enter a {label}." when nothing is left; nothing else is
+// refused. Names are cleaned by inform_names instead.
 std::string _clean(std::string_view value, std::string_view label);
-
-// Free text for inside an Inform quoted text: each apostrophe becomes "[']"
-// and then each double quotation mark an apostrophe (Inform prints a bare
-// apostrophe as a double quotation mark unless it stands between letters),
-// then the whole is trimmed. May be empty.
-std::string _quote(std::string_view value);
 
 // The 1-based line holding the byte offset: line feeds before it, plus one.
 std::size_t _line_number(std::string_view source, std::size_t offset);
@@ -168,9 +164,9 @@ std::size_t _line_number(std::string_view source, std::size_t offset);
 // ---------------------------------------------------------------- event text
 
 // The rule heading without its ":", such as "After taking the lamp". Throws
-// ValueError for an event type outside EVENT_TYPES (compared exactly), a blank
-// subject or one holding a double quotation mark, or a blank custom event
-// heading.
+// ValueError for an event type outside EVENT_TYPES (compared exactly), a
+// subject the shared name rules refuse (inform_names::clean), or a blank
+// custom event heading.
 std::string event_header(const ManagedLogicRule& rule);
 
 // The Inform condition of one RuleCondition, such as "Lamp power is less than 5".
@@ -190,9 +186,10 @@ std::string action_source(const RuleAction& action);
 // the end marker with one line feed. An event on entering a room ends with
 // "continue the action", or the room would go undescribed; an attack is an
 // Instead rule, as Inform's own rule refuses attacks before any After rule.
-// The name, being the heading, may hold no colon, full stop or square
-// bracket. The checks run in the order name, presence of a consequence,
-// heading, conditions, consequences.
+// The name, being the heading, may hold no colon, full stop, square bracket
+// or quotation mark (inform_names::clean_heading). The
+// checks run in the order name, presence of a consequence, heading,
+// conditions, consequences.
 std::string logic_rule_source(const ManagedLogicRule& rule);
 
 // ---------------------------------------------------------------- quest text
@@ -201,9 +198,9 @@ std::string logic_rule_source(const ManagedLogicRule& rule);
 // description as a comment, the start rule and the completion rule with its
 // rewards, each only when its answer is given, and the end marker with one
 // line feed. A name whose first word is "Table" has "The" before its status
-// where a sentence begins with it. Throws ValueError for a blank name, and
-// for one that holds a colon, a full stop or a square bracket (it is the
-// heading), or is "Kind" or a standard direction.
+// where a sentence begins with it. Throws ValueError for a name the shared
+// rules refuse (inform_names::clean: it is the heading and names the status
+// variable) and for one Inform keeps for itself.
 std::string quest_source(const ManagedQuest& quest);
 
 // ---------------------------------------------------------------- blocks in the story text

@@ -2,31 +2,18 @@
 
 #include <vector>
 
+#include "creator_ui/inform/inform_names.h"
 #include "util/errors.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
 
-namespace puzzles {
-
-std::string _clean(std::string_view value, std::string_view label) {
-    const std::string cleaned = text::join(text::split_whitespace(value), " ");
-    if (cleaned.empty()) throw ValueError("Enter " + std::string(label) + ".");
-    if (cleaned.find('"') != std::string::npos)
-        throw ValueError("The " + std::string(label) + " cannot contain quotation marks or line breaks.");
-    return cleaned;
-}
-
-std::string _q(std::string_view value) {
-    return text::strip(text::replace_all(text::replace_all(value, "\"", "[quotation mark]"), "'", "[']"));
-}
-
-}  // namespace puzzles
 
 namespace {
 
-using puzzles::_clean;
-using puzzles::_q;
+using inform_names::clean;
+
+using inform_names::quoted_text;
 
 enum class StoryOutcome { CONTINUE, WIN, LOSE };
 
@@ -36,18 +23,6 @@ StoryOutcome read_outcome(std::string_view answer) {
     if (word == "win") return StoryOutcome::WIN;
     if (word == "lose") return StoryOutcome::LOSE;
     throw ValueError("Choose a valid puzzle outcome.");
-}
-
-// The subject names the puzzle's section heading, where Inform allows no
-// colon or full stop, and is written bare into the rules, where a bracket
-// opens a comment.
-void check_subject(const std::string& subject) {
-    if (subject.find_first_of(":.") != std::string::npos)
-        throw ValueError(
-            "The puzzle subject cannot contain a colon or a full stop: it becomes a section heading, and Inform "
-            "headings allow neither.");
-    if (subject.find_first_of("[]") != std::string::npos)
-        throw ValueError("The puzzle subject cannot contain square brackets: Inform would read them as a comment.");
 }
 
 std::string say(const std::string& message) { return "    say \"" + message + "\"."; }
@@ -60,8 +35,8 @@ std::string finish(std::vector<std::string> lines, StoryOutcome outcome, std::st
         const bool win = outcome == StoryOutcome::WIN;
         std::string ending = text::strip(ending_message);
         if (ending.empty()) ending = win ? "You win!" : "You lose.";
-        const std::string statement =
-            std::string(win ? "end the story finally saying \"" : "end the story saying \"") + _q(ending) + "\"";
+        const std::string statement = std::string(win ? "end the story finally saying \"" : "end the story saying \"") +
+                                      quoted_text(ending) + "\"";
         if (!lines.empty() && text::strip(lines.back()).ends_with('.')) {
             std::string last = text::rstrip(lines.back());
             last.back() = ';';
@@ -78,13 +53,15 @@ std::string finish(std::vector<std::string> lines, StoryOutcome outcome, std::st
 
 std::string puzzle_source(const PuzzleAnswers& answers) {
     const std::string kind = text::casefold(text::strip(answers.kind));
-    const std::string subject = _clean(answers.subject, "puzzle subject");
-    check_subject(subject);
+    // The subject heads the puzzle's section and stands bare in its rules.
+    const std::string subject = clean(answers.subject, "puzzle subject");
+    inform_names::refuse_reserved(subject, "puzzle subject");
     const std::string target = text::strip(answers.target);
     const std::string location = text::strip(answers.location);
     const std::string reward = text::strip(answers.reward);
-    const std::string message = _q(answers.message.empty() ? std::string_view("Something important has changed.")
-                                                           : std::string_view(answers.message));
+    const std::string message =
+        quoted_text(answers.message.empty() ? std::string_view("Something important has changed.")
+                                            : std::string_view(answers.message));
     const StoryOutcome outcome = read_outcome(answers.outcome);
     const bool ends = outcome != StoryOutcome::CONTINUE;
     const auto done = [&](std::vector<std::string> lines) {
@@ -92,11 +69,13 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     };
 
     if (kind == "locked door" || kind == "locked container") {
-        const std::string key = _clean(target, "key name");
+        const std::string key = clean(target, "key name");
+        const std::string thing = inform_names::common_name(subject);
         std::vector<std::string> lines = {
-            "The " + subject +
+            inform_names::definite_subject(thing) +
                 (kind == "locked door" ? " is lockable and locked." : " is openable, lockable, and locked."),
-            "The " + key + " unlocks the " + subject + ".",
+            inform_names::definite_subject(inform_names::common_name(key)) + " unlocks " +
+                inform_names::definite(thing) + ".",
         };
         if (ends) {
             lines.push_back("After unlocking " + subject + " with " + key + ":");
@@ -106,13 +85,13 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     }
     if (kind == "find object") return done({"After taking " + subject + ":", say(message)});
     if (kind == "deliver object") {
-        const std::string person = _clean(target, "recipient");
+        const std::string person = clean(target, "recipient");
         return done({"Instead of giving " + subject + " to " + person + ":", "    remove " + subject + " from play;",
                      say(message)});
     }
     if (kind == "switch device") return done({"After switching on " + subject + ":", say(message)});
     if (kind == "reveal object") {
-        const std::string container = _clean(location, "container or supporter");
+        const std::string container = clean(location, "container or supporter");
         return done(
             // Only the first opening reveals: later ones would take the
             // object back from wherever the player has put it.
@@ -120,8 +99,8 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
              say(message)});
     }
     if (kind == "conversation reward") {
-        const std::string person = _clean(target, "character");
-        const std::string topic = _clean(location, "topic");
+        const std::string person = clean(target, "character");
+        const std::string topic = inform_names::clean_heading(location, "topic");
         std::vector<std::string> lines = {"Instead of asking " + person + " about \"" + topic + "\":"};
         if (reward.empty()) {
             lines.push_back(say(message));

@@ -7,11 +7,9 @@
 // when the author wants it, the line that ends the story in a win or a loss.
 //
 // A pure function of its answers; a refusal is a ValueError whose message is
-// a sentence for the user. The helpers in namespace puzzles belong to this
-// module alone: other generators have helpers of the same names that refuse
-// and quote differently.
+// a sentence for the user. Names and printed text go through the shared
+// rules of inform_names.
 #include <string>
-#include <string_view>
 
 namespace quill::creator_ui {
 
@@ -32,24 +30,9 @@ struct PuzzleAnswers {
 
 // The puzzle's lines, each ended by a line feed. An answer the kind does not
 // use is not looked at. Refuses, the first failing step deciding: the
-// subject (also for a colon, full stop or square bracket), the outcome, the
-// kind, then the kind's own answers. A locked door or container that only
+// subject (by the shared name rules, and a name Inform keeps for itself),
+// the outcome, the kind, then the kind's own answers. A locked door or container that only
 // continues the story is pure assertion, with no message at all.
 std::string puzzle_source(const PuzzleAnswers& answers);
 
-namespace puzzles {
-
-// The value with every run of white space made one space, trimmed. Throws
-// ValueError "Enter {label}." when nothing is left, and refuses a double
-// quotation mark.
-std::string _clean(std::string_view value, std::string_view label);
-
-// Text for inside an Inform quoted text: each double quotation mark becomes
-// "[quotation mark]" (Inform has no escape character, so a bare one would end
-// the text) and each apostrophe "[']" (a bare one prints as a double
-// quotation mark unless it stands between letters), then the whole is
-// trimmed. Backslashes are ordinary characters.
-std::string _q(std::string_view value);
-
-}  // namespace puzzles
 }  // namespace quill::creator_ui

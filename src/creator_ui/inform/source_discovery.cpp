@@ -224,7 +224,7 @@ enum class Row {
     LOGIC,
     VERB,
     DIRECTION,
-    ROOM_CALLED,
+    CALLED,
     ROOM,
     REGION,
     SCENE,
@@ -259,17 +259,22 @@ const std::vector<LineRow>& line_table() {
                                          "+(nothing|one (?:visible )?thing)\\.",
                                          flags)});
         rows.push_back({Row::DIRECTION, Regex("The" WS "+(.+?)" WS "+is" WS "+a direction\\.$", flags)});
-        // A room whose name Inform would read as a description is declared
-        // by "called"; its name is the rest of the sentence.
-        rows.push_back(
-            {Row::ROOM_CALLED,
-             Regex("There" WS "+is" WS "+(?:an?" WS "+)?room" WS "+called" WS "+(.+?)" WS "*(?:\\.|$)", flags)});
+        const std::string people = "person|man|woman|boy|girl|animal";
+        const std::string things =
+            "thing|object|container|supporter|device|door|backdrop|vehicle|wearable thing|edible thing";
+        // A name Inform would misread is declared by "called": "There is a
+        // room called Locked Room.", "There is a door called a Dark Door.",
+        // "A woman called Table setting is in the Hall.". The name is what
+        // follows "called", up to the place.
+        rows.push_back({Row::CALLED, Regex("(?:There" WS "+is" WS "+(?:an?" WS "+)?|An?" WS "+)(room|" + people + "|" +
+                                               things + ")" WS "+called" WS "+(.+?)(?:" WS
+                                               "+is" WS "+in" WS "+.+?)?" WS "*(?:\\.|$)",
+                                           flags)});
         rows.push_back({Row::ROOM, declared_as("room")});
         rows.push_back({Row::REGION, declared_as("region")});
         rows.push_back({Row::SCENE, declared_as("scene")});
-        rows.push_back({Row::PERSON, declared_as("(person|man|woman|boy|girl|animal)")});
-        rows.push_back({Row::THING, declared_as("(thing|object|container|supporter|device|door|backdrop|vehicle|"
-                                                "wearable thing|edible thing)")});
+        rows.push_back({Row::PERSON, declared_as("(" + people + ")")});
+        rows.push_back({Row::THING, declared_as("(" + things + ")")});
         return rows;
     }();
     return table;
@@ -297,6 +302,14 @@ public:
         return _lowered.size() > word.size() && _lowered.starts_with(word) && ascii_ws(_lowered[word.size()]);
     }
     bool starts_with(std::string_view prefix) const { return _lowered.starts_with(prefix); }
+    // The word anywhere, with white space on both sides.
+    bool has_word(std::string_view word) const {
+        for (std::size_t at = _lowered.find(word); at != std::string_view::npos; at = _lowered.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if (at > 0 && ascii_ws(_lowered[at - 1]) && end < _lowered.size() && ascii_ws(_lowered[end])) return true;
+        }
+        return false;
+    }
     bool ends_with(std::string_view suffix) const { return _lowered.ends_with(suffix); }
 
     // True when some text after an "is" begins with one of the words.
@@ -368,6 +381,10 @@ private:
     std::size_t _kind_count = 0;
 };
 
+bool is_person_kind(std::string_view kind) {
+    return kind == "person" || kind == "man" || kind == "woman" || kind == "boy" || kind == "girl" || kind == "animal";
+}
+
 // Whether the row's pattern can match the line at all; false only when it
 // surely cannot.
 bool may_match(Row row, LineWords& words) {
@@ -390,8 +407,9 @@ bool may_match(Row row, LineWords& words) {
             return words.after_is_starts_with({"an action applying to"});
         case Row::DIRECTION:
             return words.ends_with("a direction.") && words.after_is_starts_with({"a direction."});
-        case Row::ROOM_CALLED:
-            return words.starts_with_word("there") && words.kind_starts_with({"room"});
+        case Row::CALLED:
+            return (words.starts_with_word("there") || words.starts_with_word("a") || words.starts_with_word("an")) &&
+                   words.has_word("called");
         case Row::ROOM:
             return words.kind_starts_with({"room"});
         case Row::REGION:
@@ -592,7 +610,15 @@ void examine_line(std::string_view line, std::size_t number, ItemList& items,
                 directions.push_back({std::move(name), std::move(folded), number});
                 break;
             }
-            case Row::ROOM_CALLED:
+            case Row::CALLED: {
+                const std::string kind = text::lower(m->group(1));
+                const Category category = kind == "room" ? ROOMS
+                                          : kind == "door" ? DOORS
+                                          : is_person_kind(kind) ? PEOPLE
+                                                                 : OBJECTS;
+                items.append_unique(category, m->group(2), number, category == ROOMS ? std::string() : kind);
+                break;
+            }
             case Row::ROOM:
                 items.append_unique(ROOMS, m->group(1), number);
                 break;
@@ -780,6 +806,13 @@ const Regex& door_declaration() {
     return re;
 }
 
+// The form a door whose name Inform would misread is declared in.
+const Regex& called_door_declaration() {
+    static const Regex re("There" WS "+is" WS "+(?:an?" WS "+)?door" WS "+called" WS "+(.+?)" WS "*(?:\\.|$)",
+                          Regex::IGNORECASE);
+    return re;
+}
+
 const Regex& door_placement() {
     static const Regex re("It" WS "+is" WS "+(" + direction_alternation() + ")" WS "+of" WS "+(?:the" WS "+)?(.+?)" WS
                           "+and" WS "+(" + direction_alternation() + ")" WS "+of" WS "+(?:the" WS "+)?(.+?)" WS
@@ -816,8 +849,10 @@ std::vector<WorldConnection> extract_world_connections(std::string_view source) 
     for_each_line(subject.view(), [&](std::size_t number, std::string_view raw) {
         const std::string_view line = strip_view(raw);
         if (line.empty() || line.front() == '[') return;
-        if (const std::optional<Match> m = door_declaration().match(line)) {
-            current_door = source_discovery::_clean_name(m->group(1));
+        std::optional<Match> declared = called_door_declaration().match(line);
+        if (!declared) declared = door_declaration().match(line);
+        if (declared) {
+            current_door = source_discovery::_clean_name(declared->group(1));
             return;
         }
         if (!current_door.empty()) {

@@ -1,11 +1,10 @@
 #include "creator_ui/inform/story_logic.h"
 
-#include <cstring>
 #include <optional>
 #include <unordered_set>
 #include <utility>
 
-#include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/inform_names.h"
 #include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
@@ -19,7 +18,8 @@ const std::vector<std::string> VARIABLE_TYPES = {
 
 namespace {
 
-using story_logic::_clean_name;
+using inform_names::clean;
+using inform_names::quoted_text;
 
 // The declaration forms, one per kind in VARIABLE_TYPES order. Group 1 is the
 // name; group 2, the starting value, only when a second sentence on the same
@@ -89,20 +89,6 @@ std::optional<std::string> plain_whole_number(std::string_view value) {
     return (negative ? "-" : "") + std::string(value.substr(first));
 }
 
-// The Standard Rules' own values: a variable of one of these names would
-// become the built-in value or clash with it.
-void refuse_standard_value(const std::string& name) {
-    static constexpr std::string_view STANDARD_VALUES[] = {"score",  "turn count", "time of day",
-                                                           "player", "location",   "noun"};
-    const std::string folded = text::casefold(name);
-    for (std::string_view taken : STANDARD_VALUES)
-        if (folded == taken)
-            throw ValueError("The variable name cannot be " + name +
-                             ": Inform already has its own value of that name.");
-}
-
-bool first_word_is_table(const std::string& name) { return text::casefold(name.substr(0, name.find(' '))) == "table"; }
-
 // The declared name without the article a declaration may put before it.
 std::string without_the(std::string name) {
     const auto lower = [&](std::size_t i) { return static_cast<char>(name[i] | 0x20); };
@@ -113,24 +99,6 @@ std::string without_the(std::string name) {
 }  // namespace
 
 namespace story_logic {
-
-std::string _clean_name(std::string_view value, std::string_view label) {
-    const std::string cleaned = collapse_spaces(value);
-    const std::string label_text(label);
-    if (cleaned.empty()) {
-        const bool vowel = !label.empty() && std::strchr("aeiouAEIOU", label.front()) != nullptr;
-        throw ValueError((vowel ? "Enter an " : "Enter a ") + label_text + ".");
-    }
-    if (cleaned.find_first_of("\"[]:.") != std::string::npos)
-        throw ValueError("The " + label_text + " contains punctuation that would make the generated source ambiguous.");
-    return cleaned;
-}
-
-// A typed apostrophe becomes "[']" first, so that the apostrophes standing
-// for double quotation marks are the only bare ones left.
-std::string _quote(std::string_view value) {
-    return text::strip(text::replace_all(text::replace_all(value, "'", "[']"), "\"", "'"));
-}
 
 std::string _normal_boolean(std::string_view value) {
     const std::string word = text::casefold(text::strip(value));
@@ -164,11 +132,12 @@ constexpr std::string_view NOTHING_ELSE = "Do nothing else";
 std::string event_header(const LogicRule& rule) {
     const std::string type = text::strip(rule.event_type);
     const std::string subject = text::strip(rule.subject);
-    if (type == ENTERS) return "After going to " + _clean_name(subject, "room");
-    if (type == "Player examines something") return "After examining the " + _clean_name(subject, "object");
-    if (type == "Player takes something") return "After taking the " + _clean_name(subject, "object");
+    if (type == ENTERS) return "After going to " + clean(subject, "room");
+    if (type == "Player examines something")
+        return "After examining " + inform_names::thing_reference(subject, "object");
+    if (type == "Player takes something") return "After taking " + inform_names::thing_reference(subject, "object");
     if (type == "Player attacks something")
-        return "Instead of attacking the " + _clean_name(subject, "object or character");
+        return "Instead of attacking " + inform_names::thing_reference(subject, "object or character");
     if (type == "Every turn") return "Every turn";
     if (type == "Custom Inform event") {
         std::string heading = text::strip(rule.custom_event);
@@ -182,7 +151,7 @@ std::string event_header(const LogicRule& rule) {
 
 std::string condition_text(std::string_view variable, std::string_view comparison, std::string_view value) {
     if (comparison == "No condition" || text::strip(variable).empty()) return "";
-    const std::string name = _clean_name(variable, "condition variable");
+    const std::string name = clean(variable, "condition variable");
     const std::string op = text::casefold(text::strip(comparison));
     if (op == "is true" || op == "is false") return name + " " + op;
     const std::string compared = text::strip(value);
@@ -195,7 +164,7 @@ std::string condition_text(std::string_view variable, std::string_view compariso
 std::vector<std::string> _change_lines(const LogicRule& rule) {
     const std::string type = text::strip(rule.change_type);
     if (type == "No variable change") return {};
-    const std::string variable = _clean_name(rule.variable, "variable to change");
+    const std::string variable = clean(rule.variable, "variable to change");
     if (type == "Toggle")
         return {"if " + variable + " is true:", "\tnow " + variable + " is false;", "otherwise:",
                 "\tnow " + variable + " is true;"};
@@ -213,12 +182,12 @@ std::vector<std::string> _follow_up_lines(const LogicRule& rule) {
     if (type == NOTHING_ELSE) return {};
     if (type == "Say another message") {
         if (value.empty()) throw ValueError("Enter the follow-up message.");
-        return {"say \"" + _quote(value) + "\";"};
+        return {"say \"" + quoted_text(value) + "\";"};
     }
     if (type == "Move the player to a room")
-        return {"move the player to " + _clean_name(value, "destination room") + ";"};
+        return {"move the player to " + clean(value, "destination room") + ";"};
     if (type == "End the story" || type == "End the story finally") {
-        const std::string ending = _quote(value.empty() ? std::string_view("The story has ended.") : value);
+        const std::string ending = quoted_text(value.empty() ? std::string_view("The story has ended.") : value);
         return {std::string(type == "End the story" ? "end the story saying \"" : "end the story finally saying \"") +
                 ending + "\";"};
     }
@@ -231,7 +200,7 @@ std::string logic_rule_source(const LogicRule& rule) {
     if (!precondition.empty()) heading += " when " + precondition;
 
     std::vector<std::string> body;
-    if (!text::strip(rule.message).empty()) body.push_back("say \"" + _quote(rule.message) + "\";");
+    if (!text::strip(rule.message).empty()) body.push_back("say \"" + quoted_text(rule.message) + "\";");
     for (std::string& line : _change_lines(rule)) body.push_back(std::move(line));
 
     const bool follows = text::strip(rule.follow_up) != NOTHING_ELSE;
@@ -264,13 +233,13 @@ std::string logic_rule_source(const LogicRule& rule) {
 }  // namespace story_logic
 
 std::string variable_source(const VariableAnswers& answers) {
-    const std::string name = _clean_name(answers.name, "variable name");
-    refuse_standard_value(name);
-    inform_source::_refuse_inform_word(name, "variable name");
+    const std::string name = clean(answers.name, "variable name");
+    inform_names::refuse_reserved(name, "variable name");
+    // A variable has no called form that would take such a name whole.
+    inform_names::refuse_description(name, "variable name");
     const std::string kind = text::casefold(text::strip(answers.kind));
     const std::string value = text::strip(answers.initial_value);
-    // A sentence that begins with "Table" declares a table.
-    const std::string declared = (first_word_is_table(name) ? "The " : "") + name + " is ";
+    const std::string declared = inform_names::sentence_subject(name) + " is ";
 
     if (kind == "number") {
         const std::optional<std::string> number = plain_whole_number(value.empty() ? "0" : value);
@@ -280,7 +249,7 @@ std::string variable_source(const VariableAnswers& answers) {
     if (kind == "truth state" || kind == "yes or no" || kind == "boolean")
         return declared + "a truth state that varies. " + declared + story_logic::_normal_boolean(value) + ".\n";
     if (kind == "text")
-        return declared + "some text that varies. " + declared + "\"" + story_logic::_quote(answers.initial_value) +
+        return declared + "some text that varies. " + declared + "\"" + quoted_text(answers.initial_value) +
                "\".\n";
 
     struct KindWord {

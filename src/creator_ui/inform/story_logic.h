@@ -16,11 +16,11 @@
 // into one plain Inform rule that carries no record of itself (unlike a
 // managed event, it cannot be read back into its form).
 //
-// The helpers in namespace story_logic belong to this module alone: the room
-// and object generators and the managed-event writer have helpers of the
-// same names that refuse and quote differently. The single-form rule's
-// record, tables and writers live there too, since the managed events have
-// tables and writers of the same names with other rows and other output.
+// Names are cleaned, refused and quoted by the shared rules of inform_names.
+// The helpers in namespace story_logic belong to this module alone. The
+// single-form rule's record, tables and writers live there too, since the
+// managed events have tables and writers of the same names with other rows
+// and other output.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -57,9 +57,8 @@ struct VariableAnswers {
 // scene or list left blank gets no starting-value sentence, and so does an
 // object or character given as "nothing" (in any letter case). A name whose
 // first word is "Table" is written after "The" (a sentence beginning with
-// that word declares a table). Refuses the names of the Standard Rules' own
-// values ("Score", "Turn count", "Time of day", "Player", "Location",
-// "Noun"), "Kind" and the names of the standard directions.
+// that word declares a table). Refuses the names Inform keeps for itself
+// (inform_names::refuse_reserved) and names it would read as a description.
 std::string variable_source(const VariableAnswers& answers);
 
 // The declarations of the text in line order; when a name (compared without
@@ -82,17 +81,6 @@ struct UnknownVariableReference {
 std::vector<UnknownVariableReference> unknown_variable_references(std::string_view source);
 
 namespace story_logic {
-
-// The name trimmed, every run of white space made one space. Throws
-// ValueError "Enter a {label}." ("an" before a vowel) when nothing is left,
-// and refuses double quotation marks, square brackets, colons and full stops.
-std::string _clean_name(std::string_view value, std::string_view label);
-
-// Text for inside an Inform quoted text: each apostrophe becomes "[']" and
-// then each double quotation mark an apostrophe (Inform prints a bare
-// apostrophe as a double quotation mark unless it stands between letters),
-// then the whole is trimmed.
-std::string _quote(std::string_view value);
 
 // "true" for yes, true, 1 and on; "false" for no, false, 0, off and blank, in
 // any letter case and with spaces around. Throws ValueError for anything else.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "creator_ui/inform/inform_characters.h"
+#include "creator_ui/inform/inform_names.h"
+#include "creator_ui/inform/inform_rooms.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -62,15 +65,11 @@ std::string _room_name(const StoryWizardOptions& options, std::string_view templ
     return name.empty() ? std::string(template_room) : name;
 }
 
-std::string _q(std::string_view value) {
-    return text::strip(text::replace_all(text::replace_all(value, "\"", "[quotation mark]"), "'", "[']"));
-}
-
 }  // namespace story_templates
 
 namespace {
 
-using story_templates::_q;
+using inform_names::quoted_text;
 
 // "{room} is {direction} of {of}.", by the rooms' places in the template.
 struct MapSentence {
@@ -146,20 +145,32 @@ bool has_item(const StoryWizardOptions& options, std::string_view label) {
 }
 
 // The rule that ends the story when the goal is reached, with its empty line;
-// nothing for an unknown goal or a blank target.
+// nothing for an unknown goal or a blank target. The point that scoring
+// offers is awarded there, so that the goal reaches the maximum score.
 std::vector<std::string> goal_lines(const StoryWizardOptions& options, const std::string& start) {
     const std::string goal = text::casefold(text::strip(options.goal));
-    const std::string target = text::strip(options.goal_target);
-    if (target.empty()) return {};
-    const std::string message = _q(options.winning_message.empty() ? std::string_view("You have completed your goal!")
-                                                                   : std::string_view(options.winning_message));
-    const std::string ending = "    end the story finally saying \"" + message + "\".";
-    if (goal == "escape") return {"After going to " + target + ":", ending, ""};
-    if (goal == "find something") return {"After taking " + target + ":", ending, ""};
-    // The rule needs someone to ask, and no template has anyone in it.
-    if (goal == "talk to someone")
-        return {target + " is a person in " + start + ".", "After asking " + target + " about \"goal\":", ending, ""};
-    return {};
+    if (text::strip(options.goal_target).empty()) return {};
+    if (goal != "escape" && goal != "find something" && goal != "talk to someone") return {};
+    const std::string label = "goal room, object or character";
+    const std::string target = inform_names::clean(options.goal_target, label);
+    inform_names::refuse_reserved(target, label);
+    const std::string message =
+        quoted_text(options.winning_message.empty() ? std::string_view("You have completed your goal!")
+                                                    : std::string_view(options.winning_message));
+    std::vector<std::string> lines;
+    if (goal == "escape") {
+        lines.push_back("After going to " + target + ":");
+    } else if (goal == "find something") {
+        lines.push_back("After taking " + target + ":");
+    } else {
+        // The rule needs someone to ask, and no template has anyone in it.
+        lines.push_back(text::rstrip(character_source({.name = target, .kind = "person", .location = start})));
+        lines.push_back("After asking " + target + " about \"goal\":");
+    }
+    if (options.include_score) lines.push_back("    increase the score by 1;");
+    lines.push_back("    end the story finally saying \"" + message + "\".");
+    lines.push_back("");
+    return lines;
 }
 
 }  // namespace
@@ -182,12 +193,16 @@ std::string generate_story(const StoryWizardOptions& options) {
 
     const bool door = has_item(options, "Locked door and key");
 
+    // Each room through the room generator's own checks and forms, refused
+    // with the template room it stands for.
     std::vector<std::string> rooms;
     for (const TemplateRoom& room : chosen->rooms) {
-        const std::string name = story_templates::_room_name(options, room.name);
+        const std::string label = "name for " + room.name;
+        const std::string name = inform_names::clean(story_templates::_room_name(options, room.name), label);
+        inform_names::refuse_reserved(name, label);
         rooms.push_back(name);
-        lines.push_back(name + " is a room.");
-        lines.push_back("The description of " + name + " is \"" + _q(room.description) + "\".");
+        lines.push_back(inform_names::room_declaration(name));
+        lines.push_back("The description of " + name + " is \"" + quoted_text(room.description) + "\".");
         lines.push_back("");
     }
 
@@ -196,7 +211,7 @@ std::string generate_story(const StoryWizardOptions& options) {
         bool written = false;
         for (const MapSentence& s : map.sentences) {
             if (s.replaced_by_door && door) continue;
-            lines.push_back(rooms[s.room] + " is " + std::string(s.direction) + " of " + rooms[s.of] + ".");
+            lines.push_back(direction_relation_source(rooms[s.of], s.direction, rooms[s.room]));
             written = true;
         }
         if (written) lines.push_back("");

@@ -7,9 +7,9 @@
 // command.
 //
 // A pure function of its answers; a refusal is a ValueError whose message is
-// a sentence for the user. The helpers in namespace story_templates belong to
-// this module alone: other generators have helpers of the same names that
-// quote differently.
+// a sentence for the user. Room names and the goal's target go through the
+// same checks and forms as the wizards' (inform_names, the room and
+// character generators).
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,24 +58,20 @@ struct StoryWizardOptions {
 
 // The complete story source, its blocks separated by one empty line and
 // ended by a line feed. Throws ValueError "Enter a story title." for a blank
-// title (checked first), and "Choose a valid story template." for a template
-// not in TEMPLATE_ROOMS. Unknown items and goals, a goal without a target, a
-// door in a story of fewer than two rooms and new names for rooms the
-// template lacks are passed over in silence.
+// title (checked first), "Choose a valid story template." for a template
+// not in TEMPLATE_ROOMS, then the refusals of the shared name rules for a
+// room's name (labelled "name for" and the template room) and the goal's
+// target, and of the character generator for someone to talk to. Unknown
+// items and goals, a goal without a target, a door in a story of fewer than
+// two rooms and new names for rooms the template lacks are passed over in
+// silence. With scoring, reaching the goal awards the point.
 std::string generate_story(const StoryWizardOptions& options);
 
 namespace story_templates {
 
 // The name wanted for the template room: its entry in room_names trimmed, or
-// the template's own name when that is blank. Written as given, unchecked.
+// the template's own name when that is blank, before any check.
 std::string _room_name(const StoryWizardOptions& options, std::string_view template_room);
-
-// Text for inside an Inform quoted text: each double quotation mark becomes
-// "[quotation mark]" (Inform has no escape character, so a bare one would end
-// the text) and each apostrophe "[']" (a bare one prints as a double
-// quotation mark unless it stands between letters), then the whole is
-// trimmed. Backslashes are ordinary characters.
-std::string _q(std::string_view value);
 
 }  // namespace story_templates
 }  // namespace quill::creator_ui

@@ -121,8 +121,9 @@ TEST(CharacterSource, WritesOrdinaryNamesAndRefusesInformsOwnWords) {
 }
 
 TEST(ConversationSource, RefusesHeadingPunctuationAndKeepsTheTopicAsTyped) {
-    const std::string HEADING = " cannot contain a colon or a full stop: it becomes a section heading, and Inform "
-                                "headings allow neither.";
+    const std::string FULL_STOP = " cannot contain a full stop: Inform would take it as the end of the sentence.";
+    const std::string COLON =
+        " cannot contain a colon: Inform would take it as the start of a rule, and a section heading may not hold one.";
     struct Case {
         ConversationAnswers answers;
         std::string outcome;
@@ -130,10 +131,10 @@ TEST(ConversationSource, RefusesHeadingPunctuationAndKeepsTheTopicAsTyped) {
     const std::vector<Case> cases = {
         {{.person = "Ann", .topic = "o'clock", .response = "It's late, 'tis."},
          "Instead of asking Ann about \"o'clock\":\n    say \"It[']s late, [']tis.\".\n"},
-        {{.person = "Mrs. Smith", .topic = "tea", .response = "Yes."}, "The character name" + HEADING},
-        {{.person = "Ann:", .topic = "tea", .response = "Yes."}, "The character name" + HEADING},
-        {{.person = "Ann", .topic = "tea: green", .response = "Yes."}, "The conversation topic" + HEADING},
-        {{.person = "Ann", .topic = "tea.", .response = "Yes."}, "The conversation topic" + HEADING},
+        {{.person = "Mrs. Smith", .topic = "tea", .response = "Yes."}, "The character name" + FULL_STOP},
+        {{.person = "Ann:", .topic = "tea", .response = "Yes."}, "The character name" + COLON},
+        {{.person = "Ann", .topic = "tea: green", .response = "Yes."}, "The conversation topic" + COLON},
+        {{.person = "Ann", .topic = "tea.", .response = "Yes."}, "The conversation topic" + FULL_STOP},
     };
     for (const Case& c : cases)
         EXPECT_EQ(written_or_refused(&conversation_source, c.answers), c.outcome)
@@ -162,7 +163,7 @@ TEST(CharacterGenerators, RefuseWithTheFirstFailingCheck) {
          [] {
              character_source({"Ann [old]", "", "Hall"});
          },
-         "The character name cannot contain square brackets."},
+         "The character name cannot contain square brackets: Inform would read them as a comment."},
         {"no starting room, before the kind",
          [] {
              character_source({"Ann", "robot", ""});
@@ -180,7 +181,7 @@ TEST(CharacterGenerators, RefuseWithTheFirstFailingCheck) {
         {"a topic with a quotation mark", [] { conversation_source({.person = "Ann", .topic = "\"x\""}); },
          "The conversation topic cannot contain quotation marks or line breaks."},
         {"a topic with a bracket", [] { conversation_source({.person = "Ann", .topic = "[x"}); },
-         "The conversation topic cannot contain square brackets."},
+         "The conversation topic cannot contain square brackets: Inform would read them as a comment."},
         {"no response", [] { conversation_source({.person = "Ann", .topic = "x", .response = " \n"}); }, NO_RESPONSE},
         {"two quotation marks", [] { conversation_source({.person = "Ann", .topic = "x", .response = " \"\" "}); },
          NO_RESPONSE},

@@ -71,13 +71,13 @@ TEST(DirectionSource, RefusesWithTheFirstFailingCheck) {
     };
     const std::vector<Case> cases = {
         {"no name", {" ", "deasil"}, "Enter a direction name."},
-        {"no opposite", {"widdershins", ""}, "Enter a opposite direction name."},
+        {"no opposite", {"widdershins", ""}, "Enter an opposite direction name."},
         {"a quotation mark in the name",
          {"widder\"shins", "deasil"},
          "The direction name cannot contain quotation marks or line breaks."},
         {"a bracket in the opposite",
          {"widdershins", "deasil]"},
-         "The opposite direction name cannot contain square brackets."},
+         "The opposite direction name cannot contain square brackets: Inform would read them as a comment."},
         {"names that differ only in letter case",
          {"Widdershins", "WIDDERSHINS"},
          "A direction cannot be its own opposite."},

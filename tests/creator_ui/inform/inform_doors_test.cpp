@@ -59,16 +59,16 @@ TEST(DoorSource, PlacesTheDoorOnBothSidesWithItsStateAndKey) {
          "The gate is lockable.\n"
          "The brass key unlocks the gate.\n"},
         {"an empty state means closed; a blank key and description write nothing",
-         {.name = "door",
+         {.name = "porch door",
           .first_room = "Porch",
           .direction = "inside",
           .second_room = "Hall",
           .description = " \n ",
           .initial_state = "",
           .key_name = "  "},
-         "The door is a door.\n"
+         "The porch door is a door.\n"
          "It is inside from Porch and outside from Hall.\n"
-         "The door is closed.\n"},
+         "The porch door is closed.\n"},
         {"a supplied opposite wins over the standard one",
          {.name = "arch",
           .first_room = "Nave",
@@ -79,15 +79,35 @@ TEST(DoorSource, PlacesTheDoorOnBothSidesWithItsStateAndKey) {
          "It is north of Nave and up from Apse.\n"
          "The arch is closed.\n"},
         {"a name typed with its article loses it; names beyond ASCII",
-         {.name = "The  Caf\xC3\xA9 Door",
+         {.name = "The  caf\xC3\xA9 door",
           .first_room = "Stra\xC3\x9F"
                         "e",
           .direction = "south",
           .second_room = "Caf\xC3\xA9"},
-         "The Caf\xC3\xA9 Door is a door.\n"
+         "The caf\xC3\xA9 door is a door.\n"
          "It is south of Stra\xC3\x9F"
          "e and north of Caf\xC3\xA9.\n"
-         "The Caf\xC3\xA9 Door is closed.\n"},
+         "The caf\xC3\xA9 door is closed.\n"},
+        {"a proper name keeps its article, and Inform takes it whole when it is called",
+         {.name = "The  Caf\xC3\xA9 Door",
+          .first_room = "Stra\xC3\x9F"
+                        "e",
+          .direction = "south",
+          .second_room = "Caf\xC3\xA9",
+          .description = "Green.",
+          .key_name = "The Key"},
+         "There is a door called The Caf\xC3\xA9 Door.\n"
+         "It is south of Stra\xC3\x9F"
+         "e and north of Caf\xC3\xA9.\n"
+         "The description of The Caf\xC3\xA9 Door is \"Green.\".\n"
+         "The Caf\xC3\xA9 Door is closed.\n"
+         "The Caf\xC3\xA9 Door is lockable.\n"
+         "The Key unlocks The Caf\xC3\xA9 Door.\n"},
+        {"a name Inform would read as a description is called",
+         {.name = "locked door", .first_room = "Hall", .direction = "north", .second_room = "Yard"},
+         "There is a door called a locked door.\n"
+         "It is north of Hall and south of Yard.\n"
+         "The locked door is closed.\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(door_source(c.answers), c.expected) << c.what;
 }
@@ -117,7 +137,8 @@ TEST(DoorSource, WritesNamesWithoutTheirArticleAndKeyedDoorsLockable) {
         {door("oak door"), "The oak door is a door.\n" + placed + "The oak door is closed.\n"},
         {door("the oak door"), "The oak door is a door.\n" + placed + "The oak door is closed.\n"},
         {door("An iron gate", "open"), "The iron gate is a door.\n" + placed + "The iron gate is open.\n"},
-        {door("A door"), "The door is a door.\n" + placed + "The door is closed.\n"},
+        {door("A door"),
+         "The door name cannot be door: Inform would read it as a description of things, not as a name."},
         {door("oak door", "closed", "the brass key"),
          "The oak door is a door.\n" + placed +
              "The oak door is closed.\nThe oak door is lockable.\nThe brass key unlocks the oak door.\n"},
@@ -140,26 +161,26 @@ TEST(DoorSource, RefusesWithTheFirstFailingCheck) {
     };
     const std::vector<Case> cases = {
         {"no name", {.name = " "}, "Enter a door name."},
-        {"no first room", {.name = "door"}, "Enter a first room name."},
-        {"no second room", {.name = "door", .first_room = "A"}, "Enter a second room name."},
-        {"no direction", {.name = "door", .first_room = "A", .second_room = "B"}, "Enter a direction."},
+        {"no first room", {.name = "oak door"}, "Enter a first room name."},
+        {"no second room", {.name = "oak door", .first_room = "A"}, "Enter a second room name."},
+        {"no direction", {.name = "oak door", .first_room = "A", .second_room = "B"}, "Enter a direction."},
         {"a quotation mark in the name",
          {.name = "\"door\""},
          "The door name cannot contain quotation marks or line breaks."},
         {"a bracket in a room",
-         {.name = "door", .first_room = "A[1]"},
-         "The first room name cannot contain square brackets."},
+         {.name = "oak door", .first_room = "A[1]"},
+         "The first room name cannot contain square brackets: Inform would read them as a comment."},
         {"the same room in other letter case, before the state is looked at",
-         {.name = "door", .first_room = "Hall", .direction = "north", .second_room = "HALL", .initial_state = "ajar"},
+         {.name = "oak door", .first_room = "Hall", .direction = "north", .second_room = "HALL", .initial_state = "ajar"},
          "A door must connect two different rooms."},
         {"an unknown state",
-         {.name = "door", .first_room = "A", .direction = "north", .second_room = "B", .initial_state = "ajar"},
+         {.name = "oak door", .first_room = "A", .direction = "north", .second_room = "B", .initial_state = "ajar"},
          "Choose a valid initial door state."},
         {"a custom direction without its opposite",
-         {.name = "door", .first_room = "A", .direction = "widdershins", .second_room = "B"},
+         {.name = "oak door", .first_room = "A", .direction = "widdershins", .second_room = "B"},
          "Choose a valid direction."},
         {"a key with a quotation mark",
-         {.name = "door", .first_room = "A", .direction = "north", .second_room = "B", .key_name = "\"key\""},
+         {.name = "oak door", .first_room = "A", .direction = "north", .second_room = "B", .key_name = "\"key\""},
          "The key name cannot contain quotation marks or line breaks."},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal([&] { door_source(c.answers); }), c.message) << c.what;

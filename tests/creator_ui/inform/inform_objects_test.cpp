@@ -145,11 +145,11 @@ TEST(ObjectSource, RefusesWithTheFirstFailingCheck) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"no name", {.name = "", .kind = "nonsense"}, "Enter a object name."},
+        {"no name", {.name = "", .kind = "nonsense"}, "Enter an object name."},
         {"a quotation mark in the name",
          {.name = "\"it\""},
          "The object name cannot contain quotation marks or line breaks."},
-        {"a bracket in the name", {.name = "box [old]"}, "The object name cannot contain square brackets."},
+        {"a bracket in the name", {.name = "box [old]"}, "The object name cannot contain square brackets: Inform would read them as a comment."},
         {"both older flags without a kind",
          {.name = "box", .container = true, .supporter = true},
          "An object cannot be both a container and a supporter in this wizard."},
@@ -169,7 +169,7 @@ TEST(ObjectSource, RefusesWithTheFirstFailingCheck) {
          "Choose a valid container state."},
         {"a key target with a bracket",
          {.name = "key", .location = "Hall", .kind = "key", .unlocks = "door]"},
-         "The door or container unlocked by the key cannot contain square brackets."},
+         "The door or container unlocked by the key cannot contain square brackets: Inform would read them as a comment."},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal([&] { object_source(c.answers); }), c.message) << c.what;
 }

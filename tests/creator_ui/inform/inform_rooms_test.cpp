@@ -112,9 +112,15 @@ TEST(RoomSource, DeclaresNamesAsInformReadsThemOrRefusesThem) {
         {{"Table", ""}, "The Table is a room.\n"},
         {{"table of  plenty", "Laid."},
          "The table of plenty is a room.\nThe description of table of plenty is \"Laid.\".\n"},
-        // A first word that is one of Inform's adjectives makes a description of rooms.
+        // Adjectives of Inform's and a kind make a description of rooms.
         {{"Locked Room", ""}, "There is a room called Locked Room.\n"},
-        {{"dark  cellar", "", "down", "Hall"}, "There is a room called dark cellar.\nHall is down from dark cellar.\n"},
+        {{"dark  cellar", "", "down", "Hall"}, "dark cellar is a room.\nHall is down from dark cellar.\n"},
+        {{"Dark", ""}, "The room name cannot be Dark: Inform would read it as a description of things, not as a name."},
+        // A proper name keeps its article; a room that begins with Table is
+        // the subject of its connection too.
+        {{"The Baker", "Warm.", "east", "Table setting"},
+         "There is a room called The Baker.\nThe description of The Baker is \"Warm.\".\n"
+         "The Table setting is east of The Baker.\n"},
         {{"Kind", ""}, "The room name cannot be Kind: Inform keeps that word for kinds of things."},
         {{"KIND", ""}, "The room name cannot be KIND: Inform keeps that word for kinds of things."},
         {{"Kind Hearts", ""}, "Kind Hearts is a room.\n"},
@@ -198,7 +204,7 @@ TEST(RoomGenerators, RefuseWithTheFirstFailingCheck) {
          [] {
              room_source({"Den [old]", ""});
          },
-         "The room name cannot contain square brackets."},
+         "The room name cannot contain square brackets: Inform would read them as a comment."},
         {"a direction without the other room",
          [] {
              room_source({"Kitchen", "", "north", " "});
@@ -233,7 +239,7 @@ TEST(RoomGenerators, RefuseWithTheFirstFailingCheck) {
          [] {
              connection_source({"Kitchen", "[up", "Hall"});
          },
-         "The direction cannot contain square brackets."},
+         "The direction cannot contain square brackets: Inform would read them as a comment."},
         {"the same room twice",
          [] {
              connection_source({"Hall", "north", " HALL"});
@@ -266,7 +272,7 @@ TEST(RoomGenerators, RefuseWithTheFirstFailingCheck) {
          [] {
              region_source({"Wilds", {"Hall]"}});
          },
-         "The room name cannot contain square brackets."},
+         "The room name cannot contain square brackets: Inform would read them as a comment."},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.call), c.message) << c.what;
 }

@@ -12,8 +12,6 @@
 namespace quill::creator_ui {
 namespace {
 
-using inform_source::_clean_name;
-using inform_source::_quote;
 using testing_support::refusal;
 
 const std::string NOT_IN_SECTION =
@@ -197,74 +195,6 @@ TEST(DeleteGeneratedSection, TakesBackWhatAppendSectionAdded) {
     const RemovedSection without_hall = delete_generated_section(without_attic.source, 12);
     EXPECT_EQ(without_hall.section_name, "The Hall");
     EXPECT_EQ(without_hall.source, kitchen + garden);
-}
-
-TEST(CleanName, MakesOneLineOfWordsWithSingleSpaces) {
-    struct Case {
-        std::string value;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"  Old \t Oak\n\r\n Door  ", "Old Oak Door"},
-        {"O'Brien's (old) room, {east}", "O'Brien's (old) room, {east}"},
-        {"Caf\xC3\xA9 Stra\xC3\x9F"
-         "e",
-         "Caf\xC3\xA9 Stra\xC3\x9F"
-         "e"},
-        {"no\xC2\xA0"
-         "break\xE2\x80\x83"
-         "em\x1F"
-         "unit",
-         "no break em unit"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(_clean_name(c.value, "room name"), c.expected) << c.value;
-}
-
-TEST(CleanName, RefusesEmptyNamesQuotationMarksBracketsAndFullStops) {
-    struct Case {
-        std::string value;
-        std::string label;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
-        {"", "room name", "Enter a room name."},
-        {" \t\n ", "room name", "Enter a room name."},
-        {"", "object name", "Enter a object name."},
-        {"the \"big\" hall", "room name", "The room name cannot contain quotation marks or line breaks."},
-        {"Hall [old", "door name", "The door name cannot contain square brackets."},
-        {"Hall]", "door name", "The door name cannot contain square brackets."},
-        {"[\"x\"]", "door name", "The door name cannot contain quotation marks or line breaks."},
-        {"Mrs. Smith", "character name",
-         "The character name cannot contain a full stop: Inform would take it as the end of the sentence."},
-        {"Hall.", "room name",
-         "The room name cannot contain a full stop: Inform would take it as the end of the sentence."},
-    };
-    for (const Case& c : cases) EXPECT_EQ(refusal([&] { _clean_name(c.value, c.label); }), c.message) << c.value;
-}
-
-TEST(Quote, WritesQuotationMarksAndApostrophesAsTheirSubstitutionsAndTrims) {
-    struct Case {
-        std::string value;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"  \"Hello\"  ", "[quotation mark]Hello[quotation mark]"},
-        {"It's [bold type]Caf\xC3\xA9[roman type].\nNext line",
-         "It[']s [bold type]Caf\xC3\xA9[roman type].\nNext line"},
-        // Inform prints a bare apostrophe as a double quotation mark unless it
-        // stands between letters.
-        {"The twins' beds.", "The twins['] beds."},
-        {" 'tis ", "[']tis"},
-        {"He said \"don't\".", "He said [quotation mark]don[']t[quotation mark]."},
-        {"\xE2\x80\x9C"
-         "curly"
-         "\xE2\x80\x9D",
-         "\xE2\x80\x9C"
-         "curly"
-         "\xE2\x80\x9D"},
-        {" \n ", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(_quote(c.value), c.expected) << c.value;
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(VerbSource, RefusesWithTheFirstFailingCheck) {
     const std::vector<Case> cases = {
         {"no verb", {.verb = " ", .applies_to = ""}, "Enter a verb."},
         {"a verb with a quotation mark", {.verb = "hu\"g"}, "The verb cannot contain quotation marks or line breaks."},
-        {"a verb with a bracket", {.verb = "hug]"}, "The verb cannot contain square brackets."},
+        {"a verb with a bracket", {.verb = "hug]"}, "The verb cannot contain square brackets: Inform would read them as a comment."},
         {"two words, whatever separates them", {.verb = "high\t\nfive"}, SINGLE},
         {"no response", {.verb = "hug", .response = "  "}, NO_RESPONSE},
         {"two quotation marks", {.verb = "hug", .response = " \"\" "}, NO_RESPONSE},

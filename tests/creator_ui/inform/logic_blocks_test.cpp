@@ -133,7 +133,7 @@ TEST(LogicBlocks, ReplacingABlockChangesNothingElse) {
 
     // A refused edit returns no text, so the caller keeps the old one.
     EXPECT_EQ(refusal([&] { replace_logic_block(source, found[1], {.name = "", .actions = KEY.actions}); }),
-              "Enter a event name.");
+              "Enter an event name.");
 }
 
 // Blocks changed by hand around a good one.

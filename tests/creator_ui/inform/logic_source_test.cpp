@@ -116,7 +116,7 @@ TEST(LogicRuleSource, RefusesConditionsItCannotWrite) {
         {{"", "equals", "3"}, "Enter a condition value."},
         {{"Score", "equals", " "}, "Enter a comparison value."},
         {{"", "is true", ""}, "Enter a condition value."},
-        {{"", "player carries", ""}, "Enter a object."},
+        {{"", "player carries", ""}, "Enter an object."},
         {{" ", "player is in", ""}, "Enter a room."},
         // Empty sides are reported before an operator outside the table.
         {{"Score", "resembles", ""}, "Enter a comparison value."},
@@ -133,7 +133,7 @@ TEST(LogicRuleSource, WritesEachActionType) {
         std::string statement;
     };
     const std::vector<Case> cases = {
-        {{"Say message", "ignored", " He said \"hi\"\nthen left. "}, "say \"He said 'hi'\nthen left.\";"},
+        {{"Say message", "ignored", " He said \"hi\"\nthen left. "}, "say \"He said [quotation mark]hi[quotation mark]\nthen left.\";"},
         {{"Say message", "Hello.", ""}, "say \"Hello.\";"},
         {{"Say message", "", ""}, "say \"\";"},
         {{"Set variable", " Lamp  warned", "true "}, "now Lamp warned is true;"},
@@ -149,7 +149,7 @@ TEST(LogicRuleSource, WritesEachActionType) {
         {{"Lock object", "box", ""}, "now the box is locked;"},
         {{"Unlock object", "", "box"}, "now the box is unlocked;"},
         {{"End story", "", ""}, "end the story saying \"The story has ended.\";"},
-        {{"End story", "You \"won\".", ""}, "end the story saying \"You 'won'.\";"},
+        {{"End story", "You \"won\".", ""}, "end the story saying \"You [quotation mark]won[quotation mark].\";"},
         {{"End story finally", "ignored", "You have won."}, "end the story finally saying \"You have won.\";"},
         {{"Custom Inform statement", "", "move the lamp to the Attic.;"}, "move the lamp to the Attic;"},
     };
@@ -180,11 +180,11 @@ TEST(ActionSource, TakesTheCustomStatementFromTheValueAndTheTargetOnlyWhenTheVal
 }
 
 TEST(LogicRuleSource, RefusesNamesThatWouldBreakTheHeadingOrTheRule) {
-    const std::string HEADING = " cannot contain a colon or a full stop: it becomes a section heading, and Inform "
-                                "headings allow neither.";
+    const std::string FULL_STOP = " cannot contain a full stop: Inform would take it as the end of the sentence.";
+    const std::string COLON =
+        " cannot contain a colon: Inform would take it as the start of a rule, and a section heading may not hold one.";
     const std::string BRACKETS = " cannot contain square brackets: Inform would read them as a comment.";
-    const std::string QUOTES =
-        " cannot contain double quotation marks: they would break the heading of the event's rule.";
+    const std::string QUOTES = " cannot contain quotation marks or line breaks.";
     const auto event = [](std::string name, std::string type = "Every turn", std::string subject = "") {
         return ManagedLogicRule{
             .name = std::move(name), .event_type = std::move(type), .subject = std::move(subject), .actions = {SAY_HI}};
@@ -195,11 +195,17 @@ TEST(LogicRuleSource, RefusesNamesThatWouldBreakTheHeadingOrTheRule) {
     };
     const std::vector<Case> cases = {
         {event("Lamp warning"), "Every turn:"},
-        {event("Mrs. Smith arrives"), "The event name" + HEADING},
-        {event("Warning: lamp"), "The event name" + HEADING},
+        {event("Mrs. Smith arrives"), "The event name" + FULL_STOP},
+        {event("Warning: lamp"), "The event name" + COLON},
         {event("Find [the] key"), "The event name" + BRACKETS},
         {event("Find [the key"), "The event name" + BRACKETS},
         {event("Take", "Player takes something", "red ball"), "After taking the red ball:"},
+        // An article typed with the name is the rule's own; a proper name keeps its own.
+        {event("Take", "Player takes something", "the red ball"), "After taking the red ball:"},
+        {event("Take", "Player takes something", "The Baker"), "After taking The Baker:"},
+        {event("Take", "Player takes something", "room with a view"),
+         "The object cannot contain the word \"with\": Inform would read what follows it as the properties of "
+         "something new."},
         {event("Take", "Player takes something", "red \"ball\""), "The object" + QUOTES},
         {event("Go", "Player enters a room", "\"Attic\""), "The room" + QUOTES},
         {event("Hit", "Player attacks something", "\"troll\""), "The object or character" + QUOTES},
@@ -219,7 +225,7 @@ TEST(LogicRuleSource, WritesApostrophesAsInformPrintsThem) {
                                                {"End story", "", "You've won."}}};
     EXPECT_EQ(logic_rule_source(rule),
               event_block(rule, "E",
-                          "Every turn:\n    say \"The twins['] beds; [']tis 'late'.\";\n"
+                          "Every turn:\n    say \"The twins['] beds; [']tis [quotation mark]late[quotation mark].\";\n"
                           "    end the story saying \"You[']ve won.\".\n"));
 }
 
@@ -245,8 +251,8 @@ TEST(LogicRuleSource, RefusesActionsItCannotWrite) {
         {{"Set variable", "Score", " "}, "Enter a value."},
         {{"Increase variable", "Score", ""}, "Enter a value."},
         {{"Toggle variable", "", "Lamp lit"}, "Enter a variable."},
-        {{"Give object to player", "", ""}, "Enter a object."},
-        {{"Lock object", " ", " "}, "Enter a object."},
+        {{"Give object to player", "", ""}, "Enter an object."},
+        {{"Lock object", " ", " "}, "Enter an object."},
         {{"Move player to room", "", ""}, "Enter a room."},
         {{"Custom Inform statement", "", ""}, "Enter a custom Inform statement."},
         {{"Custom Inform statement", ".;", ""}, "Enter a custom Inform statement."},
@@ -267,12 +273,12 @@ TEST(LogicRuleSource, ChecksInTheOrderNameConsequenceHeadingConditionsConsequenc
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{.name = "  ", .event_type = "?", .conditions = {bad_condition}}, "Enter a event name."},
+        {{.name = "  ", .event_type = "?", .conditions = {bad_condition}}, "Enter an event name."},
         {{.name = "E", .event_type = "?", .conditions = {bad_condition}}, "Add at least one consequence to the event."},
         {{.name = "E", .event_type = "every turn", .conditions = {bad_condition}, .actions = {bad_action}},
          "Choose a recognised event."},
-        {{.name = "E", .event_type = "Player takes something", .actions = {SAY_HI}}, "Enter a object."},
-        {{.name = "E", .event_type = "Player attacks something", .actions = {SAY_HI}}, "Enter a object or character."},
+        {{.name = "E", .event_type = "Player takes something", .actions = {SAY_HI}}, "Enter an object."},
+        {{.name = "E", .event_type = "Player attacks something", .actions = {SAY_HI}}, "Enter an object or character."},
         {{.name = "E", .event_type = "Player enters a room", .actions = {SAY_HI}}, "Enter a room."},
         {{.name = "E", .event_type = "Custom Inform event", .custom_event = " :: ", .actions = {SAY_HI}},
          "Enter a custom Inform event."},
@@ -314,7 +320,7 @@ TEST(QuestSource, WritesOnlyTheLinesWhoseAnswersAreGiven) {
          {.name = "Find the key", .completes_when = "the player carries the key", .reward_message = "You \"did\" it."},
          "Find the key",
          declared + "Every turn when Find the key status is 1 and the player carries the key:\n"
-                    "    say \"You 'did' it.\";\n"
+                    "    say \"You [quotation mark]did[quotation mark] it.\";\n"
                     "    now Find the key status is 2.\n"},
         {"everything; conditions as typed, brackets in the description made round",
          {.name = "Find the key",
@@ -341,8 +347,10 @@ TEST(QuestSource, WritesOnlyTheLinesWhoseAnswersAreGiven) {
 }
 
 TEST(QuestSource, WritesNamesAsInformReadsThemOrRefusesThem) {
-    const std::string HEADING = "The quest name cannot contain a colon or a full stop: it becomes a section heading, "
-                                "and Inform headings allow neither.";
+    const std::string FULL_STOP =
+        "The quest name cannot contain a full stop: Inform would take it as the end of the sentence.";
+    const std::string COLON = "The quest name cannot contain a colon: Inform would take it as the start of a rule, and "
+                              "a section heading may not hold one.";
     struct Case {
         ManagedQuest quest;
         std::string outcome;  // the lines after the payload line, or the refusal
@@ -356,8 +364,14 @@ TEST(QuestSource, WritesNamesAsInformReadsThemOrRefusesThem) {
          "    now Table hunt status is 2.\n"},
         {{.name = "Kind"}, "The quest name cannot be Kind: Inform keeps that word for kinds of things."},
         {{.name = "North"}, "The quest name cannot be North: Inform already uses that word for a direction."},
-        {{.name = "Mrs. Smith's cat"}, HEADING},
-        {{.name = "Quest: the cat"}, HEADING},
+        {{.name = "Mrs. Smith's cat"}, FULL_STOP},
+        {{.name = "Quest: the cat"}, COLON},
+        // The name is the status variable's too.
+        {{.name = "The \"Blue\" box"}, "The quest name cannot contain quotation marks or line breaks."},
+        {{.name = "A room with 3 doors"},
+         "The quest name cannot contain the word \"with\": Inform would read what follows it as the properties of "
+         "something new."},
+        {{.name = "Score"}, "The quest name cannot be Score: Inform already has its own value of that name."},
         {{.name = "Find [the] key"},
          "The quest name cannot contain square brackets: Inform would read them as a comment."},
         // The description is a comment, where apostrophes are only read, never printed.

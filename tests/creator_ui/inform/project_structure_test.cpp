@@ -164,7 +164,7 @@ TEST(ProjectStructure, TheFirstMatchingRowDecidesALine) {
     for (const Case& c : cases) EXPECT_EQ(extract_project_structure(c.source), c.items) << c.what;
 }
 
-TEST(ProjectStructure, ReadsEveryRoomDeclarationTheRoomGeneratorWrites) {
+TEST(ProjectStructure, ReadsEveryDeclarationTheGeneratorsWrite) {
     struct Case {
         std::string source;
         Items items;
@@ -176,9 +176,34 @@ TEST(ProjectStructure, ReadsEveryRoomDeclarationTheRoomGeneratorWrites) {
         {"The Table is a room.\n", {{"Rooms", "Table", 1, ""}}},
     };
     for (const Case& c : cases) EXPECT_EQ(extract_project_structure(c.source), c.items) << c.source;
-    // Whatever form the generator chooses for a name, the room is found by that name.
-    for (const std::string name : {"Kitchen", "Table", "Locked Room", "dark cellar", "Guard Room"}) {
-        EXPECT_EQ(extract_project_structure(room_source({name, "Cold."})), (Items{{"Rooms", name, 1, ""}})) << name;
+    // Whatever form a generator chooses for a name, the item is found by
+    // that name, less an article of its own.
+    struct Named {
+        std::string typed;
+        std::string found;
+    };
+    const std::vector<Named> names = {{"Kitchen", "Kitchen"},         {"Table", "Table"},
+                                      {"Table setting", "Table setting"}, {"Locked Room", "Locked Room"},
+                                      {"dark cellar", "dark cellar"},  {"Guard Room", "Guard Room"},
+                                      {"The Baker", "Baker"},          {"Visible Man", "Visible Man"}};
+    for (const Named& n : names) {
+        EXPECT_EQ(extract_project_structure(room_source({n.typed, "Cold."})), (Items{{"Rooms", n.found, 1, ""}}))
+            << n.typed;
+        EXPECT_EQ(extract_project_structure(object_source({.name = n.typed, .location = "Hall", .kind = "container"})),
+                  (Items{{"Objects", n.found, 1, "container"}}))
+            << n.typed;
+        EXPECT_EQ(extract_project_structure(object_source({.name = n.typed, .kind = "backdrop", .backdrop_everywhere = true})),
+                  (Items{{"Objects", n.found, 1, "backdrop"}}))
+            << n.typed;
+        EXPECT_EQ(extract_project_structure(character_source({.name = n.typed, .kind = "woman", .location = "Hall"})),
+                  (Items{{"People", n.found, 1, "woman"}}))
+            << n.typed;
+        const std::string door =
+            door_source({.name = n.typed, .first_room = "Hall", .direction = "north", .second_room = "Yard"});
+        EXPECT_EQ(extract_project_structure(door), (Items{{"Doors", n.found, 1, "door"}})) << n.typed;
+        EXPECT_EQ(extract_world_connections(door),
+                  (std::vector<WorldConnection>{{"Hall", "north", "Yard", 2, n.found}}))
+            << n.typed;
     }
 }
 

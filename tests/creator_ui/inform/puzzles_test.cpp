@@ -108,7 +108,7 @@ TEST(PuzzleSource, RefusesWithTheFirstFailingAnswer) {
     };
     const std::vector<Case> cases = {
         // The subject comes first, then the outcome, then the kind.
-        {{.kind = "Riddle", .subject = " \n ", .outcome = "draw"}, "Enter puzzle subject."},
+        {{.kind = "Riddle", .subject = " \n ", .outcome = "draw"}, "Enter a puzzle subject."},
         {{.kind = "Find object", .subject = "the \"coin\""},
          "The puzzle subject cannot contain quotation marks or line breaks."},
         {{.kind = "Riddle", .subject = "coin", .outcome = "draw"}, "Choose a valid puzzle outcome."},
@@ -116,14 +116,14 @@ TEST(PuzzleSource, RefusesWithTheFirstFailingAnswer) {
         {{.kind = "Find object", .subject = "coin", .outcome = ""}, "Choose a valid puzzle outcome."},
         {{.kind = "Riddle", .subject = "coin"}, "Choose a valid puzzle type."},
         {{.kind = "", .subject = "coin"}, "Choose a valid puzzle type."},
-        {{.kind = "Locked door", .subject = "door", .target = "  "}, "Enter key name."},
-        {{.kind = "Locked door", .subject = "door", .target = "\"key\""},
+        {{.kind = "Locked door", .subject = "oak door", .target = "  "}, "Enter a key name."},
+        {{.kind = "Locked door", .subject = "oak door", .target = "\"key\""},
          "The key name cannot contain quotation marks or line breaks."},
-        {{.kind = "Locked container", .subject = "chest"}, "Enter key name."},
-        {{.kind = "Deliver object", .subject = "letter"}, "Enter recipient."},
-        {{.kind = "Reveal object", .subject = "gem"}, "Enter container or supporter."},
-        {{.kind = "Conversation reward", .subject = "gossip", .location = "weather"}, "Enter character."},
-        {{.kind = "Conversation reward", .subject = "gossip", .target = "Ann"}, "Enter topic."},
+        {{.kind = "Locked container", .subject = "chest"}, "Enter a key name."},
+        {{.kind = "Deliver object", .subject = "letter"}, "Enter a recipient."},
+        {{.kind = "Reveal object", .subject = "gem"}, "Enter a container or supporter."},
+        {{.kind = "Conversation reward", .subject = "gossip", .location = "weather"}, "Enter a character."},
+        {{.kind = "Conversation reward", .subject = "gossip", .target = "Ann"}, "Enter a topic."},
         {{.kind = "Conversation reward", .subject = "gossip", .target = "Ann", .location = "the \"map\""},
          "The topic cannot contain quotation marks or line breaks."},
     };
@@ -131,8 +131,10 @@ TEST(PuzzleSource, RefusesWithTheFirstFailingAnswer) {
 }
 
 TEST(PuzzleSource, TakesTheSubjectAsItsHeadingAllowsAndWritesApostrophesAsInformPrintsThem) {
-    const std::string HEADING = "The puzzle subject cannot contain a colon or a full stop: it becomes a section "
-                                "heading, and Inform headings allow neither.";
+    const std::string FULL_STOP =
+        "The puzzle subject cannot contain a full stop: Inform would take it as the end of the sentence.";
+    const std::string COLON = "The puzzle subject cannot contain a colon: Inform would take it as the start of a rule, "
+                              "and a section heading may not hold one.";
     const std::string BRACKETS =
         "The puzzle subject cannot contain square brackets: Inform would read them as a comment.";
     struct Case {
@@ -142,8 +144,13 @@ TEST(PuzzleSource, TakesTheSubjectAsItsHeadingAllowsAndWritesApostrophesAsInform
     const std::vector<Case> cases = {
         {{.kind = "Find object", .subject = "brass key"},
          "After taking brass key:\n    say \"Something important has changed.\".\n"},
-        {{.kind = "Find object", .subject = "Mrs. Smith's key"}, HEADING},
-        {{.kind = "Find object", .subject = "key: brass"}, HEADING},
+        {{.kind = "Find object", .subject = "Mrs. Smith's key"}, FULL_STOP},
+        {{.kind = "Find object", .subject = "key: brass"}, COLON},
+        {{.kind = "Find object", .subject = "Score"},
+         "The puzzle subject cannot be Score: Inform already has its own value of that name."},
+        // A proper name keeps its article where a sentence begins with it.
+        {{.kind = "Locked container", .subject = "The Ark", .target = "the iron key"},
+         "The Ark is openable, lockable, and locked.\nThe iron key unlocks The Ark.\n"},
         {{.kind = "Find object", .subject = "Find [the] key"}, BRACKETS},
         {{.kind = "Find object", .subject = "key ["}, BRACKETS},
         {{.kind = "Find object", .subject = "twins' key", .message = "'Tis the twins' key!", .outcome = "win",
@@ -157,12 +164,6 @@ TEST(PuzzleSource, TakesTheSubjectAsItsHeadingAllowsAndWritesApostrophesAsInform
         const std::string refused = refusal([&] { written = puzzle_source(c.answers); });
         EXPECT_EQ(refused == "(accepted)" ? written : refused, c.outcome) << c.answers.subject;
     }
-}
-
-TEST(PuzzleHelpers, CleanAndQuote) {
-    EXPECT_EQ(puzzles::_clean(" a \t\n b ", "topic"), "a b");
-    EXPECT_EQ(puzzles::_q(" \"a\\b\" "), "[quotation mark]a\\b[quotation mark]");
-    EXPECT_EQ(puzzles::_q("The twins' 'beds'"), "The twins['] [']beds[']");
 }
 
 }  // namespace

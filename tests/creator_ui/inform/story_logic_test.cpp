@@ -13,7 +13,6 @@ namespace {
 
 using testing_support::refusal;
 
-const std::string AMBIGUOUS = "The variable name contains punctuation that would make the generated source ambiguous.";
 const std::string NOT_A_NUMBER = "A number variable must start with a whole number.";
 const std::string NOT_YES_OR_NO = "A yes-or-no variable must start as Yes or No.";
 const std::string UNKNOWN_KIND = "Choose a recognised variable type.";
@@ -32,12 +31,17 @@ TEST(VariableSource, WritesEachKindsSentenceAndReadsItBack) {
         {{"Points", "Number", "+3"}, "Points is a number that varies. Points is 3.\n", "Number", "3"},
         {{"Points", "Number", "007"}, "Points is a number that varies. Points is 7.\n", "Number", "7"},
         {{"Points", "Number", "-000"}, "Points is a number that varies. Points is 0.\n", "Number", "0"},
-        {{"Lit", "Yes or no", ""}, "Lit is a truth state that varies. Lit is false.\n", "Yes or no", "false"},
-        {{"Lit", "yes or no", " ON "}, "Lit is a truth state that varies. Lit is true.\n", "Yes or no", "true"},
-        {{"Lit", "truth state", "Yes"}, "Lit is a truth state that varies. Lit is true.\n", "Yes or no", "true"},
-        {{"Lit", "Boolean", "0"}, "Lit is a truth state that varies. Lit is false.\n", "Yes or no", "false"},
-        {{"Motto", "Text", " Say \"hi\" [bold type]now "}, "Motto is some text that varies. Motto is \"Say 'hi' [bold type]now\".\n",
-         "Text", "Say 'hi' [bold type]now"},
+        {{"Lamp lit", "Yes or no", ""},
+         "Lamp lit is a truth state that varies. Lamp lit is false.\n", "Yes or no", "false"},
+        {{"Lamp lit", "yes or no", " ON "},
+         "Lamp lit is a truth state that varies. Lamp lit is true.\n", "Yes or no", "true"},
+        {{"Lamp lit", "truth state", "Yes"},
+         "Lamp lit is a truth state that varies. Lamp lit is true.\n", "Yes or no", "true"},
+        {{"Lamp lit", "Boolean", "0"},
+         "Lamp lit is a truth state that varies. Lamp lit is false.\n", "Yes or no", "false"},
+        {{"Motto", "Text", " Say \"hi\" [bold type]now "},
+         "Motto is some text that varies. Motto is \"Say [quotation mark]hi[quotation mark] [bold type]now\".\n",
+         "Text", "Say [quotation mark]hi[quotation mark] [bold type]now"},
         {{"Motto", "TEXT", ""}, "Motto is some text that varies. Motto is \"\".\n", "Text", ""},
         {{"Goal", "Room", " the Cellar "}, "Goal is a room that varies. Goal is the Cellar.\n", "Room", "the Cellar"},
         {{"Goal", "Room", ""}, "Goal is a room that varies.\n", "Room", ""},
@@ -82,14 +86,17 @@ TEST(VariableSource, RefusesAnswersItCannotWrite) {
     };
     const std::vector<Case> cases = {
         {{" \n ", "thing", "1"}, "Enter a variable name."},  // the name comes before the kind
-        {{"Door: state", "Number", ""}, AMBIGUOUS},
-        {{"Lamp [x]", "Number", ""}, AMBIGUOUS},
-        {{"Say \"hi\"", "Text", ""}, AMBIGUOUS},
+        // Each refusal names the mark.
+        {{"Door: state", "Number", ""},
+         "The variable name cannot contain a colon: Inform would take it as the start of a rule, and a section heading "
+         "may not hold one."},
+        {{"Lamp [x]", "Number", ""}, "The variable name cannot contain square brackets: Inform would read them as a comment."},
+        {{"Say \"hi\"", "Text", ""}, "The variable name cannot contain quotation marks or line breaks."},
         {{"Points", "Number", "12a"}, NOT_A_NUMBER},
         {{"Points", "Number", "1.5"}, NOT_A_NUMBER},
         {{"Points", "Number", "+"}, NOT_A_NUMBER},
         {{"Points", "Number", "1 000"}, NOT_A_NUMBER},
-        {{"Lit", "Yes or no", "maybe"}, NOT_YES_OR_NO},
+        {{"Lamp lit", "Yes or no", "maybe"}, NOT_YES_OR_NO},
         {{"Prize", "thing", ""}, UNKNOWN_KIND},  // the Inform word is not one of the kinds
         {{"Prize", "", ""}, UNKNOWN_KIND},
     };
@@ -120,7 +127,14 @@ TEST(VariableSource, WritesNamesAsInformReadsThemOrRefusesThem) {
         {{"Noun", "Object", ""}, "The variable name cannot be Noun" + STANDARD},
         {{"Kind", "Text", ""}, "The variable name cannot be Kind: Inform keeps that word for kinds of things."},
         {{"North", "Number", ""}, "The variable name cannot be North" + DIRECTION},
-        {{"Mrs. Smith's mood", "Text", ""}, AMBIGUOUS},
+        {{"Mrs. Smith's mood", "Text", ""},
+         "The variable name cannot contain a full stop: Inform would take it as the end of the sentence."},
+        // No called form takes a description whole.
+        {{"Locked Room", "Number", ""},
+         "The variable name cannot be Locked Room: Inform would read it as a description of things, not as a name."},
+        {{"Lit", "Yes or no", ""},
+         "The variable name cannot be Lit: Inform would read it as a description of things, not as a name."},
+        {{"Dark mode", "Number", "2"}, "Dark mode is a number that varies. Dark mode is 2.\n"},
         {{"Motto", "Text", "The twins' 'Hi'"}, "Motto is some text that varies. Motto is \"The twins['] [']Hi[']\".\n"},
     };
     for (const Case& c : cases) {
@@ -162,11 +176,7 @@ TEST(UnknownVariableReferences, FindsChangesToUndeclaredValuesInAStory) {
     EXPECT_TRUE(unknown_variable_references("").empty());
 }
 
-TEST(StoryLogicHelpers, QuoteAndYesOrNo) {
-    EXPECT_EQ(story_logic::_quote("  \"Hi\" [there]\n "), "'Hi' [there]");
-    // A typed apostrophe is Inform's substitution for one, so that the bare
-    // ones print as the double quotation marks they stand for.
-    EXPECT_EQ(story_logic::_quote("The twins' \"beds\", 'tis"), "The twins['] 'beds', [']tis");
+TEST(StoryLogicHelpers, YesOrNo) {
     struct Case {
         const char* answer;
         const char* expected;
@@ -176,7 +186,6 @@ TEST(StoryLogicHelpers, QuoteAndYesOrNo) {
                                      {"False", "false"}};
     for (const Case& c : cases) EXPECT_EQ(story_logic::_normal_boolean(c.answer), c.expected) << c.answer;
     EXPECT_EQ(refusal([] { story_logic::_normal_boolean("y"); }), NOT_YES_OR_NO);
-    EXPECT_EQ(story_logic::_clean_name(" Lamp \t\n power ", "variable name"), "Lamp power");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(SingleFormRule, WritesWholeRules) {
     const std::vector<Case> cases = {
         {{.event_type = "Every turn", .message = " The clock \"ticks\". "},
          "Every turn:\n"
-         "\tsay \"The clock 'ticks'.\".\n"},
+         "\tsay \"The clock [quotation mark]ticks[quotation mark].\".\n"},
         // An After rule on going would stop the new room's description.
         {{.event_type = " Player enters a room ", .subject = "  Cold   Cellar ", .message = "Brr."},
          "After going to Cold Cellar:\n"
@@ -63,7 +63,7 @@ TEST(SingleFormRule, WritesWholeRules) {
           .follow_up = "End the story finally",
           .follow_up_value = "You \"won\""},
          "Every turn when Score is at least 3:\n"
-         "\tend the story finally saying \"You 'won'\".\n"},
+         "\tend the story finally saying \"You [quotation mark]won[quotation mark]\".\n"},
         {{.event_type = "Every turn", .message = "Tick.", .variable = "Lamp lit", .change_type = "Toggle"},
          "Every turn:\n"
          "\tsay \"Tick.\";\n"
@@ -94,7 +94,7 @@ TEST(SingleFormRule, WritesWholeRules) {
          "Every turn:\n"
          "\tnow Mood is 2;\n"
          "\tif Mood is 2:\n"
-         "\t\tsay \"Calm 'now'\".\n"},
+         "\t\tsay \"Calm [quotation mark]now[quotation mark]\".\n"},
         // With nothing to follow, the comparison is the rule's condition alone.
         {{.event_type = "Every turn",
           .message = "Hm.",
@@ -116,7 +116,9 @@ TEST(SingleFormRule, WritesWholeRules) {
 }
 
 TEST(SingleFormRule, RefusesWithTheFirstFailingStep) {
-    const std::string ambiguous = " contains punctuation that would make the generated source ambiguous.";
+    const std::string COLON =
+        " cannot contain a colon: Inform would take it as the start of a rule, and a section heading may not hold one.";
+    const std::string BRACKETS = " cannot contain square brackets: Inform would read them as a comment.";
     struct Case {
         LogicRule rule;
         std::string message;
@@ -126,7 +128,7 @@ TEST(SingleFormRule, RefusesWithTheFirstFailingStep) {
         {{.event_type = "Player examines something", .message = "m"}, "Enter an object."},
         {{.event_type = "Player takes something", .message = "m"}, "Enter an object."},
         {{.event_type = "Player attacks something", .message = "m"}, "Enter an object or character."},
-        {{.event_type = "Player enters a room", .subject = "Hall: east", .message = "m"}, "The room" + ambiguous},
+        {{.event_type = "Player enters a room", .subject = "Hall: east", .message = "m"}, "The room" + COLON},
         {{.event_type = "Custom Inform event", .message = "m", .custom_event = "  "},
          "Enter the custom Inform event heading."},
         {{.event_type = "Custom Inform event", .message = "m", .custom_event = " :: "},
@@ -141,7 +143,7 @@ TEST(SingleFormRule, RefusesWithTheFirstFailingStep) {
           .condition_variable = "Score [x]",
           .comparison = "equals",
           .comparison_value = "1"},
-         "The condition variable" + ambiguous},
+         "The condition variable" + BRACKETS},
         {{.event_type = "Every turn", .change_type = "Set"}, "Enter a variable to change."},
         {{.event_type = "Every turn", .variable = "Score", .change_type = "Set"},
          "Enter the value used by the variable change."},
@@ -162,7 +164,7 @@ TEST(SingleFormRule, RefusesWithTheFirstFailingStep) {
          "Enter the follow-up message."},
         {{.event_type = "Every turn", .follow_up = "Move the player to a room"}, "Enter a destination room."},
         {{.event_type = "Every turn", .follow_up = "Move the player to a room", .follow_up_value = "[Hall]"},
-         "The destination room" + ambiguous},
+         "The destination room" + BRACKETS},
         {{.event_type = "Every turn", .follow_up = "Jump"}, "Choose a recognised follow-up action."},
         {{.event_type = "Every turn", .follow_up = ""}, "Choose a recognised follow-up action."},
         {{.event_type = "Every turn"}, "Add a message, variable change, or follow-up action."},

@@ -169,6 +169,40 @@ TEST(GenerateStory, RenamedRoomsAreUsedEverywhereTheRoomIsNamed) {
     EXPECT_FALSE(text::contains_casefold(story, "Loft")) << story;
 }
 
+TEST(GenerateStory, NamesGoThroughTheWizardsChecksAndForms) {
+    const std::string story =
+        generate_story({.title = "Tale",
+                        .template_name = "Two connected rooms",
+                        .room_names = {{"Starting Room", "Table setting"}, {"Second Room", "The Baker"}},
+                        .goal = "Talk to someone",
+                        .goal_target = "Locked Room"});
+    for (const char* line : {"The Table setting is a room.", "There is a room called The Baker.",
+                             "The Baker is north of Table setting.",
+                             "A person called Locked Room is in Table setting."})
+        EXPECT_TRUE(has_line(story, line)) << line << "\n" << story;
+
+    struct Case {
+        StoryWizardOptions options;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{.title = "T", .room_names = {{"Starting Room", "Intro: gate"}}},
+         "The name for Starting Room cannot contain a colon: Inform would take it as the start of a rule, and a "
+         "section heading may not hold one."},
+        {{.title = "T", .room_names = {{"Starting Room", "Score"}}},
+         "The name for Starting Room cannot be Score: Inform already has its own value of that name."},
+        {{.title = "T", .template_name = "Village", .room_names = {{"Inn", "A room with 3 doors"}}},
+         "The name for Inn cannot contain the word \"with\": Inform would read what follows it as the properties "
+         "of something new."},
+        {{.title = "T", .goal = "Escape", .goal_target = "Time of day"},
+         "The goal room, object or character cannot be Time of day: Inform already has its own value of that name."},
+        {{.title = "T", .goal = "Find something", .goal_target = "The \"Blue\" box"},
+         "The goal room, object or character cannot contain quotation marks or line breaks."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(testing_support::refusal([&] { generate_story(c.options); }), c.message) << c.message;
+}
+
 TEST(GenerateStory, StarterItemsComeInTheirOwnOrderOnceEach) {
     const std::string story =
         generate_story({.title = "Tale",
@@ -234,9 +268,7 @@ TEST(GenerateStory, ScoringGenreAndAuthorDefaults) {
         << story;
 }
 
-TEST(StoryTemplateHelpers, QuoteAndRoomName) {
-    EXPECT_EQ(story_templates::_q("  say \"a\\b\"  "), "say [quotation mark]a\\b[quotation mark]");
-    EXPECT_EQ(story_templates::_q("the twins' 'room'"), "the twins['] [']room[']");
+TEST(StoryTemplateHelpers, RoomName) {
     const StoryWizardOptions options{.title = "T", .room_names = {{"Hall", "  Foyer "}, {"Study", ""}}};
     EXPECT_EQ(story_templates::_room_name(options, "Hall"), "Foyer");
     EXPECT_EQ(story_templates::_room_name(options, "Study"), "Study");

@@ -163,7 +163,7 @@ TEST(QuestWizardForm, TheAnswerMakesItsQuestAndABlankNameIsRefused) {
                              "Every turn when Find the key status is 0 and the player is in the Hall:\n"
                              "    now Find the key status is 1.\n"
                              "Every turn when Find the key status is 1 and the player carries the lamp:\n"
-                             "    say \"You 'found' it.\";\n"
+                             "    say \"You [quotation mark]found[quotation mark] it.\";\n"
                              "    now the player carries the brass key;\n"
                              "    now Find the key status is 2.\n";
     EXPECT_NE(source.find(body), std::string::npos) << source;
@@ -359,7 +359,7 @@ TEST(PuzzleWizardForm, EveryKindMakesItsPuzzleFromItsOwnFields) {
         EXPECT_EQ(puzzle_source(dialog.values()), c.text) << PuzzleWizardDialog::TYPES[c.kind] << " " << c.subject;
     }
     PuzzleWizardDialog untouched(nullptr, {"oak door"}, {}, {});
-    EXPECT_EQ(refusal([&] { puzzle_source(untouched.values()); }), "Enter puzzle subject.");
+    EXPECT_EQ(refusal([&] { puzzle_source(untouched.values()); }), "Enter a puzzle subject.");
 }
 
 // ---------------------------------------------------------------- variable
@@ -575,7 +575,7 @@ TEST(LogicWizardForm, TheAnswerMakesItsRule) {
         // Each text reaches its own place; the nested block is indented by tabs.
         {{2, 3, 3, 3, "coin", "unused heading", "Ouch \"hot\".", "Health", "5", nullptr, "1", "The coin burns."},
          "After taking the coin:\n"
-         "\tsay \"Ouch 'hot'.\";\n"
+         "\tsay \"Ouch [quotation mark]hot[quotation mark].\";\n"
          "\tdecrease Health by 5;\n"
          "\tif Health is less than 1:\n"
          "\t\tend the story saying \"The coin burns.\".\n"},

@@ -115,7 +115,7 @@ TEST(PlaceWizardAnswers, GiveTheGeneratorsTextOrTheirRefusal) {
          "The stone door is lockable and locked.\nThe brass key unlocks the stone door.\n"},
         {"a door without a name", [] { return door("", "", "Kitchen", "north", "Hall", 0, ""); },
          "Enter a door name."},
-        {"a door between one room twice", [] { return door("door", "", "Hall", "north", "HALL", 0, ""); },
+        {"a door between one room twice", [] { return door("oak door", "", "Hall", "north", "HALL", 0, ""); },
          "A door must connect two different rooms."},
         {"a region of two rooms", [] { return region("The Castle Grounds", {2, 0}); },
          "The Castle Grounds is a region.\nKitchen is in the Castle Grounds.\nCellar is in the Castle Grounds.\n"},

@@ -1,0 +1,140 @@
+#pragma once
+// The one set of rules for what an author types into a wizard that lands in
+// the Inform 7 source: names of rooms, things, doors, people, variables,
+// events, quests and puzzles, and the text a story prints. Every generator
+// (the world-building wizards, story logic, events and quests, puzzles and
+// the starter story) cleans and refuses names here, and writes a name in the
+// form these rules choose, so that one class of name is accepted, written or
+// refused alike wherever it is typed.
+//
+// A refusal is a ValueError whose message is a sentence for the user naming
+// what is wrong: the mark, the word, or the name Inform keeps for itself.
+//
+// Why names need forms at all: Inform reads a declaration by its words. A
+// name made of its adjectives, or of them and a kind ("Locked Room", "Lit",
+// "Door"), reads as a description of all such things; a sentence that
+// begins with "Table" declares a table; "The" before a name is taken as an
+// article, so "The Baker" would be shown as "Baker". The "called" form takes
+// the name whole, and the generators use it for exactly those names.
+#include <string>
+#include <string_view>
+
+namespace quill::creator_ui::inform_names {
+
+// The name trimmed, each run of white space (line breaks too) made one
+// space. Refuses, each with its own sentence: nothing left ("Enter a
+// {label}.", "an" before a vowel), a double quotation mark, a square
+// bracket, a full stop and a colon. For text that heads a section or stands in a quoted
+// topic, where a name's words do not matter.
+std::string clean_heading(std::string_view value, std::string_view label);
+
+// clean_heading, and also refuses the word "with" in any letter case: in a
+// sentence Inform reads what follows it as the properties of something new.
+// For every name a sentence of the story is written with.
+std::string clean(std::string_view value, std::string_view label);
+
+// Refuses, as the name of something the story declares, a cleaned name that
+// Inform keeps for itself, compared whole in any letter case and with one
+// leading "the" left out: "Kind", the twelve standard directions, the
+// Standard Rules' own values ("score", "time of day", "player", ...) and
+// their words for no particular thing ("nothing", "everyone", "here", ...);
+// and a name that names_nothing.
+void refuse_reserved(const std::string& name, std::string_view label);
+
+// Whether Inform would read the name as a description rather than a name:
+// every word but the last is one of the Standard Rules' adjectives
+// ("locked", "open", "dark", ...), and the last is one too or a kind of
+// object ("Locked Room", "Lit", "Doors"). A leading article does not count.
+// "Dark Cave" is a name: "cave" is no kind.
+bool reads_as_description(const std::string& name);
+
+// Whether the name is a description and nothing else: adjectives alone
+// ("Open", "Dark"), or a kind alone ("door", "Rooms"). Even declared by
+// "called", every later sentence would take it for the adjective or the
+// kind, never for the one thing it names.
+bool names_nothing(const std::string& name);
+
+// Refuses a name that reads as a description, for what has no "called"
+// form (a variable).
+void refuse_description(const std::string& name, std::string_view label);
+
+// Whether a sentence that begins with the name would declare a table: its
+// first word is "Table" in any letter case.
+bool begins_with_table(const std::string& name);
+
+// Whether the name begins with an article that belongs to it: "The", "A" or
+// "An" with a capital, followed by a word with a capital ("The Baker", "A
+// Tale of Woe"). Such a name is a proper name typed whole, and is declared
+// with "called" so that Inform keeps its article.
+bool proper_with_article(const std::string& name);
+
+// The name without one leading "the", "a" or "an" and the space after it.
+// Expects a cleaned name.
+std::string without_article(const std::string& name);
+
+// without_article, unless the article belongs to a proper name.
+std::string common_name(const std::string& name);
+
+// "an" before a vowel letter, otherwise "a"; by the first letter only.
+std::string indefinite_article(std::string_view word);
+
+// The name as the subject of a sentence: after "The" when its first word is
+// "Table", otherwise as it is.
+std::string sentence_subject(const std::string& name);
+
+// A thing's name after a word inside a sentence: "the" and the name, or the
+// name alone when it is a proper name with its own article.
+std::string definite(const std::string& name);
+
+// definite at the start of a sentence: "The" and the name, or the proper
+// name alone.
+std::string definite_subject(const std::string& name);
+
+// A thing named inside a rule ("After taking the lamp", "now the player
+// carries the lamp"): the value cleaned, its own article (unless it belongs
+// to a proper name) replaced by "the".
+std::string thing_reference(std::string_view value, std::string_view label);
+
+// What follows "called" in a declaration. A proper name with its article,
+// and a name typed with an article of its own, go as they are; so does a
+// name with a capital first letter when capital_is_proper (people, whom
+// Inform takes for proper names then). Any other name gets "a" or "an", so
+// that the called form shows it as the plain declaration would.
+std::string called_name(const std::string& name, bool capital_is_proper);
+
+// ---------------------------------------------------------------- declarations
+// Each takes a name that has been cleaned and checked against the reserved
+// names, and declares it in the form Inform reads as that name: the plain
+// sentence where it can, the "called" form for a name that reads as a
+// description or is a proper name with its article.
+
+// "{name} is a room.", "The {name} is a room." for a first word "Table", or
+// "There is a room called {name}.".
+std::string room_declaration(const std::string& name);
+
+// A thing of the kind ("thing", "wearable thing", ...) in the place: "The
+// {name} is a {kind} in {place}." or "A {kind} called {a name} is in
+// {place}.". Expects the name without the article the sentence writes.
+std::string thing_declaration(const std::string& name, std::string_view kind, const std::string& place);
+
+// A thing that later sentences place (a door, a backdrop): "The {name} is a
+// {kind}." or "There is a {kind} called {a name}.".
+std::string placed_thing_declaration(const std::string& name, std::string_view kind);
+
+// A person of the kind in the place: "{name} is a {kind} in {place}." or "A
+// {kind} called {name} is in {place}."; "The" before a name that begins
+// with "Table" would make Inform take it as an abbreviation of any longer
+// name, so such a name is called too.
+std::string person_declaration(const std::string& name, std::string_view kind, const std::string& place);
+
+// Free text made safe inside an Inform quoted text, trimmed. Outside a
+// substitution each double quotation mark becomes "[quotation mark]" (a bare
+// one would end the text) and each apostrophe "[']" (Inform prints a bare one
+// as a double quotation mark unless it stands between letters). Inside a
+// substitution, from "[" to its "]" (or to the end when it is never
+// closed), the text stays as typed, as a substitution names what it prints;
+// only a double quotation mark, which would end the text there too, becomes
+// an apostrophe. Line breaks are kept.
+std::string quoted_text(std::string_view value);
+
+}  // namespace quill::creator_ui::inform_names

@@ -1,0 +1,62 @@
+#pragma once
+// The real main window over the program folder's own engines, with what it
+// speaks and asks recorded, for the session tests that play real games.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include "main/main_window.h"
+#include "main/session_fakes.h"
+#include "services/speech.h"
+#include "support/event_loop.h"
+#include "support/temp_dir.h"
+
+namespace quill::testing_support {
+
+// How often `part` stands in `text`, without overlaps.
+inline std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+class RealEnginesWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainWindowOptions options;
+        options.application_directory = QUILL_BINARY_DIR;
+        options.speech = &speech;
+        options.prompter = prompter;
+        options.shut_down_updates = [] {};
+        window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
+        ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        if (window) window->Destroy();
+        pump_once();
+    }
+
+    std::string output() { return window && window->t2 ? window->t2->GetValue().utf8_string() : std::string(); }
+    // Waits until the output holds `part` `times` times.
+    bool shows(const std::string& part, std::size_t times = 1) {
+        return pump_until([&] { return count_of(output(), part) >= times; }, std::chrono::seconds(20));
+    }
+    // Waits until the game waits for a typed line.
+    bool at_prompt() {
+        return pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
+    }
+
+    TempDir save;
+    std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();
+    SpeechService speech{[o = spoken] { return o; }};
+    std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
+    wxWeakRef<MainWindow> window;
+};
+
+}  // namespace quill::testing_support

@@ -1,0 +1,294 @@
+// What our fronts over the emglken engines share: loading an engine, the
+// files it reads and writes, standard input as lines, the game's text, the
+// marker lines of the error stream and the end of the process.
+//
+// An engine speaks the Glk window protocol: it hands every update to
+// `GlkOte.update` and takes one event at a time through the `accept`
+// function that `GlkOte.init` receives; after an event it sends no other
+// until its update has come back.
+import fs from 'node:fs'
+import path from 'node:path'
+import {StringDecoder} from 'node:string_decoder'
+import {fileURLToPath, pathToFileURL} from 'node:url'
+
+const here = path.dirname(fileURLToPath(import.meta.url))
+
+export function engine_path(name) {
+    return path.join(here, '..', 'node_modules', 'emglken', 'build', name)
+}
+
+export function fail(message, code = 2) {
+    process.stderr.write(message + '\n')
+    process.exit(code)
+}
+
+// One event for the player's protocol channel: a line of its own on the
+// error stream, behind the marker the adapters look for.
+export const PROTOCOL_MARKER = '@@QUILLMERE@@'
+
+export function protocol_event(event) {
+    process.stderr.write(PROTOCOL_MARKER + JSON.stringify(event) + '\n')
+}
+
+// A window as wide as the player's passages need and taller than any reply,
+// so that nothing is ever paged.
+export const METRICS = {
+    width: 80, height: 50, buffercharwidth: 1, buffercharheight: 1, gridcharwidth: 1, gridcharheight: 1,
+    buffermarginx: 0, buffermarginy: 0, gridmarginx: 0, gridmarginy: 0, graphicsmarginx: 0,
+    graphicsmarginy: 0, inspacingx: 0, inspacingy: 0, outspacingx: 0, outspacingy: 0,
+}
+
+// The first bytes of a regular file, or a sentence for one that cannot be read.
+export function read_start(file, count) {
+    try {
+        if (!fs.statSync(file).isFile()) fail(`The story file ${file} is not a file.`, 1)
+        const handle = fs.openSync(file, 'r')
+        const start = Buffer.alloc(count)
+        const got = fs.readSync(handle, start, 0, count, 0)
+        fs.closeSync(handle)
+        return start.subarray(0, got)
+    } catch (error) {
+        fail(`The story file ${file} could not be read: ${error.message}`, 1)
+    }
+}
+
+// ------------------------------------------------------------ standard input
+
+// Standard input as UTF-8 text gathered until a front takes it. `changed` is
+// called after every arrival and at the end of the input.
+export class StandardInput {
+    constructor(changed) {
+        this.pending = ''
+        this.ended = false
+        this.changed = changed
+        const decoder = new StringDecoder('utf8')
+        process.stdin.on('data', chunk => {
+            this.arrive(decoder.write(chunk))
+            this.changed()
+        })
+        process.stdin.on('end', () => {
+            this.arrive(decoder.end())
+            this.ended = true
+            this.changed()
+        })
+    }
+
+    arrive(text) {
+        this.pending += text
+    }
+
+    // The next whole line without its line end; at the end of the input the
+    // rest, when anything is left; otherwise nothing.
+    take_line() {
+        const end = this.pending.indexOf('\n')
+        if (end < 0) {
+            if (!this.ended || this.pending === '') return null
+            const rest = this.pending
+            this.pending = ''
+            return rest
+        }
+        let line = this.pending.slice(0, end)
+        this.pending = this.pending.slice(end + 1)
+        if (line.endsWith('\r')) line = line.slice(0, -1)
+        return line
+    }
+
+    // Nothing is left and nothing more can come.
+    exhausted() {
+        return this.ended && this.pending === ''
+    }
+}
+
+// ------------------------------------------------------------ the engine's side
+
+// The generation handshake with the engine, what the game waits for, and the
+// answers to it from standard input.
+export class EngineLink {
+    constructor() {
+        this.accept = null
+        this.generation = 0
+        // An event has gone to the engine and its update has not come back yet.
+        this.outstanding = false
+        // The engine waits for an event (its last update did not end the game).
+        this.ready = false
+        // What the game waits for: {type: 'line' | 'char', window} or {type: 'file'}.
+        this.waiting = null
+        this.last_request = null
+        this.timer = null
+    }
+
+    send(event) {
+        event.gen = this.generation
+        this.outstanding = true
+        this.ready = false
+        this.waiting = null
+        this.accept(event)
+    }
+
+    init(accept, support) {
+        this.accept = accept
+        this.send({type: 'init', support, metrics: {...METRICS}})
+    }
+
+    // An update came back: true when it is one the front reads.
+    received(data) {
+        if (data.type !== 'update') return false
+        this.outstanding = false
+        this.generation = data.gen
+        this.waiting = null
+        if (data.timer !== undefined) {
+            if (this.timer) clearInterval(this.timer)
+            this.timer = data.timer ? setInterval(() => this.tick(), data.timer) : null
+        }
+        return true
+    }
+
+    tick() {
+        if (!this.outstanding && this.waiting && !this.at_file_prompt()) this.send({type: 'timer'})
+    }
+
+    at_file_prompt() {
+        return this.waiting !== null && this.waiting.type === 'file'
+    }
+
+    // What the update asks for. Each new request is told on the error stream,
+    // so that the player knows whether a key or a line is wanted; a file
+    // prompt wants a line.
+    wait_for(data) {
+        this.ready = true
+        if (data.specialinput && data.specialinput.type === 'fileref_prompt') {
+            this.waiting = {type: 'file'}
+            this.last_request = null
+            protocol_event({type: 'prompt', mode: 'line'})
+            return
+        }
+        const request = (data.input || []).find(r => r.type === 'line' || r.type === 'char')
+        if (!request) return
+        this.waiting = {type: request.type, window: request.id}
+        // A request that stands while the engine answers a timer or a sound
+        // comes again unchanged: it is no new request.
+        const key = `${request.type} ${request.id} ${request.gen}`
+        if (key !== this.last_request) protocol_event({type: 'prompt', mode: request.type})
+        this.last_request = key
+    }
+
+    // Answers what the game waits for from standard input, with `take_key`
+    // for a key press; true when an event went to the engine. A file prompt
+    // takes the next line as the path, relative to the working folder; an
+    // empty line chooses none.
+    respond(input, take_key) {
+        const waiting = this.waiting
+        if (!waiting || this.outstanding) return false
+        if (waiting.type === 'char') {
+            const key = take_key()
+            if (key === null) return false
+            this.send({type: 'char', window: waiting.window, value: key})
+            return true
+        }
+        const line = input.take_line()
+        if (line === null) return false
+        if (waiting.type === 'line') {
+            this.send({type: 'line', window: waiting.window, value: line})
+        } else {
+            const chosen = line.trim()
+            this.send({type: 'specialresponse', response: 'fileref_prompt',
+                       value: chosen === '' ? null : {filename: path.resolve(chosen)}})
+        }
+        return true
+    }
+}
+
+// The paragraphs of a buffer window's update as console text: a paragraph
+// that does not continue the last one starts on a new line; `run` is given
+// each text run with its style and returns the text to write.
+export function buffer_text(item, run = (style, text) => (style === 'input' ? '' : text)) {
+    let out = ''
+    for (const paragraph of item.text || []) {
+        if (!paragraph.append) out += '\n'
+        const runs = paragraph.content || []
+        for (let i = 0; i < runs.length; i++) {
+            const entry = runs[i]
+            // The older form: a style and its text as two items.
+            if (typeof entry === 'string') {
+                const text = runs[++i]
+                if (typeof text === 'string') out += run(entry, text)
+            } else if (entry && typeof entry.text === 'string') {
+                out += run(entry.style, entry.text)
+            }
+        }
+    }
+    return out
+}
+
+// ------------------------------------------------------------ files
+
+// The files the engine reads and writes, by path. `aliases` maps a path the
+// engine asks for to the file that stands in for it.
+export function file_dialog(story, aliases = new Map()) {
+    const real = file => aliases.get(file) ?? file
+    return {
+        async: true,
+        async init() {},
+        async delete(file) {
+            try {
+                fs.unlinkSync(real(file))
+            } catch {
+                // Nothing to delete.
+            }
+        },
+        async exists(file) {
+            return fs.existsSync(real(file))
+        },
+        get_dirs() {
+            const cwd = process.cwd()
+            return {storyfile: path.dirname(story), system_cwd: cwd, temp: cwd, working: cwd}
+        },
+        async read(file) {
+            try {
+                return fs.readFileSync(real(file))
+            } catch {
+                return null
+            }
+        },
+        set_storyfile_dir(folder) {
+            return {storyfile: folder, working: folder}
+        },
+        async write(files) {
+            for (const [file, data] of Object.entries(files)) fs.writeFileSync(real(file), data, {flush: true})
+        },
+    }
+}
+
+// ------------------------------------------------------------ running
+
+// The exit code the front has chosen for the end of the game; the engine's
+// own end (which names its exit status, and sets Node's exit code) does not
+// override it.
+let chosen_exit_code = null
+
+// Ends the process once what it has written has gone out, with `code`, or
+// else with the engine's own exit code.
+export function end_game(code = null) {
+    chosen_exit_code = code
+    process.stdout.write('', () => process.exit(chosen_exit_code ?? process.exitCode ?? 0))
+}
+
+// Loads the engine and starts the story. The engine ends the game by throwing
+// its exit status out of its last step; a reader that has gone (the player
+// stopped the game) ends it quietly; anything else ends the front with
+// `failure` and the error's message.
+export async function run_engine(name, story, glkote, dialog, failure) {
+    const finish = error => {
+        if (error && error.name === 'ExitStatus') {
+            process.exit(chosen_exit_code ?? (typeof error.status === 'number' ? error.status : 0))
+        }
+        if (error && error.code === 'EPIPE') process.exit(0)
+        fail(`${failure}: ${error && error.message ? error.message : error}`, 1)
+    }
+    process.stdout.on('error', finish)
+    process.on('unhandledRejection', finish)
+    process.on('uncaughtException', finish)
+    const engine = (await import(pathToFileURL(engine_path(name)).href)).default
+    const vm = await engine()
+    vm.start({arguments: [story], Dialog: dialog, GlkOte: glkote})
+}

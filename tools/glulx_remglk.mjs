@@ -1,0 +1,137 @@
+#!/usr/bin/env node
+// The Glulx engine of the emglken package (Glulxe) in the RemGlk protocol, as
+// the player's Glulx adapter speaks it:
+//   node glulx_remglk.mjs [--] STORY
+// Standard input is one JSON event a line; standard output is each update as
+// JSON followed by a blank line. Two things differ from the engine's own
+// RemGlk mode, so that the adapter reads what it expects:
+//   - sound: the engine's Glk offers sound channels to a game that is told
+//     "sounds", and reports what the game does with them in the "schannels"
+//     member of its updates, one entry per channel with the operations since
+//     the last update. They become the adapter's "sound" operations: "create"
+//     for a channel that appears, "destroy" for one that is gone, "play",
+//     "stop", "pause", "unpause" and "volume" (at the scale where 65536 is
+//     full loudness); the adapter's sound and volume notices go back in the
+//     engine's form.
+//   - an event that arrives while the engine is still busy with the last one
+//     waits until its update has gone out, and every event carries the
+//     generation of the engine's latest update.
+import path from 'node:path'
+
+import {METRICS, end_game, fail, file_dialog, run_engine} from './glk_front.mjs'
+
+const args = process.argv.slice(2).filter(arg => arg !== '--')
+if (args.length !== 1) fail('Usage: glulx_remglk STORY')
+const story = path.resolve(args[0])
+
+// ------------------------------------------------------------ sound
+
+const FULL_VOLUME = 65536
+const channels = new Set()
+
+function sound_operations(schannels) {
+    const operations = []
+    const present = new Set()
+    for (const channel of schannels) {
+        const id = channel.id
+        present.add(id)
+        if (!channels.has(id)) {
+            channels.add(id)
+            operations.push({op: 'create', channel: id, volume: FULL_VOLUME})
+        }
+        for (const op of channel.ops || []) {
+            if (op.op === 'play') {
+                operations.push({op: 'play', channel: id, resource: op.snd, repeats: op.repeats ?? 1, notify: op.notify ?? 0})
+            } else if (op.op === 'volume') {
+                operations.push({op: 'volume', channel: id, volume: Math.round((op.vol ?? 1) * FULL_VOLUME),
+                                 duration: op.dur ?? 0, notify: op.notify ?? 0})
+            } else if (op.op === 'stop' || op.op === 'pause' || op.op === 'unpause') {
+                operations.push({op: op.op, channel: id})
+            }
+        }
+    }
+    for (const id of [...channels]) {
+        if (present.has(id)) continue
+        channels.delete(id)
+        operations.push({op: 'destroy', channel: id})
+    }
+    return operations
+}
+
+// The adapter's events in the engine's form.
+function engine_event(event) {
+    if (event.type === 'init') {
+        event.metrics = {...METRICS, ...event.metrics}
+        if (Array.isArray(event.support)) event.support = event.support.map(name => (name === 'sound' ? 'sounds' : name))
+    } else if (event.type === 'sound') {
+        event = {type: 'sound', gen: event.gen, snd: event.resource, notify: event.notify}
+    } else if (event.type === 'specialresponse' && typeof event.value === 'string') {
+        event.value = {filename: event.value}
+    }
+    return event
+}
+
+// ------------------------------------------------------------ events in, updates out
+
+let accept = null
+let generation = 0
+let outstanding = false
+const queue = []
+
+// Every event carries the generation of the engine's latest update: the
+// adapter may write one (a timer tick, the end of a sound) before it has read
+// that update, and the engine stops dead on an event of an older generation.
+function pass_on() {
+    if (!accept || outstanding || queue.length === 0) return
+    const event = queue.shift()
+    if (event.type !== 'init') event.gen = generation
+    outstanding = true
+    accept(event)
+}
+
+let partial = ''
+process.stdin.setEncoding('utf8')
+process.stdin.on('data', chunk => {
+    partial += chunk
+    let end
+    while ((end = partial.indexOf('\n')) >= 0) {
+        const line = partial.slice(0, end).trim()
+        partial = partial.slice(end + 1)
+        if (line === '') continue
+        let event
+        try {
+            event = JSON.parse(line)
+        } catch (error) {
+            fail(`The Glulx front received an event that is not JSON: ${error.message}`, 1)
+        }
+        queue.push(engine_event(event))
+    }
+    pass_on()
+})
+
+const glkote = {
+    init(options) {
+        accept = options.accept
+        pass_on()
+    },
+    update(data) {
+        // Whatever comes back answers the last event.
+        outstanding = false
+        if (data.type === 'update') {
+            generation = data.gen
+            if (data.schannels) {
+                const sound = sound_operations(data.schannels)
+                delete data.schannels
+                if (sound.length > 0) data.sound = sound
+            }
+        }
+        if (data.type === 'update' || data.type === 'error') process.stdout.write(`${JSON.stringify(data)}\n\n`)
+        if (data.type === 'update' && data.disable) {
+            end_game()
+            return
+        }
+        setImmediate(pass_on)
+    },
+}
+
+await run_engine('glulxe.js', story, glkote, file_dialog(story), 'The Glulx engine failed')
