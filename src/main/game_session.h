@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "adapters/base.h"
-#include "creator_ui/creator_entry.h"
+#include "creator_ui/hub/creator_entry.h"
 #include "main/file_prompts.h"
 #include "services/gui_thread.h"
 #include "services/history.h"

@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "creator_ui/creator_entry.h"
+#include "creator_ui/hub/creator_entry.h"
 #include "dialogs/alias_dialog.h"
 #include "dialogs/download_dialog.h"
 #include "dialogs/package_dialog.h"

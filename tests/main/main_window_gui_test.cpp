@@ -22,7 +22,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
-#include "creator_ui/main_window.h"
+#include "creator_ui/inform/main_window.h"
 #include "dialogs/alias_dialog.h"
 #include "dialogs/expect_dialog.h"
 #include "dialogs/modal_script.h"
