@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "creator_ui/development_studio.h"
+#include "creator_ui/inform/development_studio.h"
 
 namespace {
 

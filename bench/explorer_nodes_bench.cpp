@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "creator_ui/creator_shell.h"
+#include "creator_ui/inform/creator_shell.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "creator_ui/report_rows.h"
+#include "creator_ui/inform/report_rows.h"
 
 namespace {
 

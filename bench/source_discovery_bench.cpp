@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "creator_ui/logic_blocks.h"
-#include "creator_ui/source_discovery.h"
+#include "creator_ui/inform/logic_blocks.h"
+#include "creator_ui/inform/source_discovery.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 # Read by ctest each time it runs (the directory's TEST_INCLUDE_FILES): one
-# test per scenario of the accessibility check and the speech check, as the
+# test per scenario of the accessibility, speech and Orca checks, as the
 # checks themselves list them, so that a new scenario is a test at once and
 # the scenarios run side by side like the GUI test cases, one display each
 # (scripts/gui-session). A scenario that holds something alone (an Orca
@@ -7,11 +7,13 @@
 # scenarios holding one name one after another.
 #
 # Given by CMakeLists.txt: QUILL_PYTHON, QUILL_A11Y_DIR, QUILL_PROGRAM.
-foreach(check IN ITEMS check_names speech_check)
+foreach(check IN ITEMS check_names speech_check orca_check)
   if(check STREQUAL "check_names")
     set(prefix "a11y")
-  else()
+  elseif(check STREQUAL "speech_check")
     set(prefix "speech")
+  else()
+    set(prefix "orca")
   endif()
   set(script "${QUILL_A11Y_DIR}/${check}.py")
   execute_process(COMMAND "${QUILL_PYTHON}" "${script}" --list

@@ -1,6 +1,6 @@
 // The Inform compilers' printed problems: the input up to the first byte
 // 0x00 as standard output, the rest as standard error.
-#include "creator_ui/build_diagnostics.h"
+#include "creator_ui/inform/build_diagnostics.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // An Inform project opened from its folder: the input up to the first byte
 // 0x00 is "quill-project.json", the rest "Source/story.ni".
-#include "creator_ui/project_storage.h"
+#include "creator_ui/inform/project_storage.h"
 #include "fuzz_support.h"
 #include "util/errors.h"
 

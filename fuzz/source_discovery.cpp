@@ -2,9 +2,9 @@
 // headings, the world map, the story variables and the managed event and
 // quest blocks; and a search for, and renaming of, the text's first line
 // within the rest.
-#include "creator_ui/logic_blocks.h"
-#include "creator_ui/source_discovery.h"
-#include "creator_ui/story_logic.h"
+#include "creator_ui/inform/logic_blocks.h"
+#include "creator_ui/inform/source_discovery.h"
+#include "creator_ui/inform/story_logic.h"
 #include "fuzz_support.h"
 #include "util/errors.h"
 

@@ -232,9 +232,23 @@ StoryDiagnostics inspect_story_file(const fs::path& game_path) {
         const bool zcode = story->chunk_id == "ZCOD" && story->first_byte;
         if (zcode) diagnostics["z_version"] = *story->first_byte;
         diagnostics["valid_z_version"] = zcode && *story->first_byte >= 1 && *story->first_byte <= 8;
+    } else if (count >= 4 && std::string_view(reinterpret_cast<const char*>(header), 4) == "FORM") {
+        // Begun as a Blorb file, and too short or too damaged to be read as one.
+        diagnostics["blorb"] = true;
+        diagnostics["blorb_unreadable"] = true;
+        diagnostics["story_chunk"] = "";
+        diagnostics["valid_z_version"] = false;
     } else if (count > 0) {
-        diagnostics["z_version"] = header[0];
-        diagnostics["valid_z_version"] = header[0] >= 1 && header[0] <= 8;
+        const int version = header[0];
+        diagnostics["z_version"] = version;
+        diagnostics["valid_z_version"] = version >= 1 && version <= 8;
+        // The header gives the story's length in units that grow with the
+        // version; 0 is an old story's "not given".
+        if (version >= 1 && version <= 8 && count >= 64) {
+            const std::uintmax_t unit = version <= 3 ? 2 : version <= 5 ? 4 : 8;
+            const std::uintmax_t length = ((std::uintmax_t{header[0x1A]} << 8) | header[0x1B]) * unit;
+            if (length > 0) diagnostics["header_length"] = length;
+        }
     } else {
         diagnostics["valid_z_version"] = false;
     }
@@ -254,11 +268,26 @@ std::string grouped_thousands(std::uintmax_t number) {
 // What a Blorb file without a usable Z-code story holds instead; nothing
 // when it holds one.
 std::optional<std::string> blorb_without_zcode(const StoryDiagnostics& diagnostics) {
+    if (diagnostics.value("blorb_unreadable", false))
+        return "This Blorb file is cut short or damaged, so no story can be read from it.";
     const std::string chunk = diagnostics.value("story_chunk", std::string());
     if (chunk.empty()) return "This Blorb file holds no story.";
     if (chunk != "ZCOD") return "This Blorb file holds no Z-machine story: its story is a " + chunk + " chunk.";
     if (!diagnostics.contains("z_version")) return "The Z-machine story inside this Blorb file is empty or cut short.";
     return std::nullopt;
+}
+
+// A Z-code story that holds less than its header says it does, or less than
+// a header; nothing when it is whole as far as can be told.
+std::optional<std::string> cut_short(const StoryDiagnostics& diagnostics) {
+    if (!diagnostics.value("valid_z_version", false) || diagnostics.value("blorb", false)) return std::nullopt;
+    const std::uintmax_t size = diagnostics.value("size", std::uintmax_t{0});
+    if (diagnostics.value("header_bytes", std::size_t{0}) < 64)
+        return std::string("The story is cut short: it is shorter than a Z-machine story's header of 64 bytes.");
+    const std::uintmax_t length = diagnostics.value("header_length", std::uintmax_t{0});
+    if (length == 0 || !diagnostics.contains("size") || size >= length) return std::nullopt;
+    return "The story is cut short: its header gives its length as " + grouped_thousands(length) +
+           " bytes, but the file holds " + grouped_thousands(size) + ".";
 }
 
 // The interpreter's start-up errors are terse; what we know of the file
@@ -271,6 +300,7 @@ std::string enhance_frotz_error(const std::string& error_text, const StoryDiagno
     std::string version = has_version ? dump(diagnostics["z_version"]) : "";
     const bool blorb = diagnostics.value("blorb", false);
     const std::optional<std::string> no_zcode = blorb ? blorb_without_zcode(diagnostics) : std::nullopt;
+    const std::optional<std::string> short_story = cut_short(diagnostics);
 
     if (folded.find("cannot open story file") != std::string::npos ||
         folded.find("story file read error") != std::string::npos) {
@@ -281,8 +311,9 @@ std::string enhance_frotz_error(const std::string& error_text, const StoryDiagno
             lines.push_back("The story file is empty (0 bytes), so there is no game in it to play.");
         } else if (diagnostics.value("readable", false)) {
             if (diagnostics.contains("size")) {
-                lines.push_back("Quillmere can read this file (" +
-                                grouped_thousands(diagnostics["size"].get<std::uintmax_t>()) + " bytes).");
+                const std::uintmax_t size = diagnostics["size"].get<std::uintmax_t>();
+                lines.push_back("Quillmere can read this file (" + grouped_thousands(size) +
+                                (size == 1 ? " byte)." : " bytes)."));
             } else {
                 lines.push_back("Quillmere can read this file.");
             }
@@ -298,8 +329,10 @@ std::string enhance_frotz_error(const std::string& error_text, const StoryDiagno
                                     version + ", which is not a valid Z-machine version (expected 1 through 8).");
                 }
             }
-            // A file that holds no Z-machine story is at fault, not the interpreter.
-            if (!no_zcode)
+            if (short_story) lines.push_back(*short_story);
+            // A file that holds no Z-machine story, or a story cut short, is
+            // at fault, not the interpreter.
+            if (!no_zcode && !short_story)
                 lines.push_back(
                     "Because Quillmere can open the file but Frotz cannot, this may be an interpreter/path "
                     "compatibility problem rather than a missing file.");
@@ -370,6 +403,7 @@ struct FrotzAdapter::State {
     std::atomic<bool> sound_closed{false};
     StoryDiagnostics diagnostics;
     std::atomic<bool> char_mode{false};
+    LineEnds line_ends = LineEnds::WRAPPED;  // set once by start, before any thread runs
 
     // Held while a callback other than on_exit runs, so that stop can promise
     // that none runs after it returns. Re-entrant: a callback may call stop.
@@ -431,7 +465,7 @@ struct FrotzAdapter::State {
 void FrotzAdapter::State::read_output() {
     std::exception_ptr failure;
     try {
-        TerminalOutputParser parser;
+        TerminalOutputParser parser(line_ends);
         text::Utf8Decoder decoder;
         std::u32string characters;
         while (std::optional<std::string> piece = channel->process->read_stdout()) {
@@ -580,6 +614,7 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
     if (debug_enabled()) debug("story diagnostics:", dump(state.diagnostics));
     if (!is_file(executable)) throw NotFoundError("Frotz was not found at " + executable.string());
     if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+    state.line_ends = interpreter_line_ends(executable);
 
     std::optional<fs::path> resource = find_resource_blorb(game_path);
     std::vector<std::string> argv = {executable.string()};

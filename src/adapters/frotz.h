@@ -47,9 +47,12 @@ inline constexpr std::string_view FROTZ_DEBUG_PREFIX = "[Quillmere DEBUG][Frotz]
 // What start found out about the story file, for the exit report: "path",
 // "exists", "is_file", then for a regular file "size" or "stat_error",
 // "readable", and "header_bytes", "z_version", "valid_z_version" when it could
-// be read, "read_error" when not. For a Blorb file also "blorb" and
+// be read, "read_error" when not; "header_length" the story's length as its
+// header gives it, when it does. For a Blorb file also "blorb" and
 // "story_chunk" (the escaped id of the chunk that holds its story, empty for
-// none), and "z_version" is the first byte of a Z-code story inside it.
+// none), and "z_version" is the first byte of a Z-code story inside it; a
+// file that begins as a Blorb file but cannot be read as one has
+// "blorb_unreadable".
 using StoryDiagnostics = nlohmann::ordered_json;
 
 // One line of the interpreter's error stream read as the protocol thread

@@ -816,12 +816,14 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         }
         if (!slot->answered) return;
         if (slot->error) std::rethrow_exception(slot->error);
-        std::string chosen = slot->answer.value_or("");
+        std::optional<std::string> chosen = slot->answer;
         lock.unlock();
         answer_with(chosen);
     }
 
-    void answer_with(const std::string& chosen) {
+    // No file (the player cancelled) is the protocol's null, never an empty
+    // name, which the game would take as a file to use.
+    void answer_with(const std::optional<std::string>& chosen) {
         long long gen;
         {
             std::lock_guard state(mutex);
@@ -829,7 +831,10 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
         }
         json response = event("specialresponse", gen);
         response["response"] = "fileref_prompt";
-        response["value"] = chosen;
+        if (chosen && !chosen->empty())
+            response["value"] = *chosen;
+        else
+            response["value"] = nullptr;
         write_json(response);
     }
 };

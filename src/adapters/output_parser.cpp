@@ -138,7 +138,8 @@ std::vector<std::string> TerminalOutputParser::flush() { return one_passage(_tak
 
 std::vector<std::string> TerminalOutputParser::_handle_line_break() {
     ++_line_breaks;
-    if (_sentence_pending || _line_breaks >= 2 || _length >= LONGEST_PASSAGE) return one_passage(_take_buffer());
+    if (_line_ends == LineEnds::PARAGRAPHS || _sentence_pending || _line_breaks >= 2 || _length >= LONGEST_PASSAGE)
+        return one_passage(_take_buffer());
     if (!_buffer.empty() && !is_white(_last)) {
         _buffer.push_back(' ');
         ++_length;
@@ -153,7 +154,11 @@ std::vector<std::string> TerminalOutputParser::_handle_line_break() {
 bool TerminalOutputParser::_looks_like_prompt() const {
     if (_last != U'>') return false;
     // A blank is one byte, and no byte of a longer character looks like one.
-    return _buffer.size() == 1 || _buffer[_buffer.size() - 2] == ' ';
+    // A game's question runs straight into its prompt ("Please answer yes
+    // or no.>"): right after a sentence's end the mark is a prompt too.
+    if (_buffer.size() == 1) return true;
+    const char before = _buffer[_buffer.size() - 2];
+    return before == ' ' || is_sentence_mark(static_cast<char32_t>(before));
 }
 
 bool TerminalOutputParser::_is_sentence_ending() const {

@@ -1,8 +1,12 @@
 #pragma once
-// Turns the console output of the interpreters that wrap their text to a
-// terminal's width (Frotz, the TADS runners) into passages for speech and
-// review. A single line break is presentation, not a pause, and counts as a
-// space; sentence ends, blank lines and command prompts are real boundaries.
+// Turns the console output of the interpreters (Frotz, the TADS runners) into
+// passages for speech and review. Sentence ends, blank lines and command
+// prompts are always boundaries. What a single line break is depends on the
+// interpreter: one that wraps its text to a terminal's width breaks lines as
+// presentation, so there a single line break counts as a space; the engine
+// fronts of the program folder write one line per paragraph and never wrap,
+// so every line end of theirs is real (a room heading, a line of a list) and
+// ends its passage.
 //
 // Characters are fed one at a time as they arrive, and a passage comes out as
 // soon as the character that completes it does: nothing waits for the end of
@@ -14,8 +18,18 @@
 
 namespace quill {
 
+// What a single line break of the interpreter's output means.
+enum class LineEnds {
+    // Text wrapped to a terminal's width: a line break is a space.
+    WRAPPED,
+    // One line per paragraph: every line break ends a passage.
+    PARAGRAPHS,
+};
+
 class TerminalOutputParser {
 public:
+    explicit TerminalOutputParser(LineEnds line_ends = LineEnds::WRAPPED) : _line_ends(line_ends) {}
+
     // A passage that has grown this long (in characters) without a boundary
     // ends at its next line break: a game that prints without end and
     // without a full stop is still heard, and held in bounded memory.
@@ -51,6 +65,7 @@ private:
     // trimmed (possibly empty); the parser starts a new passage.
     std::string _take_buffer();
 
+    LineEnds _line_ends;
     // The passage so far as UTF-8; line breaks are never stored (a single one
     // became a blank). Its length in characters and its last character are
     // kept alongside, so that no test has to walk it.

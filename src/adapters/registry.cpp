@@ -40,6 +40,21 @@ std::string kind_description(AdapterKind kind) {
 
 fs::path engines_directory(const fs::path& application_directory) { return application_directory / ENGINES_FOLDER; }
 
+LineEnds interpreter_line_ends(const fs::path& executable) {
+    // A launcher is a few short lines; a program's first bytes are enough to
+    // tell it is none.
+    char head[256];
+    std::ifstream in(executable, std::ios::binary);
+    in.read(head, sizeof head);
+    const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
+    const std::size_t first_end = start.find('\n');
+    if (first_end == std::string_view::npos) return LineEnds::WRAPPED;
+    std::string_view second = start.substr(first_end + 1);
+    second = second.substr(0, second.find('\n'));
+    if (second.ends_with('\r')) second.remove_suffix(1);
+    return second == ENGINE_LAUNCHER_MARK ? LineEnds::PARAGRAPHS : LineEnds::WRAPPED;
+}
+
 const char* adapter_kind_name(AdapterKind kind) {
     switch (kind) {
         case AdapterKind::FROTZ: return "FrotzAdapter";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "adapters/base.h"
+#include "adapters/output_parser.h"
 
 namespace quill {
 
@@ -44,6 +45,17 @@ inline constexpr EngineFile ENGINE_FILES[] = {
     {"TADS 2", TADS2_ENGINE, true},
     {"TADS 2, older filename", TADS2_OLDER_ENGINE, false},
 };
+
+// The second line of a launcher that the program folder's build writes into
+// the engines folder; an interpreter put there by hand has no such line.
+inline constexpr std::string_view ENGINE_LAUNCHER_MARK = "# Quillmere engine launcher";
+
+// How the interpreter at `executable` breaks its lines: our launchers run the
+// engine fronts, which write one line per paragraph; anything else (Debian's
+// dfrotz, a runner put in place by hand) is taken to wrap its text to a
+// terminal's width. Reads the start of the file; one that cannot be read
+// counts as wrapping.
+LineEnds interpreter_line_ends(const std::filesystem::path& executable);
 
 // The engines folder of a program folder.
 std::filesystem::path engines_directory(const std::filesystem::path& application_directory);

@@ -44,6 +44,7 @@ struct TadsAdapter::State {
     std::atomic<bool> char_mode{false};
     std::shared_ptr<platform::Process> process;  // set once by start, before any thread runs
     InterpreterInput input;
+    LineEnds line_ends = LineEnds::WRAPPED;  // set once by start, before any thread runs
 
     // Held while on_output runs, so that stop can promise that it runs no
     // more once stop has returned. Re-entrant: on_output may call stop.
@@ -72,7 +73,7 @@ struct TadsAdapter::State {
     void read_output() {
         std::exception_ptr failure;
         try {
-            TerminalOutputParser parser;
+            TerminalOutputParser parser(line_ends);
             text::Utf8Decoder decoder;
             std::u32string characters;
             while (std::optional<std::string> piece = process->read_stdout()) {
@@ -157,6 +158,7 @@ void TadsAdapter::start(const fs::path& game_path, const fs::path& working_direc
                             " for .gam games, in the engines folder.");
     }
     if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+    state.line_ends = interpreter_line_ends(executable);
 
     platform::ProcessOptions options;
     options.working_folder = platform::absolute_path(working_directory);

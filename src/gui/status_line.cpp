@@ -6,14 +6,17 @@
 
 namespace quill::gui {
 
-StatusLine::StatusLine(wxWindow* parent, const wxString& text) : wxStaticText(parent, wxID_ANY, text) {
+StatusLine::StatusLine(wxWindow* parent, const wxString& text)
+    : wxStaticText(parent, wxID_ANY, wxControl::EscapeMnemonics(text)), _announcer(parent) {
     platform::mark_as_status_line(this);
 }
 
 void StatusLine::SetLabel(const wxString& text) {
+    const wxString shown = wxControl::EscapeMnemonics(text);
     // The same result twice (the same room added twice) is two results.
-    if (text == GetLabel()) wxStaticText::SetLabel(wxString());
-    wxStaticText::SetLabel(text);
+    if (shown == GetLabel()) wxStaticText::SetLabel(wxString());
+    wxStaticText::SetLabel(shown);
+    _announcer.announce(text.utf8_string());
 }
 
 }  // namespace quill::gui

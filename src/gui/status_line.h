@@ -1,15 +1,22 @@
 #pragma once
-// A line of text on which a window reports results, told to screen readers
-// at every SetLabel: marked as a status line, and a text the same as the one
-// shown is put in again, which the toolkit would otherwise skip in silence.
+// A line of text on which a window reports results. Every text it is given
+// is announced (see gui/announcer), the same text again too; it is also
+// marked as a status line, which a screen reader's command for the status
+// bar reads.
 #include <wx/stattext.h>
+
+#include "gui/announcer.h"
 
 namespace quill::gui {
 
 class StatusLine : public wxStaticText {
 public:
     StatusLine(wxWindow* parent, const wxString& text);
+    // Shows and announces `text` as it is: an ampersand is no mnemonic here.
     void SetLabel(const wxString& text) override;
+
+private:
+    Announcer _announcer;
 };
 
 }  // namespace quill::gui

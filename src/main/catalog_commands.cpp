@@ -31,6 +31,11 @@ std::string unread_catalogues(const std::vector<CatalogProblem>& problems) {
     std::vector<std::string> paragraphs;
     for (const CatalogProblem& problem : problems) {
         const std::string name = format_friendly_name(problem.game_format);
+        if (problem.entries_left_out) {
+            paragraphs.push_back("Some entries of the " + name + " catalogue could not be read and were not searched. " +
+                                 problem.reason);
+            continue;
+        }
         paragraphs.push_back(problem.shipped_copy_used
                                  ? "Your updated copy of the " + name +
                                        " catalogue could not be read, so the catalogue that came with the program "
@@ -86,6 +91,8 @@ std::optional<CatalogGame> choose_catalog_game(const CatalogStore& catalogs, con
                                  " catalogue could not be read, so the catalogue that came with the program is "
                                  "shown instead.\n\n" + *listing.user_copy_problem,
                              "Catalogue error", MessageKind::WARNING);
+        if (listing.entries_left_out)
+            prompter.message(*listing.entries_left_out, "Catalogue error", MessageKind::WARNING);
     } catch (const IoError& e) {
         unopened(e.what());
         return std::nullopt;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "creator_ui/creator_entry.h"
+#include "creator_ui/hub/creator_entry.h"
 
 namespace quill {
 

@@ -185,10 +185,20 @@ void GameScreen::present_input(const InputPresentation& presentation) {
 
 void GameScreen::focus_input() {
     if (!live(input)) return;
-    if (!gui::focus_now(input)) input->SetFocus();
+    wxTextCtrl* line = input;
+    auto place = [line] {
+        // Where the focus is already, the player may be typing: the line
+        // and its caret are left alone.
+        if (wxWindow::FindFocus() == line) return;
+        if (!gui::focus_now(line)) line->SetFocus();
+        // The toolkit selects a text field's whole text as it takes the
+        // focus, and the next key typed would replace what was typed before.
+        line->SetInsertionPointEnd();
+    };
+    place();
     // Once more after the pending events: a closing box or the window's
     // activation may move the focus.
-    gui::safe_focus(input);
+    gui::call_later(line, 0, place);
 }
 
 void GameScreen::show_choices(const std::vector<std::string>& rows) {

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "services/recent.h"
 #include "util/errors.h"
+#include "util/text.h"
 
 namespace quill {
 namespace fs = std::filesystem;
@@ -75,6 +76,8 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
     history_position = 0;
     _startup_output.clear();
     _at_prompt = false;
+    _input_sent();
+    _mode_owed.reset();
     _status_text.clear();
     _hyperlink_items.clear();
     _reset_opening_speech_delay();
@@ -171,6 +174,7 @@ void GameSession::openfile(const std::optional<std::string>& game_format) {
 
 void GameSession::mainscreen() {
     _game_screen_active = true;
+    _presented_mode.reset();
     _services.window.show_game_screen(_status_text.empty() ? NO_STATUS_TEXT : _status_text);
 }
 
@@ -200,6 +204,22 @@ void GameSession::_record_error(const std::string& message) {
     std::string entry = time::local_iso_seconds(_services.now()) + ": " + message;
     if (!runtime_errors.empty() && runtime_errors.back() == entry) return;
     runtime_errors.push_back(std::move(entry));
+}
+
+std::string story_name(const fs::path& path) {
+    const fs::path folder = path.parent_path();
+    const fs::path project = folder.parent_path();
+    if (path.stem() == "output" && folder.filename() == "Build" && !project.filename().empty()) {
+        std::string name = project.filename().string();
+        if (name.ends_with(".inform") && name.size() > 7) name.resize(name.size() - 7);
+        return text::sanitize_utf8(name);
+    }
+    // Transcripts are UTF-8 text, whatever the file's name holds.
+    return text::sanitize_utf8(path.stem().string());
+}
+
+std::string story_heading(const fs::path& path) {
+    return story_name(path) + text::sanitize_utf8(path.extension().string());
 }
 
 std::string format_for_path(const fs::path& path) {

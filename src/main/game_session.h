@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "adapters/base.h"
-#include "creator_ui/creator_entry.h"
+#include "creator_ui/hub/creator_entry.h"
 #include "main/file_prompts.h"
 #include "services/gui_thread.h"
 #include "services/history.h"
@@ -82,6 +82,25 @@ struct SessionServices {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
 };
+
+// How long an input request reported as an input mode waits for the text
+// before it, and for a prompt in that text, before it is taken as the prompt;
+// while nothing at all has come since the last input, it waits again, up to
+// MODE_PROMPT_LONGEST_WAIT_MS in all (a game answers a command with words
+// before it asks again, but they may come late on their own stream).
+inline constexpr int MODE_PROMPT_WAIT_MS = 250;
+inline constexpr int MODE_PROMPT_LONGEST_WAIT_MS = 2000;
+
+// The name a story goes by in its transcripts: its file name without the
+// suffix, as UTF-8. The creator builds every project's story as "output" in the
+// project's "Build" folder; such a story goes by its project's name.
+std::string story_name(const std::filesystem::path& path);
+// The same with the story's suffix, as a transcript's heading names it.
+std::string story_heading(const std::filesystem::path& path);
+
+// A hyperlink choice as the choices list shows it and its turn is headed:
+// its label, or "Choice " and its value when it has none.
+std::string hyperlink_row(const HyperlinkChoice& link);
 
 // "zcode", "glulx", "tads" or "unknown", for the recent-games list: by the
 // story file's suffix in any letter case, a Blorb file by its contents.
@@ -270,13 +289,42 @@ private:
     // Releases the oldest queued command: opens its turn, echoes it and
     // sends it, or hands quit, save and restore to the player's own.
     void _send_next_queued();
+    // What the game said last, or "" before it has said anything.
+    std::string _last_passage() const;
     // Speaks game text without interrupting; during the opening pause the
-    // texts are gathered and spoken as one when it ends.
+    // texts are gathered and spoken together, each a text of its own, when
+    // it ends.
     void _speak_game_text(const std::string& text);
     // The end of the opening pause.
     void _flush_opening_speech();
     // Whether a passage is to be spoken: never during a test run.
     bool _should_speak(const std::string& text) const;
+
+    // ---- Input requests. The game asks for input once per request, yet an
+    // adapter may report one request twice, as a prompt in its text and as
+    // an input mode, from two threads and so in either order. Each request
+    // is taken as a prompt once: "Prompt" is said once and one queued
+    // command goes out.
+
+    // A prompt in the game's text, outside a test run.
+    void _text_prompt();
+    // A request for a line or a key reported as an input mode, outside a
+    // test run. The text printed before it may still be on its way on the
+    // other stream, so it is taken only after a moment unless a prompt in
+    // that text takes it first.
+    void _mode_prompt(const std::string& mode);
+    // The current request becomes the prompt: said, and for a line the next
+    // queued command released.
+    void _take_prompt(bool line);
+    // Input went to the game: the request it answered is over.
+    void _input_sent();
+    // A notice about the running game that is no answer to the player (the
+    // automatic transcript failing): shown in the output and spoken, and
+    // never a box, which would take the keys typed for the game.
+    void _notice(const std::string& text);
+    // A box that tells why the game on the game screen ended: its text is
+    // spoken too, after what the game said last.
+    void _tell_end(const std::string& text, const std::string& caption, MessageKind kind);
     // A terminal status line ("Score: 3  Moves: 7"), never a guessed room name.
     static bool _looks_like_frotz_status(const std::string& text);
 
@@ -294,8 +342,26 @@ private:
     std::vector<std::string> _startup_output;
     bool _at_prompt = false;
     std::string _input_mode = INPUT_MODE_LINE;
+    // The input mode the game screen's input line shows; none on a new screen.
+    std::optional<std::string> _presented_mode;
     std::string _status_text;
     std::vector<HyperlinkChoice> _hyperlink_items;
+    // How much input has gone to the game: one more for every command, key
+    // or choice sent. Names the input request that is current.
+    std::uint64_t _inputs_sent = 0;
+    // The current request has been taken as a prompt.
+    bool _prompt_taken = false;
+    // An input mode came for the current request.
+    bool _mode_seen = false;
+    // A request that a prompt in the text took before an input mode came
+    // for it: an input mode that comes next is that request's, no new one.
+    std::optional<std::uint64_t> _mode_owed;
+    // The moment an input mode waits before it is taken as the prompt.
+    std::unique_ptr<OneShotTimer> _mode_prompt_timer;
+    // The passages of the game's text since the last input went to it.
+    std::size_t _passages_since_input = 0;
+    // Arms the wait of an input mode, `waited` milliseconds into it.
+    void _wait_for_mode_prompt(bool line, int waited);
     bool _opening_speech_pending = false;
     std::vector<std::string> _opening_speech_parts;
     std::unique_ptr<OneShotTimer> _opening_speech_timer;

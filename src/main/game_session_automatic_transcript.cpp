@@ -7,6 +7,7 @@
 
 #include "main/catalog_opening.h"
 #include "services/settings.h"
+#include "services/speech.h"
 #include "util/errors.h"
 
 namespace quill {
@@ -39,7 +40,7 @@ void GameSession::_prepare_automatic_transcript(const fs::path& path) {
     fs::create_directories(folder, ec);
     if (ec) throw IoError("The folder " + folder.string() + " could not be created: " + ec.message() + ".");
     _automatic_transcript_path =
-        folder / (safe_filename(path.stem().string()) + " " + transcript_stamp(_services.now()) + ".txt");
+        folder / (safe_filename(story_name(path)) + " " + transcript_stamp(_services.now()) + ".txt");
 }
 
 void GameSession::_flush_automatic_transcript() {
@@ -52,7 +53,7 @@ void GameSession::_flush_automatic_transcript() {
     // passage while the fault lasts.
     std::string reason;
     try {
-        _automatic_transcript_file->write(session, game_path->filename().string(), _services.now());
+        _automatic_transcript_file->write(session, story_heading(*game_path), _services.now());
         _automatic_transcript_failing = false;
         return;
     } catch (const IoError& e) {
@@ -63,11 +64,13 @@ void GameSession::_flush_automatic_transcript() {
     if (_automatic_transcript_failing) return;
     _automatic_transcript_failing = true;
     _record_error("Automatic transcript could not be written to " + target.string() + ": " + reason);
-    _services.prompter.message("The automatic transcript could not be written to " + target.string() + ".\n\n" +
-                                   reason +
-                                   "\n\nThe game goes on. The whole transcript is written again as soon as the "
-                                   "file can be written.",
-                               "Automatic transcript", MessageKind::FAILURE);
+    _notice("The automatic transcript could not be written to " + target.string() + ". " + reason +
+            " The game goes on. The whole transcript is written again as soon as the file can be written.");
+}
+
+void GameSession::_notice(const std::string& text) {
+    if (GameScreenView* view = _view()) view->append_output("[" + text + "]\n");
+    _services.speech.speak(text);
 }
 
 }  // namespace quill

@@ -31,6 +31,7 @@ void GameSession::process_enter(const std::string& typed, std::int64_t generatio
     if (adapter && adapter->input_mode() == INPUT_MODE_CHAR) {
         try {
             adapter->send_key(text::take(line, 1));
+            _input_sent();
         } catch (const std::exception& e) {
             if (_ended_by_broken_link(e)) return;
             _services.prompter.message(e.what(), "Game input", MessageKind::FAILURE);
@@ -44,12 +45,19 @@ void GameSession::process_enter(const std::string& typed, std::int64_t generatio
 
 void GameSession::queue_command(const std::string& text) {
     const AppSettings& settings = _services.settings;
-    CommandPlan plan = expand_command(text, settings.custom_aliases, settings.maximum_repeat);
+    CommandPlan plan =
+        expand_command(text, settings.custom_aliases, settings.maximum_repeat, asks_a_question(_last_passage()));
     if (plan.commands.empty()) return;
     if (plan.repeated && settings.announce_repeated_commands)
         _services.speech.speak("Executing " + std::to_string(plan.commands.size()) + " commands.", true);
     command_queue.insert(command_queue.end(), plan.commands.begin(), plan.commands.end());
     _send_next_queued();
+}
+
+std::string GameSession::_last_passage() const {
+    for (auto turn = session.turns.rbegin(); turn != session.turns.rend(); ++turn)
+        if (!turn->passages.empty()) return turn->passages.back();
+    return "";
 }
 
 void GameSession::_send_next_queued() {
@@ -83,6 +91,7 @@ void GameSession::_send_next_queued() {
     }
 
     _at_prompt = false;
+    _input_sent();
     try {
         adapter->send(command);
     } catch (const std::exception& e) {

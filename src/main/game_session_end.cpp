@@ -4,6 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "services/speech.h"
+#include "util/text.h"
+
 namespace quill {
 
 void GameSession::game_exited(std::optional<int> return_code, const std::string& error_text,
@@ -27,16 +30,19 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
         _record_error("Interpreter error: " + error_text);
     else if (failed_code)
         _record_error("Interpreter stopped with exit code " + code_text + ".");
+    // A game that ended at once said its last words during the opening
+    // pause: they are heard before the home screen drops what waits.
+    _flush_opening_speech();
     _game_screen_active = false;
     // Its interpreter has already ended: dropped, not stopped.
     adapter.reset();
     _file_prompts->release_all();
     command_queue.clear();
     if (!error_text.empty())
-        _services.prompter.message(error_text, "Interpreter message", MessageKind::INFORMATION);
+        _tell_end(error_text, "Interpreter message", MessageKind::INFORMATION);
     else if (failed_code)
-        _services.prompter.message("The interpreter stopped with exit code " + code_text + ".",
-                                   "Interpreter stopped", MessageKind::INFORMATION);
+        _tell_end("The interpreter stopped with exit code " + code_text + ".", "Interpreter stopped",
+                  MessageKind::INFORMATION);
     _services.window.show_home_screen();
 }
 
@@ -56,6 +62,7 @@ void GameSession::_close_game() {
     _flush_automatic_transcript();
     command_queue.clear();
     _at_prompt = false;
+    _input_sent();
     _input_mode = INPUT_MODE_LINE;
     _status_text.clear();
     _hyperlink_items.clear();
@@ -84,10 +91,19 @@ bool GameSession::_ended_by_broken_link(const std::exception& error) {
         _finish_test_run(false, sentence + " " + reason);
         return true;
     }
+    _flush_opening_speech();
     if (adapter) _close_game();
-    _services.prompter.message(sentence + "\n\n" + reason, "Game ended", MessageKind::FAILURE);
+    _tell_end(sentence + "\n\n" + reason, "Game ended", MessageKind::FAILURE);
     _services.window.show_home_screen();
     return true;
+}
+
+void GameSession::_tell_end(const std::string& text, const std::string& caption, MessageKind kind) {
+    // Not interrupting: the game's last reply is heard first. The box stays
+    // for reading again; what is typed into it meant for the game has no game
+    // left to go to.
+    _services.speech.speak(text::join(text::split_whitespace(text), " "));
+    _services.prompter.message(text, caption, kind);
 }
 
 }  // namespace quill

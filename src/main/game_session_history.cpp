@@ -14,11 +14,11 @@ void GameSession::save_transcript() {
         return;
     }
     const std::optional<fs::path> chosen = _services.prompter.choose_file_to_save(
-        "Save transcript", _services.save_directory, game_path->stem().string() + " transcript.txt",
+        "Save transcript", _services.save_directory, story_name(*game_path) + " transcript.txt",
         "Text files|*.txt");
     if (!chosen) return;
     try {
-        session.save_transcript(*chosen, game_path->filename().string());
+        session.save_transcript(*chosen, story_heading(*game_path));
     } catch (const IoError& e) {
         _services.prompter.message(std::string("The transcript could not be saved.\n\n") + e.what(),
                                    "Save transcript", MessageKind::FAILURE);

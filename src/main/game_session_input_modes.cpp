@@ -11,6 +11,10 @@
 
 namespace quill {
 
+std::string hyperlink_row(const HyperlinkChoice& link) {
+    return text::strip(link.label.empty() ? "Choice " + std::to_string(link.value) : link.label);
+}
+
 void GameSession::receive_status(const std::string& status, std::optional<std::int64_t> generation) {
     if (generation && (*generation != _game_generation || !_game_screen_active)) return;
     std::ostringstream quoted;
@@ -31,11 +35,17 @@ void GameSession::receive_status(const std::string& status, std::optional<std::i
 void GameSession::set_input_mode(const std::string& mode, std::optional<std::int64_t> generation) {
     if (stale(generation, _game_generation)) return;
     if (!_game_screen_active) return;
+    const bool request = mode == INPUT_MODE_LINE || mode == INPUT_MODE_CHAR;
     _input_mode = mode;
-    if (_test_run && (mode == INPUT_MODE_LINE || mode == INPUT_MODE_CHAR)) _test_prompt_ready(mode, "mode");
+    if (_test_run && request) _test_prompt_ready(mode, "mode");
     GameScreenView* view = _view();
-    if (!view || !view->input_shown()) return;
-    view->present_input(input_presentation(mode));
+    // The same request asked again (a timer tick) leaves the input line, and
+    // what the player is typing in it, alone.
+    if (view && view->input_shown() && _presented_mode != mode) {
+        view->present_input(input_presentation(mode));
+        _presented_mode = mode;
+    }
+    if (!_test_run && request) _mode_prompt(mode);
 }
 
 void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
@@ -55,8 +65,7 @@ void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
     GameScreenView* view = _view();
     if (!view) return;
     std::vector<std::string> rows;
-    for (const HyperlinkChoice& link : links)
-        rows.push_back(text::strip(link.label.empty() ? "Choice " + std::to_string(link.value) : link.label));
+    for (const HyperlinkChoice& link : links) rows.push_back(hyperlink_row(link));
     view->show_choices(rows);
 }
 

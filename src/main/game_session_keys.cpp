@@ -15,6 +15,7 @@ void GameSession::send_single_key(const std::string& key) {
     // One unit: a key the game did not take leaves the line and the mode alone.
     try {
         adapter->send_key(key);
+        _input_sent();
         if (GameScreenView* view = _view()) view->set_input_text("");
         set_input_mode("busy");
     } catch (const ValueError& e) {
@@ -66,6 +67,14 @@ void GameSession::activate_selected_hyperlink() {
                                                 ", '" + choice.label + "')");
     auto* sender = dynamic_cast<HyperlinkSender*>(adapter.get());
     if (!sender) return;
+    // A chosen link is a turn of its own, headed by its label as a typed
+    // command is by the command.
+    const std::string label = hyperlink_row(choice);
+    session.begin_turn(label);
+    if (view) view->append_output("> " + label + "\n");
+    _flush_automatic_transcript();
+    _at_prompt = false;
+    _input_sent();
     try {
         sender->activate_hyperlink(choice.window, choice.value);
         receive_hyperlinks({});

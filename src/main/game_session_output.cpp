@@ -40,15 +40,14 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
         _startup_output.push_back(passage);
         return;
     }
-    const AppSettings& settings = _services.settings;
     const std::string cleaned = text::strip(passage);
     if (cleaned == PROMPT_PASSAGE) {
-        if (!_at_prompt && settings.speak_prompts) _speak_game_text(PROMPT_ANNOUNCEMENT);
+        // At a prompt, whether or not the request was taken already.
         _at_prompt = true;
         if (_test_run)
             _test_prompt_ready(INPUT_MODE_LINE, "text");
         else
-            _send_next_queued();
+            _text_prompt();
         return;
     }
     if (cleaned.empty()) return;
@@ -61,18 +60,81 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
         spoken.clear();
     }
     if (!spoken.empty()) {
+        ++_passages_since_input;
         session.add_passage(spoken);
         if (GameScreenView* view = _view()) view->append_output(spoken + "\n");
         _flush_automatic_transcript();
         if (_should_speak(spoken)) _speak_game_text(spoken);
     }
     if (carries_prompt) {
-        if (settings.speak_prompts && !_test_run) _speak_game_text(PROMPT_ANNOUNCEMENT);
         if (_test_run)
             _test_prompt_ready(INPUT_MODE_LINE, "text");
         else
-            _send_next_queued();
+            _text_prompt();
     }
+}
+
+void GameSession::_text_prompt() {
+    // The same request again: a game that printed more while it waits, or
+    // its input mode that came first.
+    if (_prompt_taken) return;
+    // A game that reports its requests as input modes too reports this one
+    // after its text, maybe after the command the prompt releases here.
+    if (!_mode_seen) _mode_owed = _inputs_sent;
+    _take_prompt(true);
+}
+
+void GameSession::_mode_prompt(const std::string& mode) {
+    if (_mode_owed) {
+        const bool current = *_mode_owed == _inputs_sent;
+        _mode_owed.reset();
+        // The input mode of a request that its prompt in the text took and
+        // that has been answered since: nothing new is asked.
+        if (!current) return;
+        _mode_seen = true;
+        return;
+    }
+    if (_mode_seen || _prompt_taken) {
+        _mode_seen = true;
+        return;
+    }
+    _mode_seen = true;
+    _wait_for_mode_prompt(mode == INPUT_MODE_LINE, 0);
+}
+
+void GameSession::_wait_for_mode_prompt(bool line, int waited) {
+    const std::uint64_t request = _inputs_sent;
+    const std::int64_t generation = _game_generation;
+    try {
+        _mode_prompt_timer = _services.timers.start_once(MODE_PROMPT_WAIT_MS, [this, request, generation, line, waited] {
+            if (generation != _game_generation || request != _inputs_sent || _prompt_taken || !_view() || _test_run)
+                return;
+            const int now = waited + MODE_PROMPT_WAIT_MS;
+            if (_passages_since_input == 0 && now < MODE_PROMPT_LONGEST_WAIT_MS) {
+                _wait_for_mode_prompt(line, now);
+                return;
+            }
+            _take_prompt(line);
+        });
+    } catch (const std::exception&) {
+        // Without a timer the request is taken at once rather than never.
+        _take_prompt(line);
+    }
+}
+
+void GameSession::_take_prompt(bool line) {
+    _prompt_taken = true;
+    _at_prompt = true;
+    if (_services.settings.speak_prompts) _speak_game_text(PROMPT_ANNOUNCEMENT);
+    if (line) _send_next_queued();
+}
+
+void GameSession::_input_sent() {
+    ++_inputs_sent;
+    _passages_since_input = 0;
+    _prompt_taken = false;
+    _mode_seen = false;
+    _mode_prompt_timer.reset();
 }
 
 bool GameSession::_looks_like_frotz_status(const std::string& text) {
@@ -116,14 +178,14 @@ void GameSession::_flush_opening_speech() {
     std::unique_ptr<OneShotTimer> fired = std::move(_opening_speech_timer);
     if (!_opening_speech_pending) return;
     _opening_speech_pending = false;
-    std::vector<std::string> parts;
-    for (const std::string& part : _opening_speech_parts) {
-        std::string trimmed = text::strip(part);
-        if (!trimmed.empty()) parts.push_back(std::move(trimmed));
-    }
+    std::vector<std::string> parts = std::move(_opening_speech_parts);
     _opening_speech_parts.clear();
-    const std::string joined = text::join(parts, " ");
-    if (!joined.empty()) _services.speech.speak(joined);
+    // All at once, none interrupting, each a text of its own: a heading and
+    // the room below it are heard apart, as they are later in the game.
+    for (const std::string& part : parts) {
+        const std::string trimmed = text::strip(part);
+        if (!trimmed.empty()) _services.speech.speak(trimmed);
+    }
 }
 
 void GameSession::_reset_opening_speech_delay() {

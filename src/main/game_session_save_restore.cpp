@@ -95,6 +95,7 @@ void GameSession::_send_save_restore(const std::string& word, const fs::path& fi
     }
     if (!_typed_save_restore_turn) session.begin_turn(word);
     // As a command the queue sends: the interpreter may have gone.
+    _input_sent();
     try {
         adapter->send(input);
     } catch (const std::exception& e) {

@@ -56,6 +56,7 @@ void GameSession::_send_test_command(const std::string& command) {
     try {
         session.begin_turn(command);
         if (GameScreenView* view = _view()) view->append_output("> " + command + "\n");
+        _input_sent();
         adapter->send(command);
         _arm_test_timeout("The game did not return to an input prompt after: " + command);
     } catch (const std::exception& e) {
@@ -90,7 +91,7 @@ void GameSession::_finish_test_run(bool success, const std::string& message) {
     _test_send_scheduled = false;
     _test_send_timer.reset();
     const std::string transcript =
-        session.transcript(game_path ? game_path->stem().string() : std::string("Game"), _services.now());
+        session.transcript(game_path ? story_name(*game_path) : std::string("Game"), _services.now());
     creator_ui::TestRunCompleteCallback callback = std::move(record->callback);
     std::unique_ptr<GameAdapter> running = std::move(adapter);
     _game_screen_active = false;

@@ -11,11 +11,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "creator_ui/creator_entry.h"
+#include "creator_ui/hub/creator_entry.h"
 #include "dialogs/alias_dialog.h"
 #include "dialogs/download_dialog.h"
 #include "dialogs/package_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "gui/announcer.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/window_closing.h"
@@ -76,6 +77,8 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
     platform::set_accessible_name(this, WINDOW_NAME);
     _gui = std::make_shared<WxGuiThread>(this);
     _timers = std::make_unique<WxTimers>();
+    _spoken_announcements = std::make_unique<gui::SpokenAnnouncements>(
+        [speech = _options.speech](const std::string& text) { speech->speak(text); });
     game_session = std::make_unique<GameSession>(SessionServices{
         .save_directory = save_directory,
         .settings = settings,
@@ -348,8 +351,8 @@ void MainWindow::settings_dialog() {
     SettingsDialog dialog(this, settings);
     if (dialog.ShowModal() != wxID_OK) return;
     dialog.apply();
-    _options.speech->enabled = settings.application_speech;
     save_settings_or_tell(settings_store, settings, *_prompter, "Settings");
+    _options.speech->enabled = settings.application_speech;
 }
 
 void MainWindow::keystroke_help() { _prompter->show_text("Keystroke help", keystroke_help_text()); }

@@ -28,6 +28,9 @@ class wxTextCtrl;
 
 namespace quill {
 
+namespace gui {
+class SpokenAnnouncements;
+}
 class SpeechService;
 class WxGuiThread;
 
@@ -174,6 +177,8 @@ private:
 
     std::shared_ptr<WxGuiThread> _gui;
     std::unique_ptr<Timers> _timers;
+    // The creator's results, spoken by this window's speech while no screen reader runs.
+    std::unique_ptr<gui::SpokenAnnouncements> _spoken_announcements;
     // The game screen on show, if it is still alive.
     wxWeakRef<wxWindow> _game_panel;
     GameScreenView* _game_view = nullptr;

@@ -67,10 +67,10 @@ std::optional<fs::path> choose_recent_game(const RecentGamesStore& store, Prompt
     return fs::path(present[*chosen].path);
 }
 
-bool save_settings_or_tell(const SettingsStore& store, const AppSettings& settings, Prompter& prompter,
+bool save_settings_or_tell(const SettingsStore& store, AppSettings& settings, Prompter& prompter,
                            const std::string& caption) {
     try {
-        store.save(settings);
+        settings = store.save(settings);
         return true;
     } catch (const std::exception& e) {
         prompter.message(std::string("The settings could not be saved.\n\n") + e.what(), caption,

@@ -42,9 +42,10 @@ std::string about_text(const std::filesystem::path& application_directory,
 // Tells the user when there is none; nothing when cancelled.
 std::optional<std::filesystem::path> choose_recent_game(const RecentGamesStore& store, Prompter& prompter);
 
-// Saves the settings; a failure is told in a box titled `caption` and
-// reported as false, never thrown.
-bool save_settings_or_tell(const SettingsStore& store, const AppSettings& settings, Prompter& prompter,
+// Saves the settings (what this instance changed, over what the file holds)
+// and takes in the settings as written; a failure is told in a box titled
+// `caption` and reported as false, never thrown.
+bool save_settings_or_tell(const SettingsStore& store, AppSettings& settings, Prompter& prompter,
                            const std::string& caption);
 
 }  // namespace quill

@@ -1,6 +1,9 @@
 #include "platform/file_dialogs.h"
 
+#include <fnmatch.h>
+
 #include <string>
+#include <vector>
 
 #include <wx/window.h>
 
@@ -118,12 +121,57 @@ void on_map(GtkWidget* dialog, gpointer) { name_all(dialog, nullptr); }
 // Runs before the focus moves, so the focus event already carries the name.
 void on_set_focus(GtkWindow*, GtkWidget* widget, gpointer) { name_if_nameless(widget); }
 
+constexpr const char* WIDENED = "quill-filter-matches-bytes";
+
+gboolean name_matches(const GtkFileFilterInfo* info, gpointer data) {
+    if (!info->filename) return FALSE;
+    const auto* patterns = static_cast<const std::vector<std::string>*>(data);
+    gchar* base = g_path_get_basename(info->filename);
+    bool found = false;
+    for (const std::string& pattern : *patterns)
+        if (fnmatch(pattern.c_str(), base, 0) == 0) found = true;
+    g_free(base);
+    return found;
+}
+
+// The chooser matches a filter's patterns against the name it shows, and a
+// file whose name is not UTF-8 shows as "caf\uFFFD.z5 (invalid encoding)",
+// which no pattern of a story's suffix matches: each filter also matches
+// the same patterns against the name's bytes.
+void match_names_in_any_encoding(GtkFileChooser* chooser) {
+    GSList* filters = gtk_file_chooser_list_filters(chooser);
+    for (GSList* f = filters; f; f = f->next) {
+        GtkFileFilter* filter = GTK_FILE_FILTER(f->data);
+        if (g_object_get_data(G_OBJECT(filter), WIDENED)) continue;
+        g_object_set_data(G_OBJECT(filter), WIDENED, GINT_TO_POINTER(1));
+        auto* patterns = new std::vector<std::string>;
+        GVariant* description = gtk_file_filter_to_gvariant(filter);
+        GVariant* rules = g_variant_get_child_value(description, 1);
+        for (gsize i = 0; i < g_variant_n_children(rules); ++i) {
+            guint32 kind = 0;
+            const gchar* text = nullptr;
+            g_variant_get_child(rules, i, "(u&s)", &kind, &text);
+            if (kind == 0 && text) patterns->push_back(text);  // 0: a glob pattern
+        }
+        g_variant_unref(rules);
+        g_variant_unref(description);
+        if (patterns->empty()) {
+            delete patterns;
+            continue;
+        }
+        gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, name_matches, patterns,
+                                   [](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
+    }
+    g_slist_free(filters);
+}
+
 }  // namespace
 
 void name_file_dialog_controls(wxWindow* dialog) {
     if (!dialog) return;
     GtkWidget* widget = static_cast<GtkWidget*>(dialog->GetHandle());
     if (!widget || !GTK_IS_FILE_CHOOSER(widget) || !GTK_IS_WINDOW(widget)) return;
+    match_names_in_any_encoding(GTK_FILE_CHOOSER(widget));
     name_all(widget, nullptr);
     if (g_object_get_data(G_OBJECT(widget), HOOKED)) return;
     g_object_set_data(G_OBJECT(widget), HOOKED, GINT_TO_POINTER(1));

@@ -22,8 +22,10 @@ inline constexpr const char* FILE_TYPE_CHOICE = "File type";
 // Names every nameless control of the file dialog `dialog` that can take the
 // focus, now, when the dialog is shown, and whenever a control the dialog
 // makes later (the location field it opens as the user types a path) takes
-// the focus. Does nothing for a window that is not a file dialog.
-// `set_accessible_name` calls it for every file dialog it names.
+// the focus; and lets each of its filters list the files whose names match
+// it byte for byte, also names that are not UTF-8. Does nothing for a window
+// that is not a file dialog. `set_accessible_name` calls it for every file
+// dialog it names.
 void name_file_dialog_controls(wxWindow* dialog);
 
 // The file the file dialog was left with, byte for byte as the file system

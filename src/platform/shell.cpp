@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "util/errors.h"
 
@@ -18,7 +19,7 @@ fs::path program_file() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return fs::current_path();
-    return fs::weakly_canonical(exe, ec);
+    return resolved_path(exe);
 }
 
 fs::path home_folder() {

@@ -53,10 +53,6 @@ struct Channel {
     SPDConnection* connection;
 };
 
-// Texts waiting while the server does not answer; older ones give way, since
-// speech that far behind is of no use to the listener.
-constexpr std::size_t MOST_PENDING = 32;
-
 class SpeechDispatcherOutput final : public SpeechOutput {
 public:
     explicit SpeechDispatcherOutput(SPDConnection* connection) : _channel(std::make_shared<Channel>(connection)) {
@@ -76,8 +72,9 @@ public:
         std::lock_guard lock(_channel->mutex);
         auto& pending = _channel->pending;
         // Cutting off speech in progress also cuts off speech not yet sent.
+        // Nothing else is ever dropped: a long reply is heard whole, however
+        // far the server falls behind; only the user cuts it short.
         if (interrupt) pending.clear();
-        if (pending.size() >= MOST_PENDING) pending.pop_front();
         pending.push_back({text, interrupt});
         _channel->wake.notify_one();
     }

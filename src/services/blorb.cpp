@@ -90,7 +90,8 @@ void create_folder(const fs::path& folder) {
 
 BlorbFile::BlorbFile(fs::path path) : _path(std::move(path)) {
     _data = read_whole_file(_path);
-    if (_data.size() < 12 || _data.compare(0, 4, "FORM") != 0 || _data.compare(8, 4, "IFRS") != 0) {
+    if (_data.compare(0, 4, "FORM") != 0) throw NotABlorbFile(_path.filename().string() + " is not a Blorb file.");
+    if (_data.size() < 12 || _data.compare(8, 4, "IFRS") != 0) {
         throw BlorbError(_path.filename().string() + " is not a Blorb file.");
     }
     _resources = _read_index();

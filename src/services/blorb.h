@@ -24,6 +24,13 @@ public:
     using ValueError::ValueError;
 };
 
+// The file is no Blorb at all, damaged or whole: it does not begin as one
+// ("FORM"). A story with a Blorb's suffix may be a bare story file.
+class NotABlorbFile : public BlorbError {
+public:
+    using BlorbError::BlorbError;
+};
+
 struct BlorbResource {
     // The usage bytes as Latin-1 text, for example "Snd ".
     std::string usage;

@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "util/text.h"
 #include "util/uuid.h"
 
@@ -291,7 +292,7 @@ std::map<std::string, fs::path> extract_members(const fs::path& zip_path, const 
         };
         next_free();
         // A base name such as " .. " strips to a name that leaves the folder.
-        const fs::path resolved = fs::weakly_canonical(root / candidate, ec);
+        const fs::path resolved = platform::resolved_path(root / candidate, ec);
         if (ec || resolved.parent_path() != root || resolved.filename() != candidate) continue;
 
         zip_stat_t stat;

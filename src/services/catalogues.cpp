@@ -527,6 +527,8 @@ struct CatalogStore::Parsed {
     std::string bytes;
     std::vector<CatalogGame> games;
     FoldedTexts folded_titles;
+    // The entries left out, named, as sentences; empty when none was.
+    std::string left_out;
 
     // The games in a stable order of their folded titles, and of their folded
     // authors too unless by_title_only.
@@ -643,6 +645,42 @@ fs::path CatalogStore::path_for(std::string_view game_format) const {
     return app_directory / CATALOG_FOLDER / name;
 }
 
+namespace {
+
+// The entries a reading of a catalogue left out, and the sentence that
+// names them: the first few by number and title, then how many more.
+class LeftOutEntries {
+public:
+    void add(std::size_t number, const json& item, const std::string& reason) {
+        ++_count;
+        if (_named.size() >= MOST_NAMED) return;
+        std::string name = "Entry " + std::to_string(number);
+        if (item.is_object()) {
+            const json* title = first_present(item, "title", "id");
+            if (title && title->is_string()) name += " (\"" + text::strip(title->get<std::string>()) + "\")";
+        } else {
+            name += " (" + text::take(item.dump(-1, ' ', false, json::error_handler_t::replace), 40) + ")";
+        }
+        _named.push_back(name + ": " + reason);
+    }
+    std::string text(const fs::path& path) const {
+        if (_count == 0) return "";
+        std::string out = (_count == 1 ? std::string("One entry") : std::to_string(_count) + " entries") +
+                          " of the catalogue file " + path.string() + " could not be read and " +
+                          (_count == 1 ? "was" : "were") + " left out; the other games are there.";
+        for (const std::string& named : _named) out += " " + named;
+        if (_count > _named.size()) out += " And " + std::to_string(_count - _named.size()) + " more.";
+        return out;
+    }
+
+private:
+    static constexpr std::size_t MOST_NAMED = 10;
+    std::size_t _count = 0;
+    std::vector<std::string> _named;
+};
+
+}  // namespace
+
 std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path& path, std::string_view game_format,
                                                                  bool legacy) const {
     const std::string cache_key =
@@ -670,6 +708,7 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
     const std::string not_json = "The catalogue file " + path.string() + " is not valid UTF-8 JSON text.";
     std::vector<CatalogGame> games;
     std::shared_ptr<const Parsed> parsed;
+    LeftOutEntries left_out;
     if (legacy) {
         LegacyGames older;
         const LegacyRead read = read_legacy_games(bytes, older);
@@ -681,16 +720,26 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
         else
             games = std::move(older.games);
     } else {
+        std::size_t number = 0;
         const EntriesRead read = for_each_catalogue_entry(bytes, [&](const json& item) {
-            if (!item.is_object()) return;
-            CatalogGame g = CatalogGame::from_mapping(item, game_format);
-            if (g.compatibility == "hidden" || g.compatibility == "unsupported") return;
-            games.push_back(std::move(g));
+            ++number;
+            // One bad entry costs the user that entry, never the catalogue.
+            try {
+                CatalogGame g = CatalogGame::from_mapping(item, game_format);
+                if (g.compatibility == "hidden" || g.compatibility == "unsupported") return;
+                games.push_back(std::move(g));
+            } catch (const CatalogFormatError& error) {
+                left_out.add(number, item, error.what());
+            }
         });
         if (read == EntriesRead::NOT_JSON) throw CatalogFormatError(not_json);
         if (read == EntriesRead::NO_GAMES_LIST) throw CatalogFormatError(NO_GAMES_LIST);
     }
-    if (!parsed) parsed = Parsed::of(std::move(games), legacy, std::move(bytes));
+    if (!parsed) {
+        auto made = Parsed::of(std::move(games), legacy, std::move(bytes));
+        made->left_out = left_out.text(path);
+        parsed = std::move(made);
+    }
 
     std::lock_guard lock(_parsed_mutex);
     _parsed[cache_key] = Known{parsed, stamp, settled};
@@ -764,7 +813,9 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_catalogue_with_fallba
 
 CatalogListing CatalogStore::load_with_fallback(std::string_view game_format) const {
     CatalogListing listing;
-    listing.games = list_of(_catalogue_with_fallback(game_format, listing.user_copy_problem));
+    std::shared_ptr<const Parsed> parsed = _catalogue_with_fallback(game_format, listing.user_copy_problem);
+    if (!parsed->left_out.empty()) listing.entries_left_out = parsed->left_out;
+    listing.games = list_of(std::move(parsed));
     return listing;
 }
 
@@ -822,6 +873,7 @@ std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std
             continue;
         }
         if (user_problem) problems->push_back({format, true, *user_problem});
+        if (problems && !catalogue->left_out.empty()) problems->push_back({format, false, catalogue->left_out, true});
         for (std::size_t i = 0; i < catalogue->games.size(); ++i) {
             const std::string& searched = catalogue->searched_texts()[i];
             bool all = std::all_of(searchers.begin(), searchers.end(), [&](const Searcher& searcher) {

@@ -86,6 +86,9 @@ struct CatalogProblem {
     bool shipped_copy_used = false;
     // The error's sentence.
     std::string reason;
+    // The catalogue was read, but some of its entries were not: `reason`
+    // names them, and the rest of the catalogue was searched.
+    bool entries_left_out = false;
 };
 
 // The games of one catalogue as load gives them: read-only, and shared with
@@ -130,6 +133,9 @@ struct CatalogListing {
     // Why the user's updated copy could not be read, when the shipped copy
     // was read in its place.
     std::optional<std::string> user_copy_problem;
+    // The entries of the catalogue read that were left out, each named with
+    // what is wrong with it, as sentences; empty when every entry was read.
+    std::optional<std::string> entries_left_out;
 };
 
 // What search_with_report gives.
@@ -172,7 +178,10 @@ public:
     std::filesystem::path path_for(std::string_view game_format) const;
 
     // The format's listed games sorted by case-folded title, then author.
-    // Throws IoError or CatalogFormatError.
+    // An entry that is no game's description (no download address, a bare
+    // number) is left out and named (load_with_fallback and
+    // search_with_report tell which); the other entries stay. Throws IoError
+    // or CatalogFormatError when the file as a whole cannot be read.
     CatalogList load(std::string_view game_format) const;
 
     // Games of all those formats whose title, author, description, file name

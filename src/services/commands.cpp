@@ -106,7 +106,13 @@ const CommandPalette COMMAND_PALETTE = {
     {"Conversation", {"talk to ", "ask  about ", "tell  about ", "show  to "}},
 };
 
-CommandPlan expand_command(const std::string& text, const AliasMap& custom_aliases, int maximum_repeat) {
+bool asks_a_question(const std::string& passage) {
+    const std::string cleaned = text::strip(text::sanitize_utf8(passage));
+    return cleaned.ends_with('?') || text::casefold(cleaned).find("yes or no") != std::string::npos;
+}
+
+CommandPlan expand_command(const std::string& text, const AliasMap& custom_aliases, int maximum_repeat,
+                           bool answering_question) {
     CommandPlan plan;
     plan.original = text::strip(text);
     if (plan.original.empty()) return plan;
@@ -128,6 +134,9 @@ CommandPlan expand_command(const std::string& text, const AliasMap& custom_alias
         expansion = *exact;
     } else if (std::optional<std::string> pattern = _expand_wildcard_alias(base, table)) {
         expansion = *pattern;
+    } else if (answering_question) {
+        // "n" to "Are you sure?" means no, not north.
+        expansion = base;
     } else if (const std::string* built_in = find_value(BUILT_IN_ALIASES, key)) {
         expansion = *built_in;
     } else {

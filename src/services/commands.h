@@ -26,10 +26,17 @@ struct CommandPlan {
 using CommandPalette = std::vector<std::pair<std::string, std::vector<std::string>>>;
 extern const CommandPalette COMMAND_PALETTE;
 
+// Whether a passage of the game asks the player something: it ends in a
+// question mark or asks for "yes or no" (any capitals).
+bool asks_a_question(const std::string& passage);
+
 // Expands one typed line. A trailing "* N" repeats the whole expansion N
 // times, N kept within 1 and maximum_repeat. Exact aliases (any capitals)
 // win over aliases with "*" capture fields, which win over the built-in
-// shorthands, which win over the "x ", "inv " and "q " prefixes.
-CommandPlan expand_command(const std::string& text, const AliasMap& custom_aliases, int maximum_repeat = 50);
+// shorthands, which win over the "x ", "inv " and "q " prefixes. A line that
+// answers a question the game asked (`answering_question`) takes no built-in
+// shorthand or prefix: it goes as typed unless the player's own alias takes it.
+CommandPlan expand_command(const std::string& text, const AliasMap& custom_aliases, int maximum_repeat = 50,
+                           bool answering_question = false);
 
 }  // namespace quill

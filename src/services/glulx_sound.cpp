@@ -117,6 +117,9 @@ public:
         if (has_blorb_suffix(_game_path)) {
             try {
                 _blorb.emplace(_game_path);
+            } catch (const NotABlorbFile&) {
+                // A bare story named like a Blorb holds no sounds to miss; if
+                // it cannot be played, the interpreter says why.
             } catch (const std::exception& error) {
                 call_on_error(std::string("The game's Blorb resources could not be opened: ") + error.what());
             }

@@ -56,7 +56,8 @@ std::vector<RecentGame> RecentGamesStore::load() const {
     _unreadable.reset();
 
     std::vector<RecentGame> games;
-    ProgramFileRead read = read_program_file(path, RECENT_GAMES_FILE_LIMIT);
+    // A story's name need not be UTF-8: its bytes are kept as escapes.
+    ProgramFileRead read = read_program_file(path, RECENT_GAMES_FILE_LIMIT, JsonReadOptions{.raw_bytes = true});
     std::optional<ordered_json>& document = read.document;
     if (document && !document->is_object()) read.problem = "it does not hold a list of recent games";
     if (document && document->is_object()) {
@@ -102,7 +103,7 @@ void RecentGamesStore::add(const fs::path& game_path, const std::string& game_fo
 
     RecentGame newest;
     newest.path = resolved;
-    newest.title = name.substr(0, name.size() - story_suffix(game_path).size());
+    newest.title = text::sanitize_utf8(name.substr(0, name.size() - story_suffix(game_path).size()));
     newest.format = game_format;
     newest.last_opened = time::utc_iso_seconds(_now());
 
@@ -123,11 +124,14 @@ void RecentGamesStore::add(const fs::path& game_path, const std::string& game_fo
     ordered_json document{{"version", 1}, {"games", std::move(entries)}};
     keep_unreadable();
     _known_stamp.reset();
-    write_json(path, document, /*final_newline=*/false);
+    // The path byte for byte, whatever its encoding: a name that is not
+    // UTF-8 still names the file.
+    write_file_atomic(path, dump_json_keeping_bytes(document));
 }
 
 std::string recent_game_label(const RecentGame& game) {
-    return game.title + " (" + game.format + ") \u2014 " + text::replace_all(game.last_opened, "T", " ");
+    return text::sanitize_utf8(game.title) + " (" + game.format + ") \u2014 " +
+           text::replace_all(game.last_opened, "T", " ");
 }
 
 }  // namespace quill

@@ -1,6 +1,8 @@
 #include "services/settings.h"
 
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "util/json_file.h"
 
@@ -37,13 +39,22 @@ void take_bool(const ordered_json& doc, const char* key, bool& field) {
 }  // namespace
 
 AppSettings SettingsStore::load() const {
+    bool readable = false;
+    AppSettings s = _read(_unreadable, readable);
+    _known.reset();
+    _known.emplace(s);
+    return s;
+}
+
+AppSettings SettingsStore::_read(std::optional<UnreadableFile>& unreadable, bool& readable) const {
     AppSettings s;
     ProgramFileRead read = read_program_file(path);
     std::optional<ordered_json>& doc = read.document;
     if (doc && !doc->is_object()) read.problem = "it does not hold the settings";
-    _unreadable.reset();
-    if (read.problem) _unreadable = UnreadableFile{path, *read.problem};
-    if (!doc || !doc->is_object()) return s;
+    unreadable.reset();
+    if (read.problem) unreadable = UnreadableFile{path, *read.problem};
+    readable = doc && doc->is_object();
+    if (!readable) return s;
 
     std::string mode = s.status_speech_mode;
     auto mode_it = doc->find("status_speech_mode");
@@ -103,11 +114,39 @@ std::optional<std::filesystem::path> SettingsStore::keep_unreadable() const {
     return kept;
 }
 
-void SettingsStore::save(const AppSettings& settings) const {
+AppSettings SettingsStore::_merged(const AppSettings& settings) const {
+    if (!_known) return settings;
+    std::optional<UnreadableFile> unreadable;
+    bool readable = false;
+    AppSettings merged = _read(unreadable, readable);
+    if (unreadable) _unreadable = unreadable;
+    if (!readable) return settings;
+    const AppSettings& known = *_known;
+    // Assigned through a copy: the aliases' entries have constant keys.
+    auto changed_here = [&](auto AppSettings::*field) {
+        if (settings.*field == known.*field) return;
+        std::remove_cvref_t<decltype(settings.*field)> ours = settings.*field;
+        merged.*field = std::move(ours);
+    };
+    changed_here(&AppSettings::application_speech);
+    changed_here(&AppSettings::speak_prompts);
+    changed_here(&AppSettings::status_speech_mode);
+    changed_here(&AppSettings::announce_repeated_commands);
+    changed_here(&AppSettings::maximum_repeat);
+    changed_here(&AppSettings::custom_aliases);
+    changed_here(&AppSettings::automatic_transcripts);
+    return merged;
+}
+
+AppSettings SettingsStore::save(const AppSettings& settings) const {
+    AppSettings merged = _merged(settings);
     keep_unreadable();
     // Written through a temporary sibling: a crash or a full disk part-way
     // must not leave a broken file that resets every setting next time.
-    write_file_atomic(path, serialise(settings));
+    write_file_atomic(path, serialise(merged));
+    _known.reset();
+    _known.emplace(merged);
+    return merged;
 }
 
 }  // namespace quill

@@ -21,6 +21,8 @@ inline constexpr const char* STATUS_SPEECH_MODES[] = {"always", "changes", "neve
 // True when `mode` is exactly one of "always", "changes" and "never".
 bool is_status_speech_mode(const std::string& mode);
 
+// Every field is written back by SettingsStore::save only where it changed:
+// a new field joins its list there.
 struct AppSettings {
     bool application_speech = true;
     bool speak_prompts = true;
@@ -37,6 +39,7 @@ public:
 
     // The stored settings, or the defaults when the file is missing or broken;
     // a member of the wrong type falls back to its own default. Writes nothing.
+    // What it gives is what the next save compares with.
     AppSettings load() const;
 
     // The file as the last load found it, when it was there but could not
@@ -47,10 +50,15 @@ public:
     // it cannot be moved.
     std::optional<std::filesystem::path> keep_unreadable() const;
 
-    // Replaces the file; throws IoError when it cannot be written. An
-    // unreadable file that the last load found is kept first, and nothing
-    // is written while it cannot be.
-    void save(const AppSettings& settings) const;
+    // Writes back the settings this store's user changed since the last load
+    // or save, over what the file holds now: another instance of the program
+    // on the same save folder may have changed others meanwhile, and they
+    // stay. Returns the settings as written, which the caller then holds.
+    // Without an earlier load, or when the file cannot be read now, the
+    // settings are written whole. Throws IoError when it cannot be written.
+    // An unreadable file is kept first, and nothing is written while it
+    // cannot be.
+    AppSettings save(const AppSettings& settings) const;
 
     // The exact text `save` writes.
     static std::string serialise(const AppSettings& settings);
@@ -58,7 +66,16 @@ public:
     std::filesystem::path path;
 
 private:
+    // The settings in the file and any problem with it, as they are now.
+    AppSettings _read(std::optional<UnreadableFile>& unreadable, bool& readable) const;
+    // `settings` where they differ from what this store knew, over the file
+    // as it is now; `settings` whole without an earlier reading or a file
+    // that can be read.
+    AppSettings _merged(const AppSettings& settings) const;
+
     mutable std::optional<UnreadableFile> _unreadable;
+    // The settings as this store last read or wrote them.
+    mutable std::optional<AppSettings> _known;
 };
 
 }  // namespace quill

@@ -26,7 +26,7 @@ std::optional<fs::path> keep_unreadable_file(const fs::path& file) {
                   " earlier copies of it already lie beside it.");
 }
 
-ProgramFileRead read_program_file(const fs::path& path, std::uintmax_t most_bytes) {
+ProgramFileRead read_program_file(const fs::path& path, std::uintmax_t most_bytes, JsonReadOptions options) {
     ProgramFileRead read;
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return read;
@@ -58,7 +58,7 @@ ProgramFileRead read_program_file(const fs::path& path, std::uintmax_t most_byte
         read.problem = "it could not be read";
         return read;
     }
-    read.document = parse_json(bytes);
+    read.document = parse_json(bytes, options);
     if (!read.document) read.problem = "it is not valid JSON text (it may have been cut short)";
     return read;
 }

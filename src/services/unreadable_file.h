@@ -40,10 +40,11 @@ struct ProgramFileRead {
     std::optional<std::string> problem;
 };
 
-// Reads the file as read_json does, refusing one larger than `most_bytes`
-// without reading it whole.
+// Reads the file as read_json does with `options`, refusing one larger than
+// `most_bytes` without reading it whole.
 ProgramFileRead read_program_file(const std::filesystem::path& path,
-                                  std::uintmax_t most_bytes = std::numeric_limits<std::uintmax_t>::max());
+                                  std::uintmax_t most_bytes = std::numeric_limits<std::uintmax_t>::max(),
+                                  JsonReadOptions options = {});
 
 // The sentence the user is told at start about one file kept aside (or
 // that could not be kept): `what` names the file ("The settings file"),

@@ -147,6 +147,113 @@ bool is_given(const ordered_json& value) {
     }
 }
 
+namespace {
+
+// A kept byte crosses the parser and the writer as a NUL, "x" and the
+// byte's two hex digits, and a NUL of the text itself as a NUL and "n":
+// a NUL cannot stand in JSON text unescaped, so every NUL inside a text is
+// one of these.
+constexpr char KEPT_BYTE = 'x';
+constexpr char OWN_NUL = 'n';
+
+std::string marked_byte(unsigned char byte) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    return std::string{'\0', KEPT_BYTE, HEX[byte >> 4], HEX[byte & 0xF]};
+}
+
+std::string marked_text(const std::string& text) {
+    // The text's own NULs first: the marks of kept bytes hold NULs too.
+    std::string own = text;
+    if (own.find('\0') != std::string::npos) own = text::replace_all(own, std::string(1, '\0'), std::string{'\0', OWN_NUL});
+    return text::map_invalid_utf8_bytes(own, &marked_byte);
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string unmarked_text(const std::string& text) {
+    if (text.find('\0') == std::string::npos) return text;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\0' || i + 1 >= text.size()) {
+            out.push_back(text[i]);
+        } else if (text[i + 1] == KEPT_BYTE && i + 3 < text.size()) {
+            out.push_back(static_cast<char>(hex_value(text[i + 2]) * 16 + hex_value(text[i + 3])));
+            i += 3;
+        } else {
+            out.push_back('\0');
+            if (text[i + 1] == OWN_NUL) ++i;
+        }
+    }
+    return out;
+}
+
+// Every text and key of the document passed through `change`.
+template <typename Change>
+ordered_json with_texts(const ordered_json& value, Change change) {
+    if (value.is_string()) return change(value.get_ref<const std::string&>());
+    if (value.is_array()) {
+        ordered_json out = ordered_json::array();
+        for (const ordered_json& item : value) out.push_back(with_texts(item, change));
+        return out;
+    }
+    if (value.is_object()) {
+        ordered_json out = ordered_json::object();
+        for (const auto& [key, item] : value.items()) out[change(key)] = with_texts(item, change);
+        return out;
+    }
+    return value;
+}
+
+// The escapes of lone surrogates U+DC80 to U+DCFF (not the second half of a
+// pair) as the escaped NUL and marks that unmarked_text reads as bytes; the
+// escaped NULs of the text itself marked as its own.
+std::string marked_escapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t after_high = std::string_view::npos;
+    auto code_at = [&](std::size_t at) {
+        int code = 0;
+        for (std::size_t k = at + 2; k < at + 6; ++k) {
+            const int digit = hex_value(text[k]);
+            if (digit < 0) return -1;
+            code = code * 16 + digit;
+        }
+        return code;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        if (text[i + 1] != 'u' || i + 6 > text.size() || code_at(i) < 0) {
+            out.append(text, i, 2);
+            i += 2;
+            continue;
+        }
+        const int code = code_at(i);
+        if (code >= 0xDC80 && code <= 0xDCFF && i != after_high) {
+            out += "\\u0000";
+            out.push_back(KEPT_BYTE);
+            out.append(text, i + 4, 2);
+        } else if (code == 0) {
+            out += "\\u0000";
+            out.push_back(OWN_NUL);
+        } else {
+            out.append(text, i, 6);
+        }
+        after_high = code >= 0xD800 && code <= 0xDBFF ? i + 6 : std::string_view::npos;
+        i += 6;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions options) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
@@ -154,12 +261,18 @@ std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions op
         text.remove_prefix(3);
     }
     if (!text::is_valid_utf8(text)) return std::nullopt;
+    std::string marked;
+    if (options.raw_bytes) {
+        marked = marked_escapes(text);
+        text = marked;
+    }
     OrderedBuilder builder;
     try {
         if (!ordered_json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+    if (options.raw_bytes) return with_texts(builder.root, &unmarked_text);
     return std::move(builder.root);
 }
 
@@ -171,6 +284,36 @@ std::optional<ordered_json> read_json(const fs::path& path, JsonReadOptions opti
 
 std::string dump_json(const ordered_json& value, int indent, bool ensure_ascii) {
     return value.dump(indent, ' ', ensure_ascii, nlohmann::json::error_handler_t::replace);
+}
+
+std::string dump_json_keeping_bytes(const ordered_json& value, int indent) {
+    const std::string dumped = dump_json(with_texts(value, &marked_text), indent);
+    // Every escaped NUL is followed by its mark (the writer escapes a NUL as
+    // "\u0000").
+    std::string out;
+    out.reserve(dumped.size());
+    constexpr std::string_view NUL_ESCAPE = "\\u0000";
+    std::size_t from = 0;
+    for (std::size_t at; (at = dumped.find(NUL_ESCAPE, from)) != std::string::npos;) {
+        // A backslash written for itself ends an even run of backslashes.
+        std::size_t run = 0;
+        while (at > run && dumped[at - run - 1] == '\\') ++run;
+        out.append(dumped, from, at - from);
+        const std::size_t mark = at + NUL_ESCAPE.size();
+        if (run % 2 == 0 && mark < dumped.size() && dumped[mark] == KEPT_BYTE && mark + 2 < dumped.size()) {
+            out += "\\udc";
+            out.append(dumped, mark + 1, 2);
+            from = mark + 3;
+        } else if (run % 2 == 0 && mark < dumped.size() && dumped[mark] == OWN_NUL) {
+            out += NUL_ESCAPE;
+            from = mark + 1;
+        } else {
+            out += NUL_ESCAPE;
+            from = mark;
+        }
+    }
+    out.append(dumped, from, std::string::npos);
+    return out;
 }
 
 void write_file_atomic(const fs::path& path, std::string_view bytes, std::string_view temp_suffix) {

@@ -22,6 +22,11 @@ struct JsonReadOptions {
     // Most of our formats treat a leading byte-order mark as a broken file;
     // nlohmann would skip it silently, so it is checked before parsing.
     bool reject_byte_order_mark = true;
+    // Texts may hold bytes that are not UTF-8, written as dump_json_keeping_bytes
+    // writes them (the escape of a lone surrogate from \udc80 to \udcff, as
+    // other programs write file names that are not UTF-8): each is read back
+    // as its byte. Without this such a text makes the file invalid.
+    bool raw_bytes = false;
 };
 
 // Fills an ordered object member by member as a JSON reader does: a repeated
@@ -65,6 +70,12 @@ std::optional<ordered_json> parse_json(std::string_view text, JsonReadOptions op
 // With ensure_ascii every character from U+007F on is written as a \u escape
 // (lower-case hex, surrogate pairs beyond U+FFFF), for formats that ask for it.
 std::string dump_json(const ordered_json& value, int indent = 2, bool ensure_ascii = false);
+
+// As dump_json, except that each byte of a text that is not part of valid
+// UTF-8 is kept: it is written as the escape of the lone surrogate U+DC00
+// plus the byte ("\udcff" for 0xFF), which a reading with `raw_bytes` gives
+// back as that byte.
+std::string dump_json_keeping_bytes(const ordered_json& value, int indent = 2);
 
 // Writes bytes to `path` through the sibling named `path` + `temp_suffix`,
 // which then replaces the target. Creates the parent folder. Throws IoError.

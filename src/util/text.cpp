@@ -510,7 +510,12 @@ std::string sanitize_utf8(std::string_view bytes) {
     return out;
 }
 
-std::string sanitize_utf8(std::string_view bytes, std::string_view replacement) {
+namespace {
+
+// bytes with each maximal invalid subpart replaced by what `invalid` appends
+// for it (valid UTF-8 comes back unchanged).
+template <typename Invalid>
+std::string rewrite_invalid_utf8(std::string_view bytes, Invalid invalid) {
     if (is_valid_utf8(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + 8);
@@ -526,11 +531,24 @@ std::string sanitize_utf8(std::string_view bytes, std::string_view replacement) 
         if (st.status == Step::OK) {
             out.append(bytes.data() + (p - begin), st.len);
         } else {
-            out.append(replacement);
+            invalid(out, p, st.len);
         }
         p += st.len;
     }
     return out;
+}
+
+}  // namespace
+
+std::string map_invalid_utf8_bytes(std::string_view bytes, std::string (*byte_text)(unsigned char)) {
+    return rewrite_invalid_utf8(bytes, [&](std::string& out, const unsigned char* part, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) out += byte_text(part[i]);
+    });
+}
+
+std::string sanitize_utf8(std::string_view bytes, std::string_view replacement) {
+    return rewrite_invalid_utf8(bytes,
+                                [&](std::string& out, const unsigned char*, std::size_t) { out.append(replacement); });
 }
 
 std::u32string Utf8Decoder::feed(std::string_view bytes) {

@@ -102,6 +102,10 @@ std::string sanitize_utf8(std::string_view bytes);
 std::string sanitize_utf8(std::string_view bytes, std::string_view replacement);
 // True when bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
+// bytes with every single byte that is not part of well-formed UTF-8
+// replaced by `byte_text(byte)` (valid UTF-8 comes back unchanged), for
+// writing bytes that must survive as they are, such as a file's name.
+std::string map_invalid_utf8_bytes(std::string_view bytes, std::string (*byte_text)(unsigned char));
 
 // Decodes a byte stream that arrives in pieces: a character split across two
 // pieces comes out once, whole. Invalid bytes become U+FFFD as decode does.

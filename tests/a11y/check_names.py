@@ -3525,8 +3525,8 @@ def scenario_gamebook_window_dialogs(session, failures):
                             "Inventory item list", where, failures)
     if items is not None:
         inner = f"{where}: item"
-        # The list's Menu key: the popup opens with nothing selected, Add item first.
-        if gamebook_dialog(session, ["Menu", "Down", "Return"], "Inventory item", "Item name", inner, failures,
+        # The list's Menu key: the popup opens with its first entry, Add item, highlighted.
+        if gamebook_dialog(session, ["Menu", "Return"], "Inventory item", "Item name", inner, failures,
                            roles=("text",)) is not None:
             close_with(session, ["Escape"], "Inventory item", inner, failures)
             expect_focus(items, "Inventory item list", f"{inner}: after Escape", failures)
@@ -3539,8 +3539,8 @@ def scenario_gamebook_window_dialogs(session, failures):
         gamebook_escape(session, window, title, "Passage list", where, failures)
 
     where = f"{label}: incoming links"
-    # The passage popup, opened with nothing selected: Add, Edit, Duplicate, Show passages linking here.
-    session.keys("shift+F10", "Down", "Down", "Down", "Down", "Return")
+    # The passage popup, opened with Add highlighted: Edit, Duplicate, Show passages linking here.
+    session.keys("shift+F10", "Down", "Down", "Down", "Return")
     box = dialog(session, "Incoming passage links", where, failures)
     if box is not None:
         if not any("No passages currently link here." in (text_of(obj) or obj.name or "") for obj, _ in walk(box)):
@@ -3943,7 +3943,8 @@ def scenario_creator_item_menu(session, failures):
     if wait_for(lambda: showing_menu(session), 5.0) is None:
         failures.append(f"{label}: Shift+F10 opened no menu the second time")
         return
-    session.keys("Down", "Down", "Return")
+    # The menu opens with its first entry highlighted: Rename... is the next.
+    session.keys("Down", "Return")
     rename = dialog(session, "Rename project item", f"{label}: Rename...", failures)
     if rename is not None:
         current = find(rename, "Current name", "text")
@@ -4190,7 +4191,7 @@ def scenario_options(usage, scenarios, runs_alone, arguments):
     ends; --scenario NAME keeps that one; --only WORD those whose name holds WORD.
     """
     if arguments[:1] == ["--list"]:
-        for scenario, _ in scenarios:
+        for scenario, *_ in scenarios:
             lock = runs_alone.get(scenario)
             print(short_name(scenario) + (f" {lock}" if lock else ""))
         return 0

@@ -12,7 +12,14 @@ presses:
   commands, and Escape reaches the server as the protocol's cancel;
 - dfrotz writes no status lines, so the status line comes from the fake
   Z-machine interpreter of the tests, which reports one: a changed status is
-  spoken once, a repeated one is not spoken again.
+  spoken once, a repeated one is not spoken again;
+- the same fake, started through a launcher of the program folder's own (so
+  taken for an engine front, whose every line end is real), answers one
+  command with a reply of 150 lines, and the server answers each text late,
+  as one busy speaking does: every line is spoken, once and in order, and a
+  heading is heard apart from the line under it;
+- where no screen reader runs, the creator's results are spoken through the
+  player's speech: a room added to a new Inform project is heard once.
 
 usage: speech_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM
 (the options as check_names.py's)
@@ -37,11 +44,11 @@ HEADING = "Storeroom"
 class SpeechServer:
     """The stand-in server in a temporary folder, and what it has heard."""
 
-    def __init__(self):
+    def __init__(self, reply_delay_ms=0):
         self.folder = tempfile.mkdtemp(prefix="quill-speech-")
         self.socket = os.path.join(self.folder, "speechd.sock")
         self.record = os.path.join(self.folder, "heard.jsonl")
-        self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, self.socket, self.record])
+        self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, self.socket, self.record, str(reply_delay_ms)])
         if not a11y.wait_for(lambda: os.path.exists(self.socket), 10.0):
             self.close()
             raise RuntimeError("the speech server stand-in did not start listening")
@@ -84,13 +91,21 @@ def enter(session, command):
     session.keys("Return")
 
 
-def scenario_two_rooms(session, server, failures):
-    label = "speech of the two-room game"
+def start_game(session, server, label, first_words, what, failures):
+    """Opens the first recent game and waits until `first_words` are spoken;
+    False (with the failure noted) when that does not happen."""
     frame = a11y.main_frame(session, failures)
     if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    if not wait_for_speech(server, OPENING):
-        failures.append(f"{label}: the opening text was not spoken; heard:\n{describe(server)}")
+        return False
+    if not wait_for_speech(server, first_words):
+        failures.append(f"{label}: {what} was not spoken; heard:\n{describe(server)}")
+        return False
+    return True
+
+
+def scenario_two_rooms(session, server, failures):
+    label = "speech of the two-room game"
+    if not start_game(session, server, label, OPENING, "the opening text", failures):
         return
     enter(session, "look")
     if not wait_for_speech(server, HALL):
@@ -152,11 +167,7 @@ def prepare_status(session):
 
 def scenario_status(session, server, failures):
     label = "speech of the status line"
-    frame = a11y.main_frame(session, failures)
-    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    if not wait_for_speech(server, "Hall Score: 0"):
-        failures.append(f"{label}: the first status line was not spoken; heard:\n{describe(server)}")
+    if not start_game(session, server, label, "Hall Score: 0", "the first status line", failures):
         return
     enter(session, "wait")
     if not wait_for_speech(server, "You wait."):
@@ -173,9 +184,97 @@ def scenario_status(session, server, failures):
         print(f"ok: {label}: a changed status is spoken once")
 
 
+LONG_REPLY_LINES = [f"Line {n} of the reply." for n in range(1, 151)]
+LONG_REPLY_SCRIPT = (
+    "out THE LONG REPLY\nout A story of many lines.\nevent {\"type\":\"prompt\",\"mode\":\"line\"}\nraw >\nread\n"
+    + "".join(f"out {line}\n" for line in LONG_REPLY_LINES)
+    + "event {\"type\":\"prompt\",\"mode\":\"line\"}\nraw >\nserve\n")
+
+
+def prepare_long_reply(session):
+    a11y.prepare_fake_frotz_game(session, "long.z5", LONG_REPLY_SCRIPT)
+    if session.skipped:
+        return
+    # The fake behind a launcher with the program folder's mark, as the
+    # engine fronts are laid out.
+    engine = os.path.join(os.path.dirname(session.binary), "engines", "dfrotz")
+    fake = os.path.realpath(engine)
+    os.remove(engine)
+    with open(engine, "w", encoding="utf-8") as f:
+        f.write(f"#!/bin/sh\n# Quillmere engine launcher\nexec '{fake}' \"$@\"\n")
+    os.chmod(engine, 0o755)
+
+
+def scenario_long_reply(session, server, failures):
+    label = "speech of a long reply"
+    if not start_game(session, server, label, "A story of many lines.", "the opening", failures):
+        return
+    spoken = server.spoken()
+    if "THE LONG REPLY" not in spoken or "A story of many lines." not in spoken:
+        failures.append(f"{label}: the heading and the line under it were not heard apart; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: a heading is heard apart from the line under it")
+    enter(session, "read")
+    if not wait_for_speech(server, LONG_REPLY_LINES[-1], timeout=30.0):
+        failures.append(f"{label}: the reply's last line was not spoken; heard:\n{describe(server)}")
+        return
+    heard = [text for text in server.spoken() if text.startswith("Line ")]
+    if heard != LONG_REPLY_LINES:
+        missing = [line for line in LONG_REPLY_LINES if line not in heard]
+        failures.append(f"{label}: the reply was not spoken whole and in order; missing {missing[:10]}, heard "
+                        f"{len(heard)} of {len(LONG_REPLY_LINES)}")
+    else:
+        print(f"ok: {label}: all {len(LONG_REPLY_LINES)} lines, once each, in order")
+
+
+def scenario_creator_result(session, server, failures):
+    label = "speech of the creator's results"
+    loaded = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    if loaded is None:
+        return
+    session.keys("ctrl+shift+r")
+    if a11y.dialog(session, "Add a room", label, failures) is None:
+        return
+    session.type("Kitchen")
+    session.keys("Return")
+    if not wait_for_speech(server, "Added room: Kitchen."):
+        failures.append(f"{label}: the added room was not spoken; heard:\n{describe(server)}")
+        return
+    # Whatever else the window reports after it comes within a moment.
+    time.sleep(1.0)
+    if count_containing(server.spoken(), "Added room: Kitchen.") != 1:
+        failures.append(f"{label}: the added room was not spoken exactly once; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: the added room is spoken once")
+
+
+def run_with_speech(binary, prepare, name, body, failures, reply_delay_ms=0):
+    """Runs body(session, server) with the program speaking to a stand-in server of its own, which
+    answers each text after reply_delay_ms. A program that does not start, or a body that breaks,
+    is a failure, not a crash of the check. Returns the session, closed, or None."""
+    server = SpeechServer(reply_delay_ms)
+    session = None
+    try:
+        session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
+        if session.skipped:
+            print(f"skipped: {name}: {session.skipped}")
+        else:
+            body(session, server)
+    except Exception as e:
+        failures.append(f"{name}: {e}")
+    finally:
+        if session is not None:
+            session.close()
+        server.close()
+    return session
+
+
+# Each with the time its server takes to answer a text, in milliseconds.
 SCENARIOS = [
-    (scenario_two_rooms, a11y.prepare_two_rooms),
-    (scenario_status, prepare_status),
+    (scenario_two_rooms, a11y.prepare_two_rooms, 0),
+    (scenario_status, prepare_status, 0),
+    (scenario_long_reply, prepare_long_reply, 20),
+    (scenario_creator_result, None, 0),
 ]
 
 
@@ -193,23 +292,13 @@ def main():
     failures = []
     skipped = 0
     a11y.FOCUS = a11y.FocusEvents()
-    for scenario, prepare in chosen:
+    for scenario, prepare, reply_delay_ms in chosen:
         with a11y.alone_with(RUNS_ALONE.get(scenario)):
-            server = SpeechServer()
-            session = None
-            try:
-                session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
-                if session.skipped:
-                    print(f"skipped: {scenario.__name__}: {session.skipped}")
-                    skipped += 1
-                    continue
-                scenario(session, server, failures)
-            except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
-                failures.append(f"{scenario.__name__}: {e}")
-            finally:
-                if session is not None:
-                    session.close()
-                server.close()
+            session = run_with_speech(binary, prepare, scenario.__name__,
+                                      lambda session, server: scenario(session, server, failures), failures,
+                                      reply_delay_ms)
+            if session is not None and session.skipped:
+                skipped += 1
     for f in failures:
         print("FAIL:", f)
     if failures:

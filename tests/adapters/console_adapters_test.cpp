@@ -286,6 +286,34 @@ TEST_P(ConsoleAdapter, StopEndsTheGameWithOneExitReportAndNoLaterCallbacks) {
     }
 }
 
+TEST_P(ConsoleAdapter, TheLinesOfAnEngineFrontAreEachHeardAndAWrappingInterpretersAreJoined) {
+    game.script({"out Hall", "out A plain hall.", "out You're carrying:", "out   an old glove", "exit 0"});
+    auto launcher = [&](const std::string& name, const std::string& second_line) {
+        const fs::path path = game.file(name);
+        testing_support::write_file(path, "#!/bin/sh\n" + second_line + "\nexec '" + kind.fake.string() + "' \"$@\"\n");
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    };
+    const std::vector<std::string> lines = {"Hall", "A plain hall.", "You're carrying:", "an old glove"};
+    const std::vector<std::string> joined = {"Hall A plain hall.", "You're carrying: an old glove"};
+    struct Case {
+        const char* what;
+        fs::path engine;
+        std::vector<std::string> passages;
+    } cases[] = {
+        {"our launcher", launcher("ours", std::string(ENGINE_LAUNCHER_MARK)), lines},
+        {"a script put in place by hand", launcher("by hand", "# runs the interpreter"), joined},
+        {"an interpreter program", kind.fake, joined},
+    };
+    for (const Case& c : cases) {
+        GameRecorder heard;
+        auto running = kind.make(c.engine, heard, {});
+        running->start(game.story, game.save());
+        ASSERT_TRUE(heard.wait_for_exit()) << c.what;
+        EXPECT_EQ(heard.record().passages, c.passages) << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ConsoleAdapter, ::testing::Values(Kind::FROTZ, Kind::TADS),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(facts(info.param).name); });
 

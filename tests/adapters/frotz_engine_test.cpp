@@ -105,6 +105,15 @@ public:
         return record.statuses.empty() ? "(none)" : record.statuses.back();
     }
 
+    // The status window comes on the error stream, apart from the reply: it
+    // may arrive a moment after the prompt that ends the reply.
+    std::string awaited_status(const std::string& expected_start) {
+        recorder.wait_for([&](const GameRecord& r) {
+            return !r.statuses.empty() && r.statuses.back().starts_with(expected_start);
+        }, std::chrono::seconds(10));
+        return status();
+    }
+
     TempDir dir;
     GameRecorder recorder;
     std::shared_ptr<SoundLog> sound = std::make_shared<SoundLog>();
@@ -130,12 +139,12 @@ TEST(FrotzWithTheEngine, PlaysEveryKindOfTextKeysFilesAndSounds) {
     std::string opening = play.until(PROMPT_PASSAGE);
     EXPECT_THAT(opening, HasSubstr("Welcome to the lantern test.\nLantern Hall\nA test of every kind of text.\n"));
     EXPECT_THAT(opening, HasSubstr("Lantern Gallery\nPortraits line the walls.\nOne of them is watching you.\n"));
-    EXPECT_EQ(play.status(), "Lantern Gallery Score: 0 Moves: 0");
+    EXPECT_EQ(play.awaited_status("Lantern Gallery Score: 0 Moves: 0"), "Lantern Gallery Score: 0 Moves: 0");
 
     // After every move the room's name comes, and the status follows it.
     EXPECT_EQ(play.command("east"),
               "Quiet Study\nA desk and a chair.\nThe gallery lies west.\nYou can see a note here.\n");
-    EXPECT_EQ(play.status(), "Quiet Study Score: 0 Moves: 1");
+    EXPECT_EQ(play.awaited_status("Quiet Study Score: 0 Moves: 1"), "Quiet Study Score: 0 Moves: 1");
     EXPECT_THAT(play.command("west"), ::testing::StartsWith("Lantern Gallery\n"));
 
     // A single key: the game asks for one, and one key answers it; nothing
@@ -171,10 +180,11 @@ TEST(FrotzWithTheEngine, PlaysEveryKindOfTextKeysFilesAndSounds) {
     EXPECT_THAT(play.command("script off"), HasSubstr("End of transcript."));
     EXPECT_THAT(read_file(transcript), HasSubstr(">look\n\nLantern Gallery\nPortraits line the walls."));
 
-    // A long reply comes whole, and the next command is a command.
+    // A long reply comes whole, each of its lines a passage (the front never
+    // wraps, so its line ends are the game's), and the next command is a command.
     std::string listing = play.command("listing");
-    EXPECT_THAT(listing, HasSubstr("Line 1 of the listing Line 2 of the listing"));
-    EXPECT_THAT(listing, HasSubstr("Line 150 of the listing The listing ends here.\n"));
+    EXPECT_THAT(listing, ::testing::StartsWith("Line 1 of the listing\nLine 2 of the listing\n"));
+    EXPECT_THAT(listing, ::testing::EndsWith("Line 150 of the listing\nThe listing ends here.\n"));
     EXPECT_THAT(play.command("look"), ::testing::StartsWith("Lantern Gallery\n"));
 
     // The game's own yes-or-no question: shown as a passage, and answered.
@@ -182,7 +192,8 @@ TEST(FrotzWithTheEngine, PlaysEveryKindOfTextKeysFilesAndSounds) {
     EXPECT_EQ(play.command("restart", restart), restart + "\n");
     ASSERT_TRUE(play.wants(INPUT_MODE_LINE));
     EXPECT_EQ(play.command("no"), "");
-    EXPECT_THAT(play.status(), ::testing::StartsWith("Lantern Gallery Score: 0 Moves: "));
+    EXPECT_THAT(play.awaited_status("Lantern Gallery Score: 0 Moves: "),
+                ::testing::StartsWith("Lantern Gallery Score: 0 Moves: "));
 
     // A sound from the resource file, its end told back to the game, and a
     // sound stopped.

@@ -276,10 +276,25 @@ TEST(FrotzAdapter, ExplainsTheInterpretersStartUpErrorsWithWhatItKnowsOfTheFile)
         "Because Quillmere can open the file but Frotz cannot, this may be an interpreter/path compatibility problem "
         "rather than a missing file.";
     const std::vector<Case> cases = {
-        {"\x05" + std::string(1233, 'z'),
+        // A header that gives no length (as old stories' do).
+        {"\x05" + std::string(25, 'z') + std::string(2, '\0') + std::string(1206, 'z'),
          "Fatal error: Cannot open story file",
          {"Story path: PATH", "Quillmere can read this file (1,234 bytes).",
           "The Z-machine header reports version 5.", because}},
+        // A story cut to half of the 1,000 bytes its header gives: the file is at fault.
+        {"\x05" + std::string(25, 'z') + std::string("\0\xFA", 2) + std::string(472, 'z'),
+         "Fatal error: Story file read error",
+         {"Story path: PATH", "Quillmere can read this file (500 bytes).", "The Z-machine header reports version 5.",
+          "The story is cut short: its header gives its length as 1,000 bytes, but the file holds 500."}},
+        {"\x03",
+         "Fatal error: Story file read error",
+         {"Story path: PATH", "Quillmere can read this file (1 byte).", "The Z-machine header reports version 3.",
+          "The story is cut short: it is shorter than a Z-machine story's header of 64 bytes."}},
+        // Shorter than a Blorb file's first chunk header: not a Z-code story whose version is "F".
+        {std::string("FORM\0\0\0", 7),
+         "Fatal error: Story file read error",
+         {"Story path: PATH", "Quillmere can read this file (7 bytes).",
+          "This Blorb file is cut short or damaged, so no story can be read from it."}},
         {std::string("\x00", 1) + "abc",
          "Fatal error: STORY FILE READ ERROR",
          {"Story path: PATH", "Quillmere can read this file (4 bytes).",

@@ -172,6 +172,22 @@ TEST(GlulxWithGlulxe, PlaysTheChecksGameFromItsOpeningToItsEnd) {
     }
 }
 
+TEST(GlulxWithGlulxe, AFilePromptThePlayerCancelsGivesTheGameNoFile) {
+    if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
+    Play play;
+    play.adapter->start(CHECKS, play.dir.path());
+    play.until_mode(INPUT_MODE_LINE);
+    // The player's answer to the file dialog is nothing.
+    const std::string reply = play.command("script");
+    ASSERT_EQ(play.file_prompts().size(), 1u) << reply;
+    EXPECT_THAT(play.file_prompts()[0], HasSubstr("\"filetype\":\"transcript\""));
+    EXPECT_THAT(reply, ::testing::Not(HasSubstr("Start of a transcript"))) << reply;
+    std::vector<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(play.dir.path()))
+        if (entry.path().filename() != "resource-cache") written.push_back(entry.path().filename().string());
+    EXPECT_TRUE(written.empty()) << testing::PrintToString(written);
+}
+
 TEST(GlulxWithGlulxe, AGameSoundsReachTheSoundManagerAndTheirEndsReachTheGame) {
     if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
     TempDir dir;
@@ -260,6 +276,10 @@ TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
         {"noise.ulx", std::string("\x9c\x11\xfe\x42 random bytes, not a story \x01\x02", 30),
          NEITHER + "\nThe file FILE is not a Glulx game: it does not start with a Glulx game's mark."},
         {"zcode.ulx", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'),
+         NEITHER + "\nThe file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine "
+                   "interpreter plays."},
+        // Named like a Blorb: nothing is said of its sounds, only why it cannot be played.
+        {"zcode.gblorb", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'),
          NEITHER + "\nThe file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine "
                    "interpreter plays."},
         {"empty.ulx", std::string(),

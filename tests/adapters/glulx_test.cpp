@@ -803,11 +803,12 @@ const std::string SAVE_PROMPT =
 TEST(RemGlkAdapter, AFilePromptBlocksTheReaderUntilAnotherThreadAnswers) {
     struct Case {
         std::optional<std::string> answer;
-        std::string value;
+        std::string value;  // as the event writes it
     } cases[] = {
-        {"/home/player/saves/cellar.glksave", "/home/player/saves/cellar.glksave"},
-        {std::nullopt, ""},
-        {"", ""},
+        {"/home/player/saves/cellar.glksave", "\"/home/player/saves/cellar.glksave\""},
+        // A cancelled prompt is answered as cancelled, never with a name.
+        {std::nullopt, "null"},
+        {"", "null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -839,8 +840,8 @@ TEST(RemGlkAdapter, AFilePromptBlocksTheReaderUntilAnotherThreadAnswers) {
         auto response = std::find_if(received.begin(), received.end(),
                                      [](const std::string& l) { return l.find("specialresponse") != std::string::npos; });
         ASSERT_NE(response, received.end());
-        EXPECT_EQ(*response, "{\"type\": \"specialresponse\", \"gen\": 6, \"response\": \"fileref_prompt\", \"value\": \"" +
-                                 c.value + "\"}");
+        EXPECT_EQ(*response, "{\"type\": \"specialresponse\", \"gen\": 6, \"response\": \"fileref_prompt\", \"value\": " +
+                                 c.value + "}");
     }
 }
 

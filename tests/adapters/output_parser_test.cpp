@@ -15,8 +15,8 @@ namespace {
 using Passages = std::vector<std::string>;
 
 // Everything feed returns over the whole input, then what flush returns.
-Passages parse(const std::string& input) {
-    TerminalOutputParser parser;
+Passages parse(const std::string& input, LineEnds line_ends = LineEnds::WRAPPED) {
+    TerminalOutputParser parser(line_ends);
     Passages out;
     for (char32_t c : text::decode(input)) {
         for (std::string& p : parser.feed(c)) out.push_back(std::move(p));
@@ -69,6 +69,8 @@ TEST(TerminalOutputParser, CutsAtSentencesBlankLinesAndPrompts) {
         {"a prompt after a blank", "a > b", {"a", ">", "b"}},
         {"no prompt right after text", "Score: 0>", {"Score: 0>"}},
         {"a lone prompt", ">", {">"}},
+        {"a question runs into its prompt", "Please answer yes or no.> ", {"Please answer yes or no.", ">"}},
+        {"so does a short one", "Really?>", {"Really?", ">"}},
         {"a prompt after a single line break", "text\n> ", {"text", ">"}},
         {"a prompt after a line break and a blank", "text\n > ", {"text", ">"}},
         {"white space is collapsed and trimmed", "  a\tb \u00a0 c  \n\n", {"a b c"}},
@@ -78,6 +80,32 @@ TEST(TerminalOutputParser, CutsAtSentencesBlankLinesAndPrompts) {
          {"Caf\u00e9 cr\u00e8me br\u00fbl\u00e9e.", "\u00bfS\u00ed?"}},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.input), c.passages) << c.what;
+}
+
+// Lines that an engine front writes, one per paragraph: every line end is
+// heard, where wrapped text would run them together.
+TEST(TerminalOutputParser, AnInterpreterThatNeverWrapsEndsAPassageAtEveryLine) {
+    struct LineCase {
+        const char* what;
+        std::string input;
+        Passages passages;
+        bool joined_when_wrapped;  // what a wrapping interpreter's reading makes of the same lines
+    };
+    const std::vector<LineCase> cases = {
+        {"a heading and its room", "Hall\nA plain hall.\n", {"Hall", "A plain hall."}, true},
+        {"a list", "You're carrying:\n  a dried piece of fruit\n  an old glove (being worn)\n\n>",
+         {"You're carrying:", "a dried piece of fruit", "an old glove (being worn)", ">"}, true},
+        {"a headline and its release line", "THE CHECKS\nAn interactive test\nRelease 1 / Serial number 250101\n",
+         {"THE CHECKS", "An interactive test", "Release 1 / Serial number 250101"}, true},
+        {"CR LF is still one line end", "one\r\ntwo\r\n", {"one", "two"}, true},
+        {"sentences within a line are still cut", "It is raining here. The wind rises.\nSo",
+         {"It is raining here.", "The wind rises.", "So"}, false},
+        {"a prompt after its line", "text\n> ", {"text", ">"}, false},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(parse(c.input, LineEnds::PARAGRAPHS), c.passages) << c.what;
+        EXPECT_EQ(parse(c.input) != c.passages, c.joined_when_wrapped) << c.what;
+    }
 }
 
 TEST(TerminalOutputParser, HandsOverEachPassageWithTheCharacterThatCompletesIt) {

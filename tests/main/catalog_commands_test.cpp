@@ -57,6 +57,20 @@ protected:
         return *_store;
     }
 
+    // One warning under "Catalogue error" came first, then a list of the one
+    // game `row`, which was chosen.
+    void expect_warned_then_listed(const std::optional<CatalogGame>& chosen, const std::string& warning,
+                                   const std::string& row, const std::string& id) {
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].text, warning);
+        EXPECT_EQ(prompter.messages[0].caption, "Catalogue error");
+        EXPECT_EQ(prompter.messages[0].kind, MessageKind::WARNING);
+        ASSERT_EQ(prompter.choices.size(), 1u);
+        EXPECT_THAT(prompter.choices[0].items, ElementsAre(row));
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->id, id);
+    }
+
     TempDir program;
     TempDir save;
     ScriptedPrompter prompter;
@@ -231,12 +245,6 @@ TEST_F(CatalogCommands, AUserCopyThatCannotBeReadGivesWayToTheShippedCatalogueWi
     const Case cases[] = {
         {"cut short", [&] { write_file(user_copy, "{\"games\": ["); },
          "The catalogue file " + user_copy.string() + " is not valid UTF-8 JSON text."},
-        {"one entry without an address",
-         [&] {
-             write_file(user_copy, catalogue_text({game_entry("new", "New", "N", "Fine."),
-                                                   {{"id", "bad"}, {"title", "No address"}}}));
-         },
-         "A catalogue game is missing its download address or filename."},
         {"a folder in its place", [&] { fs::create_directories(user_copy); },
          "The catalogue file " + user_copy.string() + " could not be read: Is a directory."},
     };
@@ -249,16 +257,10 @@ TEST_F(CatalogCommands, AUserCopyThatCannotBeReadGivesWayToTheShippedCatalogueWi
         prompter.choices.clear();
         prompter.picks.push_back(0);
         const std::optional<CatalogGame> chosen = choose_catalog_game(store(), "glulx", prompter);
-        ASSERT_EQ(prompter.messages.size(), 1u);
-        EXPECT_EQ(prompter.messages[0].text,
-                  "Your updated copy of the Glulx catalogue could not be read, so the catalogue that came with the "
-                  "program is shown instead.\n\n" + c.reason);
-        EXPECT_EQ(prompter.messages[0].caption, "Catalogue error");
-        EXPECT_EQ(prompter.messages[0].kind, MessageKind::WARNING);
-        ASSERT_EQ(prompter.choices.size(), 1u);
-        EXPECT_THAT(prompter.choices[0].items, ElementsAre("Curses, by G. Nelson: An attic."));
-        ASSERT_TRUE(chosen);
-        EXPECT_EQ(chosen->id, "curses");
+        expect_warned_then_listed(chosen,
+                                  "Your updated copy of the Glulx catalogue could not be read, so the catalogue that "
+                                  "came with the program is shown instead.\n\n" + c.reason,
+                                  "Curses, by G. Nelson: An attic.", "curses");
     }
 
     // With nothing shipped to fall back on, the user copy's fault is the answer.
@@ -275,6 +277,20 @@ TEST_F(CatalogCommands, AUserCopyThatCannotBeReadGivesWayToTheShippedCatalogueWi
     EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
 }
 
+TEST_F(CatalogCommands, AUserCopyWithABadEntryIsListedWithoutItAndTheEntryIsNamed) {
+    const fs::path user_copy = save / "catalogues" / "glulx_games.json";
+    ship("glulx", catalogue_text({game_entry("curses", "Curses", "G. Nelson", "An attic.")}));
+    store();
+    write_file(user_copy, catalogue_text({game_entry("new", "New", "N", "Fine."), {{"id", "bad"}, {"title", "No address"}}}));
+    prompter.picks.push_back(0);
+    const std::optional<CatalogGame> chosen = choose_catalog_game(store(), "glulx", prompter);
+    expect_warned_then_listed(chosen,
+                              "One entry of the catalogue file " + user_copy.string() +
+                                  " could not be read and was left out; the other games are there. Entry 2 (\"No "
+                                  "address\"): A catalogue game is missing its download address or filename.",
+                              "New, by N: Fine.", "new");
+}
+
 TEST_F(CatalogCommands, ASearchNamesTheCataloguesItCouldNotRead) {
     const fs::path user_copy = save / "catalogues" / "zcode_games.json";
     ship("zcode", catalogue_text({game_entry("curses", "Curses", "G. Nelson", "An attic.")}));
@@ -285,8 +301,10 @@ TEST_F(CatalogCommands, ASearchNamesTheCataloguesItCouldNotRead) {
         "Your updated copy of the Z-machine catalogue could not be read, so the catalogue that came with the "
         "program was searched instead. The catalogue file " + user_copy.string() +
         " is not valid UTF-8 JSON text.\n\n"
-        "The TADS catalogue could not be read, so it was not searched. "
-        "A catalogue game is missing its download address or filename.";
+        "Some entries of the TADS catalogue could not be read and were not searched. One entry of the catalogue "
+        "file " + (program / "catalogues" / "tads_games.json").string() +
+        " could not be read and was left out; the other games are there. Entry 2 (\"No address\"): A catalogue "
+        "game is missing its download address or filename.";
 
     prompter.typed = {"Curses", "nowhere"};
     prompter.picks.push_back(0);

@@ -13,11 +13,11 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
-#include "creator_ui/creator_services.h"
-#include "creator_ui/dialogs/build_results_dialog.h"
-#include "creator_ui/dialogs/development_studio_dialog.h"
-#include "creator_ui/main_window.h"
-#include "creator_ui/project_storage.h"
+#include "creator_ui/inform/creator_services.h"
+#include "creator_ui/inform/dialogs/build_results_dialog.h"
+#include "creator_ui/inform/dialogs/development_studio_dialog.h"
+#include "creator_ui/inform/main_window.h"
+#include "creator_ui/inform/project_storage.h"
 #include "dialogs/expect_dialog.h"
 #include "main/main_window.h"
 #include "main/session_fakes.h"
@@ -113,7 +113,7 @@ protected:
 TEST_F(CreatorFromThePlayer, PreviewBuildsTheZMachineGameAndThePlayerOpensIt) {
     write_toolchain(save.path(), "cellar.inf");
     int preselected = -1;
-    wxTEST_DIALOG(creator->choose_output_format(), ExpectDialog<wxSingleChoiceDialog>([&](wxSingleChoiceDialog& d) {
+    wxTEST_DIALOG(creator->_run_command(creator_ui::CreatorCommand::CHOOSE_OUTPUT_FORMAT), ExpectDialog<wxSingleChoiceDialog>([&](wxSingleChoiceDialog& d) {
                       preselected = d.GetSelection();
                       EXPECT_EQ(d.GetName().utf8_string(), "Choose parser output format");
                       EXPECT_EQ(d.GetTitle().utf8_string(), "Output format");
@@ -124,7 +124,7 @@ TEST_F(CreatorFromThePlayer, PreviewBuildsTheZMachineGameAndThePlayerOpensIt) {
     EXPECT_EQ(status(), "Build output set to Z-machine Version 8.");
     EXPECT_EQ(creator_ui::open_project(root).output_format, "z8");
 
-    creator->preview_play();
+    creator->_run_command(creator_ui::CreatorCommand::PREVIEW_PLAY);
     EXPECT_EQ(status(), "Game opened in the player. Close it to continue editing.");
     EXPECT_TRUE(fs::exists(root / "Build" / "output.z8"));
     EXPECT_TRUE(pump_until([&] { return game_output().find(CELLAR_TEXT) != std::string::npos; },
@@ -139,7 +139,7 @@ TEST_F(CreatorFromThePlayer, TheRealCompilersProblemsLeadToTheirLine) {
     write_toolchain(save.path(), "broken.inf");
     creator->project->output_format = "z8";
     std::vector<std::string> first;
-    wxTEST_DIALOG(creator->build_game(),
+    wxTEST_DIALOG(creator->_run_command(creator_ui::CreatorCommand::BUILD_GAME),
                   ExpectDialog<creator_ui::dialogs::BuildResultsDialog>([&](creator_ui::dialogs::BuildResultsDialog& d) {
                       for (const creator_ui::BuildProblem& p : d.problems)
                           first.push_back(p.severity + " " + std::to_string(p.line) + " " + p.message);
@@ -176,6 +176,9 @@ TEST_F(CreatorFromThePlayer, ASavedTestRunsThroughThePlayerAndTheSecondRunIsComp
     ASSERT_EQ(transcripts().size(), 1u);
     const std::string transcript = read_file(transcripts()[0]);
     EXPECT_NE(transcript.find("The lamp is old but polished."), std::string::npos) << transcript;
+    // Headed by the story's name, not by the build's file name "output".
+    EXPECT_EQ(transcript.rfind("Cellar\nTranscript created ", 0), 0u) << transcript;
+    EXPECT_TRUE(spoken->calls.empty()) << "a test run says nothing, its prompts neither";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Test result: Test: smoke\nResult: Passed\nCommands sent: 2 of 2\n", 0), 0u)
         << boxes[0];

@@ -236,14 +236,17 @@ TEST_F(FileChoosers, AFileWhoseNameIsNotUtf8IsGivenBackByteForByte) {
     WxPrompter prompter(owner);
 
     std::string started_in;
-    // The toolkit matches its patterns against the name it shows, which
-    // such a file has only as "caf\uFFFD.z5 (invalid encoding)": the user
-    // finds it under "All files".
+    // The toolkit shows such a name only as "caf\uFFFD.z5 (invalid
+    // encoding)", which its patterns alone would not match: the games'
+    // filter lists it all the same.
+    std::size_t games_listed = 0;
     FileDialogScript open_script({
         go_to(folder),
-        filter(ALL_FILES_LABEL),
         {[&](wxFileDialog& d) { return listed(d).size() == 1; },
-         [&](wxFileDialog& d) { gtk_file_chooser_select_filename(chooser_of(d), story.c_str()); }},
+         [&](wxFileDialog& d) {
+             games_listed = listed(d).size();
+             gtk_file_chooser_select_filename(chooser_of(d), story.c_str());
+         }},
         {[&](wxFileDialog& d) {
              gchar* selected = gtk_file_chooser_get_filename(chooser_of(d));
              const bool done = selected && fs::path(selected) == story;
@@ -254,6 +257,7 @@ TEST_F(FileChoosers, AFileWhoseNameIsNotUtf8IsGivenBackByteForByte) {
     });
     EXPECT_EQ(prompter.choose_file_to_open("Please choose the game to open.", open_game_wildcard(std::nullopt)), story);
     EXPECT_TRUE(open_script.shown);
+    EXPECT_EQ(games_listed, 1u) << "under the games' filter";
 
     // The save chooser starts in such a folder.
     FileDialogScript save_script({

@@ -184,11 +184,12 @@ const std::string SAVE_PROMPT =
     R"({"gen": 1, "content": [{"id": 1, "text": [{"content": [{"text": "Save where?"}]}]}],)"
     R"( "specialinput": {"type": "fileref_prompt", "filetype": "save", "filemode": "write"}})";
 
+// The answer event, its value as written (a quoted path, or null).
 std::string answered(const std::string& value) {
-    return R"({"type": "specialresponse", "gen": 1, "response": "fileref_prompt", "value": ")" + value + R"("})";
+    return R"({"type": "specialresponse", "gen": 1, "response": "fileref_prompt", "value": )" + value + "}";
 }
 
-TEST_F(GlulxGame, AFilePromptIsAnsweredByTheFileDialogOrLeftEmptyOnCancel) {
+TEST_F(GlulxGame, AFilePromptIsAnsweredByTheFileDialogOrAsCancelled) {
     struct Case {
         const char* name;
         int button;
@@ -197,7 +198,7 @@ TEST_F(GlulxGame, AFilePromptIsAnsweredByTheFileDialogOrLeftEmptyOnCancel) {
         SCOPED_TRACE(c.name);
         TearDown();
         const std::string path = (save / c.name / "cellar.glksave").string();
-        const std::string value = c.button == wxID_OK ? path : "";
+        const std::string value = c.button == wxID_OK ? "\"" + path + "\"" : "null";
         MainWindow& w = play("expect-type init\n" + stanza(SAVE_PROMPT) + "expect " + answered(value) + "\n" +
                                  stanza(R"({"gen": 2, "content": [{"id": 1, "text": [{"content": [{"text": "Saved."}]}]}],)"
                                         R"( "input": [{"id": 1, "type": "line"}]})") +

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -121,6 +122,42 @@ TEST_F(GameScreenWindow, TheInputLineTellsAScreenReaderWhatTheGameWaitsFor) {
     }
 }
 
+// A game that asks for its line again (a Glulx timer tick), or again after
+// a busy moment, must not leave what the player is typing selected, where
+// the next key would replace it.
+TEST_F(GameScreenWindow, WhatThePlayerTypesStaysWhenTheGameAsksAgain) {
+    MainWindow& w = open(false);
+    write_file(save / "Clock.ulx", "story");
+    w.launch_game(save / "Clock.ulx");
+    auto& game = engines.last();
+    auto reports = [&](const std::string& mode) {
+        std::thread reader([&] { game.callbacks.on_input_mode(mode); });
+        reader.join();
+        pump_until([] { return false; }, std::chrono::milliseconds(100));
+    };
+    auto keeps_typing = [&](const char* what) {
+        long from = -1, to = -1;
+        w.t1->GetSelection(&from, &to);
+        EXPECT_EQ(w.t1->GetValue(), "inv") << what;
+        EXPECT_EQ(from, to) << what << ": nothing is selected";
+        EXPECT_EQ(w.t1->GetInsertionPoint(), 3) << what;
+        EXPECT_EQ(wxWindow::FindFocus(), w.t1.get()) << what;
+    };
+    reports("line");
+    ASSERT_TRUE(input_has_focus());
+    w.t1->ChangeValue("inv");
+    w.t1->SetInsertionPointEnd();
+    reports("line");
+    keeps_typing("the same request again");
+    // The player reads the output meanwhile; the game comes back to the line.
+    w.t2->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w.t2.get(); }));
+    reports("unavailable");
+    reports("line");
+    ASSERT_TRUE(input_has_focus());
+    keeps_typing("the line taken back after a busy moment");
+}
+
 TEST_F(GameScreenWindow, PlaysTheTwoRoomGameByKeyboard) {
     if (!testing_support::have_inform6_and_dfrotz(PROGRAM_FOLDER))
         GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
@@ -134,10 +171,15 @@ TEST_F(GameScreenWindow, PlaysTheTwoRoomGameByKeyboard) {
         << output();
     EXPECT_NE(output().find("You have come to the old house at last.\n"), std::string::npos);
     EXPECT_EQ(output().find(">"), std::string::npos) << "prompts are not shown";
-    // The opening texts are spoken as one once the pause is over.
+    // The opening texts are spoken together once the pause is over, each a
+    // text of its own, the prompt after the game's words (the status line
+    // comes on a stream of its own, before or after them).
     ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); }));
-    EXPECT_NE(spoken->calls[0].first.find("You have come to the old house at last. "), std::string::npos);
-    EXPECT_EQ(spoken->calls[0].first.substr(spoken->calls[0].first.size() - 6), "Prompt");
+    std::vector<std::string> opening;
+    for (const auto& [said, interrupt] : spoken->calls) opening.push_back(said);
+    const auto arrival = std::find(opening.begin(), opening.end(), "You have come to the old house at last.");
+    EXPECT_NE(arrival, opening.end()) << testing::PrintToString(opening);
+    EXPECT_GT(std::find(opening.begin(), opening.end(), "Prompt"), arrival) << testing::PrintToString(opening);
 
     ASSERT_TRUE(input_has_focus());
     ASSERT_TRUE(pump_until([&] { return w.IsActive(); })) << "keys reach the active window only";

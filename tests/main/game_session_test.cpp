@@ -254,14 +254,31 @@ TEST_F(Session, TheEndOfTheInterpreterIsToldAsItsCodeAndTextSay) {
         {2, "Fatal error: bad story.", "Interpreter error: Fatal error: bad story.", "Interpreter message",
          "Fatal error: bad story."},
     };
+    // What the box says is heard by the time it shows.
+    std::vector<std::string> heard_at_box;
+    prompter.on_message = [&](const ScriptedPrompter::Message&) { heard_at_box = spoken_texts(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         session.runtime_errors.clear();
         prompter.messages.clear();
+        spoken->calls.clear();
+        heard_at_box.clear();
         window.shown.clear();
         session.launch_game(story());
         session.command_queue = {"north"};
-        interpreter_ends(engines.last(), c.code, c.error);
+        // A game that ends at once says its last words within the opening
+        // pause: they are heard all the same, before the home screen.
+        auto& game = engines.last();
+        on_reader_thread([&] {
+            game.callbacks.on_output("The story ends here.");
+            game.callbacks.on_exit(c.code, c.error);
+        });
+        std::vector<std::string> heard = {"The story ends here."};
+        if (*c.caption) heard.push_back(c.shown);
+        EXPECT_EQ(spoken_texts(), heard);
+        if (*c.caption) {
+            EXPECT_EQ(heard_at_box, heard);
+        }
 
         EXPECT_EQ(window.shown, (std::vector<std::string>{"game", "home"}));
         EXPECT_EQ(session.adapter, nullptr);
@@ -473,6 +490,15 @@ protected:
         window.view->output.clear();
         spoken->calls.clear();
     }
+    // Fires the pending timers of that length.
+    void fire(int milliseconds) {
+        for (std::size_t i = 0; i < timers.started.size(); ++i) {
+            auto timer = timers.started[i];
+            if (timer->stopped || timer->milliseconds != milliseconds) continue;
+            timer->stopped = true;
+            timer->fire();
+        }
+    }
     // Every passage recorded after "Opening.".
     std::vector<std::string> recorded() const {
         std::vector<std::string> all;
@@ -507,8 +533,8 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
          true, ""},
         {"after a prompt that sent a command, the next one is announced again",
          true, {"wait"}, {">", ">"}, "> wait\n", {}, {"Prompt", "Prompt"}, {"wait"}, true, ""},
-        {"a trailing prompt is announced even at a prompt", true, {}, {">", "Hall.\n>"}, "Hall.\n", {"Hall."},
-         {"Prompt", "Hall.", "Prompt"}, {}, true, ""},
+        {"one input request is announced once, whatever the game prints while it waits", true, {}, {">", "Hall.\n>"},
+         "Hall.\n", {"Hall."}, {"Prompt", "Hall."}, {}, true, ""},
         {"prompts unannounced", false, {}, {"Hall.\n>", ">"}, "Hall.\n", {"Hall."}, {"Hall."}, {}, true, ""},
         {"a passage without a prompt ends the prompt", true, {}, {">", "More text."}, "More text.\n", {"More text."},
          {"Prompt", "More text."}, {}, false, ""},
@@ -562,9 +588,13 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     ASSERT_EQ(timers.started.size(), 1u) << "one timer, not restarted";
     EXPECT_EQ(timers.started[0]->milliseconds, 500);
     timers.fire_pending();
-    EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Welcome. Score: 0 West of House Prompt"});
+    // Together, in the order they came, each heard apart from the next.
+    const std::vector<std::string> opening = {"Welcome.", "Score: 0", "West of House", "Prompt"};
+    EXPECT_EQ(spoken_texts(), opening);
     game_prints({"Later."});
-    EXPECT_EQ(spoken_texts(), (std::vector<std::string>{"Welcome. Score: 0 West of House Prompt", "Later."}));
+    std::vector<std::string> later = opening;
+    later.push_back("Later.");
+    EXPECT_EQ(spoken_texts(), later);
     EXPECT_EQ(timers.started.size(), 1u);
 
     // A new launch during the pause drops what the old game said.
@@ -581,6 +611,97 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Third game."});
 }
 
+// An adapter may report one input request twice, as a prompt in the text and
+// as an input mode, and from two threads in either order; a request it
+// reports only as an input mode is a prompt all the same.
+TEST_F(Playing, EveryInputRequestReachesThePlayerAsOnePrompt) {
+    struct Case {
+        const char* name;
+        std::deque<std::string> queued;
+        // "mode X": the adapter reports input mode X; "wait": the moment an
+        // input mode waits for its text passes; anything else is a passage.
+        std::vector<std::string> steps;
+        std::vector<std::string> speech;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"a request told only by its input mode", {"north", "east"},
+         {"Please answer yes or no.", "mode line", "wait"}, {"Please answer yes or no.", "Prompt"}, {"north"}},
+        {"text that comes after its input mode is heard before the prompt", {"north", "east"},
+         {"mode line", "Hall.\n>", "wait"}, {"Hall.", "Prompt"}, {"north"}},
+        {"a prompt in the text and then its input mode are one request", {"north", "east", "west"},
+         {"Hall.\n>", "mode line", "wait"}, {"Hall.", "Prompt"}, {"north"}},
+        {"the next request is one again", {"north", "east", "west"},
+         {"Hall.\n>", "mode line", "Kitchen.\n>", "mode line", "wait"}, {"Hall.", "Prompt", "Kitchen.", "Prompt"},
+         {"north", "east"}},
+        {"a request asked again while it stands (a timer tick) is not announced again", {},
+         {"Hall.\n>", "mode line", "Tick 1.", ">", "mode line", "wait"}, {"Hall.", "Prompt", "Tick 1."}, {}},
+        {"a single key is asked for: announced, and no line goes", {"north"},
+         {"Press any key.", "mode char", "wait"}, {"Press any key.", "Prompt"}, {}},
+        {"text later than the wait still leaves the game at its prompt", {},
+         {"mode line", "wait", "Hall.", ">"}, {"Prompt", "Hall."}, {}},
+        // A game answers a command with words before it asks again: while
+        // none has come, the input mode waits on for them.
+        {"an input mode waits on while no text has come since the command", {"north", "east"},
+         {"Hall.\n>", "mode line", "mode line", "wait-once", "You go north.", "wait"}, {"Hall.", "Prompt",
+         "You go north.", "Prompt"}, {"north", "east"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_playing();
+        auto& game = engines.last();
+        session.command_queue = c.queued;
+        for (const std::string& step : c.steps) {
+            if (step == "wait") {
+                fire(MODE_PROMPT_WAIT_MS);
+            } else if (step == "wait-once") {
+                // One wait passes, no more.
+                const std::size_t started = timers.started.size();
+                for (std::size_t i = 0; i < started; ++i) {
+                    auto timer = timers.started[i];
+                    if (timer->stopped || timer->milliseconds != MODE_PROMPT_WAIT_MS) continue;
+                    timer->stopped = true;
+                    timer->fire();
+                }
+                EXPECT_EQ(game.sent.size(), 1u) << "nothing taken while nothing came";
+            } else if (step.rfind("mode ", 0) == 0) {
+                on_reader_thread([&] { game.callbacks.on_input_mode(step.substr(5)); });
+            } else {
+                game_prints({step});
+            }
+        }
+        EXPECT_EQ(spoken_texts(), c.speech);
+        EXPECT_EQ(game.sent, c.sent);
+        EXPECT_TRUE(session.at_prompt() || !game.sent.empty());
+        prompter.answers = {true};  // the next launch replaces this game
+    }
+}
+
+TEST_F(Playing, AOneLetterAnswerToTheGamesQuestionIsNoDirection) {
+    settings.custom_aliases = {{"yy", "yes"}};
+    struct Case {
+        const char* said;
+        const char* typed;
+        const char* sent;
+    } cases[] = {
+        {"Are you sure you want to restart?", "n", "n"},
+        {"Please answer yes or no.", "y", "y"},
+        {"Which do you mean, the lamp or the lantern?", "x lamp", "x lamp"},
+        {"Please answer YES or NO.", "yy", "yes"},
+        {"You are in the hall.", "n", "north"},
+        {"You are in the hall.", "x lamp", "examine lamp"},
+    };
+    start_playing();
+    auto& game = engines.last();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        game_prints({std::string(c.said) + "\n>"});
+        enter(c.typed);
+        ASSERT_FALSE(game.sent.empty());
+        EXPECT_EQ(game.sent.back(), c.sent);
+    }
+}
+
 TEST_F(Playing, ATestRunRecordsItsPassagesWithoutSpeakingThem) {
     session.run_test_script(story(), "smoke", {"look"}, {});
     game_prints({"Opening.", ">", "Hall.\n>"});
@@ -590,7 +711,7 @@ TEST_F(Playing, ATestRunRecordsItsPassagesWithoutSpeakingThem) {
             timer->stopped = true;
             timer->fire();
         }
-    EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Prompt"}) << "only the bare prompt";
+    EXPECT_TRUE(spoken->calls.empty()) << "a test run says nothing, not even its prompts";
     ASSERT_EQ(session.session.turns.size(), 1u);
     EXPECT_EQ(session.session.turns[0].passages, (std::vector<std::string>{"Opening.", "Hall."}));
 }
@@ -799,6 +920,12 @@ TEST_F(Playing, ActivatingAChoiceSendsItWithdrawsTheListAndFocusesTheInput) {
     window.view->selection = 1;
     session.activate_selected_hyperlink();
     EXPECT_EQ(game.links, (std::vector<std::pair<int, int>>{{2, 7}}));
+    // The choice opens a turn of its own, which its answer goes to.
+    EXPECT_EQ(window.view->output, "> South\n");
+    game_prints({"You go south.\n>"});
+    ASSERT_EQ(session.session.turns.size(), 2u);
+    EXPECT_EQ(session.session.current(), (Turn{"South", {"You go south."}}));
+    EXPECT_NE(read_file(*session.automatic_transcript_path()).find("> South\n\nYou go south."), std::string::npos);
     EXPECT_TRUE(session.hyperlink_items().empty());
     EXPECT_EQ(window.view->choices.back(), std::vector<std::string>{});
     EXPECT_EQ(window.view->focused, 1);
@@ -1112,6 +1239,18 @@ TEST_F(Playing, TheAutomaticTranscriptFollowsTheGameToItsEnd) {
 }
 
 TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWholeWhenItCan) {
+    const std::string told = "The automatic transcript could not be written to ";
+    // Told in the output and in speech, never in a box, which would take the
+    // keys the player is typing for the game.
+    auto notices = [&] {
+        std::size_t heard = 0;
+        for (const auto& [text, interrupt] : spoken->calls) heard += text.rfind(told, 0) == 0 && !interrupt;
+        std::size_t shown = 0;
+        for (std::size_t at = 0; (at = window.view->output.find("[" + told, at)) != std::string::npos; ++at) ++shown;
+        EXPECT_EQ(heard, shown);
+        EXPECT_TRUE(prompter.messages.empty());
+        return heard;
+    };
     struct Case {
         const char* name;
         std::function<void(const fs::path& file)> break_it;
@@ -1145,14 +1284,9 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWhol
         const fs::path file = *session.automatic_transcript_path();
         c.break_it(file);
         game_prints({"Hall."});
-        ASSERT_EQ(prompter.messages.size(), 1u);
-        EXPECT_EQ(prompter.messages[0].caption, "Automatic transcript");
-        EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
-        EXPECT_EQ(prompter.messages[0].text.rfind("The automatic transcript could not be written to " +
-                                                      file.string() + ".\n\n",
-                                                  0),
-                  0u)
-            << prompter.messages[0].text;
+        ASSERT_EQ(notices(), 1u);
+        EXPECT_NE(window.view->output.find("Hall.\n[" + told + file.string() + ". "), std::string::npos)
+            << window.view->output;
         ASSERT_EQ(session.runtime_errors.size(), 1u);
         EXPECT_EQ(session.runtime_errors[0].substr(21, 46 + file.string().size()),
                   "Automatic transcript could not be written to " + file.string() + ":");
@@ -1160,7 +1294,7 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWhol
         // While the fault lasts the game goes on, and nobody is told again.
         enter("north");
         game_prints({"Kitchen.\n>"});
-        EXPECT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(notices(), 1u);
         EXPECT_EQ(session.runtime_errors.size(), 1u);
         EXPECT_EQ(session.automatic_transcript_path(), file);
 
@@ -1169,12 +1303,13 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWhol
         game_prints({"Cellar."});
         EXPECT_EQ(read_file(file), session.session.transcript("Lantern.z5", clock));
         EXPECT_NE(read_file(file).find("Hall."), std::string::npos);
-        EXPECT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(read_file(file).find(told), std::string::npos) << "the notice is no part of the game";
+        EXPECT_EQ(notices(), 1u);
 
         // A later fault is a new one, and is told.
         c.break_it(file);
         game_prints({"Attic."});
-        EXPECT_EQ(prompter.messages.size(), 2u);
+        EXPECT_EQ(notices(), 2u);
         c.mend_it(file);
     }
 
@@ -1521,15 +1656,6 @@ protected:
         for (const auto& timer : timers.started) n += !timer->stopped && timer->milliseconds == milliseconds;
         return n;
     }
-    // Fires the pending timers of that length.
-    void fire(int milliseconds) {
-        for (std::size_t i = 0; i < timers.started.size(); ++i) {
-            auto timer = timers.started[i];
-            if (timer->stopped || timer->milliseconds != milliseconds) continue;
-            timer->stopped = true;
-            timer->fire();
-        }
-    }
     // The run's next command goes out after its pause.
     void prompt_and_send() {
         mode_prompt();
@@ -1661,6 +1787,17 @@ TEST_F(TestRuns, TheTranscriptOfAnOutcomeNamesTheGameByItsStem) {
     EXPECT_TRUE(spoken->calls.empty()) << "a test run is not spoken";
     // The automatic transcript of the same session uses the full name.
     EXPECT_EQ(read_file(*session.automatic_transcript_path()).substr(0, 11), "Lantern.z5\n");
+
+    // The creator's build of a project is always "output": its transcripts
+    // go by the project's name.
+    const fs::path built = save / "Lighthouse.inform" / "Build" / "output.ulx";
+    write_file(built, "story");
+    session.run_test_script(built, "smoke", {}, report);
+    text_prompt();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1].transcript.substr(0, 31), "Lighthouse\nTranscript created 0");
+    EXPECT_EQ(session.automatic_transcript_path()->filename().string().substr(0, 11), "Lighthouse ");
+    EXPECT_EQ(read_file(*session.automatic_transcript_path()).substr(0, 15), "Lighthouse.ulx\n");
 }
 
 TEST_F(TestRuns, OneInputRequestReportedTwiceReleasesOneCommand) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,7 +22,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
-#include "creator_ui/main_window.h"
+#include "creator_ui/inform/main_window.h"
 #include "dialogs/alias_dialog.h"
 #include "dialogs/expect_dialog.h"
 #include "dialogs/modal_script.h"
@@ -29,6 +30,7 @@
 #include "main/session_fakes.h"
 #include "main/window_commands.h"
 #include "platform/process.h"
+#include "platform/screen_reader.h"
 #include "services/settings.h"
 #include "services/speech.h"
 #include "support/event_loop.h"
@@ -107,6 +109,15 @@ protected:
                     return;
                 }
         ADD_FAILURE() << "no menu item " << label;
+    }
+
+    // The creator window the File menu opens, or null.
+    creator_ui::CreatorWindow* creator_from_the_menu() {
+        menu("Create a game...");
+        creator_ui::CreatorWindow* opened = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* c = dynamic_cast<creator_ui::CreatorWindow*>(w)) opened = c;
+        return opened;
     }
 
     bool focus_is(const std::string& label) {
@@ -528,10 +539,7 @@ TEST_F(Window, TheGameScreenNamesItsControlsAndShowsWhatTheGameSends) {
 
 TEST_F(Window, TheCreatorOpensOverThePlayerAndPlaysThroughIt) {
     open();
-    menu("Create a game...");
-    creator_ui::CreatorWindow* opened = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* c = dynamic_cast<creator_ui::CreatorWindow*>(w)) opened = c;
+    creator_ui::CreatorWindow* opened = creator_from_the_menu();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->GetParent(), window.get());
     EXPECT_EQ(opened->application_directory, program.path());
@@ -541,6 +549,24 @@ TEST_F(Window, TheCreatorOpensOverThePlayerAndPlaysThroughIt) {
     opened->play_game(story("Built.ulx"));
     ASSERT_EQ(engines.made.size(), 1u);
     EXPECT_EQ(window->panel->GetName(), "Game screen");
+}
+
+// Where no screen reader runs, the creator's results are spoken by the
+// player's own speech, as its setting says.
+TEST_F(Window, TheCreatorsResultsAreSpokenByThePlayersSpeechWhereNoScreenReaderRuns) {
+    if (platform::screen_reader_running()) GTEST_SKIP() << "a screen reader runs on this desktop";
+    open();
+    creator_ui::CreatorWindow* opened = creator_from_the_menu();
+    ASSERT_NE(opened, nullptr);
+    auto heard = [&](const std::string& text) {
+        return std::count(spoken->calls.begin(), spoken->calls.end(), std::pair{text, false});
+    };
+    opened->creator_status->SetLabel("Added room: Kitchen.");
+    EXPECT_EQ(heard("Added room: Kitchen."), 1);
+
+    speech.enabled = false;
+    opened->creator_status->SetLabel("Project saved.");
+    EXPECT_EQ(heard("Project saved."), 0);
 }
 
 TEST_F(Window, ACreatorOfAnotherVersionIsRefusedAndThePlayerGoesOn) {

@@ -59,7 +59,9 @@ TEST_F(ZcodeInTheWindow, HeadingsKeysSavesAndTheGamesOwnQuestionsAreShownAndSpok
     ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); }));
     std::string opening = heard();
     EXPECT_NE(opening.find("Lantern Hall"), std::string::npos) << opening;
-    EXPECT_NE(opening.find("Lantern Gallery Portraits line the walls. One of them is watching you."), std::string::npos)
+    // The heading and each line under it heard apart.
+    EXPECT_NE(opening.find("Lantern Gallery\nPortraits line the walls.\nOne of them is watching you.\n"),
+              std::string::npos)
         << opening;
 
     ASSERT_TRUE(pump_until([&] { return w.IsActive() && wxWindow::FindFocus() == w.t1.get(); }));
@@ -115,9 +117,19 @@ TEST_F(ZcodeInTheWindow, HeadingsKeysSavesAndTheGamesOwnQuestionsAreShownAndSpok
     ASSERT_TRUE(at_prompt());
     EXPECT_NE(read_file(transcript).find("Start of a transcript of"), std::string::npos);
 
-    // A long reply, whole, and a command after it.
-    ASSERT_TRUE(type("listing", "Line 150 of the listing The listing ends here.\n")) << output();
-    EXPECT_NE(output().find("Line 1 of the listing Line 2 of the listing"), std::string::npos);
+    // A long reply, whole and line by line, and a command after it.
+    heard();
+    ASSERT_TRUE(type("listing", "Line 150 of the listing\nThe listing ends here.\n")) << output();
+    EXPECT_NE(output().find("Line 1 of the listing\nLine 2 of the listing\n"), std::string::npos);
+    std::vector<std::string> lines, heard_lines;
+    for (int line = 1; line <= 150; ++line) lines.push_back("Line " + std::to_string(line) + " of the listing");
+    pump_until([&] {
+        heard_lines.clear();
+        for (const auto& [said, interrupt] : spoken->calls)
+            if (said.rfind("Line ", 0) == 0) heard_lines.push_back(said);
+        return heard_lines.size() >= lines.size();
+    });
+    EXPECT_EQ(heard_lines, lines) << "every line spoken, once, in order";
     ASSERT_TRUE(at_prompt());
     ASSERT_TRUE(type("east", "> east\n")) << output();
     ASSERT_TRUE(at_prompt());

@@ -12,11 +12,11 @@
 #include <wx/weakref.h>
 
 #include "adapters/registry.h"
-#include "creator_ui/main_window.h"
+#include "creator_ui/inform/main_window.h"
 #include "creator_ui/tads/build_results.h"
 #include "creator_ui/tads/storage.h"
 #include "creator_ui/tads/window.h"
-#include "creator_ui/toolchain_preferences.h"
+#include "creator_ui/common/toolchain_preferences.h"
 #include "dialogs/expect_dialog.h"
 #include "gui/wx_text.h"
 #include "main/main_window.h"

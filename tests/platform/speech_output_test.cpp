@@ -4,7 +4,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -14,8 +16,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "platform/process.h"
 #include "support/temp_dir.h"
+#include "util/files.h"
 
 namespace quill::platform {
 namespace {
@@ -159,6 +164,64 @@ TEST(SpeechOutput, AServerThatGoesAwayLeavesTheProgramMuteAndRunning) {
     output->speak("second", false);
     output->speak("third", true);
     output.reset();
+}
+
+// The speech check's own stand-in server, and the texts it has heard.
+class SpeechCheckServer {
+public:
+    SpeechCheckServer()
+        : socket((_folder.path() / "speechd.sock").string()),
+          _record(_folder.path() / "heard.jsonl"),
+          _server(std::vector<std::string>{"/usr/bin/python3", std::string(QUILL_SOURCE_DIR) + "/tests/tools/speech_server.py",
+                                           socket, _record.string()}) {
+        for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~SpeechCheckServer() { _server.terminate(); }
+
+    std::vector<std::string> spoken() const {
+        std::vector<std::string> texts;
+        std::optional<std::string> bytes = read_file_bytes(_record);
+        if (!bytes) return texts;
+        std::size_t start = 0;
+        for (std::size_t end; (end = bytes->find('\n', start)) != std::string::npos; start = end + 1) {
+            nlohmann::json entry = nlohmann::json::parse(bytes->substr(start, end - start));
+            if (entry["event"] == "speak") texts.push_back(entry["text"]);
+        }
+        return texts;
+    }
+
+private:
+    testing_support::TempDir _folder;
+
+public:
+    const std::string socket;
+
+private:
+    std::filesystem::path _record;
+    Process _server;
+};
+
+TEST(SpeechOutput, ALongReplyReachesTheSpeechChecksServerWholeAndInOrder) {
+    SpeechCheckServer server;
+    ASSERT_TRUE(std::filesystem::exists(server.socket)) << "the speech check's server did not start";
+    auto output = open_speech_output("unix_socket:" + server.socket);
+    ASSERT_NE(output, nullptr);
+    // Handed over far faster than any server takes them.
+    std::vector<std::string> reply;
+    for (int line = 1; line <= 150; ++line) reply.push_back("Line " + std::to_string(line) + " of the reply.");
+    for (const std::string& text : reply) output->speak(text, false);
+    std::vector<std::string> heard;
+    for (int i = 0; i < 1000 && heard.size() < reply.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        heard = server.spoken();
+    }
+    EXPECT_EQ(heard, reply);
+    // An interrupt still cuts off what waits.
+    output->speak("Taken.", true);
+    for (int i = 0; i < 500 && server.spoken().size() < reply.size() + 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.spoken().back(), "Taken.");
 }
 
 TEST(SpeechOutput, AnAddressThatIsNotAUnixSocketRunsMute) {

@@ -327,7 +327,7 @@ TEST(CatalogStore, ReadsEitherLayoutAndRefusesOtherShapes) {
         {"games_turns_into_a_number", "{\"games\": [" + entry("A") + "], \"games\": 1}", {}, no_list},
         {"top_level_number", "5", {}, no_list},
         {"top_level_text", "\"games\"", {}, no_list},
-        {"an_invalid_entry_fails_the_file", catalogue({entry("A"), "{\"title\": \"No address\"}"}), {}, MISSING},
+        {"an_invalid_entry_is_left_out_alone", catalogue({entry("A"), "{\"title\": \"No address\"}"}), {"A"}, ""},
         {"nested_entries_are_not_entries", "[[" + entry("A") + "], " + entry("B") + "]", {"B"}, ""},
     };
     for (const Case& c : cases) {
@@ -497,7 +497,7 @@ TEST(CatalogStore, AUserCopyThatCannotBeReadGivesWayToAShippedCopyThatCan) {
         {"a user copy that reads", catalogue({entry("Updated")}), catalogue({entry("Shipped")}), {}, {"Updated"}, "", ""},
         {"a user copy cut short", "{", catalogue({entry("Shipped")}), {}, {"Shipped"}, user_not_json, ""},
         {"a user copy with one bad entry", catalogue({entry("A"), "{\"title\": \"No address\"}"}), {},
-         older_catalogue, {"Curses"}, MISSING, ""},
+         older_catalogue, {"A"}, "", ""},
         {"a shipped copy that fails too", "{", "[1", older_catalogue, {}, "", user_not_json},
         {"nothing shipped", "{", {}, {}, {}, "", user_not_json},
     };
@@ -519,6 +519,43 @@ TEST(CatalogStore, AUserCopyThatCannotBeReadGivesWayToAShippedCopyThatCan) {
         EXPECT_EQ(got, c.titles);
         EXPECT_EQ(listing.user_copy_problem.value_or(""), c.problem);
     }
+}
+
+TEST(CatalogStore, AnEntryThatIsNoGameIsLeftOutAndNamedAndTheOthersStay) {
+    Folders f;
+    write_file(f.app / "catalogues" / "zcode_games.json", catalogue({entry("Shipped")}));
+    const fs::path user_copy = f.data / "zcode_games.json";
+    write_file(user_copy, catalogue({entry("Anchorhead"), R"({"title": "No Address"})", "42", entry("Bronze")}));
+    const CatalogStore store = f.store();
+    const std::string named =
+        "2 entries of the catalogue file " + user_copy.string() +
+        " could not be read and were left out; the other games are there. Entry 2 (\"No Address\"): " + MISSING +
+        " Entry 3 (42): A catalogue game is not described by an object.";
+
+    const CatalogListing listing = store.load_with_fallback("zcode");
+    std::vector<std::string> listed;
+    for (const CatalogGame& g : listing.games) listed.push_back(g.title);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Anchorhead", "Bronze"})) << "the user's copy, not the shipped one";
+    EXPECT_FALSE(listing.user_copy_problem);
+    EXPECT_EQ(listing.entries_left_out.value_or(""), named);
+
+    const CatalogSearchReport report = store.search_with_report("bronze");
+    ASSERT_EQ(report.games.size(), 1u);
+    EXPECT_EQ(report.games[0].title, "Bronze");
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_TRUE(report.problems[0].entries_left_out);
+    EXPECT_FALSE(report.problems[0].shipped_copy_used);
+    EXPECT_EQ(report.problems[0].reason, named);
+
+    // Many bad entries: the first ten are named, the rest counted.
+    std::vector<std::string> entries = {entry("Kept")};
+    for (int i = 0; i < 12; ++i) entries.push_back("null");
+    write_file(user_copy, catalogue(entries));
+    const std::string many = store.load_with_fallback("zcode").entries_left_out.value_or("");
+    EXPECT_EQ(many.rfind("12 entries of the catalogue file", 0), 0u) << many;
+    EXPECT_NE(many.find("Entry 11 (null)"), std::string::npos) << many;
+    EXPECT_EQ(many.find("Entry 12 (null)"), std::string::npos) << many;
+    EXPECT_TRUE(many.ends_with(" And 2 more.")) << many;
 }
 
 // ---------------------------------------------------------------- search
@@ -605,7 +642,7 @@ TEST(CatalogSearch, OrdersByTitleAuthorAndFormatAndListsAGameOnceFromTheFirstCat
 TEST(CatalogSearch, PassesOverCataloguesThatCannotBeRead) {
     SearchFolders f;
     fs::remove(f.app / "catalogues" / "glulx_games.json");
-    write_file(f.data / "tads_games.json", "{\"games\": [{\"title\": \"no address\"}]}");
+    write_file(f.data / "tads_games.json", "{\"games\": [{\"title\": \"cut short\"");
     const CatalogStore store = f.store();
     EXPECT_THROW(store.load("glulx"), IoError);
     EXPECT_THROW(store.load("tads"), CatalogFormatError);

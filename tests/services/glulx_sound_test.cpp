@@ -163,6 +163,14 @@ TEST_F(GlulxSoundTest, OpensOnlyBlorbSuffixesAndSurvivesADamagedOne) {
         EXPECT_FALSE(sound.has_blorb());
         EXPECT_TRUE(sink.errors().empty());
     }
+    // A Z-code or Glulx story named like a Blorb holds no sounds: nothing to tell.
+    for (const std::string& bare : {std::string("\x05\x00\x00\x00 a Z-code story", 20), std::string("Glul story")}) {
+        write_file(_dir / "story.gblorb", bare);
+        Sink sink;
+        GlulxSoundManager sound(sink.options(_dir / "story.gblorb", _cache), _audio->opener(), 2ms);
+        EXPECT_FALSE(sound.has_blorb());
+        EXPECT_TRUE(sink.errors().empty()) << testing::PrintToString(sink.errors());
+    }
     write_file(_dir / "damaged.blb", "FORM");
     Sink sink;
     GlulxSoundManager sound(sink.options(_dir / "damaged.blb", _cache), _audio->opener(), 2ms);

@@ -194,6 +194,25 @@ TEST(RecentGamesStore, TitlesANewGameWithoutItsLastExtension) {
     EXPECT_EQ(titles, (std::vector<std::string>{"README", ".hidden", "double.tar", "tale"}));
 }
 
+TEST(RecentGamesStore, KeepsTheBytesOfAStoryNameThatIsNotUtf8) {
+    TempDir dir;
+    const fs::path story = real(dir) / "caf\xE9 \xFF.z5";
+    write_file(story, "story");
+    RecentGamesStore store(dir / "recent_games.json", RECENT_GAMES_LIMIT, ticking_clock());
+    store.add(story, "zcode");
+    store.add(real(dir) / "plain.z5", "zcode");
+    EXPECT_NE(read_file(dir / "recent_games.json").find("caf\\udce9 \\udcff.z5"), std::string::npos);
+    // Read afresh, by another store, as the next start of the program does.
+    std::vector<RecentGame> games = RecentGamesStore(dir / "recent_games.json").load();
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[1].path, story.string());
+    EXPECT_TRUE(fs::exists(fs::path(games[1].path)));
+    EXPECT_EQ(games[1].title, "caf\uFFFD \uFFFD");
+    // Launched again, it is the same game.
+    store.add(story, "zcode");
+    EXPECT_EQ(store.load().size(), 2u);
+}
+
 TEST(RecentGamesStore, ReportsAFileThatCannotBeWrittenAndKeepsTheOldOne) {
     TempDir dir;
     write_file(dir / "taken", "a file where the folder should be");

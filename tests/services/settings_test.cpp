@@ -118,6 +118,33 @@ TEST(SettingsStore, AliasEntriesThatAreNotTextAreDroppedAlone) {
     EXPECT_FALSE(s.speak_prompts);
 }
 
+// Two instances of the program on one save folder, each with its own store.
+TEST(SettingsStore, EachInstanceWritesBackOnlyWhatItChangedOverWhatTheFileHoldsNow) {
+    TempDir dir;
+    SettingsStore a(dir / "settings.json"), b(dir / "settings.json");
+    AppSettings in_a = a.load();
+    AppSettings in_b = b.load();
+    in_b.speak_prompts = false;
+    in_b = b.save(in_b);
+    in_a.automatic_transcripts = false;
+    in_a.custom_aliases["gg"] = "get all";
+    in_a = a.save(in_a);
+    AppSettings stored = SettingsStore(dir / "settings.json").load();
+    EXPECT_FALSE(stored.speak_prompts) << "B's change stays";
+    EXPECT_FALSE(stored.automatic_transcripts);
+    EXPECT_EQ(stored.custom_aliases.at("gg"), "get all");
+    EXPECT_FALSE(in_a.speak_prompts) << "A now holds what the file holds";
+
+    // A turns speak prompts back on: its own change wins over B's.
+    in_a.speak_prompts = true;
+    in_a = a.save(in_a);
+    EXPECT_TRUE(SettingsStore(dir / "settings.json").load().speak_prompts);
+    // Saving again without changes (the window closing) changes nothing.
+    in_b = b.save(in_b);
+    EXPECT_TRUE(in_b.speak_prompts);
+    EXPECT_FALSE(in_b.automatic_transcripts);
+}
+
 TEST(SettingsStore, SaveRecreatesARemovedFolderAndLeavesNoTemporaryFile) {
     TempDir dir;
     SettingsStore store(dir / "gone" / "deeper" / "settings.json");

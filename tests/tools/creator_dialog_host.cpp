@@ -19,35 +19,35 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "creator_ui/development_studio.h"
-#include "creator_ui/dialogs/_buttons.h"
-#include "creator_ui/dialogs/action_dialog.h"
-#include "creator_ui/dialogs/build_results_dialog.h"
-#include "creator_ui/dialogs/character_wizard.h"
-#include "creator_ui/dialogs/condition_dialog.h"
-#include "creator_ui/dialogs/connection_wizard.h"
-#include "creator_ui/dialogs/conversation_wizard.h"
-#include "creator_ui/dialogs/development_studio_dialog.h"
-#include "creator_ui/dialogs/direction_wizard.h"
-#include "creator_ui/dialogs/door_wizard.h"
-#include "creator_ui/dialogs/event_browser_dialog.h"
-#include "creator_ui/dialogs/logic_wizard.h"
-#include "creator_ui/dialogs/managed_logic_dialog.h"
-#include "creator_ui/dialogs/mode_dialog.h"
-#include "creator_ui/dialogs/new_project.h"
-#include "creator_ui/dialogs/object_wizard.h"
-#include "creator_ui/dialogs/puzzle_wizard.h"
-#include "creator_ui/dialogs/quest_wizard.h"
-#include "creator_ui/dialogs/region_wizard.h"
-#include "creator_ui/dialogs/release_center_dialog.h"
-#include "creator_ui/dialogs/rename_item_dialog.h"
-#include "creator_ui/dialogs/room_wizard.h"
-#include "creator_ui/dialogs/search_everywhere_dialog.h"
-#include "creator_ui/dialogs/story_health_dialog.h"
-#include "creator_ui/dialogs/story_wizard.h"
-#include "creator_ui/dialogs/variable_wizard.h"
-#include "creator_ui/dialogs/verb_wizard.h"
-#include "creator_ui/dialogs/world_browser_dialog.h"
+#include "creator_ui/inform/development_studio.h"
+#include "gui/dialog_kit.h"
+#include "creator_ui/inform/dialogs/action_dialog.h"
+#include "creator_ui/inform/dialogs/build_results_dialog.h"
+#include "creator_ui/inform/dialogs/character_wizard.h"
+#include "creator_ui/inform/dialogs/condition_dialog.h"
+#include "creator_ui/inform/dialogs/connection_wizard.h"
+#include "creator_ui/inform/dialogs/conversation_wizard.h"
+#include "creator_ui/inform/dialogs/development_studio_dialog.h"
+#include "creator_ui/inform/dialogs/direction_wizard.h"
+#include "creator_ui/inform/dialogs/door_wizard.h"
+#include "creator_ui/inform/dialogs/event_browser_dialog.h"
+#include "creator_ui/inform/dialogs/logic_wizard.h"
+#include "creator_ui/inform/dialogs/managed_logic_dialog.h"
+#include "creator_ui/inform/dialogs/mode_dialog.h"
+#include "creator_ui/hub/new_project.h"
+#include "creator_ui/inform/dialogs/object_wizard.h"
+#include "creator_ui/inform/dialogs/puzzle_wizard.h"
+#include "creator_ui/inform/dialogs/quest_wizard.h"
+#include "creator_ui/inform/dialogs/region_wizard.h"
+#include "creator_ui/inform/dialogs/release_center_dialog.h"
+#include "creator_ui/inform/dialogs/rename_item_dialog.h"
+#include "creator_ui/inform/dialogs/room_wizard.h"
+#include "creator_ui/inform/dialogs/search_everywhere_dialog.h"
+#include "creator_ui/inform/dialogs/story_health_dialog.h"
+#include "creator_ui/inform/dialogs/story_wizard.h"
+#include "creator_ui/inform/dialogs/variable_wizard.h"
+#include "creator_ui/inform/dialogs/verb_wizard.h"
+#include "creator_ui/inform/dialogs/world_browser_dialog.h"
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/tads/build_results.h"
 #include "creator_ui/gamebook/choice_dialog.h"
@@ -75,16 +75,16 @@ wxDialog* buttons_dialog() {
     quill::platform::set_accessible_name(panel, "Creator dialog parts panel");
     auto* layout = new wxBoxSizer(wxVERTICAL);
     panel->SetSizer(layout);
-    wxTextCtrl* first = field_text(panel, layout, "Room name");
-    field_text(panel, layout, "Description", true, 100);
-    field_combo(panel, layout, "Other room", {"Kitchen", "Cellar", "Garden"});
+    wxTextCtrl* first = quill::gui::field_text(panel, layout, "Room name");
+    quill::gui::field_text(panel, layout, "Description", true, 100);
+    quill::gui::field_combo(panel, layout, "Other room", {"Kitchen", "Cellar", "Garden"});
     // As a page of the story wizard lays out its fields.
     auto* page = new wxPanel(panel);
     quill::platform::set_accessible_name(page, "Story page");
-    page_text(page, "Story title", "The Cellar");
-    page_choice(page, "Genre", {"Mystery", "Fantasy", "Comedy"});
+    quill::gui::page_text(page, "Story title", "The Cellar");
+    quill::gui::page_choice(page, "Genre", {"Mystery", "Fantasy", "Comedy"});
     layout->Add(page, 0, wxEXPAND | wxALL, 8);
-    layout->Add(standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL | wxCLOSE | wxYES | wxNO | wxAPPLY | wxHELP),
+    layout->Add(quill::gui::standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL | wxCLOSE | wxYES | wxNO | wxAPPLY | wxHELP),
                 0, wxEXPAND | wxALL, 8);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(panel, 1, wxEXPAND);

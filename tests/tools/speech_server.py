@@ -2,9 +2,11 @@
 """A stand-in for the speech server, for tests of the program's speech.
 
 Listens on a local unix socket and speaks as much of the Speech Synthesis
-Interface Protocol as the client library uses: it answers every command with
-a success reply, takes in the text of each SPEAK and records what it hears,
-one JSON object a line, in the record file:
+Interface Protocol as the client libraries use (the C library of the program,
+the Python one of the screen reader): it answers every command with a success
+reply, with data where a client reads some (its client number, settings, one
+output module and one voice), takes in the text of each SPEAK and records
+what it hears, one JSON object a line, in the record file:
 
   {"event": "connect", "client": N}
   {"event": "command", "client": N, "line": "SET SELF CLIENT_NAME ..."}
@@ -12,9 +14,11 @@ one JSON object a line, in the record file:
   {"event": "cancel", "client": N}
   {"event": "disconnect", "client": N}
 
-Nothing is ever spoken aloud. Runs until it is sent SIGTERM.
+Nothing is ever spoken aloud. Runs until it is sent SIGTERM. With a reply
+delay, each text is acknowledged only after that many milliseconds, as a real
+server busy speaking answers late.
 
-usage: speech_server.py SOCKET-PATH RECORD-FILE
+usage: speech_server.py SOCKET-PATH RECORD-FILE [REPLY-DELAY-MS]
 """
 import json
 import os
@@ -22,6 +26,7 @@ import signal
 import socket
 import sys
 import threading
+import time
 
 # Replies by command, as the protocol gives them; the client library only
 # looks at whether the code is below 300.
@@ -37,6 +42,28 @@ REPLIES = {
     "BLOCK": "260 OK INSIDE BLOCK",
 }
 REPLY_OTHER = "200 OK"
+# Replies with data lines, by the command's first two words.
+DATA_REPLIES = {
+    ("GET", "RATE"): ("251", ["0"], "OK GET RETURNED"),
+    ("GET", "PITCH"): ("251", ["0"], "OK GET RETURNED"),
+    ("GET", "VOLUME"): ("251", ["100"], "OK GET RETURNED"),
+    ("GET", "LANGUAGE"): ("251", ["en"], "OK GET RETURNED"),
+    ("GET", "OUTPUT_MODULE"): ("251", ["espeak-ng"], "OK GET RETURNED"),
+    ("LIST", "OUTPUT_MODULES"): ("250", ["espeak-ng"], "OK MODULE LIST SENT"),
+    ("LIST", "VOICES"): ("249", ["MALE1"], "OK VOICE LIST SENT"),
+    ("LIST", "SYNTHESIS_VOICES"): ("249", ["English\ten\tnone"], "OK VOICE LIST SENT"),
+}
+
+
+def data_reply(words, number):
+    """The reply lines of a command that returns data, or None."""
+    key = tuple(word.upper() for word in words[:2])
+    if tuple(word.upper() for word in words[:3]) == ("HISTORY", "GET", "CLIENT_ID"):
+        return [f"245-{number}", "245 OK CLIENT ID SENT"]
+    if key not in DATA_REPLIES:
+        return None
+    code, data, message = DATA_REPLIES[key]
+    return [f"{code}-{line}" for line in data] + [f"{code} {message}"]
 
 
 class Recorder:
@@ -50,7 +77,7 @@ class Recorder:
             self._file.flush()
 
 
-def serve_client(connection, number, recorder):
+def serve_client(connection, number, recorder, reply_delay):
     message_id = 0
     reader = connection.makefile("rb")
 
@@ -80,6 +107,8 @@ def serve_client(connection, number, recorder):
                     text.append(data[1:] if data.startswith("..") else data)
                 message_id += 1
                 recorder.write(event="speak", client=number, text="\n".join(text))
+                if reply_delay:
+                    time.sleep(reply_delay)
                 reply(f"225-{message_id}", "225 OK MESSAGE QUEUED")
             elif word == "CANCEL":
                 recorder.write(event="cancel", client=number)
@@ -87,6 +116,8 @@ def serve_client(connection, number, recorder):
             elif word == "QUIT":
                 reply("231 HAPPY HACKING")
                 break
+            elif (lines := data_reply(line.split(" "), number)) is not None:
+                reply(*lines)
             else:
                 reply(REPLIES.get(word, REPLY_OTHER))
     except (ConnectionError, OSError):
@@ -97,10 +128,11 @@ def serve_client(connection, number, recorder):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: speech_server.py SOCKET-PATH RECORD-FILE", file=sys.stderr)
+    if len(sys.argv) not in (3, 4):
+        print("usage: speech_server.py SOCKET-PATH RECORD-FILE [REPLY-DELAY-MS]", file=sys.stderr)
         return 2
     path, record = sys.argv[1], sys.argv[2]
+    reply_delay = int(sys.argv[3]) / 1000.0 if len(sys.argv) == 4 else 0.0
     recorder = Recorder(record)
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
@@ -117,7 +149,7 @@ def main():
         except OSError:
             return 0
         number += 1
-        threading.Thread(target=serve_client, args=(connection, number, recorder), daemon=True).start()
+        threading.Thread(target=serve_client, args=(connection, number, recorder, reply_delay), daemon=True).start()
 
 
 if __name__ == "__main__":

@@ -2,6 +2,12 @@
 
 #include "util/json_file.h"
 
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "util/text.h"
+
 namespace quill {
 namespace {
 
@@ -9,6 +15,36 @@ TEST(DumpJson, AsciiOnlyEscapesInLowerCaseHexWithSurrogatePairs) {
     ordered_json value = {{"k\xC3\xA9y", "\x7f\xC3\xA9\xF0\x9F\x98\x80\x01\n/\"\\"}};
     EXPECT_EQ(dump_json(value, 2, true), "{\n  \"k\\u00e9y\": \"\\u007f\\u00e9\\ud83d\\ude00\\u0001\\n/\\\"\\\\\"\n}");
     EXPECT_EQ(dump_json(value), "{\n  \"k\xC3\xA9y\": \"\x7f\xC3\xA9\xF0\x9F\x98\x80\\u0001\\n/\\\"\\\\\"\n}");
+}
+
+// Texts that must survive byte for byte, such as file names that are not
+// UTF-8, next to everything that could be taken for their escapes.
+TEST(DumpJson, KeepsBytesThatAreNotUtf8AsEscapesThatAReadingWithRawBytesGivesBack) {
+    const std::string name = "/games/caf\xE9 \xFF\xFE.z5";
+    const std::string tricky[] = {
+        name,
+        std::string("a NUL \0x41 of its own", 22),
+        "a written escape \\u0000x41 and \\udcff",
+        "\xC3\xA9\xF0\x9F\x98\x80 whole characters",
+        "\xF0\x9F half of one",
+    };
+    ordered_json value = ordered_json::object();
+    ordered_json list = ordered_json::array();
+    for (const std::string& text : tricky) list.push_back(text);
+    value["texts"] = list;
+    value["k\xFF"] = 1;
+    const std::string written = dump_json_keeping_bytes(value);
+    EXPECT_NE(written.find("caf\\udce9 \\udcff\\udcfe.z5"), std::string::npos) << written;
+    ASSERT_TRUE(text::is_valid_utf8(written));
+    std::optional<ordered_json> back = parse_json(written, JsonReadOptions{.raw_bytes = true});
+    ASSERT_TRUE(back) << written;
+    for (std::size_t i = 0; i < std::size(tricky); ++i) EXPECT_EQ((*back)["texts"][i], tricky[i]) << i;
+    EXPECT_EQ((*back)["k\xFF"], 1);
+    // Without raw bytes, the lone surrogates make it no JSON at all, and a
+    // pair of surrogates is a character either way.
+    EXPECT_FALSE(parse_json(written));
+    EXPECT_EQ(*parse_json(R"(["\ud83d\udc80"])", JsonReadOptions{.raw_bytes = true}),
+              ordered_json::array({"\xF0\x9F\x92\x80"}));
 }
 
 // The reader builds its documents itself; they must be the library's own,

@@ -5,8 +5,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -60,15 +60,8 @@ void finish(wxDialog* dialog, wxPanel* panel, wxBoxSizer* layout, const std::str
     auto* help_text = new wxStaticText(panel, wxID_ANY, wx_text(help));
     platform::set_accessible_name(help_text, help_name);
     layout->Add(help_text, 0, wxEXPAND | wxALL, 8);
-    layout->Add(dialogs::standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    dialog->SetSizerAndFit(outer);
-    dialog->SetMinSize(minimum);
-    const wxSize fitted = dialog->GetSize();
-    dialog->SetSize(wxSize(std::max(fitted.GetWidth(), minimum.GetWidth()),
-                           std::max(fitted.GetHeight(), minimum.GetHeight())));
+    layout->Add(gui::standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fit_to_minimum(dialog, panel, layout, minimum);
 }
 
 }  // namespace

@@ -8,10 +8,9 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/dialogs/_buttons.h"
-#include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/random_destination_dialog.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -99,7 +98,7 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
 
     _refresh_logic();
     _route_changed();
-    check_on_ok(this, choice ? "Could not edit choice" : "Could not add choice", [this] { (void)value(); });
+    gui::check_on_ok(this, choice ? "Could not edit choice" : "Could not add choice", [this] { (void)value(); });
     gui::safe_focus(text);
 }
 

@@ -5,7 +5,7 @@
 
 #include <wx/button.h>
 
-#include "creator_ui/dialogs/_buttons.h"
+#include "gui/dialog_kit.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
@@ -56,11 +56,8 @@ void lay_out_fixed_width(wxDialog* dialog, std::initializer_list<wxStaticText*> 
 
 void finish_fixed_width(wxDialog* dialog, wxWindow* panel, wxSizer* layout,
                         std::initializer_list<wxStaticText*> wrapped) {
-    layout->Add(dialogs::standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    dialog->SetSizer(outer);
+    layout->Add(gui::standard_dialog_buttons(dialog, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(dialog, panel, layout, false);
     lay_out_fixed_width(dialog, wrapped);
 }
 

@@ -72,23 +72,6 @@ std::optional<std::size_t> choice_index(const GamebookPassage& passage, std::opt
 
 }  // namespace
 
-std::optional<GamebookCommand> gamebook_shortcut(const CreatorKeyPress& key, ListFocus focus) {
-    const auto letter = [&key](char upper) { return key.code == upper || key.code == upper - 'A' + 'a'; };
-    if (key.shift && key.code == KEY_F10) {
-        if (focus == ListFocus::PASSAGES) return GamebookCommand::PASSAGE_POPUP;
-        if (focus == ListFocus::CHOICES) return GamebookCommand::CHOICE_POPUP;
-    }
-    if (key.ctrl && letter('S')) return GamebookCommand::SAVE;
-    if (key.ctrl && letter('E')) return GamebookCommand::EDIT_PASSAGE;
-    if (key.ctrl && key.shift && letter('P')) return GamebookCommand::ADD_PASSAGE;
-    if (key.ctrl && key.shift && letter('C')) return GamebookCommand::ADD_CHOICE;
-    if (key.ctrl && key.shift && letter('V')) return GamebookCommand::ADD_VARIABLE;
-    if (key.ctrl && key.code == KEY_F8) return GamebookCommand::HEALTH;
-    if (key.code == KEY_F9) return GamebookCommand::PREVIEW;
-    if (key.ctrl && key.code == KEY_F11) return GamebookCommand::RELEASE;
-    return std::nullopt;
-}
-
 std::vector<std::string> health_rows(const GamebookProject& project) {
     std::vector<std::string> rows;
     const std::vector<GamebookIssue> issues = analyse_gamebook(project);

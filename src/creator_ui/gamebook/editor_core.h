@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "creator_ui/creator_keys.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/model.h"
 
@@ -42,28 +41,6 @@ std::string choice_label(const GamebookProject& project, const GamebookChoice& c
 
 // "Selected passage: TITLE. N choices." ("1 choice." for one).
 std::string passage_summary(const GamebookPassage& passage);
-
-// What the window's key hook runs.
-enum class GamebookCommand {
-    SAVE,
-    EDIT_PASSAGE,
-    ADD_PASSAGE,
-    ADD_CHOICE,
-    ADD_VARIABLE,
-    HEALTH,
-    PREVIEW,
-    RELEASE,
-    PASSAGE_POPUP,
-    CHOICE_POPUP,
-};
-enum class ListFocus { NONE, PASSAGES, CHOICES };
-
-// The command of the first row of the hook's table that the key matches, or
-// none, when the key goes on to the focused control and the menus. Shift+F10
-// opens the popup of the focused list, and with neither list focused goes on
-// to the other rows; no other row looks at the focus. Each row looks only at
-// the modifiers it names.
-std::optional<GamebookCommand> gamebook_shortcut(const CreatorKeyPress& key, ListFocus focus);
 
 // A box the editor shows: its text, caption, buttons, default and icon.
 enum class BoxIcon { INFORMATION, WARNING, FAILURE, QUESTION };

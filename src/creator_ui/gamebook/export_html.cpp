@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "creator_ui/common/release_folder.h"
 #include "creator_ui/gamebook/health.h"
 #include "creator_ui/gamebook/storage.h"
-#include "creator_ui/release_center.h"
 #include "util/errors.h"
 #include "util/json_file.h"
 #include "util/text.h"

@@ -8,10 +8,9 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/dialogs/_buttons.h"
-#include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -56,18 +55,11 @@ ItemDialog::ItemDialog(wxWindow* parent, const std::optional<GamebookItem>& item
     platform::set_accessible_name(start_with, "Player starts with this item");
     start_with->SetValue(item && item->start_with);
     layout->Add(start_with, 0, wxALL, 8);
-    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
 
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizerAndFit(outer);
-    SetMinSize(ITEM_DIALOG_MIN);
-    const wxSize fitted = GetSize();
-    SetSize(wxSize(std::max(fitted.GetWidth(), ITEM_DIALOG_MIN.GetWidth()),
-                   std::max(fitted.GetHeight(), ITEM_DIALOG_MIN.GetHeight())));
+    gui::fit_to_minimum(this, panel, layout, ITEM_DIALOG_MIN);
 
-    check_on_ok(this, item ? "Could not edit item" : "Could not add item", [this] { (void)value_result(); });
+    gui::check_on_ok(this, item ? "Could not edit item" : "Could not add item", [this] { (void)value_result(); });
     gui::safe_focus(name);
 }
 
@@ -123,7 +115,7 @@ void ItemsDialog::add_item(wxCommandEvent*) {
     const char* caption = "Could not add item";
     {
         ItemDialog dialog(this);
-        check_on_ok(&dialog, caption, [this, &dialog] { check_item_name(*project, dialog.value_result().name); });
+        gui::check_on_ok(&dialog, caption, [this, &dialog] { check_item_name(*project, dialog.value_result().name); });
         if (dialog.ShowModal() == wxID_OK) {
             try {
                 GamebookItem added = dialog.value_result();
@@ -145,7 +137,7 @@ void ItemsDialog::edit_item(wxCommandEvent*) {
     const char* caption = "Could not edit item";
     {
         ItemDialog dialog(this, project->items[index]);
-        check_on_ok(&dialog, caption,
+        gui::check_on_ok(&dialog, caption,
                     [this, &dialog, index] { check_item_name(*project, dialog.value_result().name, index); });
         if (dialog.ShowModal() == wxID_OK) {
             try {

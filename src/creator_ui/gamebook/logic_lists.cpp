@@ -5,8 +5,8 @@
 #include <wx/msgdlg.h>
 
 #include "creator_ui/gamebook/advanced_dialogs.h"
-#include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -42,7 +42,7 @@ template <class Editor, class Record>
 void LogicListHost::add_entry(std::vector<Record>& list, wxListBox* box, const char* caption) {
     {
         Editor editor(_window, project);
-        check_on_ok(&editor, caption, [&editor] { (void)editor.value_result(); });
+        gui::check_on_ok(&editor, caption, [&editor] { (void)editor.value_result(); });
         if (editor.ShowModal() == wxID_OK) {
             std::optional<Record> record;
             try {
@@ -65,7 +65,7 @@ void LogicListHost::edit_entry(std::vector<Record>& list, wxListBox* box, const 
     if (!row) return;
     {
         Editor editor(_window, project, list[*row]);
-        check_on_ok(&editor, caption, [&editor] { (void)editor.value_result(); });
+        gui::check_on_ok(&editor, caption, [&editor] { (void)editor.value_result(); });
         if (editor.ShowModal() == wxID_OK) {
             std::optional<Record> record;
             try {

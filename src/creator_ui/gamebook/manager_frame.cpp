@@ -7,6 +7,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "gui/command_menus.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -39,12 +41,7 @@ ManagerFrame::ManagerFrame(wxWindow* parent, std::shared_ptr<GamebookProject> pr
     close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
     sizer->Add(close, 0, wxALIGN_RIGHT | wxALL, 8);
 
-    panel->SetSizer(sizer);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the frame keeps the size it was made with.
-    SetSizer(outer);
-    Layout();
+    gui::fill_with_panel(this, panel, sizer, false);
 
     _list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { _context(&e); });
     _list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { _edit_row(); });
@@ -64,7 +61,7 @@ void ManagerFrame::_context(wxContextMenuEvent*) {
     {
         const std::unique_ptr<wxMenu> menu = _make_context_menu();
         // The choice comes back as an id, so no handler outlives the menu.
-        chosen = _list->GetPopupMenuSelectionFromUser(*menu);
+        chosen = gui::show_popup(_list, *menu);
     }
     _run_command(chosen);
     gui::safe_focus(_list, MANAGER_REFOCUS_DELAY_MS);

@@ -8,9 +8,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/dialogs/_buttons.h"
-#include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -80,17 +79,12 @@ PassageDialog::PassageDialog(wxWindow* parent, const GamebookProject& project_,
         [this](wxCommandEvent& e) { edit_effect(&e); }, [this](wxCommandEvent& e) { delete_effect(&e); });
     layout->Add(logic, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
 
-    if (wxSizer* buttons = dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL))
+    if (wxSizer* buttons = gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL))
         layout->Add(buttons, 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the dialog keeps the size it was made with.
-    SetSizer(outer);
-    Layout();
+    gui::fill_with_panel(this, panel, layout, false);
 
     _refresh_logic();
-    check_on_ok(this, passage ? "Could not edit passage" : "Could not add passage", [this] { (void)values(); });
+    gui::check_on_ok(this, passage ? "Could not edit passage" : "Could not add passage", [this] { (void)values(); });
     gui::safe_focus(title_field);
 }
 

@@ -6,11 +6,10 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "creator_ui/dialogs/_buttons.h"
-#include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/random_destination_dialog.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -42,7 +41,7 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
 
     parts::finish_fixed_width(this, panel, layout, {instructions});
 
-    check_on_ok(this, "Could not add random choice", [this] { (void)value(); });
+    gui::check_on_ok(this, "Could not add random choice", [this] { (void)value(); });
     gui::safe_focus(text);
 }
 

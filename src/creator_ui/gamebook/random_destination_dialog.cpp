@@ -9,7 +9,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "creator_ui/dialogs/_buttons.h"
+#include "gui/dialog_kit.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "gui/labelled_controls.h"

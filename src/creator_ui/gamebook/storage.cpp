@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "creator_ui/project_storage.h"
+#include "creator_ui/common/json_records.h"
+#include "creator_ui/common/project_folders.h"
 #include "platform/paths.h"
 #include "util/errors.h"
 #include "util/files.h"
@@ -74,31 +75,6 @@ std::string within(const std::string& place, const std::string& part) {
     throw ValueError(std::string(STORY_FILE) + ": " + (place.empty() ? "" : place + ": ") + message);
 }
 
-// A whole decimal number with an optional sign and white space around it.
-// Nothing for any other text; out_of_range set when it does not fit.
-std::optional<std::int64_t> whole_number(std::string_view s, bool& out_of_range) {
-    const std::string t = text::strip(s);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    if (i == t.size()) return std::nullopt;
-    // Gathered as a negative number, whose range reaches one further.
-    std::int64_t value = 0;
-    constexpr std::int64_t LOWEST = std::numeric_limits<std::int64_t>::min();
-    bool overflow = false;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9') return std::nullopt;
-        const int digit = t[i] - '0';
-        if (value < (LOWEST + digit) / 10) overflow = true;
-        else if (!overflow) value = value * 10 - digit;
-    }
-    if (overflow || (!negative && value == LOWEST)) {
-        out_of_range = true;
-        return std::nullopt;
-    }
-    return negative ? value : -value;
-}
-
 // Integer: whole numbers kept, reals cut toward zero, flags as 1 and 0,
 // texts holding a whole number parsed; anything else fails.
 std::int64_t integer_of(const json& value, const std::string& place, const char* key) {
@@ -123,7 +99,7 @@ std::int64_t integer_of(const json& value, const std::string& place, const char*
         case json::value_t::boolean: return value.get<bool>() ? 1 : 0;
         case json::value_t::string: {
             bool too_large = false;
-            if (auto n = whole_number(value.get_ref<const std::string&>(), too_large)) return *n;
+            if (auto n = whole_number(value.get_ref<const std::string&>(), &too_large)) return *n;
             if (too_large) return out_of_range();
             break;
         }
@@ -155,8 +131,7 @@ public:
         return it == _object.end() ? nullptr : &*it;
     }
     std::string text(const char* key, const std::string& absent = "") const {
-        const json* v = find(key);
-        return v ? json_text(*v) : absent;
+        return member_text(_object, key, absent);
     }
     bool flag(const char* key, bool absent) const {
         const json* v = find(key);

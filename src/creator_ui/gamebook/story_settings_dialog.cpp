@@ -9,8 +9,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/dialogs/_buttons.h"
 #include "creator_ui/gamebook/dialog_logic.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -91,13 +91,8 @@ StorySettingsDialog::StorySettingsDialog(wxWindow* parent, GamebookProject& proj
     show_stats = _check(panel, layout, "Show visible statistics panel", settings.show_stats);
     accessibility = _check(panel, layout, "Show reader accessibility controls", settings.accessibility_controls);
 
-    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    // Not fitted: the dialog keeps the size it was made with.
-    SetSizer(outer);
-    Layout();
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
     gui::safe_focus(header);
 }
 

@@ -5,8 +5,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "creator_ui/dialogs/_buttons.h"
-#include "creator_ui/gamebook/check_on_ok.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
@@ -62,7 +61,7 @@ VariableDialog::VariableDialog(wxWindow* parent, const std::optional<GamebookVar
     minimum->ChangeValue(wx_text(form.minimum));
     maximum->ChangeValue(wx_text(form.maximum));
 
-    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     panel->SetSizer(layout);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(panel, 1, wxEXPAND);
@@ -71,7 +70,7 @@ VariableDialog::VariableDialog(wxWindow* parent, const std::optional<GamebookVar
     SetMinSize(wxSize(MIN_WIDTH, fitted.GetHeight()));
     SetSize(wxSize(std::max(fitted.GetWidth(), MIN_WIDTH), fitted.GetHeight()));
 
-    check_on_ok(this, variable ? "Could not edit variable" : "Could not add variable", [this] { (void)value(); });
+    gui::check_on_ok(this, variable ? "Could not edit variable" : "Could not add variable", [this] { (void)value(); });
     gui::safe_focus(name);
 }
 

@@ -6,10 +6,10 @@
 
 #include <wx/msgdlg.h>
 
-#include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/variable_dialog.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -76,7 +76,7 @@ void VariablesDialog::add_variable(wxCommandEvent*) {
     const char* caption = "Could not add variable";
     {
         VariableDialog dialog(this);
-        check_on_ok(&dialog, caption, [this, &dialog] { check_variable_name(*project, dialog.value().name); });
+        gui::check_on_ok(&dialog, caption, [this, &dialog] { check_variable_name(*project, dialog.value().name); });
         if (dialog.ShowModal() == wxID_OK) {
             try {
                 GamebookVariable added = dialog.value();
@@ -98,7 +98,7 @@ void VariablesDialog::edit_variable(wxCommandEvent*) {
     const char* caption = "Could not edit variable";
     {
         VariableDialog dialog(this, project->variables[index]);
-        check_on_ok(&dialog, caption,
+        gui::check_on_ok(&dialog, caption,
                     [this, &dialog, index] { check_variable_name(*project, dialog.value().name, index); });
         if (dialog.ShowModal() == wxID_OK) {
             try {

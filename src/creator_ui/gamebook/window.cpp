@@ -9,18 +9,17 @@
 
 #include <wx/arrstr.h>
 #include <wx/msgdlg.h>
-#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
-#include "creator_ui/dialogs/_buttons.h"
-#include "creator_ui/gamebook/check_on_ok.h"
 #include "creator_ui/gamebook/choice_dialog.h"
 #include "creator_ui/gamebook/inventory_dialogs.h"
 #include "creator_ui/gamebook/random_choice_dialog.h"
 #include "creator_ui/gamebook/variable_dialog.h"
 #include "creator_ui/gamebook/variable_manager.h"
+#include "gui/command_menus.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
@@ -102,7 +101,7 @@ public:
                                                  const std::function<void(const PassageValues&)>& check) override {
         PassageDialog dialog(&window, *window.project, passage);
         if (check)
-            check_on_ok(&dialog, passage ? "Could not edit passage" : "Could not add passage",
+            gui::check_on_ok(&dialog, passage ? "Could not edit passage" : "Could not add passage",
                         [&dialog, &check] { check(dialog.values()); });
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         return dialog.values();
@@ -123,7 +122,7 @@ public:
     std::optional<GamebookVariable> variable_details(
         const std::function<void(const GamebookVariable&)>& check) override {
         VariableDialog dialog(&window);
-        if (check) check_on_ok(&dialog, "Could not add variable", [&dialog, &check] { check(dialog.value()); });
+        if (check) gui::check_on_ok(&dialog, "Could not add variable", [&dialog, &check] { check(dialog.value()); });
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         return dialog.value();
     }
@@ -179,12 +178,8 @@ HealthDialog::HealthDialog(wxWindow* parent, const GamebookProject& project)
     results = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wx_texts(health_rows(project)));
     platform::set_accessible_name(results, "Gamebook Story Health results");
     layout->Add(results, 1, wxEXPAND | wxALL, 8);
-    layout->Add(dialogs::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
-    panel->SetSizer(layout);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
-    Layout();
+    layout->Add(gui::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
+    gui::fill_with_panel(this, panel, layout, false);
     gui::safe_focus(results);
 }
 
@@ -206,44 +201,84 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
     _return_focus(passages);
 }
 
-void GamebookWindow::_menu() {
-    using Command = void (GamebookWindow::*)(wxCommandEvent*);
-    const auto item = [this](wxMenu* menu, int id, const char* text, Command command) {
-        wxMenuItem* added = menu->Append(id, text);
-        Bind(wxEVT_MENU, [this, command](wxCommandEvent& event) { (this->*command)(&event); }, added->GetId());
+const std::vector<GamebookCommandRow>& GamebookWindow::command_table() {
+    using W = GamebookWindow;
+    using gui::ctrl_key;
+    using gui::ctrl_shift_key;
+    using gui::Modifier;
+    using gui::StockItem;
+    // Shift+F10 (Ctrl and Alt not looked at) in one of the two lists.
+    constexpr auto popup_key = [](int focus) {
+        return gui::KeyBinding{gui::KEY_F10, Modifier::ANY, Modifier::DOWN, Modifier::ANY, focus};
     };
-    auto* file = new wxMenu();
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { save(&event); }, file->Append(wxID_SAVE, "Save\tCtrl+S")->GetId());
-    file->Append(wxID_CLOSE, "Close\tAlt+F4");
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    static const std::vector<GamebookCommandRow> table = {
+        {.id = "save", .menu = "&File", .label = "Save", .accelerator = "Ctrl+S", .key = ctrl_key('S'),
+         .stock = StockItem::SAVE, .run = [](W& w) { w.save(); }},
+        {.id = "close", .menu = "&File", .label = "Close", .accelerator = "Alt+F4", .stock = StockItem::CLOSE,
+         .run = [](W& w) { w.Close(); }},
 
-    auto* add = new wxMenu();
-    item(add, wxID_ANY, "Passage...\tCtrl+Shift+P", &GamebookWindow::add_passage);
-    item(add, wxID_ANY, "Choice...\tCtrl+Shift+C", &GamebookWindow::add_choice);
-    item(add, wxID_ANY, "Random choice...", &GamebookWindow::add_random_choice);
-    item(add, wxID_ANY, "Variable / statistic...\tCtrl+Shift+V", &GamebookWindow::add_variable);
-    item(add, wxID_ANY, "Inventory item...", &GamebookWindow::manage_items);
+        {.id = "add_passage", .menu = "&Add", .label = "Passage...", .accelerator = "Ctrl+Shift+P",
+         .key = ctrl_shift_key('P'), .popup = PASSAGE_LIST, .popup_place = 1, .popup_label = "Add passage...",
+         .run = [](W& w) { w.add_passage(); }},
+        {.id = "add_choice", .menu = "&Add", .label = "Choice...", .accelerator = "Ctrl+Shift+C",
+         .key = ctrl_shift_key('C'), .popup = CHOICE_LIST, .popup_place = 4, .popup_label = "Add choice...",
+         .run = [](W& w) { w.add_choice(); }},
+        {.id = "add_random_choice", .menu = "&Add", .label = "Random choice...", .popup = CHOICE_LIST,
+         .popup_place = 5, .popup_label = "Add random choice...", .run = [](W& w) { w.add_random_choice(); }},
+        {.id = "add_variable", .menu = "&Add", .label = "Variable / statistic...", .accelerator = "Ctrl+Shift+V",
+         .key = ctrl_shift_key('V'), .run = [](W& w) { w.add_variable(); }},
+        {.id = "add_item", .menu = "&Add", .label = "Inventory item...", .run = [](W& w) { w.manage_items(); }},
 
-    auto* edit = new wxMenu();
-    item(edit, wxID_EDIT, "Edit selected passage...\tCtrl+E", &GamebookWindow::edit_passage);
-    item(edit, wxID_DELETE, "Delete selected passage", &GamebookWindow::delete_passage);
-    item(edit, wxID_ANY, "Make selected passage the beginning", &GamebookWindow::make_start);
-    edit->AppendSeparator();
-    item(edit, wxID_ANY, "Manage variables and stats...", &GamebookWindow::manage_variables);
-    item(edit, wxID_ANY, "Manage inventory items...", &GamebookWindow::manage_items);
-    item(edit, wxID_ANY, "Story and reader settings...", &GamebookWindow::story_settings);
+        {.id = "edit_passage", .menu = "&Edit", .label = "Edit selected passage...", .accelerator = "Ctrl+E",
+         .key = ctrl_key('E'), .popup = PASSAGE_LIST, .popup_place = 2, .popup_label = "Edit passage...",
+         .stock = StockItem::EDIT, .run = [](W& w) { w.edit_passage(); }},
+        {.id = "delete_passage", .menu = "&Edit", .label = "Delete selected passage", .popup = PASSAGE_LIST,
+         .popup_place = 5, .popup_label = "Delete passage...", .stock = StockItem::DELETE,
+         .run = [](W& w) { w.delete_passage(); }},
+        {.id = "make_start", .menu = "&Edit", .label = "Make selected passage the beginning", .popup = PASSAGE_LIST,
+         .popup_place = 6, .popup_label = "Make this the beginning", .run = [](W& w) { w.make_start(); }},
+        {.menu = "&Edit"},
+        {.id = "manage_variables", .menu = "&Edit", .label = "Manage variables and stats...",
+         .run = [](W& w) { w.manage_variables(); }},
+        {.id = "manage_items", .menu = "&Edit", .label = "Manage inventory items...",
+         .run = [](W& w) { w.manage_items(); }},
+        {.id = "story_settings", .menu = "&Edit", .label = "Story and reader settings...",
+         .run = [](W& w) { w.story_settings(); }},
 
-    auto* build = new wxMenu();
-    item(build, wxID_ANY, "Check Story Health\tCtrl+F8", &GamebookWindow::health);
-    item(build, wxID_ANY, "Preview in browser\tF9", &GamebookWindow::preview);
-    item(build, wxID_ANY, "Build HTML release\tCtrl+F11", &GamebookWindow::release);
+        {.id = "health", .menu = "&Build", .label = "Check Story Health", .accelerator = "Ctrl+F8",
+         .key = {gui::KEY_F8, Modifier::DOWN}, .run = [](W& w) { w.health(); }},
+        {.id = "preview", .menu = "&Build", .label = "Preview in browser", .accelerator = "F9",
+         .key = {gui::KEY_F9}, .run = [](W& w) { w.preview(); }},
+        {.id = "release", .menu = "&Build", .label = "Build HTML release", .accelerator = "Ctrl+F11",
+         .key = {gui::KEY_F11, Modifier::DOWN}, .run = [](W& w) { w.release(); }},
 
-    auto* bar = new wxMenuBar();
-    bar->Append(file, "&File");
-    bar->Append(add, "&Add");
-    bar->Append(edit, "&Edit");
-    bar->Append(build, "&Build");
-    SetMenuBar(bar);
+        {.id = "duplicate_passage", .label = "Duplicate passage", .popup = PASSAGE_LIST, .popup_place = 3,
+         .run = [](W& w) { w.duplicate_passage(); }},
+        {.id = "show_incoming_links", .label = "Show passages linking here...", .popup = PASSAGE_LIST,
+         .popup_place = 4, .run = [](W& w) { w.show_incoming_links(); }},
+        // The edit entry's label is the choice's own (choice_edit_label).
+        {.id = "edit_choice", .label = "Edit choice...", .popup = CHOICE_LIST, .popup_place = 1,
+         .when = CHOICE_SELECTED, .run = [](W& w) { w.edit_choice(); }},
+        {.id = "delete_choice", .label = "Delete choice...", .popup = CHOICE_LIST, .popup_place = 2,
+         .when = CHOICE_SELECTED, .run = [](W& w) { w.delete_choice(); }},
+        {.popup = CHOICE_LIST, .popup_place = 3, .when = CHOICE_SELECTED},
+        {.id = "passage_popup", .label = "Passage menu", .key = popup_key(PASSAGE_LIST),
+         .run = [](W& w) { w._passage_context(); }},
+        {.id = "choice_popup", .label = "Choice menu", .key = popup_key(CHOICE_LIST),
+         .run = [](W& w) { w._choice_context(); }},
+    };
+    return table;
+}
+
+bool GamebookWindow::_run_command(std::string_view name) {
+    const GamebookCommandRow* row = gui::row_of(command_table(), name);
+    if (!row) return false;
+    row->run(*this);
+    return true;
+}
+
+void GamebookWindow::_menu() {
+    gui::set_menu_bar(this, command_table(), [this](std::string_view name) { _run_command(name); });
 }
 
 void GamebookWindow::_ui() {
@@ -309,88 +344,29 @@ void GamebookWindow::_shortcut(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    const ListFocus focus = passages->HasFocus() ? ListFocus::PASSAGES
-                            : choices->HasFocus() ? ListFocus::CHOICES
-                                                  : ListFocus::NONE;
-    const std::optional<GamebookCommand> command = gamebook_shortcut(
-        {event.GetKeyCode(), event.ControlDown(), event.ShiftDown(), event.AltDown()}, focus);
-    if (!command) {
-        event.Skip();
+    const int focus = passages->HasFocus() ? PASSAGE_LIST : choices->HasFocus() ? CHOICE_LIST : 0;
+    if (const std::optional<std::string_view> name =
+            gui::command_for_key(command_table(), gui::key_press_of(event), focus)) {
+        _run_command(*name);
         return;
     }
-    switch (*command) {
-        case GamebookCommand::SAVE:
-            save();
-            return;
-        case GamebookCommand::HEALTH:
-            health();
-            return;
-        case GamebookCommand::PREVIEW:
-            preview();
-            return;
-        case GamebookCommand::RELEASE:
-            release();
-            return;
-        case GamebookCommand::EDIT_PASSAGE:
-            edit_passage();
-            return;
-        case GamebookCommand::ADD_PASSAGE:
-            add_passage();
-            return;
-        case GamebookCommand::ADD_CHOICE:
-            add_choice();
-            return;
-        case GamebookCommand::ADD_VARIABLE:
-            add_variable();
-            return;
-        case GamebookCommand::PASSAGE_POPUP:
-            _passage_context();
-            return;
-        case GamebookCommand::CHOICE_POPUP:
-            _choice_context();
-            return;
-    }
+    event.Skip();
 }
 
 void GamebookWindow::_passage_context(wxContextMenuEvent*) {
-    int chosen = wxID_NONE;
-    {
-        wxMenu menu;
-        menu.Append(wxID_ADD, "Add passage...");
-        menu.Append(wxID_EDIT, "Edit passage...");
-        menu.Append(wxID_DUPLICATE, "Duplicate passage");
-        menu.Append(_links_id, "Show passages linking here...");
-        menu.Append(wxID_DELETE, "Delete passage...");
-        menu.Append(_beginning_id, "Make this the beginning");
-        // The choice comes back as an id, so no handler outlives the menu.
-        chosen = passages->GetPopupMenuSelectionFromUser(menu);
-    }
-    if (chosen == wxID_ADD) add_passage();
-    else if (chosen == wxID_EDIT) edit_passage();
-    else if (chosen == wxID_DUPLICATE) duplicate_passage();
-    else if (chosen == _links_id) show_incoming_links();
-    else if (chosen == wxID_DELETE) delete_passage();
-    else if (chosen == _beginning_id) make_start();
+    const auto chosen = gui::popup_commands(passages, command_table(), PASSAGE_LIST, [](int) { return false; });
+    if (chosen) _run_command(*chosen);
     _return_focus(passages);
 }
 
 void GamebookWindow::_choice_context(wxContextMenuEvent*) {
-    int chosen = wxID_NONE;
-    {
-        wxMenu menu;
-        if (const std::optional<std::string> edit = choice_edit_label(_choice_row())) {
-            menu.Append(wxID_EDIT, wx_text(*edit));
-            menu.Append(wxID_DELETE, "Delete choice...");
-            menu.AppendSeparator();
-        }
-        menu.Append(wxID_ADD, "Add choice...");
-        menu.Append(_random_choice_id, "Add random choice...");
-        chosen = choices->GetPopupMenuSelectionFromUser(menu);
-    }
-    if (chosen == wxID_EDIT) edit_choice();
-    else if (chosen == wxID_DELETE) delete_choice();
-    else if (chosen == wxID_ADD) add_choice();
-    else if (chosen == _random_choice_id) add_random_choice();
+    const std::optional<std::string> edit = choice_edit_label(_choice_row());
+    const auto chosen = gui::popup_commands(
+        choices, command_table(), CHOICE_LIST, [&edit](int when) { return when == CHOICE_SELECTED && edit; },
+        wxDefaultPosition,
+        std::function<std::string(const GamebookCommandRow&)>(
+            [&edit](const GamebookCommandRow& row) { return row.id == "edit_choice" && edit ? *edit : std::string(); }));
+    if (chosen) _run_command(*chosen);
     _return_focus(choices);
 }
 

@@ -8,7 +8,10 @@
 // window's other half. GUI thread only.
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/event.h>
@@ -23,6 +26,7 @@
 #include "creator_ui/gamebook/model.h"
 #include "creator_ui/gamebook/passage_dialog.h"
 #include "creator_ui/gamebook/story_settings_dialog.h"
+#include "gui/command_table.h"
 
 namespace quill::creator_ui::gamebook {
 
@@ -35,6 +39,16 @@ public:
 
     wxListBox* results = nullptr;
 };
+
+class GamebookWindow;
+
+// A row of the gamebook window's table: named by the command, run on the window.
+using GamebookCommandRow = gui::CommandRow<std::string_view, std::function<void(GamebookWindow&)>>;
+
+// The focus the hook's rows and the popups ask about.
+enum GamebookFocus { PASSAGE_LIST = 1, CHOICE_LIST = 2 };
+// When a popup row is offered: a choice of the current passage is selected.
+inline constexpr int CHOICE_SELECTED = 1;
 
 // Accessible passage-first gamebook editor.
 class GamebookWindow : public wxFrame, public GamebookEditor {
@@ -54,6 +68,14 @@ public:
     void _shortcut(wxKeyEvent& event);
     void _passage_context(wxContextMenuEvent* event = nullptr);
     void _choice_context(wxContextMenuEvent* event = nullptr);
+
+    // Every command of the window, in menu order (File, Add, Edit, Build),
+    // then those its keys and popups alone reach; the passage list's popup
+    // is PASSAGE_LIST, the choice list's CHOICE_LIST. Adding a command is a
+    // row here and, where the editor decides it, its command below.
+    static const std::vector<GamebookCommandRow>& command_table();
+    // Runs the command of that name; false for a name the table lacks.
+    bool _run_command(std::string_view name);
 
     using GamebookEditor::current;
     // The typed title and text into the current passage (GamebookEditor::commit).
@@ -126,10 +148,6 @@ private:
     // Raises the manager open in slot, else opens a Manager and keeps it there.
     template <class Manager>
     void _manage(wxWeakRef<wxFrame>& slot);
-    // The popups' entries without a stock id.
-    const int _links_id = wxWindow::NewControlId();
-    const int _beginning_id = wxWindow::NewControlId();
-    const int _random_choice_id = wxWindow::NewControlId();
 };
 
 }  // namespace quill::creator_ui::gamebook

@@ -4,9 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#include "creator_ui/common/toolchain_preferences.h"
 #include "creator_ui/tads/build_diagnostics.h"
 #include "creator_ui/tads/preflight.h"
-#include "creator_ui/toolchain_preferences.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "util/errors.h"
 #include "util/files.h"
@@ -31,15 +32,6 @@ const char* const NO_SYSTEM_LIBRARY_NOTE =
 const char* const NO_ADV3_NOTE =
     "The bundled TADS layout does not visibly contain the Adv3 library. Generated Quillmere games require "
     "-lib adv3/adv3.";
-
-// Resolved when the file system can resolve it, else made absolute.
-fs::path resolved(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) return path;
-    fs::path canonical = fs::weakly_canonical(absolute, ec);
-    return ec ? absolute : canonical;
-}
 
 bool any_file(const std::vector<fs::path>& candidates) {
     for (const fs::path& candidate : candidates) {
@@ -111,7 +103,7 @@ bool is_t3make_name(const fs::path& file) {
 
 std::vector<std::string> _tads_toolchain_notes(const fs::path& compiler) {
     if (!is_file(compiler)) return {std::string(T3MAKE_PROGRAM) + " is missing."};
-    const fs::path folder = resolved(compiler).parent_path();
+    const fs::path folder = platform::resolved_path(compiler).parent_path();
     const fs::path parent = folder.parent_path();
     // A packaged install keeps the libraries in its shared data folder.
     const fs::path packaged = parent / "share" / "frobtads" / "tads3" / "lib";
@@ -162,7 +154,7 @@ void TadsBuilder::build_and_play() {
 
 std::optional<fs::path> TadsBuilder::_find_t3make() {
     const ToolchainPreferences preferences(_data_directory);
-    if (auto stored = preferences.get_path(T3MAKE_KEY); stored && is_file(*stored)) return resolved(*stored);
+    if (auto stored = preferences.get_path(T3MAKE_KEY); stored && is_file(*stored)) return platform::resolved_path(*stored);
     auto found = detect_t3make();
     // A stale entry stays when nothing is found: the user may bring the
     // compiler back where it was.
@@ -178,7 +170,7 @@ std::optional<fs::path> TadsBuilder::_choose_t3make() {
         return std::nullopt;
     }
     ToolchainPreferences(_data_directory).set_path(T3MAKE_KEY, *chosen);
-    return resolved(*chosen);
+    return platform::resolved_path(*chosen);
 }
 
 void TadsBuilder::_show_build_results(bool success, const std::string& raw_output, int return_code) {

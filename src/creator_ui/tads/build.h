@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "creator_ui/creator_entry.h"
-#include "creator_ui/inform_backend.h"
+#include "creator_ui/common/callbacks.h"
+#include "creator_ui/common/compiler_run.h"
 #include "creator_ui/tads/model.h"
 #include "creator_ui/tads/workspace.h"
 #include "services/prompter.h"

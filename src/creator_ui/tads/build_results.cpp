@@ -36,7 +36,7 @@ TadsBuildResultsDialog::TadsBuildResultsDialog(wxWindow* parent, const std::stri
     // One cell per row, so that a screen reader reads each problem whole.
     std::vector<std::vector<std::string>> rows;
     for (std::string& line : problem_lines(problem_list)) rows.push_back({std::move(line)});
-    problems = new dialogs::ReportList(panel, "TADS compiler problems", {{"Problem", BUILD_RESULTS_WIDTH - 60}}, rows);
+    problems = new gui::ReportList(panel, "TADS compiler problems", {{"Problem", BUILD_RESULTS_WIDTH - 60}}, rows);
     layout->Add(problems, 1, wxEXPAND | wxALL, BORDER);
 
     layout->Add(named_text(panel, "Compiler output", "Compiler output"), 0, wxALL, BORDER);

@@ -9,7 +9,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
-#include "creator_ui/dialogs/report_list.h"
+#include "gui/report_list.h"
 #include "creator_ui/tads/build_diagnostics.h"
 
 namespace quill::creator_ui::tads {
@@ -25,7 +25,7 @@ public:
     TadsBuildResultsDialog(wxWindow* parent, const std::string& title, const std::string& summary,
                            const std::vector<TadsBuildProblem>& problems, const std::string& raw_output);
 
-    dialogs::ReportList* problems = nullptr;
+    gui::ReportList* problems = nullptr;
     wxTextCtrl* raw_output = nullptr;
 };
 

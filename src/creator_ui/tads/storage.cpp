@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "creator_ui/common/json_records.h"
 #include "creator_ui/tads/source.h"
 #include "platform/paths.h"
 #include "util/errors.h"
@@ -48,12 +49,6 @@ ordered_json project_file_of(const TadsProject& project) {
         out[key] = std::move(items);
     });
     return out;
-}
-
-// A member as text, or nothing when it counts as absent.
-std::string given_text(const ordered_json& top, const char* key) {
-    auto it = top.find(key);
-    return it != top.end() && is_given(*it) ? json_text(*it) : std::string();
 }
 
 template <class Record>

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "creator_ui/project_storage.h"
+#include "creator_ui/common/project_folders.h"
 #include "creator_ui/tads/model.h"
 
 namespace quill::creator_ui::tads {

@@ -1,10 +1,8 @@
 #include "creator_ui/tads/window.h"
 
-#include <array>
 #include <exception>
 #include <utility>
 
-#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -13,10 +11,11 @@
 #include "creator_ui/tads/health.h"
 #include "creator_ui/tads/source.h"
 #include "creator_ui/tads/storage.h"
+#include "dialogs/text_dialogs.h"
+#include "gui/command_menus.h"
 #include "gui/data_view_rows.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
-#include "dialogs/text_dialogs.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "platform/windows.h"
@@ -159,48 +158,92 @@ TadsCreatorWindow::TadsCreatorWindow(wxWindow* parent, TadsProject project_,
     gui::focus_when_shown(this, tree);
 }
 
-void TadsCreatorWindow::_build_menu() {
-    auto* bar = new wxMenuBar();
-    auto item = [this](wxMenu* menu, int id, const char* text, auto command) {
-        wxMenuItem* made = menu->Append(id, text);
-        Bind(wxEVT_MENU, [this, command](wxCommandEvent& event) { (this->*command)(&event); }, made->GetId());
+const std::vector<TadsCommandRow>& TadsCreatorWindow::command_table() {
+    using W = TadsCreatorWindow;
+    using gui::ctrl_key;
+    using gui::Modifier;
+    using gui::StockItem;
+    constexpr auto function_key = [](int code, Modifier ctrl) {
+        return gui::KeyBinding{code, ctrl, Modifier::ANY, Modifier::ANY, 0};
     };
-    auto* file = new wxMenu();
-    item(file, wxID_SAVE, "Save project\tCtrl+S", &TadsCreatorWindow::save);
-    file->Append(wxID_CLOSE, "Close TADS creator\tAlt+F4");
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
-    bar->Append(file, "&File");
+    // Letters with Ctrl, Shift and Alt not looked at; Delete with any modifier.
+    static const std::vector<TadsCommandRow> table = {
+        {.id = "save", .menu = "&File", .label = "Save project", .accelerator = "Ctrl+S", .key = ctrl_key('S'),
+         .stock = StockItem::SAVE, .run = [](W& w) { w._save(); }, .failure = "Could not save TADS project"},
+        // No caption: closing runs the close handler, which saves and tells
+        // its own failure.
+        {.id = "close", .menu = "&File", .label = "Close TADS creator", .accelerator = "Alt+F4",
+         .stock = StockItem::CLOSE, .run = [](W& w) { w.Close(); }},
 
-    auto* add = new wxMenu();
-    item(add, wxID_ANY, "Room...", &TadsCreatorWindow::add_room);
-    item(add, wxID_ANY, "Connection...", &TadsCreatorWindow::add_connection);
-    item(add, wxID_ANY, "Object...", &TadsCreatorWindow::add_object);
-    item(add, wxID_ANY, "Character...", &TadsCreatorWindow::add_actor);
-    item(add, wxID_ANY, "Conversation topic...", &TadsCreatorWindow::add_topic);
-    item(add, wxID_ANY, "Door...", &TadsCreatorWindow::add_door);
-    item(add, wxID_ANY, "Timed event...", &TadsCreatorWindow::add_event);
-    item(add, wxID_ANY, "Boolean variable...", &TadsCreatorWindow::add_variable);
-    item(add, wxID_ANY, "Custom verb...", &TadsCreatorWindow::add_verb);
-    item(add, wxID_ANY, "First-class interaction...", &TadsCreatorWindow::add_interaction);
-    item(add, wxID_ANY, "Give item to character...", &TadsCreatorWindow::add_give_rule);
-    item(add, wxID_ANY, "Win/loss condition...", &TadsCreatorWindow::add_ending);
-    bar->Append(add, "&Add");
+        {.id = "add_room", .menu = "&Add", .label = "Room...", .run = [](W& w) { w.workspace.add_room(); },
+         .failure = "Could not add the room"},
+        {.id = "add_connection", .menu = "&Add", .label = "Connection...",
+         .run = [](W& w) { w.workspace.add_connection(); }, .failure = "Could not add the connection"},
+        {.id = "add_object", .menu = "&Add", .label = "Object...", .run = [](W& w) { w.workspace.add_object(); },
+         .failure = "Could not add the object"},
+        {.id = "add_actor", .menu = "&Add", .label = "Character...", .run = [](W& w) { w.workspace.add_actor(); },
+         .failure = "Could not add the character"},
+        {.id = "add_topic", .menu = "&Add", .label = "Conversation topic...",
+         .run = [](W& w) { w.workspace.add_topic(); }, .failure = "Could not add the topic"},
+        {.id = "add_door", .menu = "&Add", .label = "Door...", .run = [](W& w) { w.workspace.add_door(); },
+         .failure = "Could not add the door"},
+        {.id = "add_event", .menu = "&Add", .label = "Timed event...", .run = [](W& w) { w.workspace.add_event(); },
+         .failure = "Could not add the timed event"},
+        {.id = "add_variable", .menu = "&Add", .label = "Boolean variable...",
+         .run = [](W& w) { w.workspace.add_variable(); }, .failure = "Could not add the variable"},
+        {.id = "add_verb", .menu = "&Add", .label = "Custom verb...", .run = [](W& w) { w.workspace.add_verb(); },
+         .failure = "Could not add the custom verb"},
+        {.id = "add_interaction", .menu = "&Add", .label = "First-class interaction...",
+         .run = [](W& w) { w.workspace.add_interaction(); }, .failure = "Could not add the interaction"},
+        {.id = "add_give_rule", .menu = "&Add", .label = "Give item to character...",
+         .run = [](W& w) { w.workspace.add_give_rule(); }, .failure = "Could not add the give interaction"},
+        {.id = "add_ending", .menu = "&Add", .label = "Win/loss condition...",
+         .run = [](W& w) { w.workspace.add_ending(); }, .failure = "Could not add the condition"},
 
-    auto* edit = new wxMenu();
-    item(edit, wxID_EDIT, "Edit selected\tCtrl+E", &TadsCreatorWindow::edit_selected);
-    item(edit, wxID_DELETE, "Delete selected\tDelete", &TadsCreatorWindow::delete_selected);
-    bar->Append(edit, "&Edit");
+        {.id = "edit_selected", .menu = "&Edit", .label = "Edit selected", .accelerator = "Ctrl+E",
+         .key = ctrl_key('E'), .stock = StockItem::EDIT, .run = [](W& w) { w.workspace.edit_selected(); },
+         .failure = "Could not edit the item"},
+        {.id = "delete_selected", .menu = "&Edit", .label = "Delete selected", .accelerator = "Delete",
+         .key = {.code = gui::KEY_DELETE}, .stock = StockItem::DELETE,
+         .run = [](W& w) { w.workspace.delete_selected(); }, .failure = "Could not delete the item"},
 
-    auto* build_menu = new wxMenu();
-    item(build_menu, wxID_ANY, "Check project health\tCtrl+F8", &TadsCreatorWindow::check_health);
-    item(build_menu, wxID_ANY, "Build TADS game\tF8", &TadsCreatorWindow::build);
-    item(build_menu, wxID_ANY, "Build and play\tF9", &TadsCreatorWindow::build_and_play);
-    // The generated files and the release package end the Build menu.
-    item(build_menu, wxID_ANY, "View generated source", &TadsCreatorWindow::view_generated_source);
-    item(build_menu, wxID_ANY, "View generated makefile", &TadsCreatorWindow::view_generated_makefile);
-    item(build_menu, wxID_ANY, "Create release package", &TadsCreatorWindow::create_release_package);
-    bar->Append(build_menu, "&Build");
-    SetMenuBar(bar);
+        {.id = "check_health", .menu = "&Build", .label = "Check project health", .accelerator = "Ctrl+F8",
+         .key = function_key(gui::KEY_F8, Modifier::DOWN), .run = [](W& w) { w._show_health(); },
+         .failure = "Could not check the TADS project"},
+        {.id = "build", .menu = "&Build", .label = "Build TADS game", .accelerator = "F8",
+         .key = function_key(gui::KEY_F8, Modifier::UP), .run = [](W& w) { w._built = w.builder.build(); },
+         .failure = "Could not build the TADS game"},
+        {.id = "build_and_play", .menu = "&Build", .label = "Build and play", .accelerator = "F9",
+         .key = function_key(gui::KEY_F9, Modifier::UP), .run = [](W& w) { w.builder.build_and_play(); },
+         .failure = "Could not build and play the TADS game"},
+        // The generated files and the release package end the Build menu.
+        {.id = "view_generated_source", .menu = "&Build", .label = "View generated source",
+         .run = [](W& w) { w._show_generated_text("Generated TADS source", w.project.source_path()); },
+         .failure = "Could not show the generated source"},
+        {.id = "view_generated_makefile", .menu = "&Build", .label = "View generated makefile",
+         .run = [](W& w) { w._show_generated_text("Generated TADS makefile", w.project.makefile_path()); },
+         .failure = "Could not show the generated makefile"},
+        {.id = "create_release_package", .menu = "&Build", .label = "Create release package",
+         .run = [](W& w) { w.builder.create_release_package(); }, .failure = RELEASE_FAILED_CAPTION},
+
+        {.id = "duplicate_selected", .label = "Duplicate", .key = ctrl_key('D'),
+         .run = [](W& w) { w.workspace.duplicate_selected(); }, .failure = "Could not duplicate the item"},
+        {.id = "rename_selected", .label = "Rename", .key = ctrl_key('R'),
+         .run = [](W& w) { w.workspace.rename_selected(); }, .failure = "Could not rename the item"},
+        {.id = "search_project", .label = "Search", .key = ctrl_key('F'),
+         .run = [](W& w) { w.workspace.search_project(); }, .failure = "Could not search the TADS project"},
+        {.id = "show_references", .label = "References", .key = ctrl_key('L'),
+         .run = [](W& w) { w.workspace.show_references(); }, .failure = "Could not show the references"},
+        {.id = "build_debug", .label = "Build debug game", .key = function_key(gui::KEY_F9, Modifier::DOWN),
+         .run = [](W& w) { w._built = w.builder.build_debug(); }, .failure = "Could not build the TADS game"},
+        {.id = "set_start_room", .label = "Set starting room", .run = [](W& w) { w.workspace.set_start_room(); },
+         .failure = "Could not set the starting room"},
+    };
+    return table;
+}
+
+void TadsCreatorWindow::_build_menu() {
+    gui::set_menu_bar(this, command_table(), [this](std::string_view name) { _run_command(name); });
 }
 
 void TadsCreatorWindow::_build_ui() {
@@ -239,36 +282,14 @@ void TadsCreatorWindow::_build_ui() {
 // ---------------------------------------------------------------- keys and closing
 
 void TadsCreatorWindow::_shortcut(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const bool ctrl = event.ControlDown();
     // Handled keys are not skipped, so the menu accelerator of the same key
     // does not run the command a second time.
-    auto is = [key](char upper) { return key == upper || key == upper - 'A' + 'a'; };
-    if (ctrl && is('S')) {
-        save();
-    } else if (ctrl && is('E')) {
-        edit_selected();
-    } else if (ctrl && is('D')) {
-        duplicate_selected();
-    } else if (ctrl && is('R')) {
-        rename_selected();
-    } else if (ctrl && is('F')) {
-        search_project();
-    } else if (ctrl && is('L')) {
-        show_references();
-    } else if (key == WXK_DELETE) {
-        delete_selected();
-    } else if (key == WXK_F8 && ctrl) {
-        check_health();
-    } else if (key == WXK_F8) {
-        build();
-    } else if (key == WXK_F9 && ctrl) {
-        build_debug();
-    } else if (key == WXK_F9) {
-        build_and_play();
-    } else {
-        event.Skip();
+    if (const std::optional<std::string_view> name =
+            gui::command_for_key(command_table(), gui::key_press_of(event), 0)) {
+        _run_command(*name);
+        return;
     }
+    event.Skip();
 }
 
 void TadsCreatorWindow::_on_close(wxCloseEvent& event) {
@@ -292,81 +313,53 @@ void TadsCreatorWindow::_on_close(wxCloseEvent& event) {
 
 // ---------------------------------------------------------------- commands
 
-void TadsCreatorWindow::_run(std::string_view name, const char* caption, const std::function<void()>& command) {
+void TadsCreatorWindow::_run(std::string_view name, std::string_view caption, const std::function<void()>& command) {
+    const std::string title(caption);
     try {
         if (_command_probe) _command_probe(name);
         command();
     } catch (const std::exception& error) {
-        message_box(this, error.what(), caption, wxOK | wxICON_ERROR);
+        message_box(this, error.what(), title, wxOK | wxICON_ERROR);
     } catch (...) {
-        message_box(this, "An unexpected error occurred.", caption, wxOK | wxICON_ERROR);
+        message_box(this, "An unexpected error occurred.", title, wxOK | wxICON_ERROR);
     }
 }
 
-bool TadsCreatorWindow::save(wxEvent*) {
-    bool saved = false;
-    _run("save", "Could not save TADS project", [this, &saved] {
-        save_tads_project(project);
-        show_source(generate_source(project), 0);
-        status->SetLabel(wx_text(std::string(TADS_SAVED_STATUS)));
-        saved = true;
-    });
-    return saved;
+bool TadsCreatorWindow::_run_command(std::string_view name) {
+    const TadsCommandRow* row = gui::row_of(command_table(), name);
+    if (!row) return false;
+    if (row->failure.empty()) {
+        row->run(*this);
+    } else {
+        _run(name, row->failure, [this, row] { row->run(*this); });
+    }
+    return true;
 }
 
-// The item commands are decided by the workspace with its dialogs; the
-// ones still empty are reached from here and built apart.
-void TadsCreatorWindow::add_room(wxEvent*) {
-    _run("add_room", "Could not add the room", [this] { workspace.add_room(); });
+bool TadsCreatorWindow::save(wxEvent*) {
+    _saved = false;
+    _run_command("save");
+    return _saved;
 }
-void TadsCreatorWindow::add_connection(wxEvent*) {
-    _run("add_connection", "Could not add the connection", [this] { workspace.add_connection(); });
+
+void TadsCreatorWindow::_save() {
+    save_tads_project(project);
+    show_source(generate_source(project), 0);
+    status->SetLabel(wx_text(std::string(TADS_SAVED_STATUS)));
+    _saved = true;
 }
-void TadsCreatorWindow::add_object(wxEvent*) {
-    _run("add_object", "Could not add the object", [this] { workspace.add_object(); });
+
+std::optional<std::filesystem::path> TadsCreatorWindow::build(wxEvent*) {
+    _built.reset();
+    _run_command("build");
+    return _built;
 }
-void TadsCreatorWindow::add_actor(wxEvent*) {
-    _run("add_actor", "Could not add the character", [this] { workspace.add_actor(); });
+
+void TadsCreatorWindow::_show_health() {
+    const TadsHealthReport report = health_report(project);
+    message_box(this, report.message, HEALTH_CAPTION, wxOK | (report.warning ? wxICON_WARNING : wxICON_INFORMATION));
 }
-void TadsCreatorWindow::add_topic(wxEvent*) {
-    _run("add_topic", "Could not add the topic", [this] { workspace.add_topic(); });
-}
-void TadsCreatorWindow::add_door(wxEvent*) {
-    _run("add_door", "Could not add the door", [this] { workspace.add_door(); });
-}
-void TadsCreatorWindow::add_event(wxEvent*) {
-    _run("add_event", "Could not add the timed event", [this] { workspace.add_event(); });
-}
-void TadsCreatorWindow::add_variable(wxEvent*) {
-    _run("add_variable", "Could not add the variable", [this] { workspace.add_variable(); });
-}
-void TadsCreatorWindow::add_verb(wxEvent*) {
-    _run("add_verb", "Could not add the custom verb", [this] { workspace.add_verb(); });
-}
-void TadsCreatorWindow::add_interaction(wxEvent*) {
-    _run("add_interaction", "Could not add the interaction", [this] { workspace.add_interaction(); });
-}
-void TadsCreatorWindow::add_give_rule(wxEvent*) {
-    _run("add_give_rule", "Could not add the give interaction", [this] { workspace.add_give_rule(); });
-}
-void TadsCreatorWindow::add_ending(wxEvent*) {
-    _run("add_ending", "Could not add the condition", [this] { workspace.add_ending(); });
-}
-void TadsCreatorWindow::edit_selected(wxEvent*) {
-    _run("edit_selected", "Could not edit the item", [this] { workspace.edit_selected(); });
-}
-void TadsCreatorWindow::delete_selected(wxEvent*) {
-    _run("delete_selected", "Could not delete the item", [this] { workspace.delete_selected(); });
-}
-void TadsCreatorWindow::set_start_room(wxEvent*) {
-    _run("set_start_room", "Could not set the starting room", [this] { workspace.set_start_room(); });
-}
-void TadsCreatorWindow::duplicate_selected(wxEvent*) {
-    _run("duplicate_selected", "Could not duplicate the item", [this] { workspace.duplicate_selected(); });
-}
-void TadsCreatorWindow::rename_selected(wxEvent*) {
-    _run("rename_selected", "Could not rename the item", [this] { workspace.rename_selected(); });
-}
+
 void TadsCreatorWindow::_context_menu(wxDataViewEvent& event) {
     _run("_context_menu", "Could not open the menu", [this, &event] {
         // A click beside the rows keeps the selection, and the menu follows it.
@@ -376,49 +369,6 @@ void TadsCreatorWindow::_context_menu(wxDataViewEvent& event) {
         }
         _open_context_menu(wxDefaultPosition);
     });
-}
-
-void TadsCreatorWindow::search_project(wxEvent*) {
-    _run("search_project", "Could not search the TADS project", [this] { workspace.search_project(); });
-}
-
-void TadsCreatorWindow::show_references(wxEvent*) {
-    _run("show_references", "Could not show the references", [this] { workspace.show_references(); });
-}
-
-// ---------------------------------------------------------------- health, build and play
-
-void TadsCreatorWindow::check_health(wxEvent*) {
-    _run("check_health", "Could not check the TADS project", [this] {
-        const TadsHealthReport report = health_report(project);
-        message_box(this, report.message, HEALTH_CAPTION,
-                    wxOK | (report.warning ? wxICON_WARNING : wxICON_INFORMATION));
-    });
-}
-std::optional<std::filesystem::path> TadsCreatorWindow::build(wxEvent*) {
-    std::optional<std::filesystem::path> game;
-    _run("build", "Could not build the TADS game", [this, &game] { game = builder.build(); });
-    return game;
-}
-std::optional<std::filesystem::path> TadsCreatorWindow::build_debug(wxEvent*) {
-    std::optional<std::filesystem::path> game;
-    _run("build_debug", "Could not build the TADS game", [this, &game] { game = builder.build_debug(); });
-    return game;
-}
-void TadsCreatorWindow::build_and_play(wxEvent*) {
-    _run("build_and_play", "Could not build and play the TADS game", [this] { builder.build_and_play(); });
-}
-void TadsCreatorWindow::create_release_package(wxEvent*) {
-    _run("create_release_package", RELEASE_FAILED_CAPTION, [this] { builder.create_release_package(); });
-}
-
-void TadsCreatorWindow::view_generated_source(wxEvent*) {
-    _run("view_generated_source", "Could not show the generated source",
-         [this] { _show_generated_text("Generated TADS source", project.source_path()); });
-}
-void TadsCreatorWindow::view_generated_makefile(wxEvent*) {
-    _run("view_generated_makefile", "Could not show the generated makefile",
-         [this] { _show_generated_text("Generated TADS makefile", project.makefile_path()); });
 }
 
 void TadsCreatorWindow::_show_generated_text(const std::string& title, const std::filesystem::path& path) {
@@ -547,50 +497,12 @@ void TadsCreatorWindow::_keyboard_context_menu(wxContextMenuEvent&) {
 
 void TadsCreatorWindow::_open_context_menu(const wxPoint& position) {
     const std::vector<TadsMenuEntry> entries = context_menu_entries(project, selected_data());
-    wxMenu menu;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].label.empty()) {
-            menu.AppendSeparator();
-        } else {
-            menu.Append(static_cast<int>(wxID_HIGHEST + 1 + i), wx_text(entries[i].label));
-        }
-    }
+    std::vector<gui::PopupEntry> shown;
+    for (const TadsMenuEntry& entry : entries) shown.push_back({entry.label});
     // The choice is run here, after the menu has closed: the blocking pop-up
     // gives no binding a chance a test could reach.
-    const int chosen = tree->GetPopupMenuSelectionFromUser(menu, position);
-    const int index = chosen - (wxID_HIGHEST + 1);
-    if (chosen == wxID_NONE || index < 0 || index >= static_cast<int>(entries.size())) return;
-    _run_command(entries[static_cast<std::size_t>(index)].command);
-}
-
-bool TadsCreatorWindow::_run_command(std::string_view name) {
-    using Command = void (TadsCreatorWindow::*)(wxEvent*);
-    static const std::array<std::pair<std::string_view, Command>, 17> COMMANDS{{
-        {"add_room", &TadsCreatorWindow::add_room},
-        {"add_object", &TadsCreatorWindow::add_object},
-        {"add_actor", &TadsCreatorWindow::add_actor},
-        {"add_topic", &TadsCreatorWindow::add_topic},
-        {"add_door", &TadsCreatorWindow::add_door},
-        {"add_event", &TadsCreatorWindow::add_event},
-        {"add_variable", &TadsCreatorWindow::add_variable},
-        {"add_verb", &TadsCreatorWindow::add_verb},
-        {"add_interaction", &TadsCreatorWindow::add_interaction},
-        {"add_give_rule", &TadsCreatorWindow::add_give_rule},
-        {"add_ending", &TadsCreatorWindow::add_ending},
-        {"add_connection", &TadsCreatorWindow::add_connection},
-        {"edit_selected", &TadsCreatorWindow::edit_selected},
-        {"duplicate_selected", &TadsCreatorWindow::duplicate_selected},
-        {"set_start_room", &TadsCreatorWindow::set_start_room},
-        {"show_references", &TadsCreatorWindow::show_references},
-        {"delete_selected", &TadsCreatorWindow::delete_selected},
-    }};
-    for (const auto& [command_name, command] : COMMANDS) {
-        if (command_name == name) {
-            (this->*command)(nullptr);
-            return true;
-        }
-    }
-    return false;
+    const std::optional<std::size_t> chosen = gui::popup_menu(tree, shown, position);
+    if (chosen) _run_command(entries[*chosen].command);
 }
 
 }  // namespace quill::creator_ui::tads

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <wx/dataview.h>
 #include <wx/frame.h>
@@ -17,11 +18,12 @@
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
 
-#include "creator_ui/creator_entry.h"
+#include "creator_ui/common/callbacks.h"
 #include "creator_ui/tads/build.h"
 #include "creator_ui/tads/model.h"
 #include "creator_ui/tads/workspace.h"
 #include "dialogs/wx_prompter.h"
+#include "gui/command_table.h"
 #include "gui/status_line.h"
 
 namespace quill::creator_ui::tads {
@@ -66,6 +68,11 @@ std::string tads_window_title(const std::string& project_title);
 // The text of the status line after a successful save.
 inline constexpr std::string_view TADS_SAVED_STATUS = "TADS project saved.";
 
+class TadsCreatorWindow;
+
+// A row of the TADS window's table: named by the command, run on the window.
+using TadsCommandRow = gui::CommandRow<std::string_view, std::function<void(TadsCreatorWindow&)>>;
+
 class TadsCreatorWindow : public wxFrame, private TadsWorkspaceView {
     // Declared first: the workspace is handed them as it is made.
     WxPrompter _prompter;
@@ -89,35 +96,27 @@ public:
     wxPanel* panel = nullptr;
     wxSplitterWindow* splitter = nullptr;
 
-    // ---- The commands. Each takes the event that reached it and ignores
-    // it, so that a menu, a key and the explorer call the same operation.
+    // ---- The commands, all in the window's command table (command_table()):
+    // a menu item, a key, the explorer and the context menu run the same row.
+    // The ones below are also called by name; each takes the event that
+    // reached it and ignores it.
 
     // Stores the project, shows the regenerated source from its start and
     // says so on the status line; a failure is shown in a box and false.
     bool save(wxEvent* event = nullptr);
-    void add_room(wxEvent* event = nullptr);
-    void add_connection(wxEvent* event = nullptr);
-    void add_object(wxEvent* event = nullptr);
-    void add_actor(wxEvent* event = nullptr);
-    void add_topic(wxEvent* event = nullptr);
-    void add_door(wxEvent* event = nullptr);
-    void add_event(wxEvent* event = nullptr);
-    void add_variable(wxEvent* event = nullptr);
-    void add_verb(wxEvent* event = nullptr);
-    void add_interaction(wxEvent* event = nullptr);
-    void add_give_rule(wxEvent* event = nullptr);
-    void add_ending(wxEvent* event = nullptr);
-    void edit_selected(wxEvent* event = nullptr);
-    void delete_selected(wxEvent* event = nullptr);
-    void set_start_room(wxEvent* event = nullptr);
-    void duplicate_selected(wxEvent* event = nullptr);
-    void rename_selected(wxEvent* event = nullptr);
-    void search_project(wxEvent* event = nullptr);
-    void show_references(wxEvent* event = nullptr);
-    void check_health(wxEvent* event = nullptr);
+    void add_object(wxEvent* = nullptr) { _run_command("add_object"); }
+    void add_variable(wxEvent* = nullptr) { _run_command("add_variable"); }
+    void edit_selected(wxEvent* = nullptr) { _run_command("edit_selected"); }
+    void delete_selected(wxEvent* = nullptr) { _run_command("delete_selected"); }
+    void search_project(wxEvent* = nullptr) { _run_command("search_project"); }
+    void check_health(wxEvent* = nullptr) { _run_command("check_health"); }
+    // A release build: the game's path after a success, nothing otherwise.
     std::optional<std::filesystem::path> build(wxEvent* event = nullptr);
-    std::optional<std::filesystem::path> build_debug(wxEvent* event = nullptr);
-    void build_and_play(wxEvent* event = nullptr);
+
+    // Every command of the window, in menu order (File, Add, Edit, Build),
+    // then those reached by key or the context menu alone. Adding a command
+    // is a row here; its name is what the probe and the context menu use.
+    static const std::vector<TadsCommandRow>& command_table();
 
     // The explorer's item context menu: the row the event names is
     // selected first, and the menu opens at the pointer.
@@ -129,9 +128,6 @@ public:
     // The data of the explorer's selected node, nothing when none is selected.
     std::optional<TadsItemData> selected_data();
 
-    void _build_menu();
-    void _build_ui();
-    void _shortcut(wxKeyEvent& event);
     // Saves, and destroys the window. When the save fails, asks whether to
     // close without saving; No keeps the window open, unless the close
     // cannot be refused.
@@ -147,9 +143,8 @@ public:
     // the toolkit; its time limit may be shortened by tests.
     TadsBuilder builder;
 
-    void view_generated_source(wxEvent* event = nullptr);
-    void view_generated_makefile(wxEvent* event = nullptr);
-    void create_release_package(wxEvent* event = nullptr);
+    void view_generated_source(wxEvent* = nullptr) { _run_command("view_generated_source"); }
+    void view_generated_makefile(wxEvent* = nullptr) { _run_command("view_generated_makefile"); }
     // Saves, then shows the file read-only under title, unwrapped, the
     // focus in its text; a file that cannot be read is told under title.
     void _show_generated_text(const std::string& title, const std::filesystem::path& path);
@@ -168,11 +163,14 @@ public:
     void _open_context_menu(const wxPoint& position);
     // Runs the window command of that name; false for a name it lacks.
     bool _run_command(std::string_view name);
+    void _build_menu();
+    void _build_ui();
+    void _shortcut(wxKeyEvent& event);
 
 private:
     // Runs command, telling the probe its name; whatever it throws is shown
     // under caption and does not leave the event handler.
-    void _run(std::string_view name, const char* caption, const std::function<void()>& command);
+    void _run(std::string_view name, std::string_view caption, const std::function<void()>& command);
     wxDataViewItem _item_at(const TadsNodePath& path) const;
     void _cursor_without_selection();
     void _on_tree_focus(wxFocusEvent& event);
@@ -185,7 +183,14 @@ private:
     std::optional<TadsNodePath> selected_node() override;
     void focus_explorer() override;
 
+    // The bodies of the table's save and health rows.
+    void _save();
+    void _show_health();
+
     bool _closing = false;
+    // What the last save and build left, for the calls that answer it.
+    bool _saved = false;
+    std::optional<std::filesystem::path> _built;
     // Nothing was selected at the latest rebuild and the tree has not had
     // the focus since.
     bool _keep_unselected = false;

@@ -1,4 +1,4 @@
-#include "creator_ui/gamebook/check_on_ok.h"
+#include "gui/dialog_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ using GamebookCheckOnOk = testing_support::OwnerFrameTest;
 TEST_F(GamebookCheckOnOk, EnterOnARefusedOkKeepsTheDialogOpenUntilTheFieldIsMended) {
     const GamebookProject project{.root = "/tmp/book"};
     ConditionDialog dialog(owner, project);
-    check_on_ok(&dialog, "Could not add condition", [&] { (void)dialog.value_result(); });
+    gui::check_on_ok(&dialog, "Could not add condition", [&] { (void)dialog.value_result(); });
     dialog.kind->SetSelection(4);
     dialog.dice->SetValue("   ");
     dialog.dice_target->SetValue("11");
@@ -103,7 +103,7 @@ TEST_F(GamebookCheckOnOk, RunsTheOpenersCheckAndLetsCancelThrough) {
         SCOPED_TRACE(c.what);
         EffectDialog dialog(owner, project);
         int checks = 0;
-        check_on_ok(&dialog, "Could not add variable", [&] {
+        gui::check_on_ok(&dialog, "Could not add variable", [&] {
             ++checks;
             (void)dialog.value_result();
             if (c.refuse) throw ValueError("A variable named gold already exists.");

@@ -740,41 +740,6 @@ TEST(GamebookEditorRelease, ClosingAsksOnlyAboutUnsavedChanges) {
     }
 }
 
-TEST(GamebookEditorKeys, TheHookRunsTheFirstMatchingRowAndLetsTheRestGo) {
-    struct Case {
-        const char* what;
-        CreatorKeyPress key;
-        ListFocus focus;
-        std::optional<GamebookCommand> command;
-    };
-    const std::vector<Case> cases = {
-        {"Ctrl+S", {'S', true}, ListFocus::NONE, GamebookCommand::SAVE},
-        {"Ctrl+Shift+s", {'s', true, true}, ListFocus::NONE, GamebookCommand::SAVE},
-        {"Ctrl+Shift+E", {'E', true, true}, ListFocus::NONE, GamebookCommand::EDIT_PASSAGE},
-        {"Ctrl+Shift+P", {'P', true, true}, ListFocus::NONE, GamebookCommand::ADD_PASSAGE},
-        {"Ctrl+P", {'P', true}, ListFocus::NONE, std::nullopt},
-        {"Ctrl+Alt+Shift+c", {'c', true, true, true}, ListFocus::NONE, GamebookCommand::ADD_CHOICE},
-        {"Ctrl+C", {'C', true}, ListFocus::NONE, std::nullopt},
-        {"Ctrl+Shift+V", {'V', true, true}, ListFocus::NONE, GamebookCommand::ADD_VARIABLE},
-        {"Ctrl+V", {'V', true}, ListFocus::NONE, std::nullopt},
-        {"Ctrl+X", {'X', true}, ListFocus::NONE, std::nullopt},
-        {"Ctrl+A", {'A', true}, ListFocus::NONE, std::nullopt},
-        {"Ctrl+Shift+F8", {KEY_F8, true, true}, ListFocus::NONE, GamebookCommand::HEALTH},
-        {"F8", {KEY_F8}, ListFocus::NONE, std::nullopt},
-        {"Shift+F9", {KEY_F9, false, true}, ListFocus::NONE, GamebookCommand::PREVIEW},
-        {"Ctrl+F11", {KEY_F11, true}, ListFocus::NONE, GamebookCommand::RELEASE},
-        {"Shift+F10 in the passages", {KEY_F10, false, true}, ListFocus::PASSAGES, GamebookCommand::PASSAGE_POPUP},
-        {"Ctrl+Shift+F10 in the choices", {KEY_F10, true, true}, ListFocus::CHOICES, GamebookCommand::CHOICE_POPUP},
-        {"Shift+F10 in a field", {KEY_F10, false, true}, ListFocus::NONE, std::nullopt},
-        {"F10 in the passages", {KEY_F10}, ListFocus::PASSAGES, std::nullopt},
-        {"Escape", {27}, ListFocus::PASSAGES, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(gamebook_shortcut(c.key, c.focus), c.command);
-    }
-}
-
 TEST(GamebookEditorKeys, TheChoicePopupOffersEditingOnlyForAChoiceOfThePassage) {
     GamebookEditor editor(harbour_book());
     editor.project->passages[0].choices.push_back(random_choice("Gamble", {{"c", 50}, {"e", 50}}));

@@ -22,8 +22,8 @@
 #include <gtk/gtk.h>
 
 #include "creator_ui/gamebook/advanced_dialogs.h"
-#include "creator_ui/gamebook/check_on_ok.h"
 #include "dialogs/expect_dialog.h"
+#include "gui/dialog_kit.h"
 #include "support/atk_names.h"
 #include "support/event_loop.h"
 #include "support/message_boxes.h"
@@ -330,7 +330,7 @@ TEST_F(GamebookPassageDialog, ARefusedOkShowsWhyOverTheDialogAndKeepsWhatWasType
                                                       : new PassageDialog(owner, project));
         PassageDialog& dialog = *made;
         if (c.taken_check)
-            check_on_ok(&dialog, "Could not edit passage", [&] {
+            gui::check_on_ok(&dialog, "Could not edit passage", [&] {
                 const PassageValues v = dialog.values();
                 const GamebookPassage* other = project.passage_by_title(v.title);
                 if (other && other->id != "p-cave") throw ValueError("A passage named " + other->title + " already exists.");

@@ -14,7 +14,7 @@
 
 #include "creator_ui/tads/build.h"
 #include "creator_ui/tads/storage.h"
-#include "creator_ui/toolchain_preferences.h"
+#include "creator_ui/common/toolchain_preferences.h"
 #include "main/session_fakes.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"

@@ -99,7 +99,8 @@ TEST_F(TadsDialogs, RoomProposesItsIdentifierAndTrimsItsTexts) {
     EXPECT_EQ(name_of(editing.description), "Room description");
     EXPECT_EQ(label_texts(editing), (std::vector<std::string>{"Room name", "Room description"}));
     EXPECT_EQ(editing.values(), (TadsRoom{"attic", "Attic", "Dusty.\nLow beams."}));
-    EXPECT_EQ(editing.GetDefaultItem(), nullptr) << "Enter in a field must not press OK";
+    // Enter in a single-line field presses OK, which reads the entries before it closes.
+    EXPECT_EQ(editing.GetDefaultItem(), editing.FindWindow(wxID_OK));
 }
 
 TEST_F(TadsDialogs, VariableProposesItsIdentifierAndKeepsTheBox) {
@@ -336,7 +337,7 @@ TEST_F(TadsDialogs, FrameRowsArePlacedAndNamed) {
             named.push_back(name_of(label));
     EXPECT_EQ(named, std::vector<std::string>{"Message"});
     EXPECT_EQ(label_texts(dialog), (std::vector<std::string>{"Verb name", "Message", "Effect variable", "Turns", "Hits"}));
-    EXPECT_EQ(dialog.GetDefaultItem(), nullptr);
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
 }
 
 // Each dialog shown with entries OK must refuse, then corrected.

@@ -546,11 +546,11 @@ TEST_F(TadsItemDialogs, OkRefusesBadEntriesOverTheOpenDialog) {
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, "Check your entries");
         EXPECT_EQ(boxes.shown[0].message, c.refusal);
-        EXPECT_EQ(dialog->GetDefaultItem(), nullptr) << "Enter in a field must not press OK";
+        EXPECT_EQ(dialog->GetDefaultItem(), dialog->FindWindow(wxID_OK)) << "Enter presses OK, which checks first";
     }
 }
 
-std::vector<std::string> rows_of(dialogs::ReportList* list) {
+std::vector<std::string> rows_of(gui::ReportList* list) {
     std::vector<std::string> rows;
     for (int row = 0; row < static_cast<int>(list->GetItemCount()); ++row)
         rows.push_back(list->GetTextValue(row, 0).utf8_string());

@@ -788,7 +788,7 @@ TEST_F(TadsRuleDialogs, OkRefusesBadEntriesOverTheOpenDialog) {
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, "Check your entries");
         EXPECT_EQ(boxes.shown[0].message, c.refusal);
-        EXPECT_EQ(dialog->GetDefaultItem(), nullptr) << "Enter in a field must not press OK";
+        EXPECT_EQ(dialog->GetDefaultItem(), dialog->FindWindow(wxID_OK)) << "Enter presses OK, which checks first";
     }
 }
 

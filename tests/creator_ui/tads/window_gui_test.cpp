@@ -120,7 +120,7 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
     bool heading = false;
     for (wxWindow* child : window->panel->GetChildren())
         if (dynamic_cast<wxStaticText*>(child) && child != window->status)
-            heading = child->GetLabel() == "TADS 3 project" && name_of(child) == "TADS 3 project";
+            heading = heading || (child->GetLabel() == "TADS 3 project" && name_of(child) == "TADS 3 project");
     EXPECT_TRUE(heading);
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> menus{

@@ -1,0 +1,112 @@
+#include "creator_ui/inform/build_diagnostics.h"
+
+#include <climits>
+#include <set>
+#include <tuple>
+
+#include "util/regex.h"
+#include "util/text.h"
+
+namespace quill::creator_ui {
+
+namespace {
+
+// The shapes in which the compilers name a line, tried in this order.
+const Regex& source_line_pattern() {
+    static const Regex pattern(R"((?P<source>[^:\n]+\.ni)\s*:\s*(?P<line>\d+)\s*:\s*(?P<message>.+))");
+    return pattern;
+}
+const Regex& line_word_pattern() {
+    static const Regex pattern(R"(\bline\s+(?P<line>\d+)\b\s*[:,-]?\s*(?P<message>.+))", Regex::IGNORECASE);
+    return pattern;
+}
+const Regex& bracketed_line_pattern() {
+    static const Regex pattern(R"(\[(?P<line>\d+)\]\s*(?P<message>.+))");
+    return pattern;
+}
+
+const char* const PROBLEM_WORDS[] = {"error", "problem", "warning", "failed"};
+
+// The value of a decimal digit of any script. Unicode keeps each script's
+// digits in runs of ten from zero, so the distance from the start of the run
+// tells the value.
+int digit_value(char32_t c) {
+    int steps = 0;
+    while (c > 0 && text::is_digit(c - 1)) {
+        --c;
+        ++steps;
+    }
+    return steps % 10;
+}
+
+// The number a run of digits stands for; too large a number stays at the largest line.
+int line_number(std::string_view digits) {
+    long long value = 0;
+    for (char32_t c : text::decode(digits)) {
+        value = value * 10 + digit_value(c);
+        if (value > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string _severity(std::string_view line) {
+    std::string folded = text::casefold(line);
+    if (folded.find("warning") != std::string::npos) return "warning";
+    if (folded.find("note") != std::string::npos || folded.find("notice") != std::string::npos) return "notice";
+    return "error";
+}
+
+std::vector<BuildProblem> parse_build_problems(std::string_view stdout_text, std::string_view stderr_text) {
+    std::vector<std::string> texts;
+    if (!stderr_text.empty()) texts.push_back(text::sanitize_utf8(stderr_text));
+    if (!stdout_text.empty()) texts.push_back(text::sanitize_utf8(stdout_text));
+    const std::string combined = text::join(texts, "\n");
+
+    const Regex* patterns[] = {&source_line_pattern(), &line_word_pattern(), &bracketed_line_pattern()};
+    std::vector<BuildProblem> problems;
+    std::set<std::tuple<std::string, int, std::string>> seen;
+    for (const auto& raw : text::split_lines(combined)) {
+        const std::string line = text::strip(raw);
+        if (line.empty()) continue;
+
+        BuildProblem problem;
+        bool matched = false;
+        for (const Regex* pattern : patterns) {
+            auto found = pattern->search(line);
+            if (!found) continue;
+            matched = true;
+            if (auto digits = found->group("line"); !digits.empty()) problem.line = line_number(digits);
+            std::string_view message = found->group("message");
+            problem.message = text::strip(message.empty() ? std::string_view(line) : message);
+            if (found->has("source")) problem.source = text::strip(found->group("source"));
+            break;
+        }
+        if (!matched) {
+            std::string folded = text::casefold(line);
+            bool mentions_problem = false;
+            for (const char* word : PROBLEM_WORDS) mentions_problem = mentions_problem || folded.find(word) != std::string::npos;
+            if (!mentions_problem) continue;
+            problem.message = line;
+        }
+        problem.severity = _severity(line);
+        if (!seen.emplace(problem.severity, problem.line, problem.message).second) continue;
+        problems.push_back(std::move(problem));
+    }
+    return problems;
+}
+
+std::string build_problem_summary(const std::vector<BuildProblem>& problems) {
+    if (problems.empty()) return "No structured compiler problems were recognised.";
+    std::size_t errors = 0, warnings = 0;
+    for (const auto& problem : problems) {
+        if (problem.severity == "error") ++errors;
+        else if (problem.severity == "warning") ++warnings;
+    }
+    std::size_t notices = problems.size() - errors - warnings;
+    return std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings, and " +
+           std::to_string(notices) + " notices.";
+}
+
+}  // namespace quill::creator_ui

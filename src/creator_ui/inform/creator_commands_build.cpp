@@ -1,0 +1,253 @@
+// The creator's build commands: the output format, building and playing,
+// story health, and saved test runs through the player.
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "creator_ui/inform/creator_commands.h"
+#include "creator_ui/inform/project_storage.h"
+#include "creator_ui/common/toolchain_preferences.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace quill::creator_ui {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* GLULX_CHOICE = "Glulx (.ulx)";
+constexpr const char* Z8_CHOICE = "Z-machine Version 8 (.z8)";
+constexpr const char* NOT_CONFIGURED = "Inform compiler not configured";
+
+// Anything but exactly "z8" builds Glulx.
+std::string build_format(const CreatorProject& project) { return project.output_format == "z8" ? "z8" : "glulx"; }
+
+// Standard error, then standard output, each trimmed, the empty ones left out.
+std::string raw_output_of(const BuildResult& result) {
+    std::string raw;
+    for (const std::string& part : {text::strip(result.stderr_text), text::strip(result.stdout_text)}) {
+        if (part.empty()) continue;
+        if (!raw.empty()) raw += '\n';
+        raw += part;
+    }
+    return raw;
+}
+
+bool built(const BuildResult& result) { return result.success && result.output_file.has_value(); }
+
+// A snapshot that cannot be written does not stop the build: the record then has none.
+std::optional<fs::path> try_snapshot(DevelopmentStore& store, const fs::path& source, const std::string& label) {
+    try {
+        return store.create_snapshot(source, label);
+    } catch (const IoError&) {
+        return std::nullopt;
+    } catch (const fs::filesystem_error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::vector<fs::path> CreatorCommands::_search_roots() const {
+    return {_shell.application_directory(), _shell.data_directory()};
+}
+
+std::optional<DevelopmentStore> CreatorCommands::_development_store() const {
+    const CreatorProject* project = _shell.project();
+    if (!project) return std::nullopt;
+    return std::optional<DevelopmentStore>(std::in_place, project->root);
+}
+
+std::optional<InformToolchain> CreatorCommands::_toolchain_for_project() {
+    const CreatorProject* project = _shell.project();
+    if (!project) return std::nullopt;
+    const std::string format = build_format(*project);
+    const ToolchainPreferences preferences(_shell.data_directory());
+    if (const std::optional<fs::path> remembered = preferences.get_path(INFORM_ROOT_KEY)) {
+        // One that no longer holds a distribution is passed over and kept.
+        if (const std::optional<fs::path> folder = normalise_inform_root(*remembered))
+            if (std::optional<InformToolchain> toolchain =
+                    toolchain_from_inform_distribution(*folder, project->root, format))
+                return toolchain;
+    }
+    if (const std::optional<fs::path> detected = detect_inform_root()) {
+        if (std::optional<InformToolchain> toolchain =
+                toolchain_from_inform_distribution(*detected, project->root, format)) {
+            preferences.set_path(INFORM_ROOT_KEY, *detected);
+            return toolchain;
+        }
+    }
+    return find_toolchain(_search_roots(), project->root, format == "z8" ? TOOLCHAIN_MANIFEST_Z8 : TOOLCHAIN_MANIFEST);
+}
+
+void CreatorCommands::choose_output_format() {
+    CreatorProject* project = _shell.project();
+    if (!project) return;
+    std::string label;
+    try {
+        const std::optional<int> chosen =
+            _dialogs.output_format({GLULX_CHOICE, Z8_CHOICE}, project->output_format == "z8" ? 1 : 0);
+        if (!chosen) return;
+        project->output_format = *chosen == 1 ? "z8" : "glulx";
+        // The record's own source goes with it, not the editor's text.
+        save_project(*project);
+        label = project->output_format == "z8" ? "Z-machine Version 8" : "Glulx";
+    } catch (const std::exception& error) {
+        _show_error(error.what(), "Could not save project");
+        return;
+    }
+    _shell.set_status("Build output set to " + label + ".");
+}
+
+void CreatorCommands::_run_build(bool play_after) {
+    CreatorProject* project = _shell.project();
+    if (!project) return;
+    try {
+        if (_shell.dirty() && !_shell.save()) return;
+        std::optional<DevelopmentStore> store = _development_store();
+        if (!store) return;
+        const std::optional<fs::path> snapshot = try_snapshot(*store, project->source_path(), "Before build");
+        const std::optional<InformToolchain> toolchain = _toolchain_for_project();
+        if (!toolchain) {
+            store->record_build(false, -1, "", "", "Inform compiler not configured.", std::nullopt, 0, snapshot);
+            _prompter.message("Inform is not ready to build this project.\n\n" +
+                                  describe_toolchain_problem(_search_roots()),
+                              NOT_CONFIGURED, MessageKind::INFORMATION);
+            return;
+        }
+        _shell.announce_before_blocking("Building game...");
+        const BuildResult result = build_project(*toolchain, project->root);
+        const std::string raw = raw_output_of(result);
+        const std::vector<BuildProblem> problems = parse_build_problems(result.stdout_text, result.stderr_text);
+        store->record_build(built(result), result.return_code, result.stdout_text, result.stderr_text, result.message,
+                            result.output_file, static_cast<int>(problems.size()), snapshot);
+        if (!built(result)) {
+            _dialogs.build_results(problems, raw.empty() ? result.message : raw, _line_jump());
+            _shell.set_status("Build failed with " + std::to_string(problems.size()) +
+                              " recognised compiler problem(s).");
+            return;
+        }
+        const fs::path output = *result.output_file;
+        _shell.set_status("Build completed: " + output.filename().string() + ".");
+        if (!problems.empty()) _dialogs.build_results(problems, raw, _line_jump());
+        if (!play_after) {
+            _prompter.message("Build completed successfully.\n\n" + output.string(), "Build completed",
+                              MessageKind::INFORMATION);
+            return;
+        }
+        if (const PlayGameCallback play = _shell.play_game()) {
+            // The player tells nothing back, not even a game it was told not to replace.
+            play(output);
+            _shell.set_status("Game opened in the player. Close it to continue editing.");
+        } else {
+            _prompter.message(output.string(), "Build completed", MessageKind::INFORMATION);
+        }
+    } catch (const std::exception& error) {
+        _show_error(error.what(), "Could not build game");
+    }
+}
+
+void CreatorCommands::check_story_health() {
+    if (!_shell.has_project()) return;
+    std::vector<HealthIssue> issues;
+    try {
+        issues = analyse_story(_shell.source_text());
+        _dialogs.story_health(issues, _line_jump());
+    } catch (const std::exception& error) {
+        _show_error(error.what(), "Could not check story health");
+        return;
+    }
+    int errors = 0, warnings = 0, notices = 0;
+    for (const HealthIssue& issue : issues) {
+        if (issue.severity == "error") ++errors;
+        if (issue.severity == "warning") ++warnings;
+        if (issue.severity == "notice") ++notices;
+    }
+    _shell.set_status("Story Health completed: " + std::to_string(errors) + " errors, " + std::to_string(warnings) +
+                      " warnings, and " + std::to_string(notices) + " notices.");
+}
+
+void CreatorCommands::run_saved_test(const TestScript& script) {
+    CreatorProject* project = _shell.project();
+    if (!project) return;
+    const RunTestCallback run_test = _shell.run_test_game();
+    if (!run_test) {
+        _prompter.message("This player build does not expose the automated test-run API.",
+                          "Automated testing unavailable", MessageKind::INFORMATION);
+        return;
+    }
+    try {
+        if (_shell.dirty() && !_shell.save()) return;
+        const std::vector<std::string> commands = script.normalised_commands();
+        if (commands.empty()) {
+            _prompter.message("This test contains no commands.", "Empty test", MessageKind::INFORMATION);
+            return;
+        }
+        std::optional<DevelopmentStore> store = _development_store();
+        if (!store) return;
+        const std::optional<fs::path> snapshot =
+            try_snapshot(*store, project->source_path(), "Before test " + script.name);
+        const std::optional<InformToolchain> toolchain = _toolchain_for_project();
+        if (!toolchain) {
+            _prompter.message(
+                "No configured Inform toolchain was found. Build configuration is required before a test can run.",
+                NOT_CONFIGURED, MessageKind::INFORMATION);
+            return;
+        }
+        _shell.announce_before_blocking("Building test: " + script.name + "...");
+        const BuildResult result = build_project(*toolchain, project->root);
+        const std::string raw = raw_output_of(result);
+        const std::vector<BuildProblem> problems = parse_build_problems(result.stdout_text, result.stderr_text);
+        store->record_build(built(result), result.return_code, result.stdout_text, result.stderr_text,
+                            "Test build: " + script.name + ". " + result.message, result.output_file,
+                            static_cast<int>(problems.size()), snapshot);
+        if (!built(result)) {
+            _dialogs.build_results(problems, raw.empty() ? result.message : raw, _line_jump());
+            _shell.set_status("Test build failed: " + script.name + ".");
+            return;
+        }
+        _shell.set_status("Running test: " + script.name + "...");
+        // The outcome belongs to this project, whichever is open when it comes.
+        run_test(*result.output_file, script.name, commands, _shell.test_run_completion(project->root, script.name));
+    } catch (const std::exception& error) {
+        _show_error(error.what(), "Could not run test");
+    }
+}
+
+void CreatorCommands::_test_run_completed(const fs::path& project_root, const std::string& test_name,
+                                          const TestRunOutcome& outcome) {
+    if (!_shell.has_project()) return;
+    std::string details;
+    std::vector<fs::path> earlier;
+    fs::path saved;
+    try {
+        DevelopmentStore store(project_root);
+        // Listed before this run's file exists, so the newest is the previous run.
+        earlier = store.list_transcripts(test_name);
+        saved = store.save_transcript(test_name, outcome.transcript);
+    } catch (const std::exception& error) {
+        _show_error(error.what(), "Could not record test run");
+        return;
+    }
+    const std::string sent = std::to_string(outcome.commands_sent);
+    const std::string total = std::to_string(outcome.commands_total);
+    _shell.set_status("Test " + test_name + " " + (outcome.success ? "completed" : "stopped") + ": " + sent + " of " +
+                      total + " commands sent.");
+    details = "Test: " + test_name + "\nResult: " + (outcome.success ? "Passed" : "Did not complete") +
+              "\nCommands sent: " + sent + " of " + total + "\nTranscript: " + saved.string() + "\n\n" +
+              outcome.message;
+    const MessageKind icon = outcome.success ? MessageKind::INFORMATION : MessageKind::WARNING;
+    if (earlier.empty()) {
+        _prompter.message(details, "Test result", icon);
+        return;
+    }
+    if (!_prompter.ask(details + "\n\nCompare this transcript with the previous run?", "Test result", icon, false))
+        return;
+    try {
+        _dialogs.compare_transcripts(earlier.front(), saved);
+    } catch (const std::exception& error) {
+        _show_error(error.what(), "Could not compare transcripts");
+    }
+}
+
+}  // namespace quill::creator_ui

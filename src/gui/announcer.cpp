@@ -1,0 +1,90 @@
+#include "gui/announcer.h"
+
+#include <utility>
+#include <vector>
+
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include "gui/focus_utils.h"
+
+namespace quill::gui {
+namespace {
+
+AnnouncementSpeech& installed_speech() {
+    static AnnouncementSpeech speech;
+    return speech;
+}
+
+// How often a waiting result looks whether its window is active again, and
+// how long it waits at most: a window that stays behind another (a dialog
+// still open over it) tells its result all the same.
+constexpr int LOOK_EVERY_MS = 50;
+constexpr int WAIT_AT_MOST_MS = 1000;
+// After the window is active again: its own return of the focus (some
+// windows put it back after a short delay) and the screen reader's reading
+// of it come first.
+constexpr int SETTLE_MS = 200;
+
+}  // namespace
+
+SpokenAnnouncements::SpokenAnnouncements(AnnouncementSpeech speak)
+    : _previous(std::exchange(installed_speech(), std::move(speak))) {}
+
+SpokenAnnouncements::~SpokenAnnouncements() { installed_speech() = std::move(_previous); }
+
+struct Announcer::Waiting {
+    std::vector<std::string> texts;
+};
+
+Announcer::Announcer(wxWindow* parent) : _parent(parent), _notice(parent) {}
+
+Announcer::~Announcer() = default;
+
+void Announcer::announce(const std::string& text) {
+    if (text.empty()) return;
+    // Asked each time: a screen reader may be started or stopped at any time.
+    if (!platform::screen_reader_running()) {
+        if (const AnnouncementSpeech& speak = installed_speech()) speak(text);
+        return;
+    }
+    if (_waiting) {
+        _waiting->texts.push_back(text);
+        return;
+    }
+    if (_window_active()) {
+        _notice.show(text);
+        return;
+    }
+    _waiting = std::make_shared<Waiting>();
+    _waiting->texts.push_back(text);
+    _wait(0);
+}
+
+bool Announcer::_window_active() const {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(_parent));
+    return top && top->IsActive();
+}
+
+// The calls hold the waiting texts weakly: an announcer gone meanwhile takes
+// them with it, and the calls do nothing.
+void Announcer::_wait(int waited) {
+    std::weak_ptr<Waiting> waiting = _waiting;
+    call_later(_parent, LOOK_EVERY_MS, [this, waiting, waited] {
+        if (waiting.expired()) return;
+        if (!_window_active() && waited + LOOK_EVERY_MS < WAIT_AT_MOST_MS) {
+            _wait(waited + LOOK_EVERY_MS);
+            return;
+        }
+        call_later(_parent, SETTLE_MS, [this, waiting] {
+            if (!waiting.expired()) _tell_waiting();
+        });
+    });
+}
+
+void Announcer::_tell_waiting() {
+    const std::shared_ptr<Waiting> waiting = std::exchange(_waiting, nullptr);
+    for (const std::string& text : waiting->texts) _notice.show(text);
+}
+
+}  // namespace quill::gui

@@ -1,0 +1,60 @@
+#pragma once
+// How a window tells a result to a user who cannot see it change: through
+// the window's notification object where a screen reader runs, which speaks
+// it, and otherwise through the program's own speech, which the player
+// installs, so that no one hears it twice. Everything here runs on the GUI
+// thread.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/screen_reader.h"
+
+class wxWindow;
+
+namespace quill::gui {
+
+// The program's own speech for what is announced while no screen reader
+// runs; it follows the user's speech setting itself.
+using AnnouncementSpeech = std::function<void(const std::string& text)>;
+
+// Installs `speak` as the speech of every announcer for as long as this
+// lives; the speech installed before comes back after. Without one, what is
+// announced where no screen reader runs is only shown.
+class SpokenAnnouncements {
+public:
+    explicit SpokenAnnouncements(AnnouncementSpeech speak);
+    SpokenAnnouncements(const SpokenAnnouncements&) = delete;
+    SpokenAnnouncements& operator=(const SpokenAnnouncements&) = delete;
+    ~SpokenAnnouncements();
+
+private:
+    AnnouncementSpeech _previous;
+};
+
+// A screen reader cuts its speech off to read where the focus has gone: a
+// result given while the dialog that made it closes would be cut off as the
+// focus comes back. So a result given while its window is not the active one
+// waits until the window is active again and the focus has settled there (at
+// most about a second), and goes out then, with any given meanwhile, in order.
+class Announcer {
+public:
+    // The notification object is a child of `parent`.
+    explicit Announcer(wxWindow* parent);
+    ~Announcer();
+
+    // Tells `text`, the same text again too; the empty text tells nothing.
+    void announce(const std::string& text);
+
+private:
+    struct Waiting;
+    void _wait(int waited);
+    void _tell_waiting();
+    bool _window_active() const;
+
+    wxWindow* _parent;
+    platform::ScreenReaderNotice _notice;
+    std::shared_ptr<Waiting> _waiting;
+};
+
+}  // namespace quill::gui

@@ -1,0 +1,18 @@
+#pragma once
+// Popup menus a keyboard user can work at once: GTK opens a popup with no
+// item highlighted, so that Enter does nothing and a screen reader hears no
+// item until an arrow key is pressed. GUI thread only.
+#include <string>
+
+class wxMenu;
+
+namespace quill::platform {
+
+// Highlights the menu's first item each time the menu is shown.
+void highlight_first_item_when_shown(wxMenu& menu);
+
+// The label of the menu's highlighted item as GTK shows it, empty when none
+// is highlighted or the menu is not shown.
+std::string highlighted_item_label(wxMenu& menu);
+
+}  // namespace quill::platform

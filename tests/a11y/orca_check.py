@@ -1,0 +1,324 @@
+#!/usr/bin/python3
+"""What Debian's screen reader, Orca, says of the real program.
+
+Orca runs under the display, window manager, D-Bus session and accessibility
+bus the program runs under (see scripts/gui-session), started before the
+program with `orca --replace`. It speaks through speech-dispatcher's client
+library, and SPEECHD_ADDRESS points it at the speech check's stand-in server
+(tests/tools/speech_server.py), so every word it says is recorded. A desktop
+that starts its screen reader also turns the accessibility bus's
+ScreenReaderEnabled on, by which the program knows that one runs; the harness
+does the same and restores the setting afterwards. The program speaks to a
+stand-in server of its own, so a scenario can tell which of the two said what.
+
+A scenario is given the program's session (check_names.Session: keys, typing,
+the accessible tree), the running Orca and the list of failures. It takes a
+mark, presses keys, and waits for phrases Orca said since the mark.
+
+One Orca per user runs at a time (`orca --replace` ends any other of the same
+user), so the scenarios run one after another, each with an Orca of its own,
+and whoever runs this holds /tmp/quill-orca.lock, as scripts/gui-session does.
+
+QUILL_ORCA_VERBOSE=1 prints all Orca said in each scenario; QUILL_ORCA_DEBUG=FILE
+has Orca write its own account of the events it took to FILE.
+
+usage: orca_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM
+"""
+import html
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from gi.repository import Gio, GLib
+
+import check_names as a11y
+from speech_check import SpeechServer, run_with_speech
+
+# Orca says this once its speech is up and it listens to the desktop.
+ORCA_READY = "Screen reader on."
+ORCA_START_TIMEOUT = 60.0
+# Orca speaks a moment after the event; a slow, sanitized program and a
+# busy machine make that moment longer.
+SAID_TIMEOUT = 20.0
+# How long a result must go on uncut to count as heard: Orca reads a short
+# sentence in about that time.
+WHOLE_SECONDS = 2.0
+# The toolkit's own fault, which a screen reader brings out: asked for the
+# header cells of a row in a list without column headers (the explorers),
+# the accessibility bridge frees a list the toolkit never made.
+ORCA_TOOLKIT_FAULTS = ("g_ptr_array_unref: assertion 'array' failed",)
+
+
+def _status_property(method, *arguments):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    signature = "(ss)" if method == "Get" else "(ssv)"
+    reply = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", method,
+                          GLib.Variant(signature, ("org.a11y.Status", "ScreenReaderEnabled", *arguments)),
+                          None, Gio.DBusCallFlags.NONE, 5000, None)
+    return reply.unpack()[0] if method == "Get" else None
+
+
+def screen_reader_enabled():
+    return bool(_status_property("Get"))
+
+
+def set_screen_reader_enabled(enabled):
+    _status_property("Set", GLib.Variant("b", enabled))
+
+
+def plain_speech(text):
+    """What a listener hears of one text Orca sent: its speech markup and index marks taken out."""
+    return " ".join(html.unescape(re.sub(r"<[^>]*>", "", text)).split())
+
+
+class Orca:
+    """One running Orca and what it has said."""
+
+    def __init__(self):
+        self.server = SpeechServer()
+        self.home = tempfile.mkdtemp(prefix="quill-orca-")
+        self._screen_reader_before = screen_reader_enabled()
+        set_screen_reader_enabled(True)
+        env = dict(os.environ)
+        # A home of its own: Orca's default settings, nothing of the user's.
+        env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   SPEECHD_ADDRESS="unix_socket:" + self.server.socket)
+        self.log = os.path.join(self.home, "orca-output.txt")
+        self._log_file = open(self.log, "w")
+        started = time.time()
+        command = ["orca", "--replace"]
+        # Orca's own account of every event it took and what it made of it.
+        if os.environ.get("QUILL_ORCA_DEBUG"):
+            command.append("--debug-file=" + os.path.abspath(os.environ["QUILL_ORCA_DEBUG"]))
+        self.proc = subprocess.Popen(command, env=env, stdout=self._log_file,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+        if not a11y.wait_for(lambda: self.proc.poll() is not None or self.heard_since(0, ORCA_READY),
+                             ORCA_START_TIMEOUT) or self.proc.poll() is not None:
+            said = self.said_since(0)
+            self.close()
+            raise RuntimeError(f"Orca did not start (it said {said!r})")
+        self.start_seconds = time.time() - started
+
+    def mark(self):
+        """Where what Orca says from now on begins."""
+        return len(self.server.spoken())
+
+    def said_since(self, mark):
+        """Each text Orca said since `mark`, as a listener hears it."""
+        return [plain_speech(text) for text in self.server.spoken()[mark:]]
+
+    def heard_since(self, mark, phrase):
+        return any(phrase in text for text in self.said_since(mark))
+
+    def press(self, session, *keys):
+        """Presses keys in the program and returns the mark from before them."""
+        mark = self.mark()
+        session.keys(*keys)
+        return mark
+
+    def wait_for(self, phrase, mark, timeout=SAID_TIMEOUT):
+        return a11y.wait_for(lambda: self.heard_since(mark, phrase), timeout)
+
+    def expect(self, phrases, mark, label, failures, timeout=SAID_TIMEOUT, whole=False):
+        """Orca says each of `phrases` (a text or a list), in that order, since `mark`. With `whole`,
+        it then does not cut the last one off for a while, as it does when it turns to read the
+        focus: a listener hears it to its end unless a key is pressed."""
+        phrases = [phrases] if isinstance(phrases, str) else list(phrases)
+
+        def last_found():
+            said = self.said_since(mark)
+            at = -1
+            for phrase in phrases:
+                at = next((i for i in range(at + 1, len(said)) if phrase in said[i]), None)
+                if at is None:
+                    return None
+            return mark + at + 1
+
+        named = " ... ".join(repr(p) for p in phrases)
+        found = a11y.wait_for(last_found, timeout)
+        if not found:
+            failures.append(f"{label}: Orca did not say {named}; it said:\n{self.describe(mark)}")
+            return False
+        if whole:
+            time.sleep(WHOLE_SECONDS)
+            spoken = 0
+            for kind, _ in self.server.events():
+                spoken += kind == "speak"
+                if kind == "cancel" and spoken >= found:
+                    failures.append(f"{label}: Orca said {named} but cut it off at once; it said:\n"
+                                    f"{self.describe(mark)}")
+                    return False
+        print(f"ok: {label}: Orca says {named}{' to its end' if whole else ''}")
+        return True
+
+    def describe(self, mark):
+        """What Orca said since `mark`, with each time it cut its own speech off."""
+        lines = []
+        spoken = 0
+        for kind, text in self.server.events():
+            if kind == "speak":
+                spoken += 1
+                if spoken > mark:
+                    lines.append(f"  {plain_speech(text)!r}")
+            elif spoken >= mark and spoken:
+                lines.append("  (cut off)")
+        return "\n".join(lines) or "  nothing"
+
+    def close(self):
+        if self.proc.poll() is None:
+            # Orca ends on SIGTERM, restoring what it changed of the keyboard.
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self._log_file.close()
+        try:
+            set_screen_reader_enabled(self._screen_reader_before)
+        except GLib.Error:
+            pass
+        self.server.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def scenario_creator_result(session, orca, failures):
+    """The player's home screen, the creator opened from it, a new Inform project and Add Room by keys:
+    Orca says the window and the focused button, and the result of the command."""
+    label = "Orca: home screen"
+    frame = a11y.main_frame(session, failures)
+    if frame is None:
+        return
+    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, label, failures)
+    if not a11y.expect_focus(frame, "Z-machine games", label, failures):
+        return
+    label = "Orca: creator"
+    mark = orca.press(session, *(["Tab"] * a11y.HOME_BUTTONS.index("Create a game")), "Return")
+    creator = a11y.dialog(session, "Create interactive fiction", label, failures)
+    if creator is None:
+        return
+    orca.expect(["Create interactive fiction", "New parser or gamebook project push button"], mark, label,
+                failures)
+    label = "Orca: new Inform project"
+    mark = orca.press(session, "Return")
+    if a11y.dialog(session, "Create a new interactive fiction project", label, failures) is None:
+        return
+    orca.expect("Create a new interactive fiction project", mark, label, failures)
+    session.type("Lighthouse")
+    session.keys("Return")
+    if not a11y.escape_story_wizard(session, label, failures):
+        return
+    window = a11y.dialog(session, "Lighthouse - Interactive fiction creator", label, failures)
+    if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
+    label = "Orca: Add Room in the Inform creator"
+    session.keys("ctrl+shift+r")
+    if a11y.dialog(session, "Add a room", label, failures) is None:
+        return
+    session.type("Kitchen")
+    mark = orca.press(session, "Return")
+    orca.expect("Added room: Kitchen.", mark, label, failures, whole=True)
+    if not session.gone("Add a room"):
+        failures.append(f"{label}: Enter did not close the room wizard")
+    expect_not_spoken_by_the_program(session, "Added room", label, failures)
+
+
+def scenario_tads_result(session, orca, failures):
+    """A new TADS project from the player by keys, Add > Room..., a name and OK: Orca says the result."""
+    label = "Orca: Add Room in the TADS creator"
+    window = a11y.open_tads_window(session, label, failures, "Harbour")
+    if window is None:
+        return
+    if not a11y.tads_menu_entry(session, ["alt+a"], "Room...", label, failures):
+        return
+    if a11y.dialog(session, "TADS room", label, failures) is None:
+        return
+    session.type("Pier")
+    # Shift+Tab from the name goes round to Cancel, then to OK.
+    session.keys("shift+Tab", "shift+Tab")
+    if (a11y.FOCUS.last() or ("", ""))[:2] != ("push button", "OK"):
+        failures.append(f"{label}: Shift+Tab from the name did not reach OK; heard {a11y.FOCUS.last()!r}")
+        return
+    mark = orca.press(session, "space")
+    orca.expect("Added room: Pier.", mark, label, failures, whole=True)
+    expect_not_spoken_by_the_program(session, "Added room", label, failures)
+
+
+def expect_not_spoken_by_the_program(session, phrase, label, failures):
+    """Where a screen reader runs, it alone speaks a result: the program's own speech does not."""
+    spoken = [text for text in session.own_speech.spoken() if phrase in text]
+    if spoken:
+        failures.append(f"{label}: the program's own speech said it too: {spoken!r}")
+    else:
+        print(f"ok: {label}: the program's own speech did not say it again")
+
+
+SCENARIOS = [
+    scenario_creator_result,
+    scenario_tads_result,
+]
+
+
+def run(scenario, binary, failures):
+    """The scenario with an Orca of its own, started before the program."""
+    started = time.time()
+    try:
+        orca = Orca()
+    except Exception as e:
+        failures.append(f"{scenario.__name__}: {e}")
+        return
+
+    def body(session, program_speech):
+        session.own_speech = program_speech
+        scenario(session, orca, failures)
+
+    try:
+        session = run_with_speech(binary, None, scenario.__name__, body, failures)
+    finally:
+        print(f"note: {scenario.__name__}: Orca started in {orca.start_seconds:.1f} s; "
+              f"the scenario took {time.time() - started:.1f} s")
+        # Everything Orca said, for whoever looks into a scenario.
+        if os.environ.get("QUILL_ORCA_VERBOSE"):
+            print(orca.describe(0))
+        orca.close()
+    if session is not None:
+        criticals = [line for line in session.toolkit_criticals()
+                     if not any(fault in line for fault in ORCA_TOOLKIT_FAULTS)]
+        if criticals:
+            failures.append(f"{scenario.__name__}: the toolkit complained on the error stream:\n  " +
+                            "\n  ".join(criticals))
+
+
+# One Orca per user: every scenario holds the machine-wide "orca" lock.
+RUNS_ALONE = {scenario: "orca" for scenario in SCENARIOS}
+
+
+def main():
+    options = a11y.scenario_options("usage: orca_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM",
+                                    [(scenario, None) for scenario in SCENARIOS], RUNS_ALONE, sys.argv[1:])
+    if isinstance(options, int):
+        return options
+    chosen, (binary,) = options
+    if shutil.which("orca") is None:
+        print("FAIL: Orca is not installed (scripts/setup installs it)")
+        return 1
+    binary = os.path.abspath(binary)
+    failures = []
+    a11y.FOCUS = a11y.FocusEvents()
+    for scenario, _ in chosen:
+        with a11y.alone_with(RUNS_ALONE.get(scenario)):
+            run(scenario, binary, failures)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

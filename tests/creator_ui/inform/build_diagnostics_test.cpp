@@ -1,0 +1,90 @@
+// Reading the compilers' problems out of their output.
+#include <gtest/gtest.h>
+
+#include "creator_ui/inform/build_diagnostics.h"
+
+namespace quill::creator_ui {
+
+// Found by the test framework through the record's namespace.
+void PrintTo(const BuildProblem& p, std::ostream* out) {
+    *out << "{" << p.severity << ", \"" << p.message << "\", " << p.line << ", \"" << p.source << "\"}";
+}
+
+namespace {
+
+BuildProblem with_severity(const char* severity) { return {severity, "m", 0, ""}; }
+
+TEST(BuildProblems, EachLineShape) {
+    struct Case {
+        const char* line;
+        std::vector<BuildProblem> expected;
+    } cases[] = {
+        {"story.ni:12: Problem here", {{"error", "Problem here", 12, "story.ni"}}},
+        {"C:\\Projects\\Cave.inform\\Source\\story.ni: 7: warning: unused",
+         {{"warning", "warning: unused", 7, "\\Projects\\Cave.inform\\Source\\story.ni"}}},
+        {"LINE 40 - the phrase is not understood", {{"error", "the phrase is not understood", 40, ""}}},
+        {"In line 3) something", {{"error", ") something", 3, ""}}},
+        {"File \"auto.inf\"; Line 17\t# Error:  No such constant", {{"error", "# Error:  No such constant", 17, ""}}},
+        {"deadline 5: nothing to see", {}},
+        {"[3] Something odd", {{"error", "Something odd", 3, ""}}},
+        {"[Inform 6 compilation]", {}},
+        {"[Step 2 failed]", {{"error", "[Step 2 failed]", 0, ""}}},
+        {"Compiling story", {}},
+        {"   Compilation failed   ", {{"error", "Compilation failed", 0, ""}}},
+        {"Problem: the notebook is missing", {{"notice", "Problem: the notebook is missing", 0, ""}}},
+        {"Warning: see the note below", {{"warning", "Warning: see the note below", 0, ""}}},
+        {"Line \xD9\xA4\xD9\xA2: Arabic-Indic digits", {{"error", "Arabic-Indic digits", 42, ""}}},
+        {"PROBLEM ÉCRIT", {{"error", "PROBLEM ÉCRIT", 0, ""}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_build_problems(c.line, ""), c.expected) << c.line;
+    }
+}
+
+TEST(BuildProblems, ErrorTextComesFirstAndRepeatsAreDropped) {
+    std::string out = "story.ni:3: Problem A\r\nstory.ni:9: B\n\nstory.ni:3: Problem A";
+    std::string err = "  story.ni:3: Problem A  \x0b"
+                      "note: story.ni:9: B\xE2\x80\xA8"
+                      "other.ni:3: Problem A";
+    auto problems = parse_build_problems(out, err);
+    EXPECT_EQ(problems, (std::vector<BuildProblem>{
+                            {"error", "Problem A", 3, "story.ni"},  // the source is no part of the repeat test
+                            {"notice", "B", 9, "story.ni"},
+                            {"error", "B", 9, "story.ni"},  // same line and message, another severity
+                        }));
+}
+
+TEST(BuildProblems, NothingInBlankText) {
+    EXPECT_TRUE(parse_build_problems("", "").empty());
+    EXPECT_TRUE(parse_build_problems(" \n\t\r\n", "\n").empty());
+    EXPECT_EQ(build_problem_summary({}), "No structured compiler problems were recognised.");
+}
+
+TEST(BuildProblems, InvalidBytesDoNotStopTheReading) {
+    auto problems = parse_build_problems("story.ni:4: bad \xff byte", "");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, 4);
+    EXPECT_EQ(problems[0].message, "bad \xEF\xBF\xBD byte");
+}
+
+TEST(BuildProblems, SummaryCountsEverySeverityWithPluralWords) {
+    std::vector<BuildProblem> problems{with_severity("error"), with_severity("notice"), with_severity("notice"),
+                                       with_severity("Error")};
+    EXPECT_EQ(build_problem_summary(problems), "1 errors, 0 warnings, and 3 notices.")
+        << "only the exact words count as errors and warnings";
+    EXPECT_EQ(build_problem_summary({with_severity("warning"), with_severity("warning")}), "0 errors, 2 warnings, and 0 notices.");
+}
+
+TEST(BuildProblems, SeverityIsAPlainSubstringTest) {
+    struct Case {
+        const char* text;
+        const char* severity;
+    } cases[] = {
+        {"2 WARNINGS", "warning"}, {"a footnote", "notice"}, {"Notice:", "notice"},
+        {"notebook warning", "warning"}, {"Fatal", "error"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(_severity(c.text), c.severity) << c.text;
+}
+
+}  // namespace
+}  // namespace quill::creator_ui

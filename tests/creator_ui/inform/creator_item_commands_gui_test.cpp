@@ -1,0 +1,187 @@
+// The explorer's item menu, the edit forms, the world map and renaming in
+// the real window, driven by real key presses.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include <wx/msgdlg.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include "creator_ui/inform/dialogs/rename_item_dialog.h"
+#include "creator_ui/inform/dialogs/room_wizard.h"
+#include "creator_ui/inform/dialogs/world_browser_dialog.h"
+#include "creator_ui/inform/creator_services.h"
+#include "creator_window_fixture.h"
+
+namespace quill::creator_ui {
+namespace {
+
+using namespace testing_fixture;
+using testing_support::when_ready;
+
+const std::string TWO_ROOMS =
+    "\"Cellar\"\n\nThe Cellar is a room.\nThe description of the Cellar is \"Damp.\".\n\n"
+    "The Hall is a room.\nThe Hall is north of the Cellar.\n";
+
+class CreatorItemCommands : public CreatorWindowTest {
+protected:
+    void SetUp() override {
+        CreatorWindowTest::SetUp();
+        open_inform("Cellar", TWO_ROOMS);
+        window->Raise();
+        ASSERT_TRUE(pump_until([&] { return window->IsActive(); })) << "keys reach the active window only";
+        for (int modifier : {WXK_SHIFT, WXK_CONTROL, WXK_ALT}) keys.KeyUp(modifier);
+        pump_for(std::chrono::milliseconds(300));
+        const wxDataViewItem room = node_labelled("Cellar");
+        ASSERT_TRUE(room.IsOk());
+        window->structure->Select(room);
+        window->structure->SetFocus();
+        ASSERT_TRUE(pump_until([&] { return explorer_has_focus(); }));
+    }
+
+    template <typename T>
+    static T* focused_dialog() {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus ? dynamic_cast<T*>(wxGetTopLevelParent(focus)) : nullptr;
+    }
+
+    std::string text() const { return window->editor->GetValue().utf8_string(); }
+
+    wxUIActionSimulator keys;
+};
+
+TEST_F(CreatorItemCommands, AnActivatedConnectionKeepsTheCaretOnItsLineAndTheExplorerGetsTheFocus) {
+    bool seen = false;
+    when_ready([] { return focused_dialog<dialogs::WorldBrowserDialog>() != nullptr; },
+               [&] {
+                   auto* map = focused_dialog<dialogs::WorldBrowserDialog>();
+                   if (!map) return ADD_FAILURE() << "the world map never had the focus";
+                   seen = true;
+                   map->connections->SetSelection(0);
+                   keys.Char(WXK_RETURN);
+               });
+    keys.Char('M', wxMOD_CONTROL);
+    ASSERT_TRUE(pump_until([&] { return seen && status().rfind("World map reviewed", 0) == 0; }));
+    EXPECT_EQ(status(), "World map reviewed: 2 rooms and 1 connections.");
+    // Line 7, as discovery counts it: the caret at its first character.
+    const long line_seven = static_cast<long>(text().find("The Hall is north"));
+    EXPECT_EQ(window->editor->GetInsertionPoint(), line_seven);
+    EXPECT_TRUE(pump_until([&] { return explorer_has_focus(); }));
+    EXPECT_EQ(window->editor->GetInsertionPoint(), line_seven);
+}
+
+TEST_F(CreatorItemCommands, ARoomEditedUnchangedReadsTheSameAndIsAnnounced) {
+    bool seen = false;
+    when_ready([] { return focused_dialog<dialogs::RoomWizardDialog>() != nullptr; },
+               [&] {
+                   auto* form = focused_dialog<dialogs::RoomWizardDialog>();
+                   if (!form) return ADD_FAILURE() << "the edit form never had the focus";
+                   seen = true;
+                   EXPECT_EQ(form->GetTitle().utf8_string(), "Edit room");
+                   EXPECT_EQ(form->values().description, "Damp.");
+                   EXPECT_EQ(form->values().direction, "");
+                   keys.Char(WXK_RETURN);
+               });
+    run_creator_command(*window, "Could not edit item", &CreatorCommands::edit_selected_structure_item);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(status(), "Updated room: Cellar.");
+    // The declaration keeps its meaning; every other line stays.
+    EXPECT_EQ(text(),
+              "\"Cellar\"\n\nCellar is a room.\nThe description of Cellar is \"Damp.\".\n\n"
+              "The Hall is a room.\nThe Hall is north of the Cellar.\n");
+    EXPECT_TRUE(window->dirty);
+    EXPECT_TRUE(pump_until([&] { return explorer_has_focus(); }));
+}
+
+TEST_F(CreatorItemCommands, RenamingTheSelectedRoomAsksWithYesTheDefaultAndRenames) {
+    bool named = false;
+    bool asked = false;
+    when_ready([] { return focused_dialog<dialogs::RenameItemDialog>() != nullptr; },
+               [&] {
+                   auto* rename = focused_dialog<dialogs::RenameItemDialog>();
+                   if (!rename) return ADD_FAILURE() << "the rename dialog never had the focus";
+                   EXPECT_EQ(rename->old_name->GetValue().utf8_string(), "Cellar");
+                   rename->new_name->SetFocus();
+                   named = true;
+                   keys.Text("Vault");
+                   keys.Char(WXK_RETURN);
+                   // Enter again, on the question, takes its default: Yes.
+                   when_ready([&] { return !focused_dialog<dialogs::RenameItemDialog>() && !window->IsActive(); },
+                              [&] {
+                                  asked = true;
+                                  keys.Char(WXK_RETURN);
+                              });
+               });
+    keys.Char('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return named && status().rfind("Renamed", 0) == 0; }, std::chrono::seconds(8)))
+        << status();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(status(), "Renamed 3 source references from Cellar to Vault.");
+    EXPECT_EQ(text(),
+              "\"Cellar\"\n\nThe Vault is a room.\nThe description of the Vault is \"Damp.\".\n\n"
+              "The Hall is a room.\nThe Hall is north of the Vault.\n");
+}
+
+TEST_F(CreatorItemCommands, ShiftF10OpensTheItemMenuWhoseRenameOpensTheRenameDialog) {
+    bool opened = false;
+    window->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        opened = true;
+        event.Skip();
+    });
+    // The menu first closed by Escape: nothing runs, the explorer has the focus again.
+    when_ready([&] { return opened; }, [&] { keys.Char(WXK_ESCAPE); });
+    keys.Char(WXK_F10, wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return opened; })) << "Shift+F10 opened no menu";
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(pump_until([&] { return explorer_has_focus(); }));
+    EXPECT_EQ(text(), TWO_ROOMS);
+
+    // Then, the first entry highlighted as the menu opens, Down to "Rename..." and Enter.
+    opened = false;
+    bool renamed = false;
+    std::string title;
+    when_ready([&] { return opened; },
+               [&] {
+                   when_ready([] { return focused_dialog<wxDialog>() != nullptr; },
+                              [&] {
+                                  auto* shown = focused_dialog<wxDialog>();
+                                  renamed = dynamic_cast<dialogs::RenameItemDialog*>(shown) != nullptr;
+                                  title = shown ? shown->GetTitle().utf8_string() : "no dialog";
+                                  keys.Char(WXK_ESCAPE);
+                              });
+                   keys.Char(WXK_DOWN);
+                   keys.Char(WXK_RETURN);
+               });
+    keys.Char(WXK_F10, wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return !title.empty(); }, std::chrono::seconds(8))) << "the menu opened no dialog";
+    EXPECT_TRUE(renamed) << title;
+    EXPECT_TRUE(pump_until([&] { return explorer_has_focus() && !focused_dialog<dialogs::RenameItemDialog>(); }));
+    EXPECT_EQ(text(), TWO_ROOMS);
+}
+
+TEST_F(CreatorItemCommands, ARightClickOnTheRoomOpensOneMenu) {
+    int opened = 0;
+    window->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++opened;
+        event.Skip();
+    });
+    const auto dismiss = [&] { when_ready([&] { return opened > 0; }, [&] { keys.Char(WXK_ESCAPE); }); };
+    dismiss();
+    const wxRect row = window->structure->GetItemRect(window->structure->GetSelection());
+    ASSERT_FALSE(row.IsEmpty());
+    keys.MouseMove(window->structure->ClientToScreen(wxPoint(row.GetLeft() + 20, row.GetTop() + row.GetHeight() / 2)));
+    pump_for(std::chrono::milliseconds(200));
+    keys.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(pump_until([&] { return opened > 0; })) << "a right click opened no menu";
+    // A second menu right after the first would be a second binding answering the same click.
+    pump_for(std::chrono::milliseconds(800));
+    if (opened > 1) keys.Char(WXK_ESCAPE);
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(text(), TWO_ROOMS);
+}
+
+}  // namespace
+}  // namespace quill::creator_ui

@@ -1,0 +1,634 @@
+// Every class of name an author may type, in every role the Inform
+// generators write one in, built with the real Inform 7 and played in the
+// player's Z-machine engine: each accepted name must show as typed (in the
+// room heading, in "You can see", when examined and in the inventory), and
+// each refused one must be refused with a sentence that says what is wrong.
+//
+// Inform is slow, so many cases share a story: the cases are packed into
+// stories whose names cannot be mistaken for one another, the stories are
+// built side by side, and a story that does not build is split in halves
+// until the cases that break it are found.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <semaphore>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "adapters/game_recorder.h"
+#include "adapters/registry.h"
+#include "creator_ui/inform/inform_backend.h"
+#include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/logic_blocks.h"
+#include "creator_ui/inform/puzzles.h"
+#include "creator_ui/inform/story_logic.h"
+#include "creator_ui/inform/story_templates.h"
+#include "support/shared_tools.h"
+#include "support/temp_dir.h"
+#include "util/errors.h"
+#include "util/text.h"
+
+namespace quill::creator_ui {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::GameRecorder;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// The build links the program folder, with its engines, beside the tests.
+const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
+
+// ---------------------------------------------------------------- the table
+
+enum class Role {
+    ROOM,
+    OBJECT,
+    CONTAINER,
+    DOOR,
+    KEY,
+    CHARACTER,
+    CONVERSATION,
+    PUZZLE,
+    VARIABLE,
+    EVENT,
+    QUEST,
+    STARTER_ROOM,
+    TITLE,
+};
+
+constexpr Role ROLES[] = {
+    Role::ROOM,   Role::OBJECT,   Role::CONTAINER, Role::DOOR,  Role::KEY,
+    Role::CHARACTER, Role::CONVERSATION, Role::PUZZLE, Role::VARIABLE, Role::EVENT,
+    Role::QUEST,  Role::STARTER_ROOM, Role::TITLE,
+};
+
+std::string role_name(Role role) {
+    switch (role) {
+        case Role::ROOM: return "room";
+        case Role::OBJECT: return "object";
+        case Role::CONTAINER: return "container";
+        case Role::DOOR: return "door";
+        case Role::KEY: return "key";
+        case Role::CHARACTER: return "character";
+        case Role::CONVERSATION: return "conversation topic";
+        case Role::PUZZLE: return "puzzle subject";
+        case Role::VARIABLE: return "variable";
+        case Role::EVENT: return "event subject";
+        case Role::QUEST: return "quest";
+        case Role::STARTER_ROOM: return "starter-story room";
+        case Role::TITLE: return "starter-story title";
+    }
+    return "";
+}
+
+bool starter_role(Role role) { return role == Role::STARTER_ROOM || role == Role::TITLE; }
+
+// One class of name. A refused class is refused in every role but those
+// where the name is only text; an accepted one may be refused in a role that
+// has no form for it.
+struct NameClass {
+    std::string typed;
+    std::string refusal{};               // what every refusal of it names; empty when accepted
+    std::vector<Role> only_text{};       // roles that take a refused name as text
+    std::map<Role, std::string> refused_as{};  // roles that refuse an accepted name, and what they say
+};
+
+const std::string DESCRIPTION = "Inform would read it as a description of things, not as a name.";
+
+const std::vector<NameClass>& name_classes() {
+    static const std::vector<NameClass> classes = {
+        {"Lantern"},
+        {"'tis"},
+        {"Back\\slash"},
+        {"Caf\xC3\xA9"},
+        {"Zo\xC3\xAB's room"},
+        {"'Ruby'"},
+        {"Mary's kitchen"},
+        {"the great lamp"},
+        {"Table"},
+        {"Table setting"},
+        {"Locked Room", "", {}, {{Role::VARIABLE, DESCRIPTION}}},
+        {"The Baker"},
+        {"A Tale of Two Cities"},
+        {"Dark Cave"},
+        {"Score", "Inform already has its own value of that name.", {Role::CONVERSATION, Role::TITLE}},
+        {"Time of day", "Inform already has its own value of that name.", {Role::CONVERSATION, Role::TITLE}},
+        {"Nobody", "Inform already uses that word itself.", {Role::CONVERSATION, Role::TITLE}},
+        {"Open", DESCRIPTION, {Role::CONVERSATION, Role::TITLE}},
+        {"A room with 3 doors", "cannot contain the word \"with\"", {Role::CONVERSATION, Role::TITLE}},
+        {"Intro: gate", "cannot contain a colon", {Role::TITLE}},
+        {"Gate:", "cannot contain a colon", {Role::TITLE}},
+        {"The \"Blue\" box", "cannot contain quotation marks", {Role::TITLE}},
+        {"Note [old]", "cannot contain square brackets", {Role::TITLE}},
+        {"St. Ives", "cannot contain a full stop", {Role::TITLE}},
+    };
+    return classes;
+}
+
+// What a refusal of the case must say, or nothing when it is accepted.
+std::optional<std::string> expected_refusal(const NameClass& name, Role role) {
+    if (auto found = name.refused_as.find(role); found != name.refused_as.end()) return found->second;
+    if (name.refusal.empty()) return std::nullopt;
+    if (std::find(name.only_text.begin(), name.only_text.end(), role) != name.only_text.end()) return std::nullopt;
+    return name.refusal;
+}
+
+// The name as play shows it: a lower-case article typed before it is the
+// sentences' own, which they replace with theirs.
+std::string shown(const std::string& typed) {
+    for (const char* article : {"the ", "a ", "an "})
+        if (typed.starts_with(article)) return typed.substr(std::string(article).size());
+    return typed;
+}
+
+struct Case {
+    const NameClass* name;
+    Role role;
+    std::string label() const { return "\"" + name->typed + "\" as " + role_name(role); }
+};
+
+// ---------------------------------------------------------------- writing a story
+
+// Whether the program folder's Z-machine engine is our own front (a
+// launcher of ours carries the mark on its second line). Debian's dfrotz
+// 2.54 prints nothing of bold text (room headings, the end of the story), and
+// reads a backslash typed as the start of one of its own commands.
+bool engine_is_our_front() {
+    static const bool ours = [] {
+        std::ifstream in(PROGRAM_FOLDER / "engines" / "dfrotz");
+        std::string first, second;
+        return std::getline(in, first) && std::getline(in, second) && second == "# Quillmere engine launcher";
+    }();
+    return ours;
+}
+
+// One command of the walk-through and what its answer must hold.
+struct Step {
+    std::string command;
+    std::vector<std::string> expected;
+    std::string what;
+    std::vector<std::string> bold{};  // printed in bold (a heading): checked only where the engine shows it
+};
+
+constexpr const char* HUB = "Starting Room";
+constexpr const char* HUB_DESCRIPTION = "The hub of the test.";
+constexpr const char* WORDS[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
+                                 "india", "juliet", "kilo", "lima", "mike", "november", "oscar", "papa"};
+constexpr const char* DOOR_WAYS[] = {"east", "west", "south", "northeast", "northwest", "southeast", "southwest",
+                                     "up", "down"};
+
+// A story as its cases write it, section by section, as the creator's
+// commands append them.
+struct StoryText {
+    std::string source = "\"Names\" by \"Quillmere\"\n";
+    std::string last_room = HUB;
+    std::size_t doors = 0;
+    std::size_t helpers = 0;
+    bool mara = false;
+    std::vector<Step> opening;  // checked against the text before the first command
+    std::vector<std::string> visible;
+    std::vector<Step> hub;
+    std::vector<std::string> carried;
+    std::vector<Step> away;
+    std::vector<Step> rooms;
+
+    StoryText() { add(HUB, room_source({HUB, HUB_DESCRIPTION})); }
+    void add(const std::string& heading, const std::string& generated) {
+        source = append_section(source, text::strip(heading), generated);
+    }
+    std::string helper() { return WORDS[helpers++ % std::size(WORDS)]; }
+};
+
+// Whether the player can type the name to this engine.
+bool typable(const std::string& name) { return engine_is_our_front() || name.find('\\') == std::string::npos; }
+
+void look_at(StoryText& story, const std::string& name, const std::string& description, const std::string& what) {
+    story.visible.push_back(shown(name));
+    if (typable(name)) story.hub.push_back({"examine " + shown(name), {description}, what + ", examined"});
+}
+
+void take(StoryText& story, const std::string& name, const std::string& what,
+          std::vector<std::string> expected = {"Taken."}) {
+    if (!typable(name)) return;
+    story.hub.push_back({"take " + shown(name), std::move(expected), what + ", taken"});
+    story.carried.push_back(shown(name));
+}
+
+// Writes the case into the story, or throws the generators' refusal.
+void write_case(const Case& c, StoryText& story) {
+    const std::string& t = c.name->typed;
+    const std::string what = c.label();
+    const std::string word = story.helper();
+    const std::string description = "Made for the test as " + word + ".";
+    switch (c.role) {
+        case Role::ROOM: {
+            story.add(t, room_source({t, description, "south", story.last_room}));
+            story.last_room = text::strip(t);
+            story.rooms.push_back({"north", {description}, what + ", entered", {shown(t)}});
+            break;
+        }
+        case Role::OBJECT:
+            story.add(t, object_source({.name = t, .location = HUB, .description = description, .kind = "thing"}));
+            look_at(story, t, description, what);
+            take(story, t, what);
+            break;
+        case Role::CONTAINER:
+            story.add(t, object_source({.name = t,
+                                        .location = HUB,
+                                        .description = description,
+                                        .openable = true,
+                                        .kind = "container",
+                                        .initial_state = "closed"}));
+            look_at(story, t, description, what);
+            if (typable(t)) story.hub.push_back({"open " + shown(t), {"You open", shown(t)}, what + ", opened"});
+            take(story, t, what);
+            break;
+        case Role::DOOR: {
+            if (story.doors == std::size(DOOR_WAYS)) throw std::logic_error("a story has room for nine doors");
+            const std::string way = DOOR_WAYS[story.doors++];
+            const std::string yard = word + " yard";
+            const std::string yard_description = "A yard behind the door, " + word + ".";
+            story.add(yard, room_source({yard, yard_description}));
+            story.add(t, door_source({.name = t,
+                                      .first_room = HUB,
+                                      .direction = way,
+                                      .second_room = yard,
+                                      .description = description}));
+            look_at(story, t, description, what);
+            story.away.push_back({way, {shown(t), yard_description}, what + ", gone through"});
+            story.away.push_back({direction_opposite(way), {HUB_DESCRIPTION}, what + ", come back through"});
+            break;
+        }
+        case Role::KEY: {
+            const std::string box = word + " box";
+            story.add(box,
+                      object_source({.name = box, .location = HUB, .kind = "container", .initial_state = "locked"}));
+            story.add(t, object_source(
+                             {.name = t, .location = HUB, .description = description, .kind = "key", .unlocks = box}));
+            look_at(story, t, description, what);
+            take(story, t, what);
+            if (typable(t))
+                story.hub.push_back(
+                    {"unlock " + box + " with " + shown(t), {"You unlock the " + box + "."}, what + ", used"});
+            break;
+        }
+        case Role::CHARACTER:
+            story.add(t, character_source({.name = t, .kind = "woman", .location = HUB, .description = description}));
+            look_at(story, t, description, what);
+            break;
+        case Role::CONVERSATION: {
+            if (!story.mara) {
+                story.add("Mara", character_source({.name = "Mara", .kind = "woman", .location = HUB}));
+                story.mara = true;
+            }
+            const std::string answer = "Mara answers about " + t + " for " + word + ".";
+            story.add("Mara and " + t, conversation_source({.person = "Mara", .topic = t, .response = answer}));
+            if (typable(t)) story.hub.push_back({"ask Mara about " + t, {answer}, what + ", asked about"});
+            break;
+        }
+        case Role::PUZZLE: {
+            story.add(t, object_source({.name = t, .location = HUB, .description = description, .kind = "thing"}));
+            const std::string solved = "The puzzle of " + t + " is solved.";
+            story.add("Puzzle - Find object - " + t,
+                      puzzle_source({.kind = "Find object", .subject = t, .message = solved}));
+            look_at(story, t, description, what);
+            // The solved rule answers in place of the taking's report.
+            take(story, t, what, {solved});
+            break;
+        }
+        case Role::VARIABLE: {
+            story.add("Variable - " + t, variable_source({.name = t, .kind = "Number", .initial_value = "3"}));
+            // The substitution names the variable as it was typed.
+            const std::string message = "The variable " + t + " is [" + t + "].";
+            story.source = append_logic_block(story.source, {.name = "Show " + t,
+                                                             .event_type = "Custom Inform event",
+                                                             .custom_event = "When play begins",
+                                                             .actions = {{"Say message", "", message}}});
+            story.opening.push_back({"", {"The variable " + t + " is 3."}, what + ", shown"});
+            break;
+        }
+        case Role::EVENT: {
+            story.add(t, object_source({.name = t, .location = HUB, .description = description, .kind = "thing"}));
+            const std::string ran = "The event of " + t + " ran.";
+            story.source = append_logic_block(story.source, {.name = t,
+                                                             .event_type = "Player examines something",
+                                                             .subject = t,
+                                                             .actions = {{"Say message", "", ran}}});
+            story.visible.push_back(shown(t));
+            if (typable(t)) story.hub.push_back({"examine " + shown(t), {description, ran}, what + ", examined"});
+            break;
+        }
+        case Role::QUEST: {
+            const std::string token = word + " token";
+            story.add(token, object_source({.name = token, .location = HUB, .kind = "thing"}));
+            const std::string done = "The quest " + t + " is done.";
+            story.source = append_quest_block(story.source, {.name = t,
+                                                             .starts_when = "the player is in Starting Room",
+                                                             .completes_when = "the player carries the " + token,
+                                                             .reward_message = done});
+            story.hub.push_back({"take " + token, {"Taken.", done}, what + ", completed"});
+            break;
+        }
+        case Role::STARTER_ROOM:
+        case Role::TITLE:
+            throw std::logic_error("a starter story is written whole");
+    }
+}
+
+// The starter story of its cases (at most one room and one title), with
+// scoring and the goal of reaching the second room.
+std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& opening, std::vector<Step>& steps) {
+    StoryWizardOptions options{.title = "Starter story",
+                               .template_name = "Two connected rooms",
+                               .goal = "Escape",
+                               .goal_target = "Second Room",
+                               .include_score = true};
+    for (const Case& c : cases) {
+        if (c.role == Role::STARTER_ROOM) {
+            options.room_names["Starting Room"] = c.name->typed;
+            opening.push_back(
+                {"", {"This is where the story begins."}, c.label() + ", started in", {shown(c.name->typed)}});
+        } else {
+            options.title = c.name->typed;
+        }
+    }
+    const std::string source = generate_story(options);
+    steps.push_back({"about", {text::strip(options.title) + " was created with Quillmere."}, "the title, asked about"});
+    // Reaching the goal awards the point that scoring offers.
+    steps.push_back({"north", {"1 out of a possible 1"}, "the goal, reached", {"You have completed your goal!"}});
+    return source;
+}
+
+// ---------------------------------------------------------------- packing
+
+// Two names the story could not tell apart: the same, or one the start of
+// the other (Inform takes a name for an abbreviation of a longer one).
+bool clash(const std::string& a, const std::string& b) {
+    const std::string x = text::casefold(shown(a)), y = text::casefold(shown(b));
+    return x == y || x.starts_with(y + " ") || y.starts_with(x + " ");
+}
+
+struct StoryPlan {
+    bool starter = false;
+    std::vector<Case> cases;
+    std::string label() const {
+        std::string out;
+        for (const Case& c : cases) out += (out.empty() ? "" : ", ") + c.label();
+        return out;
+    }
+};
+
+std::vector<StoryPlan> pack(const std::vector<Case>& cases) {
+    constexpr std::size_t MOST = 14;
+    std::vector<StoryPlan> plans;
+    for (const Case& c : cases) {
+        const bool starter = starter_role(c.role);
+        StoryPlan* home = nullptr;
+        for (StoryPlan& plan : plans) {
+            if (plan.starter != starter) continue;
+            const bool fits = std::none_of(plan.cases.begin(), plan.cases.end(), [&](const Case& other) {
+                if (starter) return other.role == c.role;
+                return clash(other.name->typed, c.name->typed);
+            });
+            const std::size_t doors = std::count_if(plan.cases.begin(), plan.cases.end(),
+                                                    [](const Case& o) { return o.role == Role::DOOR; });
+            if (fits && plan.cases.size() < MOST && (c.role != Role::DOOR || doors < std::size(DOOR_WAYS))) {
+                home = &plan;
+                break;
+            }
+        }
+        if (!home) home = &plans.emplace_back(StoryPlan{starter, {}});
+        home->cases.push_back(c);
+    }
+    return plans;
+}
+
+// ---------------------------------------------------------------- building and playing
+
+struct Written {
+    std::string source;
+    std::vector<Step> opening;
+    std::vector<Step> steps;
+};
+
+Written write(const StoryPlan& plan) {
+    Written out;
+    if (plan.starter) {
+        out.source = write_starter(plan.cases, out.opening, out.steps);
+        return out;
+    }
+    StoryText story;
+    for (const Case& c : plan.cases) write_case(c, story);
+    out.source = story.source;
+    out.opening = story.opening;
+    std::vector<std::string> seen;
+    for (const std::string& name : story.visible) seen.push_back(name);
+    if (!seen.empty()) out.steps.push_back({"look", seen, "every thing and person, in You can see"});
+    for (Step& step : story.hub) out.steps.push_back(std::move(step));
+    if (!story.carried.empty()) out.steps.push_back({"inventory", story.carried, "what was taken, in the inventory"});
+    for (Step& step : story.away) out.steps.push_back(std::move(step));
+    for (Step& step : story.rooms) out.steps.push_back(std::move(step));
+    return out;
+}
+
+// Inform runs several at once, each holding some hundred megabytes.
+std::counting_semaphore<16>& build_slots() {
+    static std::counting_semaphore<16> slots(
+        static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u)));
+    return slots;
+}
+
+// Inform's problem messages from the build's output, or its last lines.
+std::string problems_of(const BuildResult& result) {
+    const std::string all = result.stdout_text + "\n" + result.stderr_text;
+    const std::size_t first = all.find(">-->");
+    std::string out = first == std::string::npos ? all.substr(all.size() > 1500 ? all.size() - 1500 : 0)
+                                                 : all.substr(first, 3000);
+    return result.message + "\n" + out;
+}
+
+struct Build {
+    std::optional<fs::path> story;
+    std::string problems;
+};
+
+Build build(const fs::path& inform, const fs::path& folder, const std::string& source) {
+    const fs::path project = folder / "Story.inform";
+    write_file(project / "Source" / "story.ni", source);
+    // Inform wants a project's identity; any fixed one will do.
+    write_file(project / "uuid.txt", "0B0A0B0A-0B0A-4B0A-8B0A-0B0A0B0A0B0A\n");
+    const std::optional<InformToolchain> toolchain = toolchain_from_inform_distribution(inform, project, "z8");
+    if (!toolchain) return {std::nullopt, "no Inform toolchain in " + inform.string()};
+    build_slots().acquire();
+    const BuildResult result = build_project(*toolchain, project);
+    build_slots().release();
+    if (!result.success) return {std::nullopt, problems_of(result)};
+    return {result.output_file, ""};
+}
+
+// The text of each turn, white space made single: the opening, then one per
+// command. Stops at the first command the game did not answer.
+std::vector<std::string> play(const fs::path& story, const std::vector<Step>& steps, std::string& failure) {
+    GameRecorder recorder;
+    AdapterRegistry registry(PROGRAM_FOLDER);
+    std::unique_ptr<GameAdapter> adapter =
+        registry.create_for(story, recorder.output(), recorder.exit(), recorder.status(), recorder.input_mode());
+    adapter->start(story, story.parent_path());
+    std::vector<std::string> turns;
+    const auto turn_text = [&](std::size_t n) {
+        std::string joined;
+        for (const std::string& passage : recorder.record().turn(n)) joined += passage + " ";
+        return text::join(text::split_whitespace(joined), " ");
+    };
+    if (!recorder.wait_for_prompts(1)) {
+        failure = "the story never asked for a command";
+        return turns;
+    }
+    turns.push_back(turn_text(0));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        adapter->send(steps[i].command);
+        if (!recorder.wait_for_prompts(i + 2)) {
+            failure = "no answer to \"" + steps[i].command + "\"";
+            break;
+        }
+        turns.push_back(turn_text(i + 1));
+    }
+    adapter->stop();
+    recorder.stop_returned();
+    return turns;
+}
+
+struct Outcome {
+    StoryPlan plan;
+    std::vector<std::string> failures;  // stories that did not build, each with its cases
+    Written written;
+    std::vector<std::string> turns;
+    std::string play_failure;
+};
+
+// Builds the plan; when it fails, the halves again, down to the cases that
+// break it.
+void build_or_split(const fs::path& inform, const fs::path& folder, const StoryPlan& plan, Outcome& outcome,
+                    bool whole) {
+    Written written;
+    try {
+        written = write(plan);
+    } catch (const std::exception& e) {
+        outcome.failures.push_back(plan.label() + ": written alone each, but not together: " + e.what());
+        return;
+    }
+    const Build built = build(inform, folder, written.source);
+    if (built.story) {
+        if (whole) {
+            outcome.written = std::move(written);
+            std::string failure;
+            outcome.turns = play(*built.story, outcome.written.steps, failure);
+            outcome.play_failure = failure;
+        }
+        return;
+    }
+    if (plan.cases.size() == 1) {
+        outcome.failures.push_back(plan.label() + " does not build:\n" + built.problems + "\nThe source:\n" +
+                                   written.source);
+        return;
+    }
+    const std::size_t half = plan.cases.size() / 2;
+    StoryPlan first{plan.starter, {plan.cases.begin(), plan.cases.begin() + half}};
+    StoryPlan second{plan.starter, {plan.cases.begin() + half, plan.cases.end()}};
+    Outcome first_outcome, second_outcome;
+    auto pending = std::async(std::launch::async, [&] {
+        build_or_split(inform, folder / "a", first, first_outcome, false);
+    });
+    build_or_split(inform, folder / "b", second, second_outcome, false);
+    pending.get();
+    for (Outcome* part : {&first_outcome, &second_outcome})
+        for (std::string& f : part->failures) outcome.failures.push_back(std::move(f));
+    if (outcome.failures.empty())
+        outcome.failures.push_back(plan.label() + ": each half builds, the whole does not:\n" + built.problems);
+}
+
+TEST(InformNamesInPlay, EveryNameShowsAsTypedOrIsRefusedWithWhatIsWrong) {
+    const std::optional<fs::path> inform = testing_support::shared_tool("inform7");
+    if (!inform) GTEST_SKIP() << testing_support::shared_tool_missing("inform7");
+    ASSERT_TRUE(fs::exists(PROGRAM_FOLDER / "engines" / "dfrotz")) << "the program folder has no Z-machine engine";
+    const bool ours = engine_is_our_front();
+    if (!ours)
+        std::printf("Room headings and other bold text are not checked, nor commands that type a backslash: "
+                    "engines/dfrotz is not our front but Debian's dfrotz, which prints no bold text and takes a "
+                    "backslash for its own command.\n");
+
+    // Refusals are decided by the generators alone; the rest goes into stories.
+    std::vector<Case> accepted;
+    for (const NameClass& name : name_classes()) {
+        for (Role role : ROLES) {
+            const Case c{&name, role};
+            const std::optional<std::string> refusal = expected_refusal(name, role);
+            std::string refused;
+            try {
+                if (starter_role(role)) {
+                    std::vector<Step> opening, steps;
+                    write_starter({c}, opening, steps);
+                } else {
+                    StoryText scratch;
+                    write_case(c, scratch);
+                }
+            } catch (const ValueError& e) {
+                refused = e.what();
+            }
+            if (refusal) {
+                EXPECT_NE(refused.find(*refusal), std::string::npos)
+                    << c.label() << " must be refused, saying \"" << *refusal << "\"; "
+                    << (refused.empty() ? "it was accepted" : "the refusal was: " + refused);
+                continue;
+            }
+            EXPECT_EQ(refused, "") << c.label() << " must be accepted";
+            if (refused.empty()) accepted.push_back(c);
+        }
+    }
+
+    TempDir dir;
+    const std::vector<StoryPlan> plans = pack(accepted);
+    std::vector<Outcome> outcomes(plans.size());
+    std::vector<std::future<void>> running;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        outcomes[i].plan = plans[i];
+        running.push_back(std::async(std::launch::async, [&, i] {
+            build_or_split(*inform, dir / ("story-" + std::to_string(i)), plans[i], outcomes[i], true);
+        }));
+    }
+    for (auto& r : running) r.get();
+
+    for (const Outcome& outcome : outcomes) {
+        for (const std::string& failure : outcome.failures) ADD_FAILURE() << failure;
+        if (!outcome.failures.empty()) continue;
+        const std::string story = "in the story of " + outcome.plan.label();
+        EXPECT_EQ(outcome.play_failure, "") << story;
+        const auto check = [&](const Step& step, const std::string& turn) {
+            for (const std::string& expected : step.expected) {
+                EXPECT_NE(turn.find(expected), std::string::npos)
+                    << step.what << ": \"" << expected << "\" not in the answer to \"" << step.command << "\": " << turn
+                    << "\n" << story;
+            }
+            for (const std::string& bold : step.bold) {
+                if (!ours) continue;
+                EXPECT_NE(turn.find(bold), std::string::npos)
+                    << step.what << ": \"" << bold << "\", in bold, not shown: " << turn << "\n" << story;
+            }
+        };
+        if (outcome.turns.empty()) continue;
+        for (const Step& step : outcome.written.opening) check(step, outcome.turns.front());
+        for (std::size_t i = 0; i < outcome.written.steps.size() && i + 1 < outcome.turns.size(); ++i)
+            check(outcome.written.steps[i], outcome.turns[i + 1]);
+    }
+}
+
+}  // namespace
+}  // namespace quill::creator_ui

@@ -1,0 +1,207 @@
+#include "creator_ui/inform/inform_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/refusal.h"
+
+namespace quill::creator_ui::inform_names {
+namespace {
+
+using testing_support::refusal;
+
+TEST(InformNames, CleaningMakesOneLineOfWordsWithSingleSpaces) {
+    struct Case {
+        std::string value;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"  Old \t Oak\n\r\n Door  ", "Old Oak Door"},
+        {"O'Brien's (old) room, {east}", "O'Brien's (old) room, {east}"},
+        {"Caf\xC3\xA9 Stra\xC3\x9F"
+         "e",
+         "Caf\xC3\xA9 Stra\xC3\x9F"
+         "e"},
+        {"no\xC2\xA0"
+         "break\xE2\x80\x83"
+         "em\x1F"
+         "unit",
+         "no break em unit"},
+        {"Back\\slash", "Back\\slash"},
+        // "with" is refused as a word only.
+        {"Withering Heights", "Withering Heights"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clean(c.value, "room name"), c.expected) << c.value;
+}
+
+// Every refusal says what is wrong with the name: the mark or the word.
+TEST(InformNames, CleaningRefusesEachMarkWithASentenceNamingIt) {
+    struct Case {
+        std::string value;
+        std::string label;
+        std::string message;
+    };
+    const std::string COLON =
+        " cannot contain a colon: Inform would take it as the start of a rule, and a section heading may not hold one.";
+    const std::vector<Case> cases = {
+        {"", "room name", "Enter a room name."},
+        {" \t\n ", "room name", "Enter a room name."},
+        {"", "object name", "Enter an object name."},
+        {"the \"big\" hall", "room name", "The room name cannot contain quotation marks or line breaks."},
+        {"The \"Blue\" box", "quest name", "The quest name cannot contain quotation marks or line breaks."},
+        {"Hall [old", "door name",
+         "The door name cannot contain square brackets: Inform would read them as a comment."},
+        {"Hall]", "door name", "The door name cannot contain square brackets: Inform would read them as a comment."},
+        {"[\"x\"]", "door name", "The door name cannot contain quotation marks or line breaks."},
+        {"Mrs. Smith", "character name",
+         "The character name cannot contain a full stop: Inform would take it as the end of the sentence."},
+        {"Intro: gate", "room name", "The room name" + COLON},
+        {"Gate:", "door name", "The door name" + COLON},
+        {"A room with 3 doors", "object name",
+         "The object name cannot contain the word \"with\": Inform would read what follows it as the properties of "
+         "something new."},
+        {"Room WITH a view", "room name",
+         "The room name cannot contain the word \"with\": Inform would read what follows it as the properties of "
+         "something new."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(refusal([&] { clean(c.value, c.label); }), c.message) << c.value;
+    // A heading's text may hold the word, since no sentence reads it.
+    EXPECT_EQ(clean_heading("Talk with Ann", "event name"), "Talk with Ann");
+    EXPECT_EQ(refusal([&] { clean_heading("Intro: gate", "event name"); }), "The event name" + COLON);
+}
+
+TEST(InformNames, ReservedNamesAreRefusedWhateverTheirCaseOrArticle) {
+    struct Case {
+        std::string name;
+        std::string message;  // "(accepted)" when the name is free
+    };
+    const std::vector<Case> cases = {
+        {"Score", "The room name cannot be Score: Inform already has its own value of that name."},
+        {"Time of day", "The room name cannot be Time of day: Inform already has its own value of that name."},
+        {"the player", "The room name cannot be the player: Inform already has its own value of that name."},
+        {"Story Title", "The room name cannot be Story Title: Inform already has its own value of that name."},
+        {"Nothing", "The room name cannot be Nothing: Inform already uses that word itself."},
+        {"Everyone", "The room name cannot be Everyone: Inform already uses that word itself."},
+        {"Kind", "The room name cannot be Kind: Inform keeps that word for kinds of things."},
+        {"NorthEast", "The room name cannot be NorthEast: Inform already uses that word for a direction."},
+        // A description and nothing else names no one thing, whatever form
+        // declares it.
+        {"Lit", "The room name cannot be Lit: Inform would read it as a description of things, not as a name."},
+        {"Locked Open",
+         "The room name cannot be Locked Open: Inform would read it as a description of things, not as a name."},
+        {"the door", "The room name cannot be the door: Inform would read it as a description of things, not as a "
+                     "name."},
+        {"Rooms", "The room name cannot be Rooms: Inform would read it as a description of things, not as a name."},
+        {"Locked Room", "(accepted)"},
+        {"Score board", "(accepted)"},
+        {"Nothing Special", "(accepted)"},
+        {"Northern Hall", "(accepted)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(refusal([&] { refuse_reserved(c.name, "room name"); }), c.message) << c.name;
+}
+
+TEST(InformNames, NamesInformWouldMisreadAreDeclaredByCalled) {
+    struct Case {
+        std::string name;
+        std::string room;
+        std::string thing;   // a container in the Hall
+        std::string person;  // a woman in the Hall
+    };
+    const std::vector<Case> cases = {
+        {"Kitchen", "Kitchen is a room.", "The Kitchen is a container in Hall.", "Kitchen is a woman in Hall."},
+        {"brass box", "brass box is a room.", "The brass box is a container in Hall.",
+         "brass box is a woman in Hall."},
+        // An adjective first, or a kind alone: a description, not a name.
+        {"Locked Room", "There is a room called Locked Room.",
+         "A container called a Locked Room is in Hall.", "A woman called Locked Room is in Hall."},
+        {"open door", "There is a room called open door.", "A container called an open door is in Hall.",
+         "A woman called an open door is in Hall."},
+        // A kind's word, or an adjective, that is not the whole of the
+        // description is harmless.
+        {"Starting Room", "Starting Room is a room.", "The Starting Room is a container in Hall.",
+         "Starting Room is a woman in Hall."},
+        {"Dark Cave", "Dark Cave is a room.", "The Dark Cave is a container in Hall.", "Dark Cave is a woman in Hall."},
+        // A sentence that begins with "Table" declares a table.
+        {"Table setting", "The Table setting is a room.", "The Table setting is a container in Hall.",
+         "A woman called Table setting is in Hall."},
+        // A proper name keeps its article.
+        {"The Baker", "There is a room called The Baker.", "A container called The Baker is in Hall.",
+         "A woman called The Baker is in Hall."},
+        {"An Ode", "There is a room called An Ode.", "A container called An Ode is in Hall.",
+         "A woman called An Ode is in Hall."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(room_declaration(c.name), c.room) << c.name;
+        EXPECT_EQ(thing_declaration(c.name, "container", "Hall"), c.thing) << c.name;
+        EXPECT_EQ(person_declaration(c.name, "woman", "Hall"), c.person) << c.name;
+    }
+    EXPECT_EQ(placed_thing_declaration("oak door", "door"), "The oak door is a door.");
+    EXPECT_EQ(placed_thing_declaration("Dark Door", "door"), "There is a door called a Dark Door.");
+    EXPECT_EQ(thing_declaration("Visible Man", "edible thing", "Hall"),
+              "An edible thing called a Visible Man is in Hall.");
+    EXPECT_EQ(refusal([] { refuse_description("Locked Room", "variable name"); }),
+              "The variable name cannot be Locked Room: Inform would read it as a description of things, not as a "
+              "name.");
+    EXPECT_EQ(refusal([] { refuse_description("Dark mode", "variable name"); }), "(accepted)");
+}
+
+TEST(InformNames, ArticlesBelongToTheSentenceUnlessTheyBelongToAProperName) {
+    struct Case {
+        std::string name;
+        std::string common;
+        std::string definite;
+        std::string subject;
+    };
+    const std::vector<Case> cases = {
+        {"the great lamp", "great lamp", "the great lamp", "The great lamp"},
+        {"The brass key", "brass key", "the brass key", "The brass key"},
+        {"an apple", "apple", "the apple", "The apple"},
+        {"The Baker", "The Baker", "The Baker", "The Baker"},
+        {"A Tale of Woe", "A Tale of Woe", "A Tale of Woe", "A Tale of Woe"},
+        {"The", "The", "the The", "The The"},
+        {"Theatre", "Theatre", "the Theatre", "The Theatre"},
+    };
+    for (const Case& c : cases) {
+        const std::string common = common_name(c.name);
+        EXPECT_EQ(common, c.common) << c.name;
+        EXPECT_EQ(definite(common), c.definite) << c.name;
+        EXPECT_EQ(definite_subject(common), c.subject) << c.name;
+    }
+    EXPECT_EQ(sentence_subject("Table"), "The Table");
+    EXPECT_EQ(sentence_subject("Tablet"), "Tablet");
+}
+
+TEST(InformNames, QuotedTextWritesMarksAsSubstitutionsButLeavesSubstitutionsAsTyped) {
+    struct Case {
+        std::string value;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"  \"Hello\"  ", "[quotation mark]Hello[quotation mark]"},
+        {"It's [bold type]Caf\xC3\xA9[roman type].\nNext line",
+         "It[']s [bold type]Caf\xC3\xA9[roman type].\nNext line"},
+        // Inform prints a bare apostrophe as a double quotation mark unless it
+        // stands between letters.
+        {"The twins' beds.", "The twins['] beds."},
+        {" 'tis ", "[']tis"},
+        {"He said \"don't\".", "He said [quotation mark]don[']t[quotation mark]."},
+        // A substitution names what it prints, apostrophes and all.
+        {"The value is now [Mary's kitchen].", "The value is now [Mary's kitchen]."},
+        {"[']Tis [the Zoë's room]'s", "[']Tis [the Zoë's room][']s"},
+        {"Open [bracket", "Open [bracket"},
+        {"[\"x\"] and \"y\"", "['x'] and [quotation mark]y[quotation mark]"},
+        {"\xE2\x80\x9C"
+         "curly"
+         "\xE2\x80\x9D",
+         "\xE2\x80\x9C"
+         "curly"
+         "\xE2\x80\x9D"},
+        {" \n ", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quoted_text(c.value), c.expected) << c.value;
+}
+
+}  // namespace
+}  // namespace quill::creator_ui::inform_names

@@ -1,0 +1,161 @@
+#include "creator_ui/inform/source_discovery.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/refusal.h"
+
+namespace quill::creator_ui {
+namespace {
+
+using testing_support::refusal;
+using Results = std::vector<SearchResult>;
+
+TEST(ProjectSearch, FindsItemsAndLinesInLineOrder) {
+    const std::string source =
+        "The Kitchen is a room.\n"                 // 1: a Rooms item sorts before its line
+        "Test kitchen with \"look\".\n"            // 2: a Testing item sorts after its line
+        "The pot is a container in the KITCHEN.\n"  // 3: a line alone
+        "The lid is a thing.\n";                   // 4: no hit
+    EXPECT_EQ(search_project(source, "  kITCHEN "),
+              (Results{{"Rooms", "Kitchen", 1, ""},
+                       {"Source", "kITCHEN", 1, "The Kitchen is a room."},
+                       {"Source", "kITCHEN", 2, "Test kitchen with \"look\"."},
+                       {"Testing", "kitchen", 2, "look"},
+                       {"Source", "kITCHEN", 3, "The pot is a container in the KITCHEN."}}));
+}
+
+TEST(ProjectSearch, ItemsMatchAcrossTheirJoinedFieldsAndByTheirDetail) {
+    const std::string source = "The Kitchen is a room.\nThe box is a container.\n";
+    // Category and name joined; the line itself does not hold "rooms".
+    EXPECT_EQ(search_project(source, "rooms   kitchen"), (Results{{"Rooms", "Kitchen", 1, ""}}));
+    // The detail alone; the item's snippet is its whole detail.
+    EXPECT_EQ(search_project(source, "CONTAINER"),
+              (Results{{"Objects", "box", 2, "container"}, {"Source", "CONTAINER", 2, "The box is a container."}}));
+}
+
+TEST(ProjectSearch, TheQueryIsNormalisedButTheLinesAreNot) {
+    const std::string source = "The old  oak stands here.\nThe old oak is a thing.\n";
+    EXPECT_EQ(search_project(source, "old\t oak"),
+              (Results{{"Objects", "old oak", 2, "thing"}, {"Source", "old oak", 2, "The old oak is a thing."}}));
+    EXPECT_TRUE(search_project(source, "nothing like it").empty());
+    EXPECT_EQ(refusal([&] { search_project(source, " \t\n "); }), "Enter something to search for.");
+    EXPECT_EQ(refusal([&] { search_project(source, ""); }), "Enter something to search for.");
+}
+
+TEST(ProjectSearch, LongLinesAreShortenedToOneHundredAndEightyCharacters) {
+    // Characters outside ASCII, so that counting bytes would cut elsewhere.
+    auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    const std::string e = "\xC3\xA9";  // é
+    const std::string exact = "x" + repeat(e, 179);
+    const std::string longer = "x" + repeat(e, 180);
+    const std::string spaced = "x" + repeat(e, 170) + "      " + repeat(e, 10);  // character 177 is a space
+    const std::string source = "  " + exact + "  \n" + longer + "\n" + spaced + "\n";
+    const Results results = search_project(source, "X");
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].snippet, exact);
+    EXPECT_EQ(results[1].snippet, "x" + repeat(e, 176) + "...");
+    EXPECT_EQ(results[2].snippet, "x" + repeat(e, 170) + "...");
+    EXPECT_EQ(results[2].line, 3u);
+}
+
+TEST(RenameIdentifier, ReplacesWholeNamesOutsideQuotedTextAndComments) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string old_name;
+        std::string result;
+        std::size_t count;
+    };
+    const std::vector<Case> cases = {
+        {"a name in a sentence", "The Kitchen is north of the Hall.", "Kitchen",
+         "The Galley is north of the Hall.", 1},
+        {"not inside the quoted description",
+         "The description of the Kitchen is \"The kitchen smells of bread.\"", "kitchen",
+         "The description of the Galley is \"The kitchen smells of bread.\"", 1},
+        {"any letter case; never part of a longer word",
+         "KITCHEN, kitchen, Kitchen's, Kitchenette, SideKitchen, Kitchen_2, 'Kitchen, Kitchen2",
+         "Kitchen", "Galley, Galley, Kitchen's, Kitchenette, SideKitchen, Kitchen_2, 'Kitchen, Kitchen2", 2},
+        {"comments, nested comments and quotation marks inside comments",
+         "[Kitchen notes] [see [the Kitchen] later] [a \"Kitchen] Kitchen", "Kitchen",
+         "[Kitchen notes] [see [the Kitchen] later] [a \"Kitchen] Galley", 1},
+        {"a text substitution inside a quotation opens no comment; a stray ] is code",
+         "say \"[Kitchen]\"; Kitchen] and Kitchen", "Kitchen", "say \"[Kitchen]\"; Galley] and Galley", 2},
+        {"the words of a name with any white space between them on one line",
+         "The Old   Oak and the old\toak.\nThe old\noak.", "old  oak",
+         "The Galley and the Galley.\nThe old\noak.", 2},
+        {"line ends kept as they were", "Kitchen\r\nKitchen\rKitchen\nKitchen\xE2\x80\xA8Kitchen", "Kitchen",
+         "Galley\r\nGalley\rGalley\nGalley\xE2\x80\xA8Galley", 5},
+        {"no use outside quotations and comments", "\"Kitchen\" [Kitchen]", "Kitchen", "\"Kitchen\" [Kitchen]", 0},
+    };
+    for (const Case& c : cases) {
+        const RenameResult renamed = rename_identifier(c.source, c.old_name, "Galley");
+        EXPECT_EQ(renamed.source, c.result) << c.what;
+        EXPECT_EQ(renamed.replacements, c.count) << c.what;
+    }
+}
+
+TEST(RenameIdentifier, QuotationsAndCommentsThatRunOverLinesStayWhole) {
+    const std::string source =
+        "The Hall is a room. \"A long hall. Through the arch\n"
+        "you can see the Hall garden; the Hall itself is cold.\"\n"
+        "[The Hall was once a chapel;\n"
+        " the Hall [and its [crypt]] lie under the Hall garden.]\n"
+        "The lamp is in the Hall.\n";
+    const RenameResult renamed = rename_identifier(source, "hall", "Nave");
+    EXPECT_EQ(renamed.source,
+              "The Nave is a room. \"A long hall. Through the arch\n"
+              "you can see the Hall garden; the Hall itself is cold.\"\n"
+              "[The Hall was once a chapel;\n"
+              " the Hall [and its [crypt]] lie under the Hall garden.]\n"
+              "The lamp is in the Nave.\n");
+    EXPECT_EQ(renamed.replacements, 2u);
+}
+
+TEST(RenameIdentifier, TheNewNameGoesInLiterally) {
+    const RenameResult renamed = rename_identifier("The Kitchen is here. Kitchen.", "Kitchen", "C:\\pots $1 \\0 $&");
+    EXPECT_EQ(renamed.source, "The C:\\pots $1 \\0 $& is here. C:\\pots $1 \\0 $&.");
+    EXPECT_EQ(renamed.replacements, 2u);
+    // Typed over two lines, the new name is two words with one space between.
+    EXPECT_EQ(rename_identifier("The Kitchen.", "Kitchen", " Old\n  Galley ").source, "The Old Galley.");
+    // Names with characters a pattern would read as operators.
+    EXPECT_EQ(rename_identifier("Take the (odd) key+ now; the odd key stays.", "(odd) key+", "key").source,
+              "Take the key now; the odd key stays.");
+}
+
+TEST(RenameIdentifier, RefusesBadNamesBeforeTouchingAnything) {
+    const std::string source = "The Kitchen is a room.";
+    struct Case {
+        std::string old_name;
+        std::string new_name;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {" \t ", "Galley", "Choose or enter the name to rename."},
+        {"", "", "Choose or enter the name to rename."},
+        {"Kitchen", "  ", "Enter the new name."},
+        {"Kitchen", "kitchen", "The new name is the same as the old name."},
+        {"Kitchen", " KITCHEN ", "The new name is the same as the old name."},
+        {"Kitchen", "Gal\"ley", "The new name cannot contain quotation marks, comments, or line breaks."},
+        {"Kitchen", "Galley [old]", "The new name cannot contain quotation marks, comments, or line breaks."},
+        {"Kitchen", "Galley]", "The new name cannot contain quotation marks, comments, or line breaks."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refusal([&] { rename_identifier(source, c.old_name, c.new_name); }), c.message) << c.new_name;
+}
+
+TEST(RenameIdentifier, BrokenBytesComeBackUnchanged) {
+    const std::string source = "The Caf\xE9 is by the Kitchen.\xFF Kitchen\xE9";
+    const RenameResult renamed = rename_identifier(source, "Kitchen", "Galley");
+    EXPECT_EQ(renamed.source, "The Caf\xE9 is by the Galley.\xFF Galley\xE9");
+    EXPECT_EQ(renamed.replacements, 2u);
+}
+
+}  // namespace
+}  // namespace quill::creator_ui

@@ -1,0 +1,170 @@
+#include "creator_ui/inform/story_health.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "util/text.h"
+
+namespace quill::creator_ui {
+namespace {
+
+using testing_support::read_file;
+
+const std::string EVERY_FINDING = QUILL_FIXTURES_DIR "/story_health/every_finding.ni";
+
+// "severity line: message", the shape a finding takes in the expectation tables.
+std::vector<std::string> brief(const std::vector<HealthIssue>& issues) {
+    std::vector<std::string> out;
+    for (const HealthIssue& i : issues) out.push_back(i.severity + " " + std::to_string(i.line) + ": " + i.message);
+    return out;
+}
+
+TEST(StoryHealth, FindsEveryKindOfProblemInTheFixtureInOrder) {
+    const std::vector<HealthIssue> expected = {
+        // Both point at the first line naming their target; on one line the
+        // case-folded messages decide, though the lock check ran first.
+        {"warning", "Puzzles", "A key unlocks chest, but that door or container was not discovered.", 3, "chest",
+         "Check the spelling or create the missing target."},
+        {"warning", "Puzzles", "trapdoor appears to start locked, but no matching key rule was discovered.", 3,
+         "trapdoor", "Add a key or confirm that another rule unlocks it."},
+        // The trapdoor's places stand on the line after its declaration: no connection.
+        {"warning", "World", "The room Cellar has no discovered connection to another room.", 6, "Cellar",
+         "Connect it to another room, or leave it isolated intentionally."},
+        {"warning", "Things", "The object lamp has no discovered starting location.", 11, "lamp",
+         "Place it in a room, container, supporter, or the player's inventory."},
+        {"warning", "Scenes", "The scene Storm has no discovered beginning condition.", 17, "Storm",
+         "Add a rule describing when the scene begins."},
+        {"warning", "Logic", "A rule changes the danger level, but no matching variable declaration was discovered.",
+         21, "the danger level", "Add the variable with the Variable Wizard or check its spelling."},
+        {"warning", "Quests", "The quest Lost cat has no completion condition.", 24, "Lost cat",
+         "Edit the quest source or recreate it with a completion condition."},
+        {"warning", "Events", "The event Cellar chill has no consequences.", 33, "Cellar chill",
+         "Open Story Events and add at least one consequence."},
+        // Notices after every warning, whatever their lines.
+        {"notice", "Testing", "No Inform test command was discovered.", 1, "",
+         "Add a line such as: Test me with \"look / inventory\"."},
+        {"notice", "People", "Bob has no discovered ask or tell topics.", 14, "Bob",
+         "Add a conversation topic if the character should be talkative."},
+    };
+    const std::vector<HealthIssue> issues = analyse_story(read_file(EVERY_FINDING));
+    EXPECT_EQ(brief(issues), brief(expected));
+    EXPECT_EQ(issues, expected);
+    EXPECT_EQ(health_summary(issues), "Story Health found 0 errors, 8 warnings, and 2 notices.");
+}
+
+TEST(StoryHealth, NumbersLinesAtEveryLineBreakAsDiscoveryDoes) {
+    // The variable and block readers count fewer kinds of line break than
+    // discovery; every finding must still point at the same line.
+    const std::string story = read_file(EVERY_FINDING);
+    const std::vector<std::string> expected = brief(analyse_story(story));
+    for (const char* line_break : {"\r\n", "\r", "\xE2\x80\xA8"}) {
+        EXPECT_EQ(brief(analyse_story(text::replace_all(story, "\n", line_break))), expected)
+            << "line breaks written as " << text::length(line_break) << " character(s) starting "
+            << static_cast<int>(static_cast<unsigned char>(line_break[0]));
+    }
+}
+
+TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
+    struct Case {
+        const char* what;
+        std::string story;
+        std::vector<std::string> expected;
+    };
+    const std::string no_test = "notice 1: No Inform test command was discovered.";
+    const std::string test_me = "Test me with \"look\".\n";
+    const std::vector<Case> cases = {
+        {"an empty text: the one error alone, not even the testing notice", "", {"error 1: No rooms were discovered."}},
+        {"no room that discovery recognises",
+         "The lamp is a thing.\nThe Hall is dark.\n",
+         {"error 1: No rooms were discovered."}},
+        {"a single room is never isolated", "The Hall is a room.\n", {no_test}},
+        {"two unconnected rooms are both isolated",
+         "The Hall is a room.\nThe Garden is a room.\n" + test_me,
+         {"warning 1: The room Hall has no discovered connection to another room.",
+          "warning 2: The room Garden has no discovered connection to another room."}},
+        {"a door given both places on its declaring line connects them",
+         "The Hall is a room.\nThe Garden is a room.\n"
+         "The oak door is a door. It is north of the Hall and south of the Garden.\n" +
+             test_me,
+         {}},
+        {"names with the, capitals and full stops still match",
+         "The Hall is a room.\nThe Garden is a room.\nthe GARDEN is north of THE hall..\n" + test_me,
+         {}},
+        {"from and unknown direction words connect nothing",
+         "The Hall is a room.\nThe Garden is a room.\nThe Garden is up from the Hall.\n"
+         "The Hall is above of the Garden.\n" +
+             test_me,
+         {"warning 1: The room Hall has no discovered connection to another room.",
+          "warning 2: The room Garden has no discovered connection to another room."}},
+        {"discovery drops a leading an that the connection keeps",
+         "An Old Mill is a room.\nThe Hall is a room.\nAn Old Mill is west of the Hall.\n" + test_me,
+         {"warning 1: The room Old Mill has no discovered connection to another room."}},
+        {"placed only with a kind word; backdrop anywhere on the line exempts",
+         "The Hall is a room.\nThe lamp is a thing.\nThe lamp is in the Hall.\nThe rug is a thing in the Hall.\n"
+         "The sky is a thing. It is a BACKDROP.\nThe backdropper is a device.\n" +
+             test_me,
+         {"warning 2: The object lamp has no discovered starting location."}},
+        {"a key in any capitalisation, with or without the, unlocks",
+         "The Hall is a room.\nThe oak door is a door in the Hall.\nThe oak door is lockable and locked.\n"
+         "BRASS KEY UNLOCKS THE OAK DOOR.\nThe chest is a container in the Hall.\nThe chest is unlocked.\n" +
+             test_me,
+         {}},
+        {"a locked door without a key is named as discovered",
+         "The Hall is a room.\nThe Oak Door is a door.\nThe oak door is locked.\n" + test_me,
+         {"warning 2: Oak Door appears to start locked, but no matching key rule was discovered."}},
+        {"a rule line's lock takes all before is, and sorts by message on its line; a key's unknown target is "
+         "case-folded",
+         "The Hall is a room.\nEvery turn:\n\tnow the Chest is locked.\nThe key unlocks The Safe.\n" + test_me,
+         {"warning 3: A rule changes the Chest, but no matching variable declaration was discovered.",
+          "warning 3: now the chest appears to start locked, but no matching key rule was discovered.",
+          "warning 4: A key unlocks safe, but that door or container was not discovered."}},
+        {"telling counts as a topic; two spaces between the fixed words do not",
+         "The Hall is a room.\nBob is a man in the Hall.\nAnn is a woman in the Hall.\n"
+         "Instead of telling Bob about \"rain\": say \"Hm.\"\n"
+         "Instead of  asking Ann about \"rain\": say \"Hm.\"\n" +
+             test_me,
+         {"notice 3: Ann has no discovered ask or tell topics."}},
+        {"a scene begins by its own sentence",
+         "The Hall is a room.\nStorm is a scene.\nStorm begins when the player is in the Hall.\n"
+         "Calm is a scene.\nCalm begins whenever.\n" +
+             test_me,
+         {"warning 4: The scene Calm has no discovered beginning condition."}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(brief(analyse_story(c.story)), c.expected) << c.what;
+}
+
+TEST(StoryHealth, ToleratesBytesThatAreNotUtf8) {
+    const std::vector<std::string> found = brief(analyse_story("The H\xFFll is a room.\nThe lamp\xC3 is a thing.\n"));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(found[0].starts_with("warning 2: The object lamp")) << found[0];
+}
+
+TEST(StoryHealth, NormalisesNamesAndFindsTheirFirstLine) {
+    using story_health::_line_for_name;
+    using story_health::_normal;
+    EXPECT_EQ(_normal("  The Old Mill.. "), "old mill");
+    EXPECT_EQ(_normal("THE  Mill"), " mill") << "only the first space goes with the article";
+    EXPECT_EQ(_normal("Theatre"), "theatre");
+    EXPECT_EQ(_normal("Stra\xC3\x9F"
+                      "e"),
+              "strasse");
+    const std::vector<std::string> lines = {"Intro.", "the CHEST is here", "The chest."};
+    EXPECT_EQ(_line_for_name(lines, "The Chest."), 2u);
+    EXPECT_EQ(_line_for_name(lines, "safe"), 1u);
+    EXPECT_EQ(_line_for_name(lines, " . "), 1u);
+}
+
+TEST(HealthSummary, CountsEachSeverityWithPluralWords) {
+    auto issue = [](const char* severity) { return HealthIssue{severity, "World", "m."}; };
+    EXPECT_EQ(health_summary({}), "Story Health found no obvious structural problems.");
+    EXPECT_EQ(health_summary({issue("error"), issue("notice"), issue("notice")}),
+              "Story Health found 1 errors, 0 warnings, and 2 notices.");
+    EXPECT_EQ(health_summary({issue("Error"), issue("hint")}),
+              "Story Health found 0 errors, 0 warnings, and 0 notices.");
+}
+
+}  // namespace
+}  // namespace quill::creator_ui
