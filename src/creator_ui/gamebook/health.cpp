@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "util/regex.h"
 #include "util/text.h"
@@ -22,13 +23,24 @@ const Regex& dice_pattern() {
 }
 #undef WS
 
+// Of passages sharing an id, the first, as GamebookProject::passage finds it:
+// looked up once per link, a scan of the list would make a large book's
+// checks quadratic.
+using FirstPassages = std::unordered_map<std::string_view, const GamebookPassage*>;
+FirstPassages first_passages(const GamebookProject& project) {
+    FirstPassages first;
+    first.reserve(project.passages.size());
+    for (const GamebookPassage& p : project.passages) first.try_emplace(p.id, &p);
+    return first;
+}
+
 bool valid_dice(const std::string& dice) {
     return text::is_valid_utf8(dice) && dice_pattern().matches(dice);
 }
 
 class Analysis {
 public:
-    explicit Analysis(const GamebookProject& project) : _project(project) {
+    explicit Analysis(const GamebookProject& project) : _project(project), _first(first_passages(project)) {
         for (const GamebookPassage& p : project.passages) _ids.insert(p.id);
         for (const GamebookVariable& v : project.variables) _variable_names.insert(text::casefold(v.name));
         for (const GamebookItem& i : project.items) _item_names.insert(text::casefold(i.name));
@@ -135,8 +147,9 @@ private:
             pending.pop_back();
             if (reachable.contains(id) || !known(id)) continue;
             reachable.insert(id);
-            const GamebookPassage* p = _project.passage(id);
-            if (!p) continue;
+            const auto found = _first.find(id);
+            if (found == _first.end()) continue;
+            const GamebookPassage* p = found->second;
             if (!p->automatic_target.empty()) pending.push_back(p->automatic_target);
             for (const GamebookChoice& choice : p->choices)
                 for (const std::string& d : choice.destination_ids()) pending.push_back(d);
@@ -145,6 +158,7 @@ private:
     }
 
     const GamebookProject& _project;
+    const FirstPassages _first;
     std::set<std::string> _ids;
     std::set<std::string> _variable_names;
     std::set<std::string> _item_names;
@@ -156,10 +170,21 @@ private:
 std::vector<GamebookIssue> analyse_gamebook(const GamebookProject& project) { return Analysis(project).run(); }
 
 std::vector<GamebookIssue> pathway_report(const GamebookProject& project) {
-    std::vector<GamebookIssue> lines;
+    // Every passage's incoming links counted in one pass, as incoming_links
+    // counts them: once per choice, once per automatic passage.
+    std::unordered_map<std::string, std::size_t> incoming_count;
     for (const GamebookPassage& p : project.passages) {
-        const std::size_t incoming = project.incoming_links(p.id).size();
-        const std::size_t outgoing = project.outgoing_links(p.id).size();
+        for (const GamebookChoice& choice : p.choices)
+            for (const std::string& d : choice.destination_ids()) ++incoming_count[d];
+        ++incoming_count[p.automatic_target];
+    }
+    const FirstPassages first = first_passages(project);
+    std::vector<GamebookIssue> lines;
+    lines.reserve(project.passages.size());
+    for (const GamebookPassage& p : project.passages) {
+        const auto counted = incoming_count.find(p.id);
+        const std::size_t incoming = counted == incoming_count.end() ? 0 : counted->second;
+        const std::size_t outgoing = GamebookProject::outgoing_links(*first.at(p.id)).size();
         std::size_t random = 0;
         for (const GamebookChoice& choice : p.choices) random += choice.random_outcomes.size();
         std::string message =

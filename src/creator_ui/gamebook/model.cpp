@@ -103,11 +103,14 @@ std::vector<IncomingLink> GamebookProject::incoming_links(std::string_view passa
 }
 
 std::vector<OutgoingLink> GamebookProject::outgoing_links(std::string_view passage_id) const {
-    std::vector<OutgoingLink> links;
     const GamebookPassage* p = passage(passage_id);
-    if (!p) return links;
-    if (!p->automatic_target.empty()) links.push_back({p->automatic_target, "automatic passage"});
-    for (const GamebookChoice& choice : p->choices) {
+    return p ? outgoing_links(*p) : std::vector<OutgoingLink>{};
+}
+
+std::vector<OutgoingLink> GamebookProject::outgoing_links(const GamebookPassage& p) {
+    std::vector<OutgoingLink> links;
+    if (!p.automatic_target.empty()) links.push_back({p.automatic_target, "automatic passage"});
+    for (const GamebookChoice& choice : p.choices) {
         const std::vector<std::string> destinations = choice.destination_ids();
         if (choice.return_previous && destinations.empty()) links.push_back({"", choice.text + " (return to previous)"});
         const std::string label = choice.random_outcomes.empty() ? choice.text : choice.text + " (random)";

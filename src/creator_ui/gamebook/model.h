@@ -206,6 +206,7 @@ struct GamebookProject {
     // other destination as empty text and " (return to previous)"); empty
     // when no passage has the id.
     std::vector<OutgoingLink> outgoing_links(std::string_view passage_id) const;
+    static std::vector<OutgoingLink> outgoing_links(const GamebookPassage& passage);
 
     friend bool operator==(const GamebookProject&, const GamebookProject&) = default;
 };

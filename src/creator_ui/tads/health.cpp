@@ -1,6 +1,7 @@
 #include "creator_ui/tads/health.h"
 
 #include <string_view>
+#include <unordered_map>
 
 namespace quill::creator_ui::tads {
 namespace {
@@ -22,6 +23,11 @@ bool missing_optional(const Ids& ids, const std::string& id) { return !id.empty(
 }  // namespace
 
 std::set<std::string> _reachable_rooms(const TadsProject& project) {
+    // The first room of an identifier, as room_by_id finds it, without a
+    // scan of the rooms for each room the walk reaches.
+    std::unordered_map<std::string_view, const TadsRoom*> room_of;
+    room_of.reserve(project.rooms.size());
+    for (const TadsRoom& room : project.rooms) room_of.try_emplace(room.identifier, &room);
     std::set<std::string> seen;
     std::vector<std::string> pending{project.start_room};
     while (!pending.empty()) {
@@ -29,8 +35,9 @@ std::set<std::string> _reachable_rooms(const TadsProject& project) {
         pending.pop_back();
         if (seen.contains(current)) continue;
         seen.insert(current);
-        const TadsRoom* room = project.room_by_id(current);
-        if (!room) continue;
+        const auto found = room_of.find(current);
+        if (found == room_of.end()) continue;
+        const TadsRoom* room = found->second;
         for (const auto& [direction, destination] : room->exits) {
             if (!seen.contains(destination)) pending.push_back(destination);
         }

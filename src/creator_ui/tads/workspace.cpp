@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "creator_ui/tads/dialog_tables.h"
 #include "creator_ui/tads/preflight.h"
@@ -21,33 +23,53 @@ std::optional<std::string_view> reverse_direction(std::string_view direction) {
 
 namespace {
 
-// The name of the record of that identifier in records, else the identifier
-// itself: a reference that finds nothing still shows what it names.
-template <class Record>
-const std::string* name_in(const std::vector<Record>& records, const std::string& identifier) {
-    for (const Record& record : records)
-        if (record.identifier == identifier) return &record.name;
-    return nullptr;
-}
+// Each record's name by identifier, the first record of an identifier
+// winning as the project's own lookups do; built once per tree, since every
+// exit, object, character and rule names a record of another list.
+using NameIndex = std::unordered_map<std::string_view, const std::string*>;
 
 template <class Record>
-std::string name_or_identifier(const std::vector<Record>& records, const std::string& identifier) {
-    const std::string* name = name_in(records, identifier);
+NameIndex index_names(const std::vector<Record>& records) {
+    NameIndex names;
+    names.reserve(records.size());
+    for (const Record& record : records) names.try_emplace(record.identifier, &record.name);
+    return names;
+}
+
+struct ProjectNames {
+    explicit ProjectNames(const TadsProject& project)
+        : rooms(index_names(project.rooms)),
+          objects(index_names(project.objects)),
+          actors(index_names(project.actors)),
+          doors(index_names(project.doors)) {}
+    NameIndex rooms, objects, actors, doors;
+};
+
+// The name of the record of that identifier, else null.
+const std::string* name_in(const NameIndex& names, const std::string& identifier) {
+    const auto found = names.find(identifier);
+    return found == names.end() ? nullptr : found->second;
+}
+
+// The name, else the identifier itself: a reference that finds nothing still
+// shows what it names.
+std::string name_or_identifier(const NameIndex& names, const std::string& identifier) {
+    const std::string* name = name_in(names, identifier);
     return name ? *name : identifier;
 }
 
 // " in " and the room's name, or nothing when no room has the identifier.
-std::string located_in(const TadsProject& project, const std::string& location) {
-    const std::string* room = name_in(project.rooms, location);
+std::string located_in(const ProjectNames& names, const std::string& location) {
+    const std::string* room = name_in(names.rooms, location);
     return room ? " in " + *room : std::string();
 }
 
 // An interaction's participant: an object's name, else a character's, else
 // a door's, else the identifier.
-std::string participant_name(const TadsProject& project, const std::string& identifier) {
-    if (const std::string* name = name_in(project.objects, identifier)) return *name;
-    if (const std::string* name = name_in(project.actors, identifier)) return *name;
-    if (const std::string* name = name_in(project.doors, identifier)) return *name;
+std::string participant_name(const ProjectNames& names, const std::string& identifier) {
+    if (const std::string* name = name_in(names.objects, identifier)) return *name;
+    if (const std::string* name = name_in(names.actors, identifier)) return *name;
+    if (const std::string* name = name_in(names.doors, identifier)) return *name;
     return identifier;
 }
 
@@ -55,18 +77,18 @@ std::string room_label(const TadsProject& project, const TadsRoom& room) {
     return room.identifier == project.start_room ? room.name + " [start]" : room.name;
 }
 
-std::string verb_label(const TadsProject& project, const TadsVerb& verb) {
+std::string verb_label(const ProjectNames& names, const TadsVerb& verb) {
     const std::string* target = nullptr;
-    if (verb.target_kind == "object") target = name_in(project.objects, verb.target_id);
-    if (verb.target_kind == "actor") target = name_in(project.actors, verb.target_id);
+    if (verb.target_kind == "object") target = name_in(names.objects, verb.target_id);
+    if (verb.target_kind == "actor") target = name_in(names.actors, verb.target_id);
     return target ? verb.command + " -> " + *target : verb.command;
 }
 
-std::string interaction_label(const TadsProject& project, const TadsInteraction& interaction) {
+std::string interaction_label(const ProjectNames& names, const TadsInteraction& interaction) {
     std::string action = interaction.action_type;
     std::replace(action.begin(), action.end(), '_', ' ');
-    std::string label = interaction.name + " [" + action + "]: " + participant_name(project, interaction.object_id);
-    if (!interaction.target_id.empty()) label += " -> " + participant_name(project, interaction.target_id);
+    std::string label = interaction.name + " [" + action + "]: " + participant_name(names, interaction.object_id);
+    if (!interaction.target_id.empty()) label += " -> " + participant_name(names, interaction.target_id);
     return label;
 }
 
@@ -81,6 +103,7 @@ TadsNode category(std::string label, std::string key) {
 }  // namespace
 
 std::vector<TadsNode> explorer_nodes(const TadsProject& project) {
+    const ProjectNames names(project);
     std::vector<TadsNode> categories;
     categories.reserve(10);
 
@@ -93,29 +116,32 @@ std::vector<TadsNode> explorer_nodes(const TadsProject& project) {
         std::sort(exits.begin(), exits.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
         for (const TextMap::Entry* exit : exits)
             room_node.children.push_back(
-                {.label = exit->first + " -> " + name_or_identifier(project.rooms, exit->second),
+                {.label = exit->first + " -> " + name_or_identifier(names.rooms, exit->second),
                  .data = TadsItemData("connection", room.identifier, exit->first)});
     }
 
     TadsNode& objects = categories.emplace_back(category("Objects", "objects"));
     for (const TadsObject& object : project.objects)
         objects.children.push_back(
-            node(object.name + located_in(project, object.location), "object", object.identifier));
+            node(object.name + located_in(names, object.location), "object", object.identifier));
 
+    // Each character's topics in the project's order, gathered in one pass.
+    std::unordered_map<std::string_view, std::vector<const TadsTopic*>> topics_of;
+    for (const TadsTopic& topic : project.topics) topics_of[topic.actor_id].push_back(&topic);
     TadsNode& actors = categories.emplace_back(category("Characters", "actors"));
     for (const TadsActor& actor : project.actors) {
         TadsNode& actor_node = actors.children.emplace_back(
-            node(actor.name + located_in(project, actor.location), "actor", actor.identifier));
-        for (const TadsTopic& topic : project.topics)
-            if (topic.actor_id == actor.identifier)
-                actor_node.children.push_back(
-                    node(topic.topic_kind + ": " + topic.keywords, "topic", topic.identifier));
+            node(actor.name + located_in(names, actor.location), "actor", actor.identifier));
+        const auto topics = topics_of.find(actor.identifier);
+        if (topics == topics_of.end()) continue;
+        for (const TadsTopic* topic : topics->second)
+            actor_node.children.push_back(node(topic->topic_kind + ": " + topic->keywords, "topic", topic->identifier));
     }
 
     TadsNode& doors = categories.emplace_back(category("Doors", "doors"));
     for (const TadsDoor& door : project.doors)
-        doors.children.push_back(node(door.name + ": " + name_or_identifier(project.rooms, door.room_a) + " <-> " +
-                                          name_or_identifier(project.rooms, door.room_b),
+        doors.children.push_back(node(door.name + ": " + name_or_identifier(names.rooms, door.room_a) + " <-> " +
+                                          name_or_identifier(names.rooms, door.room_b),
                                       "door", door.identifier));
 
     TadsNode& events = categories.emplace_back(category("Timed events", "events"));
@@ -130,17 +156,17 @@ std::vector<TadsNode> explorer_nodes(const TadsProject& project) {
 
     TadsNode& verbs = categories.emplace_back(category("Custom verbs", "verbs"));
     for (const TadsVerb& verb : project.verbs)
-        verbs.children.push_back(node(verb_label(project, verb), "verb", verb.identifier));
+        verbs.children.push_back(node(verb_label(names, verb), "verb", verb.identifier));
 
     TadsNode& interactions = categories.emplace_back(category("Interactions", "interactions"));
     for (const TadsInteraction& interaction : project.interactions)
         interactions.children.push_back(
-            node(interaction_label(project, interaction), "interaction", interaction.identifier));
+            node(interaction_label(names, interaction), "interaction", interaction.identifier));
 
     TadsNode& give_rules = categories.emplace_back(category("Give interactions", "give_rules"));
     for (const TadsGiveRule& rule : project.give_rules)
-        give_rules.children.push_back(node(name_or_identifier(project.objects, rule.object_id) + " -> " +
-                                               name_or_identifier(project.actors, rule.actor_id),
+        give_rules.children.push_back(node(name_or_identifier(names.objects, rule.object_id) + " -> " +
+                                               name_or_identifier(names.actors, rule.actor_id),
                                            "give_rule", rule.identifier));
 
     TadsNode& endings = categories.emplace_back(category("Win and loss conditions", "endings"));

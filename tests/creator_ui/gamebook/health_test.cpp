@@ -185,6 +185,24 @@ TEST(GamebookPathways, CountsLinksAndRandomDestinations) {
                                         {"Pathways", "C: 0 incoming, 2 outgoing, including 3 random destinations", "c"},
                                         {"Pathways", "D: 0 incoming, 0 outgoing", "d"},
                                     }));
+
+    // Automatic passages and replacements lead in too; a repeated id shares
+    // its incoming links, and its outgoing ones are the first passage's.
+    GamebookProject repeated{.start_passage = "x"};
+    repeated.passages = {
+        {.id = "x", .title = "X", .choices = {{.text = "Go", .target = "y"}}},
+        {.id = "y", .title = "Y", .passage_type = "automatic", .automatic_target = "x"},
+        {.id = "x", .title = "X again", .choices = {{.text = "Go", .target = "y"}, {.text = "Also", .target = "y"}}},
+        {.id = "z",
+         .title = "Z",
+         .choices = {{.text = "Twice", .random_outcomes = {{"y", 50}, {"y", 50}}, .replacement_target = "x"}}},
+    };
+    EXPECT_EQ(pathway_report(repeated), (std::vector<GamebookIssue>{
+                                            {"Pathways", "X: 2 incoming, 1 outgoing", "x"},
+                                            {"Pathways", "Y: 4 incoming, 1 outgoing", "y"},
+                                            {"Pathways", "X again: 2 incoming, 1 outgoing", "x"},
+                                            {"Pathways", "Z: 0 incoming, 2 outgoing, including 2 random destinations", "z"},
+                                        }));
 }
 
 }  // namespace
