@@ -40,6 +40,8 @@ struct ExplorerNode {
     ExplorerItemData record;
     bool expanded = false;
     std::vector<ExplorerNode> children{};
+
+    bool operator==(const ExplorerNode&) const = default;
 };
 
 // What one refresh puts in the tree.

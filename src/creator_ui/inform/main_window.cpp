@@ -16,6 +16,7 @@
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/status_line.h"
+#include "gui/tree_rows.h"
 #include "gui/window_closing.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -356,30 +357,36 @@ void CreatorWindow::_on_structure_timer(wxEvent*) {
 }
 
 void CreatorWindow::refresh_structure(wxEvent*) {
-    const ExplorerContents contents =
+    ExplorerContents contents =
         explorer_nodes(project ? extract_project_structure(utf8_text(editor->GetValue()))
                                : std::vector<ProjectStructureItem>{},
                        project.has_value());
     structure_root = contents.root;
-    std::vector<wxDataViewItem> to_expand;
-    // One batch: rows added one by one, each shown at once, are slow on GTK.
-    structure->Freeze();
-    structure->DeleteAllItems();
-    for (const ExplorerNode& node : contents.nodes) {
-        if (!node.record.container) {
-            structure->AppendItem(wxDataViewItem(), wx_text(node.label), -1, new ExplorerNodeData(node.record));
-            continue;
-        }
-        const wxDataViewItem category = structure->AppendContainer(wxDataViewItem(), wx_text(node.label), -1, -1,
-                                                                   new ExplorerNodeData(node.record));
-        for (const ExplorerNode& child : node.children)
-            structure->AppendItem(category, wx_text(child.label), -1, new ExplorerNodeData(child.record));
-        if (node.expanded) to_expand.push_back(category);
+    // Each pause in typing refreshes: when the items are those shown, the
+    // rows, the selection and the screen reader's place stay as they are.
+    if (!_shown_structure || _shown_structure->nodes != contents.nodes) {
+        std::vector<wxDataViewItem> to_expand;
+        structure->Freeze();
+        gui::replace_tree_rows(structure, [&](wxDataViewTreeStore& store) {
+            for (const ExplorerNode& node : contents.nodes) {
+                if (!node.record.container) {
+                    store.AppendItem(wxDataViewItem(), wx_text(node.label), wxNullIcon,
+                                     new ExplorerNodeData(node.record));
+                    continue;
+                }
+                const wxDataViewItem category = store.AppendContainer(
+                    wxDataViewItem(), wx_text(node.label), wxNullIcon, wxNullIcon, new ExplorerNodeData(node.record));
+                for (const ExplorerNode& child : node.children)
+                    store.AppendItem(category, wx_text(child.label), wxNullIcon, new ExplorerNodeData(child.record));
+                if (node.expanded) to_expand.push_back(category);
+            }
+        });
+        structure->Thaw();
+        for (const wxDataViewItem& category : to_expand) structure->Expand(category);
+        structure->UnselectAll();
     }
-    structure->Thaw();
-    for (const wxDataViewItem& category : to_expand) structure->Expand(category);
-    structure->UnselectAll();
     if (contents.status) creator_status->SetLabel(wx_text(*contents.status));
+    _shown_structure = std::move(contents);
 }
 
 void CreatorWindow::_structure_selection_changed(wxEvent* event) {

@@ -143,6 +143,8 @@ public:
     wxTimer _structure_timer;
     // The record of the tree's own invisible root, which holds none itself.
     ExplorerItemData structure_root;
+    // What the explorer's rows were last filled from.
+    std::optional<ExplorerContents> _shown_structure;
     // Called as the queued Story Wizard is about to run; for tests.
     std::function<void()> _story_wizard_probe;
     // Told each command a menu item or the key hook runs, before it runs; for tests.

@@ -1,5 +1,6 @@
 #include "creator_ui/tads/window.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "gui/data_view_rows.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
+#include "gui/tree_rows.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "platform/windows.h"
@@ -392,20 +394,43 @@ void TadsCreatorWindow::refresh(const std::optional<TadsItemData>& select_data) 
 
 std::optional<TadsItemData> TadsCreatorWindow::selected_data() { return workspace.selected_data(); }
 
-void TadsCreatorWindow::_append_nodes(const wxDataViewItem& parent, const std::vector<TadsNode>& nodes) {
-    for (const TadsNode& node : nodes) {
-        // A category is a container even when empty, so that it can be opened.
-        const bool container = node.data.kind() == "category" || !node.children.empty();
-        const wxString label = wx_text(node.label);
-        const wxDataViewItem item = container ? tree->AppendContainer(parent, label) : tree->AppendItem(parent, label);
-        _append_nodes(item, node.children);
-        if (node.expanded) tree->Expand(item);
+namespace {
+
+// A row's place among the workspace's nodes of its parent: the rows stand
+// containers first, as the tree has always shown them, while the workspace's
+// paths count in its own order.
+struct NodeIndex : wxClientData {
+    explicit NodeIndex(std::size_t index_) : index(index_) {}
+    std::size_t index;
+};
+
+// A category is a container even when empty, so that it can be opened.
+bool shown_as_container(const TadsNode& node) { return node.data.kind() == "category" || !node.children.empty(); }
+
+void append_nodes(wxDataViewTreeStore& store, const wxDataViewItem& parent, const std::vector<TadsNode>& nodes,
+                  std::vector<wxDataViewItem>& to_expand) {
+    for (const bool containers : {true, false}) {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const TadsNode& node = nodes[i];
+            if (shown_as_container(node) != containers) continue;
+            const wxString label = wx_text(node.label);
+            if (!containers) {
+                store.AppendItem(parent, label, wxNullIcon, new NodeIndex(i));
+                continue;
+            }
+            const wxDataViewItem item = store.AppendContainer(parent, label, wxNullIcon, wxNullIcon, new NodeIndex(i));
+            append_nodes(store, item, node.children, to_expand);
+            if (node.expanded) to_expand.push_back(item);
+        }
     }
 }
 
+}  // namespace
+
 void TadsCreatorWindow::show_explorer(const std::vector<TadsNode>& nodes) {
-    tree->DeleteAllItems();
-    _append_nodes(wxDataViewItem(), nodes);
+    std::vector<wxDataViewItem> to_expand;
+    gui::replace_tree_rows(tree, [&](wxDataViewTreeStore& store) { append_nodes(store, {}, nodes, to_expand); });
+    for (const wxDataViewItem& item : to_expand) tree->Expand(item);
     _cursor_without_selection();
 }
 
@@ -445,9 +470,15 @@ void TadsCreatorWindow::show_status(const std::string& text) {
 wxDataViewItem TadsCreatorWindow::_item_at(const TadsNodePath& path) const {
     wxDataViewItem item;
     for (std::size_t index : path) {
-        if (static_cast<int>(index) >= tree->GetChildCount(item)) return {};
-        item = tree->GetNthChild(item, static_cast<unsigned int>(index));
-        if (!item.IsOk()) return {};
+        const auto count = static_cast<unsigned int>(std::max(tree->GetChildCount(item), 0));
+        wxDataViewItem found;
+        for (unsigned int row = 0; row < count && !found.IsOk(); ++row) {
+            const wxDataViewItem child = tree->GetNthChild(item, row);
+            const auto* data = dynamic_cast<const NodeIndex*>(tree->GetItemData(child));
+            if (data && data->index == index) found = child;
+        }
+        if (!found.IsOk()) return {};
+        item = found;
     }
     return item;
 }
@@ -467,13 +498,10 @@ std::optional<TadsNodePath> TadsCreatorWindow::selected_node() {
     if (!item.IsOk()) return std::nullopt;
     TadsNodePath path;
     while (item.IsOk()) {
-        const wxDataViewItem parent = tree->GetStore()->GetParent(item);
-        const int count = tree->GetChildCount(parent);
-        int index = 0;
-        while (index < count && tree->GetNthChild(parent, static_cast<unsigned int>(index)) != item) ++index;
-        if (index == count) return std::nullopt;
-        path.insert(path.begin(), static_cast<std::size_t>(index));
-        item = parent;
+        const auto* data = dynamic_cast<const NodeIndex*>(tree->GetItemData(item));
+        if (!data) return std::nullopt;
+        path.insert(path.begin(), data->index);
+        item = tree->GetStore()->GetParent(item);
     }
     return path;
 }

@@ -174,7 +174,6 @@ private:
     wxDataViewItem _item_at(const TadsNodePath& path) const;
     void _cursor_without_selection();
     void _on_tree_focus(wxFocusEvent& event);
-    void _append_nodes(const wxDataViewItem& parent, const std::vector<TadsNode>& nodes);
 
     void show_explorer(const std::vector<TadsNode>& nodes) override;
     void show_source(const std::string& text, std::size_t insertion_point) override;

@@ -101,12 +101,27 @@ TEST_F(Explorer, RowsFollowTheSource) {
         }
     }
 
-    // A refresh keeps no selection and no collapsed category.
-    window->structure->Collapse(node_labelled("Rooms, 3"));
-    window->structure->Select(node_labelled("Kitchen"));
-    ASSERT_TRUE(window->structure->GetSelection().IsOk());
+    // A refresh that finds the items shown changes no row: the selection, the
+    // cursor and a collapsed category stay, and the status is said again.
+    const wxDataViewItem objects = node_labelled("Objects, 1");
+    const wxDataViewItem kitchen = node_labelled("Kitchen");
+    window->structure->Collapse(objects);
+    window->structure->SetCurrentItem(kitchen);
+    window->structure->Select(kitchen);
+    window->creator_status->SetLabel("Before");
+    window->refresh_structure();
+    EXPECT_EQ(window->structure->GetSelection(), kitchen);
+    EXPECT_EQ(window->structure->GetCurrentItem(), kitchen);
+    EXPECT_FALSE(window->structure->IsExpanded(objects));
+    EXPECT_EQ(node_labelled("Kitchen"), kitchen);
+    EXPECT_EQ(status(), "Project explorer refreshed. 5 source items found.");
+
+    // One that finds other items rebuilds the rows: no selection, and no
+    // collapsed category.
+    window->editor->ChangeValue(wx_text(HOUSE + "The Porch is a room.\n"));
     window->refresh_structure();
     EXPECT_FALSE(window->structure->GetSelection().IsOk());
+    house[0] = {"Rooms, 4", true, {"Hall", "Kitchen", "Attic", "Porch"}};
     EXPECT_EQ(rows(), house);
 }
 

@@ -158,6 +158,28 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
     expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), "after refresh");
 }
 
+TEST_F(TadsWindowTest, RoomsThatOpenStandFirstAndSelectionsFollowTheWorkspacesNodes) {
+    TadsProject project = made_project();
+    // A room without exits between two with exits: rows that open stand first.
+    project.rooms.insert(project.rooms.begin() + 1, TadsRoom{.identifier = "shed", .name = "Shed"});
+    const std::string start = project.rooms.front().name + " [start]";
+    open(std::move(project));
+    const wxDataViewItem rooms = window->tree->GetNthChild({}, 0);
+    std::vector<std::string> shown;
+    for (int i = 0; i < window->tree->GetChildCount(rooms); ++i)
+        shown.push_back(window->tree->GetItemText(window->tree->GetNthChild(rooms, i)).utf8_string());
+    EXPECT_EQ(shown, (std::vector<std::string>{start, "Pier", "Shed"}));
+
+    for (const TadsItemData& data : {TadsItemData("room", "shed"), TadsItemData("connection", "pier", "west"),
+                                     TadsItemData("room", "pier")}) {
+        SCOPED_TRACE(data.identifier());
+        window->refresh(data);
+        EXPECT_EQ(window->selected_data(), data);
+    }
+    EXPECT_EQ(window->tree->GetItemText(window->tree->GetSelection()).utf8_string(), "Pier");
+    EXPECT_EQ(window->tree->GetCurrentItem(), window->tree->GetSelection());
+}
+
 TEST_F(TadsWindowTest, AnUntitledProjectWithoutRoomsOpensWithNothingSelectedAndTheExplorerFocused) {
     TadsProject project(temp.path() / "bare.tads3", "");
     open(std::move(project));
