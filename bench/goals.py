@@ -9,6 +9,7 @@ is said to be unmeasured.
 usage: goals.py RESULTS.json...
 """
 import json
+import math
 import sys
 
 # Milliseconds per unit of a benchmark's "time_unit".
@@ -39,11 +40,52 @@ class Goal:
         return f"{value:.2f}x {self.anchor} (goal: at most {self.at_most:g}x)"
 
 
+class Growth:
+    """How a benchmark's time per item grows with the size, per doubling, from its smallest run to its largest.
+
+    Linear work keeps the time per item flat (1.0x); within noise, the goal
+    allows at most at_most per doubling.
+    """
+
+    def __init__(self, label, benchmark, sizes, at_most=1.3):
+        self.label = label
+        self.benchmark = benchmark
+        self.sizes = sizes
+        self.at_most = at_most
+
+    def measure(self, times):
+        small, large = self.sizes[0], self.sizes[-1]
+        t_small = times.get(f"{self.benchmark}/{small}")
+        t_large = times.get(f"{self.benchmark}/{large}")
+        if not t_small or t_large is None:
+            return None
+        per_item = (t_large / large) / (t_small / small)
+        return per_item ** (1.0 / math.log2(large / small))
+
+    def describe(self, value):
+        return (f"{value:.2f}x per doubling from {self.sizes[0]:,} to {self.sizes[-1]:,} "
+                f"(goal: at most {self.at_most:g}x)")
+
+
+GROWTH = [
+    ("the Inform explorer refreshed through the toolkit", "BM_InformExplorerRefresh", (125, 500, 2000)),
+    ("the Inform explorer's nodes", "BM_InformExplorerNodes", (125, 500, 2000)),
+    ("the TADS explorer's nodes", "BM_TadsExplorerNodes", (1000, 4000, 16000)),
+    ("the TADS health check", "BM_TadsHealth", (1000, 4000, 16000)),
+    ("the TADS tree filled through the toolkit", "BM_TadsTreeFill", (250, 1000, 4000)),
+    ("the gamebook health check", "BM_GamebookHealth", (5000, 20000, 80000)),
+    ("the gamebook pathway report", "BM_GamebookPathwayReport", (5000, 20000, 80000)),
+    ("the gamebook web export", "BM_GamebookWebExport", (5000, 20000, 80000)),
+]
+
 GOALS = [
     Goal("start-up to the window, against a bare wxGTK frame", "BM_StartupToWindow/player", 1.2,
          anchor="BM_StartupToWindow/bare_frame"),
     Goal("catalogue search over 20,000 entries", "BM_Search", 2.0),
-]
+    Goal("a 2,000-room Inform project's explorer refreshed", "BM_InformExplorerRefresh/2000", 100.0),
+    Goal("discovery of a 1 MiB Inform source, against one pass of its kind-declaration pattern",
+         "BM_ExtractProjectStructure1MiB", 5.0, anchor="BM_KindDeclarationPass1MiB"),
+] + [Growth(f"growth of {label}", benchmark, sizes) for label, benchmark, sizes in GROWTH]
 
 
 def read_times(paths):

@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/source_discovery.h"
+#include "util/regex.h"
 
 namespace {
 
@@ -83,6 +85,35 @@ void run(benchmark::State& state, std::size_t bytes) {
 void BM_ExtractProjectStructure1MiB(benchmark::State& state) { run(state, 1u << 20); }
 void BM_ExtractProjectStructure4MiB(benchmark::State& state) { run(state, 4u << 20); }
 BENCHMARK(BM_ExtractProjectStructure1MiB)->Unit(benchmark::kMillisecond);
+
+// The anchor discovery is measured against: one pass of the broadest kind
+// declaration the explorer reads (a thing of any kind), as discovery writes
+// it, over the same text, tried at the start of every line as discovery
+// tries its patterns.
+void BM_KindDeclarationPass1MiB(benchmark::State& state) {
+#define WS R"([\s\x{1c}-\x{1f}])"
+    const quill::Regex thing("(?:The" WS "+)?(.+?)" WS "+is" WS "+(?:an?" WS
+                             "+)?(thing|object|container|supporter|device|door|backdrop|vehicle|wearable "
+                             "thing|edible thing)\\b",
+                             quill::Regex::IGNORECASE);
+#undef WS
+    const std::string source = story(1u << 20);
+    std::size_t found = 0;
+    const std::string_view text(source);
+    for (auto _ : state) {
+        found = 0;
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            if (thing.match(text.substr(start, end - start))) ++found;
+            start = end + 1;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+    state.counters["matches"] = static_cast<double>(found);
+}
+BENCHMARK(BM_KindDeclarationPass1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractProjectStructure4MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -87,7 +87,9 @@ struct CommandRow {
     StockItem stock = StockItem::NONE;
     bool check = false;  // a check item
     Handler run{};
-    std::string_view failure{};
+    // Not brace-initialised: in a table where no row sets it, GCC 12 at -O3
+    // then leaves the optimised build with an unresolved string_view constructor.
+    std::string_view failure;
 };
 
 // The command of the first row whose key the press matches, rows with a
