@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -92,22 +91,15 @@ BENCHMARK(BM_ExtractProjectStructure1MiB)->Unit(benchmark::kMillisecond);
 // tries its patterns.
 void BM_KindDeclarationPass1MiB(benchmark::State& state) {
 #define WS R"([\s\x{1c}-\x{1f}])"
-    const quill::Regex thing("(?:The" WS "+)?(.+?)" WS "+is" WS "+(?:an?" WS
+    const quill::Regex thing("(?m)^(?:The" WS "+)?(.+?)" WS "+is" WS "+(?:an?" WS
                              "+)?(thing|object|container|supporter|device|door|backdrop|vehicle|wearable "
                              "thing|edible thing)\\b",
                              quill::Regex::IGNORECASE);
 #undef WS
     const std::string source = story(1u << 20);
     std::size_t found = 0;
-    const std::string_view text(source);
     for (auto _ : state) {
-        found = 0;
-        for (std::size_t start = 0; start < text.size();) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) end = text.size();
-            if (thing.match(text.substr(start, end - start))) ++found;
-            start = end + 1;
-        }
+        found = thing.find_all(source).size();
         benchmark::DoNotOptimize(found);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
