@@ -10,7 +10,10 @@ usage: goals.py RESULTS.json...
 """
 import json
 import math
+import re
 import sys
+
+SETTINGS = re.compile(r"/(?:iterations|repeats|threads|min_time):[^/]+|/(?:manual_time|real_time)")
 
 # Milliseconds per unit of a benchmark's "time_unit".
 UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -101,7 +104,9 @@ def read_times(paths):
         for run in results.get("benchmarks", []):
             if run.get("error_occurred"):
                 continue
-            name = run.get("run_name") or run.get("name")
+            # A goal names a benchmark as registered: the run's settings
+            # ("/iterations:1/repeats:15/manual_time") are not part of it.
+            name = SETTINGS.sub("", run.get("run_name") or run.get("name"))
             milliseconds = run["real_time"] * UNITS.get(run.get("time_unit", "ns"), 1e-6)
             if run.get("run_type") == "aggregate":
                 if run.get("aggregate_name") == "median":

@@ -580,8 +580,13 @@ struct CatalogStore::Parsed {
         index();
         return _folded_authors;
     }
-    // Per game, in order: the folded text that search looks in.
-    const std::vector<std::string>& searched_texts() const {
+    // Every game's folded text that search looks in, in order, end to end:
+    // one search runs over them all instead of one per game.
+    struct SearchedTexts {
+        std::string all;                // the texts, each followed by a NUL
+        std::vector<std::size_t> ends;  // per game, where its text ends in all
+    };
+    const SearchedTexts& searched_texts() const {
         index();
         return _searched_texts;
     }
@@ -598,7 +603,7 @@ private:
                 _folded_authors.reserve(games.size(), 0);
                 for (const CatalogGame& g : games) _folded_authors.push_back(text::casefold(g.author));
             }
-            _searched_texts.reserve(games.size());
+            _searched_texts.ends.reserve(games.size());
             _identities.reserve(games.size());
             for (const CatalogGame& g : games) {
                 std::string searched = g.title + " " + g.author + " " + g.description + " " + g.filename + " ";
@@ -606,7 +611,9 @@ private:
                     if (m) searched += ' ';
                     searched += g.playable_files[m].name;
                 }
-                _searched_texts.push_back(text::casefold(searched));
+                _searched_texts.all += text::casefold(searched);
+                _searched_texts.ends.push_back(_searched_texts.all.size());
+                _searched_texts.all += '\0';
                 std::string identity = text::casefold(g.id);
                 identity += '\0';
                 identity += text::casefold(g.download_url);
@@ -616,7 +623,7 @@ private:
     }
 
     mutable std::once_flag _indexed;
-    mutable std::vector<std::string> _searched_texts;
+    mutable SearchedTexts _searched_texts;
     mutable std::vector<std::string> _identities;
     mutable FoldedTexts _folded_authors;
 };
@@ -843,13 +850,17 @@ std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std
     std::vector<std::string> words = text::split_whitespace(query);
     if (words.empty()) return {};
     for (std::string& w : words) w = text::casefold(w);
-    // Every text of every catalogue is searched for each word: a searcher
-    // that skips ahead by the word's length, made once per word, is several
-    // times quicker there than a search that stops at each of its first letters.
-    using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
-    std::vector<Searcher> searchers;
-    searchers.reserve(words.size());
-    for (const std::string& w : words) searchers.emplace_back(w.begin(), w.end());
+    // Each catalogue's texts lie end to end: the longest word is looked for
+    // through them all at once (the C library's memmem skips far quicker than
+    // a search per game), and only the games it is found in are searched for
+    // the other words.
+    const auto holds = [](const char* text, std::size_t size, const std::string& word) {
+        return static_cast<const char*>(::memmem(text, size, word.data(), word.size()));
+    };
+    const auto longest = static_cast<std::size_t>(
+        std::max_element(words.begin(), words.end(),
+                         [](const std::string& a, const std::string& b) { return a.size() < b.size(); }) -
+        words.begin());
 
     struct Hit {
         std::shared_ptr<const Parsed> catalogue;
@@ -874,11 +885,25 @@ std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std
         }
         if (user_problem) problems->push_back({format, true, *user_problem});
         if (problems && !catalogue->left_out.empty()) problems->push_back({format, false, catalogue->left_out, true});
-        for (std::size_t i = 0; i < catalogue->games.size(); ++i) {
-            const std::string& searched = catalogue->searched_texts()[i];
-            bool all = std::all_of(searchers.begin(), searchers.end(), [&](const Searcher& searcher) {
-                return std::search(searched.begin(), searched.end(), searcher) != searched.end();
-            });
+        const Parsed::SearchedTexts& texts = catalogue->searched_texts();
+        const char* const whole = texts.all.data();
+        for (std::size_t from = 0; from < texts.all.size();) {
+            const char* found = holds(whole + from, texts.all.size() - from, words[longest]);
+            if (!found) break;
+            const auto at = static_cast<std::size_t>(found - whole);
+            const std::size_t i =
+                static_cast<std::size_t>(std::upper_bound(texts.ends.begin(), texts.ends.end(), at) - texts.ends.begin());
+            const std::size_t start = i == 0 ? 0 : texts.ends[i - 1] + 1;
+            const std::size_t end = texts.ends[i];
+            // A word holding a NUL may match across the end of a game's text.
+            if (at < start || at + words[longest].size() > end) {
+                from = at + 1;
+                continue;
+            }
+            from = end + 1;
+            bool all = true;
+            for (std::size_t w = 0; all && w < words.size(); ++w)
+                all = w == longest || holds(whole + start, end - start, words[w]);
             if (!all) continue;
             if (!seen.insert(catalogue->identities()[i]).second) continue;
             hits.push_back({catalogue, i});

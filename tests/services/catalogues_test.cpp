@@ -615,6 +615,9 @@ TEST(CatalogSearch, MatchesEveryWordInsideTheSearchedFieldsAfterCaseFolding) {
         // Not searched: the address, the id, the format and package-only members.
         {"secretword", {}},
         {"harbour lights", {"harbour"}},
+        // Each word in the same game, not one here and one in another.
+        {"lantern cat", {}},
+        {"cat concatenation", {"cat-g"}},
         {"zcode", {}},
         {"onlyhere", {}},
         {"ghost", {}},
