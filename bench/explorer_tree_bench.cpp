@@ -2,7 +2,6 @@
 // 16x a story's size, and an Inform refresh that finds the items already shown.
 // A program of its own, since it needs a display (scripts/bench gives it one
 // of its own when there is none).
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include "creator_stories.h"
 #include "creator_ui/inform/main_window.h"
@@ -20,16 +18,12 @@
 #include "creator_ui/tads/window.h"
 #include "creator_ui/tads/workspace.h"
 #include "gui/wx_text.h"
+#include "toolkit_bench_main.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace quill;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 fs::path scratch() { return fs::temp_directory_path() / ("quill-explorer-bench-" + std::to_string(::getpid())); }
 
@@ -106,21 +100,8 @@ BENCHMARK(BM_TadsTreeFill)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    wxApp::SetInstance(new BenchApp());
-    int wx_argc = 1;
-    char* wx_argv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wx_argc, wx_argv)) {
-        std::fprintf(stderr, "The explorer tree benchmark needs a display (scripts/bench gives it one).\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(scratch(), ignored);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return quill::bench::run_toolkit_benchmarks(argc, argv, "explorer tree", [] {
+        std::error_code ignored;
+        fs::remove_all(scratch(), ignored);
+    });
 }

@@ -2,7 +2,6 @@
 // recent-games and catalogue commands do: the dialog built with its list
 // filled and laid out. A program of its own, since it needs the toolkit and
 // a display (scripts/bench gives it one of its own when there is none).
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,16 +10,11 @@
 #include <wx/app.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include "dialogs/list_chooser.h"
+#include "toolkit_bench_main.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 std::vector<std::string> rows(int count) {
     std::vector<std::string> out;
@@ -50,20 +44,4 @@ BENCHMARK(BM_ListChooserFill)->Arg(5'000)->Arg(20'000)->Arg(100'000)->Unit(bench
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    wxApp::SetInstance(new BenchApp());
-    int wx_argc = 1;
-    char* wx_argv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wx_argc, wx_argv)) {
-        std::fprintf(stderr, "The list chooser benchmark needs a display (scripts/bench gives it one).\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return quill::bench::run_toolkit_benchmarks(argc, argv, "list chooser"); }
