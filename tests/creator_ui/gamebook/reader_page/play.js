@@ -104,6 +104,14 @@ async function press(page, label) {
   throw new Error(`no button "${label}" could be reached by keyboard`);
 }
 
+// The page as a first visit finds it: nothing stored.
+async function openAfresh(page) {
+  await page.goto("file://" + indexPath);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await settle(page);
+}
+
 async function expectPassage(page, title, what) {
   const v = await view(page);
   equal(v.title, title, `${what}: passage`);
@@ -112,10 +120,7 @@ async function expectPassage(page, title, what) {
 }
 
 async function mainPlay(page, context) {
-  await page.goto("file://" + indexPath);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await settle(page);
+  await openAfresh(page);
   v = await expectPassage(page, "Cave mouth", "start");
   equal(v.text, "You stand at the cave mouth.\nA draught blows.\nWater drips.\nA sign reads </script> and <!--<script> here.",
         "start text, one break per line break, markup as text");
@@ -292,10 +297,7 @@ async function mainPlay(page, context) {
 }
 
 async function storageFailures(page) {
-  await page.goto("file://" + indexPath);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await settle(page);
+  await openAfresh(page);
   await page.evaluate((key) => localStorage.setItem(key, "{not json"), "quill-gamebook:Cave:1.0");
   await press(page, "Load");
   equal((await view(page)).status, "The saved game could not be read.", "an unreadable save");
@@ -357,10 +359,7 @@ async function variants(page) {
 
 // The lantern book, as the editor test wrote it.
 async function authoredPlay(page) {
-  await page.goto("file://" + indexPath);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await settle(page);
+  await openAfresh(page);
   v = await expectPassage(page, "Beginning", "start");
   equal(v.choices, ["Take the lantern", "Ring the bell", "Roll to climb", "Enter the crypt", "Slide down"],
         "start choices");
