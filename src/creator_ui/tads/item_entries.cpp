@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/tads/source.h"
 #include "util/text.h"
 
@@ -12,6 +13,13 @@ namespace {
 std::string or_default(std::string_view text, const std::string& fallback) {
     std::string trimmed = text::strip(text);
     return trimmed.empty() ? fallback : trimmed;
+}
+
+// A thing's name as typed, trimmed, without a leading "the", "a" or "an":
+// the library puts its own article before the name ("You see an old lamp
+// here."), so a typed one would be said twice.
+std::string thing_name(std::string_view typed) {
+    return text::strip(inform_names::without_article(text::join(text::split_whitespace(typed), " ")));
 }
 
 // The room at a selected position. The choice always holds a selection once
@@ -28,7 +36,7 @@ const TadsRoom& room_at(const std::vector<TadsRoom>& rooms, int position, const 
 TadsObject object_values(const std::vector<TadsRoom>& rooms, std::string_view name, std::string_view description,
                          int location_position, bool portable, int kind_position, bool openable,
                          bool initially_open) {
-    const std::string trimmed = text::strip(name);
+    const std::string trimmed = thing_name(name);
     if (trimmed.empty()) throw EntryError("Enter an object name.");
     if (rooms.empty()) throw EntryError("Create a room before adding an object.");
     const TadsRoom& room = room_at(rooms, location_position, "Choose the object's starting room.");
@@ -82,7 +90,7 @@ TadsDoor door_values(const std::vector<TadsRoom>& rooms, const std::vector<TadsO
                      std::string_view name, int room_a_position, int direction_a_position, int room_b_position,
                      int direction_b_position, bool locked, int key_position, bool initially_open) {
     if (rooms.size() < 2) throw EntryError("Create at least two rooms first.");
-    const std::string trimmed = text::strip(name);
+    const std::string trimmed = thing_name(name);
     if (trimmed.empty()) throw EntryError("Enter a door name.");
     const TadsRoom& room_a = room_at(rooms, room_a_position, "Choose the two rooms the door joins.");
     const TadsRoom& room_b = room_at(rooms, room_b_position, "Choose the two rooms the door joins.");
