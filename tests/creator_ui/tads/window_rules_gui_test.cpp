@@ -158,7 +158,7 @@ TEST_F(TadsWindowRules, DeleteAsksWithNoAsTheDefaultAndYesRemovesTheRoomAndWhatG
         settle();
         EXPECT_EQ(caption, "Delete room");
         EXPECT_EQ(question,
-                  "Delete room 'Pier'?\n\nThis also removes:\n- the north exit of 'Harbour' to 'Pier'\n"
+                  "Delete room 'Pier'?\n\nThis also removes:\n- the north exit of 'Starting Room' to 'Pier'\n"
                   "- object 'rope'\n- character 'sailor'\n\nA deletion cannot be undone.");
         EXPECT_EQ(reached, std::vector<std::string>{"delete_selected"});
         if (!yes) {
@@ -169,7 +169,7 @@ TEST_F(TadsWindowRules, DeleteAsksWithNoAsTheDefaultAndYesRemovesTheRoomAndWhatG
         EXPECT_TRUE(window->project.objects.empty()) << "the rope went with its room";
         EXPECT_EQ(open_tads_project(window->project.root).rooms, window->project.rooms);
         EXPECT_EQ(window->status->GetLabel().utf8_string(),
-                  "Deleted room 'Pier'. Also removed: the north exit of 'Harbour' to 'Pier', object 'rope', "
+                  "Deleted room 'Pier'. Also removed: the north exit of 'Starting Room' to 'Pier', object 'rope', "
                   "character 'sailor'.");
         // The room before it, as none follows.
         EXPECT_EQ(window->selected_data(), TadsItemData("room", first));
