@@ -17,6 +17,7 @@
 #include "creator_ui/common/toolchain_preferences.h"
 #include "main/session_fakes.h"
 #include "support/scoped_environment.h"
+#include "support/shared_tools.h"
 #include "support/temp_dir.h"
 #include "support/zip_tools.h"
 
@@ -481,12 +482,16 @@ TEST(TadsRelease, AFailedBuildOrFolderLeavesTheReleaseAsItWas) {
     }
 }
 
-// Only where a real compiler is named by T3MAKE.
+// With the real TADS 3 compiler of the shared tools.
 TEST(TadsBuild, ARealCompilerBuildsAFixtureProject) {
-    const char* real = std::getenv("T3MAKE");
-    if (!real || !*real) GTEST_SKIP() << "T3MAKE names no TADS 3 compiler";
+    const auto tads3 = testing_support::shared_tool("tads3");
+    if (!tads3) GTEST_SKIP() << testing_support::shared_tool_missing("tads3");
+    const char* path = std::getenv("PATH");
+    const std::string search_path = path ? path : "/usr/bin:/bin";
     BuildBench bench;
-    ToolchainPreferences(bench.data).set_path(T3MAKE_KEY, fs::path(real));
+    // The compiler's own launcher needs the system's tools.
+    bench.env.set("PATH", search_path);
+    ToolchainPreferences(bench.data).set_path(T3MAKE_KEY, *tads3 / "bin" / "t3make");
     EXPECT_EQ(bench.builder._run_build(), bench.project.output_path());
     ASSERT_EQ(bench.dialogs.shown.size(), 1u);
     EXPECT_EQ(bench.dialogs.shown[0].summary, "Build succeeded with 0 warning(s).") << bench.dialogs.shown[0].raw_output;
