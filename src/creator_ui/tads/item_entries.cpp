@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/tads/source.h"
 #include "util/text.h"
 
@@ -19,7 +18,12 @@ std::string or_default(std::string_view text, const std::string& fallback) {
 // the library puts its own article before the name ("You see an old lamp
 // here."), so a typed one would be said twice.
 std::string thing_name(std::string_view typed) {
-    return text::strip(inform_names::without_article(text::join(text::split_whitespace(typed), " ")));
+    std::vector<std::string> words = text::split_whitespace(typed);
+    if (words.size() > 1) {
+        const std::string first = text::casefold(words.front());
+        if (first == "the" || first == "a" || first == "an") words.erase(words.begin());
+    }
+    return text::join(words, " ");
 }
 
 // The room at a selected position. The choice always holds a selection once

@@ -212,6 +212,11 @@ const std::vector<TadsCommandRow>& TadsCreatorWindow::command_table() {
          .key = {.code = gui::KEY_DELETE, .focus = EXPLORER_FOCUS}, .stock = StockItem::DELETE,
          .run = [](W& w) { w.workspace.delete_selected(); }, .failure = "Could not delete the item"},
 
+        // The generated source view does not say where its caret is.
+        {.id = "say_source_line", .menu = "&Edit", .label = "Say the source line", .accelerator = "Ctrl+G",
+         .key = ctrl_key('G'), .run = [](W& w) { w._say_source_line(); },
+         .failure = "Could not tell the source line"},
+
         {.id = "check_health", .menu = "&Build", .label = "Check project health", .accelerator = "Ctrl+F8",
          .key = function_key(gui::KEY_F8, Modifier::DOWN), .run = [](W& w) { w._show_health(); },
          .failure = "Could not check the TADS project"},
@@ -490,6 +495,13 @@ std::optional<TadsNodePath> TadsCreatorWindow::selected_node() {
 }
 
 void TadsCreatorWindow::focus_explorer() { gui::focus_now(tree); }
+
+void TadsCreatorWindow::_say_source_line() {
+    long column = 0, line = 0;
+    if (!source->PositionToXY(source->GetInsertionPoint(), &column, &line)) line = 0;
+    show_status("Line " + std::to_string(line + 1) + " of " + std::to_string(source->GetNumberOfLines()) +
+                " of the generated source.");
+}
 
 void TadsCreatorWindow::show_source_line(std::size_t line, const std::string& text) {
     const long position = source->XYToPosition(0, static_cast<long>(line) - 1);

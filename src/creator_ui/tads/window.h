@@ -193,6 +193,8 @@ private:
     // The bodies of the table's save and health rows.
     void _save();
     void _show_health();
+    // Says on the status line which line of the source view the caret is on.
+    void _say_source_line();
 
     bool _closing = false;
     // What the last save and build left, for the calls that answer it.

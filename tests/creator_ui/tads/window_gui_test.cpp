@@ -129,7 +129,7 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
          {"Room...", "Connection...", "Object...", "Character...", "Conversation topic...", "Door...",
           "Timed event...", "Boolean variable...", "Custom verb...", "First-class interaction...",
           "Give item to character...", "Win/loss condition..."}},
-        {"&Edit", {"Edit selected\tCtrl+E", "Delete selected"}},
+        {"&Edit", {"Edit selected\tCtrl+E", "Delete selected", "Say the source line\tCtrl+G"}},
         {"&Build",
          {"Check project health\tCtrl+F8", "Build TADS game\tF8", "Build and play\tF9", "View generated source",
           "View generated makefile", "Create release package"}},
@@ -248,6 +248,18 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
             pump_until([] { return false; }, std::chrono::milliseconds(200));
         }
     }
+}
+
+TEST_F(TadsWindowTest, CtrlGInTheSourceSaysTheCaretsLine) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    window->source->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == window->source; }));
+    window->source->SetInsertionPoint(window->source->XYToPosition(0, 4));
+    wxUIActionSimulator().Char('g', wxMOD_CONTROL);
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(window->status->GetLabel().utf8_string(),
+              "Line 5 of " + std::to_string(window->source->GetNumberOfLines()) + " of the generated source.");
 }
 
 TEST_F(TadsWindowTest, SavingStoresShowsTheSourceFromItsStartAndSays) {
