@@ -3549,8 +3549,9 @@ def scenario_gamebook_window_dialogs(session, failures):
             print(f"ok: {where}: the box says that nothing links here")
         check_window(box, where, failures)
         gamebook_escape(session, window, "Incoming passage links", "Passage list", where, failures)
-    if not window.name.endswith("Choice story creator"):
-        failures.append(f"{label}: the window title changed to {window.name!r}")
+    # A manager's close counts as a change, so the title carries the unsaved mark.
+    if not window.name.endswith("Choice story creator *"):
+        failures.append(f"{label}: the window title is {window.name!r}, without the unsaved mark")
     screenshot(label)
 
 
