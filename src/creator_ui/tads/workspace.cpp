@@ -59,6 +59,20 @@ std::string name_or_identifier(const NameIndex& names, const std::string& identi
     return name ? *name : identifier;
 }
 
+// The same for a single lookup, where an index would not pay.
+template <class Record>
+const std::string* name_in(const std::vector<Record>& records, const std::string& identifier) {
+    for (const Record& record : records)
+        if (record.identifier == identifier) return &record.name;
+    return nullptr;
+}
+
+template <class Record>
+std::string name_or_identifier(const std::vector<Record>& records, const std::string& identifier) {
+    const std::string* name = name_in(records, identifier);
+    return name ? *name : identifier;
+}
+
 // " in " and the room's name, or nothing when no room has the identifier.
 std::string located_in(const ProjectNames& names, const std::string& location) {
     const std::string* room = name_in(names.rooms, location);
