@@ -1991,7 +1991,7 @@ def scenario_creator_new_project(session, failures):
     print(f"ok: {label}: the window is titled {title!r}")
     expect_focus(loaded, "Project explorer", f"{label}: after loading", failures)
     project = os.path.join(session.save_directory, "projects", "Lighthouse.inform")
-    for part in ("Source/story.ni", "quill-project.json"):
+    for part in ("Source/story.ni", ".quill-project.json"):
         if not os.path.isfile(os.path.join(project, part)):
             failures.append(f"{label}: no {part} in {project}")
     tree = find(loaded, "Project explorer")

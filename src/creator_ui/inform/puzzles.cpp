@@ -77,7 +77,9 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
             inform_names::definite_subject(inform_names::common_name(key)) + " unlocks " +
                 inform_names::definite(thing) + ".",
         };
-        if (ends) {
+        // The author's message is said when the lock gives, whether the
+        // story goes on or ends there.
+        if (ends || !text::strip(answers.message).empty()) {
             lines.push_back("After unlocking " + subject + " with " + key + ":");
             lines.push_back(say(message));
         }

@@ -84,7 +84,7 @@ TEST_F(Lifecycle, ANewInformProjectIsWrittenLoadedFocusedAndFollowedByTheStoryWi
         window->editor->SetFocus();
         const fs::path root = stories() / (std::string(c.name) + ".inform");
         EXPECT_TRUE(fs::is_regular_file(root / "Source" / "story.ni"));
-        EXPECT_TRUE(fs::is_regular_file(root / "quill-project.json"));
+        EXPECT_TRUE(fs::is_regular_file(root / ".quill-project.json"));
         ASSERT_TRUE(window->project);
         EXPECT_EQ(window->project->root, root);
         EXPECT_FALSE(window->dirty);
