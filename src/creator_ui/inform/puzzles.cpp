@@ -103,7 +103,8 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     if (kind == "conversation reward") {
         const std::string person = clean(target, "character");
         const std::string topic = inform_names::clean_heading(location, "topic");
-        std::vector<std::string> lines = {"Instead of asking " + person + " about \"" + topic + "\":"};
+        std::vector<std::string> lines = {"Instead of asking " + person + " about \"" +
+                                          inform_names::topic_text(topic) + "\":"};
         if (reward.empty()) {
             lines.push_back(say(message));
         } else {

@@ -1,5 +1,7 @@
 #include "creator_ui/inform/source_discovery.h"
 
+#include "creator_ui/inform/inform_names.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,6 +12,7 @@
 #include <unordered_set>
 
 #include "creator_ui/inform/directions.h"
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/story_logic.h"
 #include "util/errors.h"
@@ -588,7 +591,8 @@ void examine_line(std::string_view line, std::size_t number, ItemList& items,
                 items.append_unique(TESTING, m->group(1), number, std::string(m->group(2)));
                 break;
             case Row::CONVERSATION:
-                items.append_unique(CONVERSATIONS, clean_up_name(m->group(2)) + ": " + text::strip(m->group(3)),
+                items.append_unique(CONVERSATIONS,
+                                    clean_up_name(m->group(2)) + ": " + inform_names::typed_topic(text::strip(m->group(3))),
                                     number, text::lower(m->group(1)));
                 break;
             case Row::PUZZLE: {
