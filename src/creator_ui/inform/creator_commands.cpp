@@ -325,6 +325,7 @@ void CreatorCommands::_jump_to_line(int line) {
     if (!start) return;
     _shell.set_caret(*start);
     _shell.focus_editor();
+    _jumped = true;
     _shell.set_status("Moved to line " + std::to_string(line) + ".");
 }
 

@@ -58,7 +58,8 @@ public:
     virtual std::optional<ExplorerItemData> selected_record() const = 0;
     // The editor's caret to a code-point offset, scrolled into view.
     virtual void set_caret(std::size_t offset) = 0;
-    // The focus to the editor; nothing while it is hidden or disabled.
+    // The focus to the editor (shown first when hidden), where it stays once
+    // the dialog that asked for it has gone.
     virtual void focus_editor() = 0;
     // Shows the source editor and focuses it.
     virtual void show_source() = 0;
@@ -490,6 +491,9 @@ private:
     CreatorShell& _shell;
     Prompter& _prompter;
     CreatorDialogs& _dialogs;
+    // Whether a line jump has moved the caret since a result dialog opened:
+    // the focus is then the editor's, and no explorer return may take it.
+    bool _jumped = false;
 
     // Build and test runs: the search roots.
     std::vector<std::filesystem::path> _search_roots() const;

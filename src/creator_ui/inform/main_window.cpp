@@ -226,6 +226,24 @@ void CreatorWindow::_restore_step() {
         creator_status->SetLabel("Project explorer focused.");
 }
 
+void CreatorWindow::_focus_editor_after_dialogs() {
+    if (!project || !editor) return;
+    if (!source_visible) toggle_source_view(nullptr, true);
+    gui::focus_now(editor);
+    gui::call_later(this, FOCUS_RETURN_DELAY, [this] { _focus_editor_step(25); });
+}
+
+void CreatorWindow::_focus_editor_step(int tries_left) {
+    if (IsBeingDeleted() || !editor || editor->IsBeingDeleted() || !editor->GetHandle()) return;
+    if (modal_dialog_shown()) {
+        // The dialog that asked for the jump is still closing; a dialog
+        // that stays open past this keeps the focus.
+        if (tries_left > 0) gui::call_later(this, FOCUS_RETURN_DELAY, [this, tries_left] { _focus_editor_step(tries_left - 1); });
+        return;
+    }
+    gui::focus_now(editor);
+}
+
 void CreatorWindow::toggle_source_view(wxEvent*, std::optional<bool> show) {
     source_visible = show.value_or(!source_visible);
     body_sizer->Show(editor_box, source_visible);
