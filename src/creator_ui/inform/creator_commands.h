@@ -218,6 +218,8 @@ public:
         (void)issues;
         (void)on_jump;
     }
+    // The folder chooser for the Inform folder: the folder after OK.
+    virtual std::optional<std::filesystem::path> inform_folder() { return std::nullopt; }
     // How the current transcript file differs from the previous one.
     virtual void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) {
         (void)previous;
@@ -394,6 +396,11 @@ public:
     // manifest of the project's output format under the program and data
     // folders; nothing without a project or when none gives a toolchain.
     std::optional<InformToolchain> _toolchain_for_project();
+    // When none is found: asks whether to choose the Inform folder, checks
+    // the folder chosen (a distribution, or a folder with the format's
+    // manifest), says what it lacks, and remembers a good one. Nothing when
+    // the author declines, cancels or chooses a folder that cannot build.
+    std::optional<InformToolchain> _choose_toolchain();
     // The findings over the editor's text, shown, then counted on the status line.
     void check_story_health();
     // Builds the game and hands it with the script's commands to the player.
