@@ -2001,15 +2001,17 @@ def scenario_creator_new_project(session, failures):
             failures.append(f"{label}: no explorer row read as {row!r}; rows: {rows}")
     if "Rooms, 1" in rows:
         print(f"ok: {label}: the explorer's rows are read by their labels")
-    # Down from the first row selects the room, which the status line tells.
+    # Down from the first row selects the room, which the screen reader reads
+    # from the row itself: the status line keeps what it said.
     status = find(loaded, "Creator status")
+    before = text_of(status) if status is not None else None
     session.keys("Down")
-    said = wait_for(lambda: status is not None and text_of(status).startswith("Rooms: "), 5.0)
-    if said is None:
-        failures.append(f"{label}: selecting a room is not told on the status line "
-                        f"({text_of(status) if status is not None else 'no status line'!r})")
+    time.sleep(0.5)
+    after = text_of(status) if status is not None else None
+    if after != before:
+        failures.append(f"{label}: selecting a row was put on the status line ({after!r})")
     else:
-        print(f"ok: {label}: the status line says {text_of(status)!r}")
+        print(f"ok: {label}: selecting a row leaves the status line as it was")
     # The Tab walk starts from a control heard by its name, not from the row just selected.
     session.keys("Tab")
     check_window(loaded, label, failures, session)

@@ -336,7 +336,9 @@ public:
     void toggle_source_view() { _shell.toggle_source_view(); }
     // Nothing said, nothing selected.
     void focus_explorer() { _shell.focus_explorer(); }
-    void refresh_structure() { _shell.refresh_structure(); }
+    // The explorer rebuilt, then its count said: the one refresh that is a
+    // result of its own.
+    void refresh_structure();
     // What the keys do, in one box; needs no project.
     void show_help();
 

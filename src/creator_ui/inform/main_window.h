@@ -109,7 +109,8 @@ public:
     // The editor's accessible name for the project's authoring mode.
     void _apply_mode();
     void _on_structure_timer(wxEvent* event = nullptr);
-    // Rebuilds the explorer from the editor's text; selects nothing.
+    // Rebuilds the explorer from the editor's text; selects nothing and says
+    // nothing.
     void refresh_structure(wxEvent* event = nullptr);
     // A category node opens or closes; an item moves the editor's caret to
     // its line. Without an event, the selected node.

@@ -408,6 +408,7 @@ TEST_F(Lifecycle, TypingMarksTheProjectChangedAtOnceAndRefreshesOnceAfterAPause)
     window->editor->SetInsertionPointEnd();
     EXPECT_EQ(rows()[0].label, "Rooms, none");
 
+    const std::string typing_status = status();
     wxUIActionSimulator keys;
     keys.Char('t');
     ASSERT_TRUE(pump_until([&] { return window->dirty; }, std::chrono::milliseconds(2000)));
@@ -429,7 +430,7 @@ TEST_F(Lifecycle, TypingMarksTheProjectChangedAtOnceAndRefreshesOnceAfterAPause)
     pump_for(std::chrono::milliseconds(700));
     EXPECT_EQ(timer_refreshes.size(), 1u);
     EXPECT_EQ(rows()[0], (Row{"Rooms, 1", true, {"hall"}}));
-    EXPECT_EQ(status(), "Project explorer refreshed. 1 source items found.");
+    EXPECT_EQ(status(), typing_status) << "typing is not interrupted by the refresh";
     EXPECT_TRUE(window->dirty);
 }
 
@@ -442,11 +443,14 @@ TEST_F(Lifecycle, GeneratedTextGoesInWithTheCaretAtTheEndAndTwoRefreshes) {
     EXPECT_EQ(title(), "Generated * - Interactive fiction creator");
     EXPECT_EQ(window->editor->GetInsertionPoint(), window->editor->GetLastPosition());
     EXPECT_EQ(rows()[0], (Row{"Rooms, 2", true, {"Hall", "Attic"}})) << "at once";
-    EXPECT_EQ(status(), "Project explorer refreshed. 2 source items found.");
+    // The command's result, set after the write-back, is neither preceded
+    // nor covered by a refresh line.
+    const std::string before = status();
+    EXPECT_EQ(before.find("Project explorer refreshed"), std::string::npos) << before;
     window->creator_status->SetLabel("Added room: Attic.");
     ASSERT_TRUE(pump_until([&] { return !timer_refreshes.empty(); }, std::chrono::milliseconds(2000)));
     EXPECT_GE(timer_refreshes[0] - inserted, std::chrono::milliseconds(480));
-    EXPECT_EQ(status(), "Project explorer refreshed. 2 source items found.") << "the command's message is replaced";
+    EXPECT_EQ(status(), "Added room: Attic.") << "the command's message stays";
 }
 
 TEST_F(Lifecycle, AnOpenProjectFolderKeepsItsOneWindow) {
