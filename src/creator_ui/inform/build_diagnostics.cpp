@@ -33,6 +33,11 @@ const Regex& inform_source_line_pattern() {
     return pattern;
 }
 
+const Regex& suppressed_count_pattern() {
+    static const Regex pattern(R"(Compiled with \d+ suppressed warnings?\.?$)");
+    return pattern;
+}
+
 // One line of output as the parser reads it: Inform 7 prints each problem as
 // a paragraph, ">-->" and then the text wrapped over indented lines, which
 // is joined back into one.
@@ -57,9 +62,10 @@ std::vector<OutputLine> output_lines(const std::string& combined) {
             continue;
         }
         in_problem = false;
-        // Inform's progress lines, and its closing count of the problems
-        // already listed, are no problems of their own.
-        if (line.starts_with("++")) continue;
+        // Inform's progress lines, its closing count of the problems already
+        // listed, and Inform 6's count of the warnings it kept back on every
+        // build, are no problems of their own.
+        if (line.starts_with("++") || suppressed_count_pattern().match(line)) continue;
         out.push_back({line, false});
     }
     return out;

@@ -47,7 +47,7 @@ public:
     // The editor's whole text.
     virtual std::string source_text() const = 0;
     // The one write-back of a command's complete new text: editor, caret at
-    // the end, changed, explorer rebuilt (which writes a status of its own).
+    // the end, changed, explorer rebuilt; a command sets its result after it.
     virtual void _insert_generated(const std::string& full_source) = 0;
     // Announces a result on the creator's status line.
     virtual void set_status(const std::string& text) = 0;
@@ -112,7 +112,7 @@ public:
     virtual bool is_dirty() const { return false; }
     virtual void set_dirty(bool) {}
     virtual void _update_title() {}
-    // The explorer rebuilt from the editor's text, with its own status.
+    // The explorer rebuilt from the editor's text, saying nothing.
     virtual void refresh_structure() {}
     // The editor's whole text replaced without its change notification, so
     // that neither the changed mark nor the explorer's timer follows.

@@ -68,11 +68,13 @@ std::string collapse_blank_runs(const std::string& joined) {
     return out;
 }
 
-// The generated lines without the sentences the source already states.
+// The generated lines without the lock and key sentences the source already states.
 std::string unstated(std::string_view source, std::string_view generated) {
+    // Only the lock and key sentences, which the door, key and puzzle
+    // wizards each write of the same door; any other repeat is the author's.
     const auto sentence = [](const std::string& line) {
         return !line.empty() && line.front() != ' ' && line.front() != '\t' && text::rstrip(line).ends_with('.') &&
-               line.find(" is a kind of ") == std::string::npos;
+               (line.find(" unlocks ") != std::string::npos || line.find(" lockable") != std::string::npos);
     };
     // Split at line feeds only, so the generated text keeps every other
     // character it holds.

@@ -74,7 +74,8 @@ TEST(BuildProblems, AnInformProblemIsOneMessageWithItsLineAndTheCountIsNone) {
         "    'notes.json', which I don't recognise.\n"
         "++ 5% (Analysing sentences)\n"
         "++ Ended: Translation succeeded: 1 room, 1 thing\n";
-    EXPECT_EQ(parse_build_problems("", warned),
+    // Inform 6 counts the warnings it kept back on every build.
+    EXPECT_EQ(parse_build_problems("Compiled with 3209 suppressed warnings\n", warned),
               (std::vector<BuildProblem>{{"warning",
                                           "This project contains some unexpected files or directories. Specifically, "
                                           "the project directory 'P.inform' contains a file called 'notes.json', "

@@ -77,14 +77,17 @@ TEST(AppendSection, LeavesOutSentencesTheStoryAlreadyStates) {
         for (std::size_t at = story.find(sentence); at != std::string::npos; at = story.find(sentence, at + 1)) ++count;
         EXPECT_EQ(count, 1u) << sentence << " in:\n" << story;
     }
-    // The rule and what it says are kept, and a kind declaration that every
-    // section needing it carries stays in each.
+    // The rule and what it says are kept; any other sentence the author
+    // adds again (a kind each section needing it carries, a room typed
+    // twice) is the author's to keep.
     EXPECT_NE(story.find("After unlocking iron door with Brass Lighthouse Key:\n    say \"The lamp room opens.\".\n"),
               std::string::npos)
         << story;
     const std::string boys = append_section(append_section("", "Tom", "A boy is a kind of man.\nTom is a boy.\n"),
                                             "Sam", "A boy is a kind of man.\nSam is a boy.\n");
     EXPECT_NE(boys.find("Section - Sam\n\nA boy is a kind of man.\nSam is a boy.\n"), std::string::npos) << boys;
+    EXPECT_EQ(append_section("Hall is a room.\n", "Hall", "Hall is a room.\n"),
+              "Hall is a room.\n\nSection - Hall\n\nHall is a room.\n");
 }
 
 // A story with text before the first section, an indented lower-case heading

@@ -86,7 +86,7 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
           .reward = " the map ",
           .message = "Take it.",
           .outcome = "lose"},
-         "Instead of asking Ann about \"the old map\":\n"
+         "Instead of asking Ann about \"the/-- old map\":\n"
          "    say \"Take it.\";\n"
          "    now the player carries the map;\n"
          "    end the story saying \"You lose.\".\n"},

@@ -102,9 +102,9 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
              test_me,
          {"warning 1: The room Hall has no discovered connection to another room.",
           "warning 2: The room Garden has no discovered connection to another room."}},
-        {"discovery drops a leading an that the connection keeps",
+        {"a leading an is dropped from the room and from its connection alike",
          "An Old Mill is a room.\nThe Hall is a room.\nAn Old Mill is west of the Hall.\n" + test_me,
-         {"warning 1: The room Old Mill has no discovered connection to another room."}},
+         {}},
         {"placed only with a kind word; backdrop anywhere on the line exempts",
          "The Hall is a room.\nThe lamp is a thing.\nThe lamp is in the Hall.\nThe rug is a thing in the Hall.\n"
          "The sky is a thing. It is a BACKDROP.\nThe backdropper is a device.\n" +
