@@ -3296,6 +3296,10 @@ def scenario_creator_build_and_play(session, failures):
             failures.append(f"{label}: the jump, then the failure, were not heard (heard {status.heard!r})")
         else:
             print(f"ok: {label}: Enter on the first problem moves to line 17, then the failure is heard")
+        # The screen reader reads the line from the editor, which keeps the focus.
+        time.sleep(1.0)
+        expect_focus(loaded, "Inform source editor, optional advanced editing", f"{label}: after the jump", failures,
+                     roles=("text",))
     finally:
         status.stop()
 

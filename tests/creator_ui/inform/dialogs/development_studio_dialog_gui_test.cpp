@@ -525,11 +525,12 @@ TEST(DevelopmentStudio, RestoringASnapshotAsksFirstAndThenEndsTheStudio) {
         shown_while_restoring = current && current->IsShown() && current->IsModal();
     };
     const std::string question =
-        "Restore snapshot: Restore " + snapshot.stem().string() + "? Current unsaved source will be replaced.";
+        "Restore snapshot: Restore " + snapshot_row(snapshot) + "? Current unsaved source will be replaced.";
     {
         DevelopmentStudioDialog studio(nullptr, p.store, restore);
         current = &studio;
-        EXPECT_EQ(rows(studio.snapshots), std::vector<std::string>{snapshot.stem().string()});
+        EXPECT_EQ(rows(studio.snapshots), std::vector<std::string>{snapshot_row(snapshot)});
+        EXPECT_NE(snapshot_row(snapshot), snapshot.stem().string()) << "read as a date and a time";
         Answers answers;
         answers.box(wxID_NO);
         EXPECT_EQ(run_modal(studio, [&] {
