@@ -71,7 +71,10 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
         gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
     if (GTK_IS_FILE_CHOOSER(widget)) name_file_dialog_controls(window);
     // Every control is named here, so no radio box is missed.
-    if (auto* box = dynamic_cast<wxRadioBox*>(window)) select_on_arrow_keys(box);
+    if (auto* box = dynamic_cast<wxRadioBox*>(window)) {
+        select_on_arrow_keys(box);
+        order_group_as_shown(box);
+    }
 }
 
 void mark_as_status_line(wxWindow* window) {

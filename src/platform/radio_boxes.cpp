@@ -5,6 +5,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <vector>
+
 namespace quill::platform {
 namespace {
 
@@ -48,7 +50,43 @@ void watch_buttons(GtkWidget* widget, gpointer) {
     if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), watch_buttons, nullptr);
 }
 
+constexpr const char* ORDERED = "quill-group-as-shown";
+
+GtkWidget* first_radio_button(GtkWidget* widget) {
+    if (GTK_IS_RADIO_BUTTON(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* child = children; child && !found; child = child->next)
+        found = first_radio_button(static_cast<GtkWidget*>(child->data));
+    g_list_free(children);
+    return found;
+}
+
 }  // namespace
+
+void order_group_as_shown(wxRadioBox* box) {
+    if (!box) return;
+    auto* widget = static_cast<GtkWidget*>(box->GetHandle());
+    if (!widget || g_object_get_data(G_OBJECT(widget), ORDERED)) return;
+    g_object_set_data(G_OBJECT(widget), ORDERED, GINT_TO_POINTER(1));
+    GtkWidget* any = first_radio_button(widget);
+    if (!any) return;
+    // Newest first: reversed, the buttons in the order they were made,
+    // which is the box's own order.
+    std::vector<GtkRadioButton*> shown;
+    for (GSList* member = gtk_radio_button_get_group(GTK_RADIO_BUTTON(any)); member; member = member->next)
+        shown.insert(shown.begin(), GTK_RADIO_BUTTON(member->data));
+    if (shown.size() < 2) return;
+    GtkRadioButton* chosen = nullptr;
+    for (GtkRadioButton* button : shown)
+        if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button))) chosen = button;
+    // Joining puts a button first in its new group: joined from the last to
+    // the first, the group ends in the order shown.
+    for (std::size_t i = shown.size(); i-- > 0;)
+        gtk_radio_button_join_group(shown[i], i + 1 < shown.size() ? shown[i + 1] : nullptr);
+    if (chosen) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(chosen), TRUE);
+}
 
 void select_on_arrow_keys(wxRadioBox* box) {
     if (!box) return;

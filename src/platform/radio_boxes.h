@@ -14,4 +14,11 @@ namespace quill::platform {
 // set_accessible_name calls it for every radio box it names.
 void select_on_arrow_keys(wxRadioBox* box);
 
+// Puts the box's GTK radio group in the order of its buttons. GTK keeps a
+// group newest first, and the accessibility layer lists the group's members
+// in that order, so a screen reader said "1 of 3" of the last button. The
+// chosen button stays chosen. Calling it again changes nothing;
+// set_accessible_name calls it for every radio box it names.
+void order_group_as_shown(wxRadioBox* box);
+
 }  // namespace quill::platform

@@ -1998,7 +1998,7 @@ def scenario_creator_new_project(session, failures):
     print(f"ok: {label}: the window is titled {title!r}")
     expect_focus(loaded, "Project explorer", f"{label}: after loading", failures)
     project = os.path.join(session.save_directory, "projects", "Lighthouse.inform")
-    for part in ("Source/story.ni", "quill-project.json"):
+    for part in ("Source/story.ni", ".quill-project.json"):
         if not os.path.isfile(os.path.join(project, part)):
             failures.append(f"{label}: no {part} in {project}")
     tree = find(loaded, "Project explorer")
@@ -2008,15 +2008,17 @@ def scenario_creator_new_project(session, failures):
             failures.append(f"{label}: no explorer row read as {row!r}; rows: {rows}")
     if "Rooms, 1" in rows:
         print(f"ok: {label}: the explorer's rows are read by their labels")
-    # Down from the first row selects the room, which the status line tells.
+    # Down from the first row selects the room, which the screen reader reads
+    # from the row itself: the status line keeps what it said.
     status = find(loaded, "Creator status")
+    before = text_of(status) if status is not None else None
     session.keys("Down")
-    said = wait_for(lambda: status is not None and text_of(status).startswith("Rooms: "), 5.0)
-    if said is None:
-        failures.append(f"{label}: selecting a room is not told on the status line "
-                        f"({text_of(status) if status is not None else 'no status line'!r})")
+    time.sleep(0.5)
+    after = text_of(status) if status is not None else None
+    if after != before:
+        failures.append(f"{label}: selecting a row was put on the status line ({after!r})")
     else:
-        print(f"ok: {label}: the status line says {text_of(status)!r}")
+        print(f"ok: {label}: selecting a row leaves the status line as it was")
     # The Tab walk starts from a control heard by its name, not from the row just selected.
     session.keys("Tab")
     check_window(loaded, label, failures, session)
@@ -3301,6 +3303,10 @@ def scenario_creator_build_and_play(session, failures):
             failures.append(f"{label}: the jump, then the failure, were not heard (heard {status.heard!r})")
         else:
             print(f"ok: {label}: Enter on the first problem moves to line 17, then the failure is heard")
+        # The screen reader reads the line from the editor, which keeps the focus.
+        time.sleep(1.0)
+        expect_focus(loaded, "Inform source editor, optional advanced editing", f"{label}: after the jump", failures,
+                     roles=("text",))
     finally:
         status.stop()
 

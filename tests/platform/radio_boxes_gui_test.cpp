@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -118,6 +122,45 @@ TEST_F(RadioBoxKeys, TabIntoTheBoxLandsOnTheChosenButtonAndChoosesNothing) {
     press(WXK_UP);
     EXPECT_EQ(box->GetSelection(), 1);
     EXPECT_EQ(chosen, std::vector<int>{1});
+}
+
+// A screen reader counts "n of m" along the group the accessibility layer
+// lists for a button; GTK lists its groups newest first, which said "1 of 4"
+// of West.
+TEST_F(RadioBoxKeys, TheGroupIsListedInTheOrderShownAndKeepsItsChoice) {
+    make(true);
+    EXPECT_EQ(box->GetSelection(), 1);
+    std::vector<GtkWidget*> buttons;
+    std::function<void(GtkWidget*)> collect = [&](GtkWidget* widget) {
+        if (GTK_IS_RADIO_BUTTON(widget)) {
+            buttons.push_back(widget);
+            return;
+        }
+        if (!GTK_IS_CONTAINER(widget)) return;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child; child = child->next) collect(static_cast<GtkWidget*>(child->data));
+        g_list_free(children);
+    };
+    collect(static_cast<GtkWidget*>(box->GetHandle()));
+    ASSERT_EQ(buttons.size(), 4u);
+    for (GtkWidget* button : buttons) {
+        AtkObject* accessible = gtk_widget_get_accessible(button);
+        AtkRelationSet* relations = atk_object_ref_relation_set(accessible);
+        AtkRelation* group = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_MEMBER_OF);
+        std::vector<std::string> members;
+        if (group) {
+            GPtrArray* targets = atk_relation_get_target(group);
+            for (guint i = 0; i < targets->len; ++i) {
+                const char* name = atk_object_get_name(ATK_OBJECT(g_ptr_array_index(targets, i)));
+                members.push_back(name ? name : "");
+            }
+        }
+        g_object_unref(relations);
+        EXPECT_EQ(members, (std::vector<std::string>{"North", "East", "South", "West"}))
+            << gtk_button_get_label(GTK_BUTTON(button));
+    }
+    EXPECT_EQ(box->GetSelection(), 1);
+    EXPECT_TRUE(chosen.empty()) << "putting the group in order chooses nothing";
 }
 
 }  // namespace

@@ -187,6 +187,18 @@ std::optional<fs::path> normalise_inform_root(const fs::path& given) {
     return std::nullopt;
 }
 
+std::string missing_inform_parts(const fs::path& folder) {
+    std::vector<std::string> missing;
+    if (!is_file(folder / INFORM7_PROGRAM)) missing.push_back("the inform7 program");
+    if (!is_file(folder / INFORM6_PROGRAM)) missing.push_back("the inform6 program");
+    if (!is_folder(folder / INFORM_INTERNAL_FOLDER)) missing.push_back("the Internal folder");
+    if (missing.empty()) return {};
+    std::string listed = missing.front();
+    for (std::size_t i = 1; i < missing.size(); ++i)
+        listed += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    return "The folder " + folder.string() + " is not an Inform 7 distribution: it lacks " + listed + ".";
+}
+
 std::optional<fs::path> detect_inform_root() {
     for (const auto& root : _program_files_roots()) {
         std::vector<fs::path> guesses{root / "Inform", root / "Inform 7", root / "Inform7"};

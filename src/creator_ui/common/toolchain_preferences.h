@@ -58,6 +58,11 @@ std::vector<std::filesystem::path> _program_files_roots();
 // inform6 and the Internal folder.
 std::optional<std::filesystem::path> normalise_inform_root(const std::filesystem::path& path);
 
+// Why the folder is no Inform distribution, in one sentence naming each of
+// the three parts it lacks ("inform7", "inform6", the "Internal" folder);
+// empty when it has them all. Looks at the folder itself only.
+std::string missing_inform_parts(const std::filesystem::path& folder);
+
 // The first distribution under the searched folders (their Inform, Inform 7
 // and Inform7 subfolders, then every subfolder whose name holds "inform"),
 // else the one an inform7 program on PATH belongs to. Resolved, or nothing.

@@ -27,6 +27,50 @@ const Regex& bracketed_line_pattern() {
 
 const char* const PROBLEM_WORDS[] = {"error", "problem", "warning", "failed"};
 
+// Where Inform 7 names the line of a problem in the story.
+const Regex& inform_source_line_pattern() {
+    static const Regex pattern(R"(\(source text,\s+line\s+(?P<line>\d+)\))");
+    return pattern;
+}
+
+const Regex& suppressed_count_pattern() {
+    static const Regex pattern(R"(Compiled with \d+ suppressed warnings?\.?$)");
+    return pattern;
+}
+
+// One line of output as the parser reads it: Inform 7 prints each problem as
+// a paragraph, ">-->" and then the text wrapped over indented lines, which
+// is joined back into one.
+struct OutputLine {
+    std::string text;
+    bool inform_problem = false;
+};
+
+std::vector<OutputLine> output_lines(const std::string& combined) {
+    std::vector<OutputLine> out;
+    bool in_problem = false;
+    for (const auto& raw : text::split_lines(combined)) {
+        const std::string line = text::strip(raw);
+        if (line.starts_with(">-->")) {
+            out.push_back({text::strip(line.substr(4)), true});
+            in_problem = true;
+            continue;
+        }
+        const bool indented = !raw.empty() && (raw.front() == ' ' || raw.front() == '\t');
+        if (in_problem && indented && !line.empty() && !line.starts_with("++")) {
+            out.back().text += " " + line;
+            continue;
+        }
+        in_problem = false;
+        // Inform's progress lines, its closing count of the problems already
+        // listed, and Inform 6's count of the warnings it kept back on every
+        // build, are no problems of their own.
+        if (line.starts_with("++") || suppressed_count_pattern().match(line)) continue;
+        out.push_back({line, false});
+    }
+    return out;
+}
+
 // The value of a decimal digit of any script. Unicode keeps each script's
 // digits in runs of ten from zero, so the distance from the start of the run
 // tells the value.
@@ -67,11 +111,21 @@ std::vector<BuildProblem> parse_build_problems(std::string_view stdout_text, std
     const Regex* patterns[] = {&source_line_pattern(), &line_word_pattern(), &bracketed_line_pattern()};
     std::vector<BuildProblem> problems;
     std::set<std::tuple<std::string, int, std::string>> seen;
-    for (const auto& raw : text::split_lines(combined)) {
-        const std::string line = text::strip(raw);
+    // A problem printed while the translation still succeeded did not stop it.
+    const bool translated = combined.find("Translation succeeded") != std::string::npos;
+    for (const OutputLine& output : output_lines(combined)) {
+        const std::string& line = output.text;
         if (line.empty()) continue;
 
         BuildProblem problem;
+        if (output.inform_problem) {
+            if (auto found = inform_source_line_pattern().search(line)) problem.line = line_number(found->group("line"));
+            problem.message = line;
+            problem.severity = translated ? "warning" : "error";
+            if (!seen.emplace(problem.severity, problem.line, problem.message).second) continue;
+            problems.push_back(std::move(problem));
+            continue;
+        }
         bool matched = false;
         for (const Regex* pattern : patterns) {
             auto found = pattern->search(line);

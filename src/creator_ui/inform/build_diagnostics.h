@@ -21,6 +21,10 @@ struct BuildProblem {
 // The problems in the two texts, standard error first, each line tried
 // against the known shapes ("story.ni:12: …", "line 12: …", "[12] …") and
 // otherwise kept when it holds "error", "problem", "warning" or "failed".
+// An Inform 7 problem (">-->" and its indented continuation lines) is one
+// message, its line the "(source text, line N)" it names, an error unless
+// the output says the translation succeeded, when it is a warning. Lines
+// beginning "++" (progress, the closing count) are passed over.
 // A problem printed again with the same severity, line and message is
 // listed once, where it first appeared.
 std::vector<BuildProblem> parse_build_problems(std::string_view stdout_text, std::string_view stderr_text);

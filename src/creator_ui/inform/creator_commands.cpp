@@ -307,6 +307,13 @@ void CreatorCommands::view_selected_source() {
     _jump_to_line(record->line);
 }
 
+void CreatorCommands::refresh_structure() {
+    _shell.refresh_structure();
+    if (!_shell.has_project()) return;
+    if (std::optional<std::string> said = explorer_nodes(extract_project_structure(_shell.source_text()), true).status)
+        _shell.set_status(*said);
+}
+
 LineJumpCallback CreatorCommands::_line_jump() {
     // Called from inside a result dialog's handler, during the command that opened it.
     return [this](int line) {
@@ -325,6 +332,7 @@ void CreatorCommands::_jump_to_line(int line) {
     if (!start) return;
     _shell.set_caret(*start);
     _shell.focus_editor();
+    _jumped = true;
     _shell.set_status("Moved to line " + std::to_string(line) + ".");
 }
 

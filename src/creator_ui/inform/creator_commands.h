@@ -47,7 +47,7 @@ public:
     // The editor's whole text.
     virtual std::string source_text() const = 0;
     // The one write-back of a command's complete new text: editor, caret at
-    // the end, changed, explorer rebuilt (which writes a status of its own).
+    // the end, changed, explorer rebuilt; a command sets its result after it.
     virtual void _insert_generated(const std::string& full_source) = 0;
     // Announces a result on the creator's status line.
     virtual void set_status(const std::string& text) = 0;
@@ -58,7 +58,8 @@ public:
     virtual std::optional<ExplorerItemData> selected_record() const = 0;
     // The editor's caret to a code-point offset, scrolled into view.
     virtual void set_caret(std::size_t offset) = 0;
-    // The focus to the editor; nothing while it is hidden or disabled.
+    // The focus to the editor (shown first when hidden), where it stays once
+    // the dialog that asked for it has gone.
     virtual void focus_editor() = 0;
     // Shows the source editor and focuses it.
     virtual void show_source() = 0;
@@ -111,7 +112,7 @@ public:
     virtual bool is_dirty() const { return false; }
     virtual void set_dirty(bool) {}
     virtual void _update_title() {}
-    // The explorer rebuilt from the editor's text, with its own status.
+    // The explorer rebuilt from the editor's text, saying nothing.
     virtual void refresh_structure() {}
     // The editor's whole text replaced without its change notification, so
     // that neither the changed mark nor the explorer's timer follows.
@@ -217,6 +218,8 @@ public:
         (void)issues;
         (void)on_jump;
     }
+    // The folder chooser for the Inform folder: the folder after OK.
+    virtual std::optional<std::filesystem::path> inform_folder() { return std::nullopt; }
     // How the current transcript file differs from the previous one.
     virtual void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) {
         (void)previous;
@@ -333,7 +336,9 @@ public:
     void toggle_source_view() { _shell.toggle_source_view(); }
     // Nothing said, nothing selected.
     void focus_explorer() { _shell.focus_explorer(); }
-    void refresh_structure() { _shell.refresh_structure(); }
+    // The explorer rebuilt, then its count said: the one refresh that is a
+    // result of its own.
+    void refresh_structure();
     // What the keys do, in one box; needs no project.
     void show_help();
 
@@ -393,6 +398,11 @@ public:
     // manifest of the project's output format under the program and data
     // folders; nothing without a project or when none gives a toolchain.
     std::optional<InformToolchain> _toolchain_for_project();
+    // When none is found: asks whether to choose the Inform folder, checks
+    // the folder chosen (a distribution, or a folder with the format's
+    // manifest), says what it lacks, and remembers a good one. Nothing when
+    // the author declines, cancels or chooses a folder that cannot build.
+    std::optional<InformToolchain> _choose_toolchain();
     // The findings over the editor's text, shown, then counted on the status line.
     void check_story_health();
     // Builds the game and hands it with the script's commands to the player.
@@ -490,6 +500,9 @@ private:
     CreatorShell& _shell;
     Prompter& _prompter;
     CreatorDialogs& _dialogs;
+    // Whether a line jump has moved the caret since a result dialog opened:
+    // the focus is then the editor's, and no explorer return may take it.
+    bool _jumped = false;
 
     // Build and test runs: the search roots.
     std::vector<std::filesystem::path> _search_roots() const;

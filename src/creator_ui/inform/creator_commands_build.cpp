@@ -46,6 +46,26 @@ std::optional<fs::path> try_snapshot(DevelopmentStore& store, const fs::path& so
     }
 }
 
+const char* manifest_name(const std::string& format) { return format == "z8" ? TOOLCHAIN_MANIFEST_Z8 : TOOLCHAIN_MANIFEST; }
+
+// The toolchain of the format's manifest in the folder, when it holds a usable one.
+std::optional<InformToolchain> manifest_in(const fs::path& folder, const fs::path& project_root,
+                                           const std::string& format) {
+    const fs::path manifest = folder / manifest_name(format);
+    std::error_code ec;
+    if (!fs::is_regular_file(manifest, ec)) return std::nullopt;
+    try {
+        return _load_manifest(manifest, project_root);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+constexpr const char* CHOOSE_QUESTION =
+    "\n\nInform 7 is only needed to build stories; playing them does not need it.\n\n"
+    "Would you like to choose the Inform folder now? It is the folder that holds the inform7 and inform6 programs "
+    "and the Internal folder.";
+
 }  // namespace
 
 std::vector<fs::path> CreatorCommands::_search_roots() const {
@@ -69,6 +89,9 @@ std::optional<InformToolchain> CreatorCommands::_toolchain_for_project() {
             if (std::optional<InformToolchain> toolchain =
                     toolchain_from_inform_distribution(*folder, project->root, format))
                 return toolchain;
+        // The author may have chosen a folder holding a manifest.
+        if (std::optional<InformToolchain> toolchain = manifest_in(*remembered, project->root, format))
+            return toolchain;
     }
     if (const std::optional<fs::path> detected = detect_inform_root()) {
         if (std::optional<InformToolchain> toolchain =
@@ -77,7 +100,38 @@ std::optional<InformToolchain> CreatorCommands::_toolchain_for_project() {
             return toolchain;
         }
     }
-    return find_toolchain(_search_roots(), project->root, format == "z8" ? TOOLCHAIN_MANIFEST_Z8 : TOOLCHAIN_MANIFEST);
+    return find_toolchain(_search_roots(), project->root, manifest_name(format));
+}
+
+std::optional<InformToolchain> CreatorCommands::_choose_toolchain() {
+    const CreatorProject* project = _shell.project();
+    if (!project) return std::nullopt;
+    if (!_prompter.ask("Inform is not ready to build this project.\n\n" + describe_toolchain_problem(_search_roots()) +
+                           CHOOSE_QUESTION,
+                       NOT_CONFIGURED, MessageKind::INFORMATION, false))
+        return std::nullopt;
+    const std::optional<fs::path> chosen = _dialogs.inform_folder();
+    if (!chosen) return std::nullopt;
+    const std::string format = build_format(*project);
+    std::optional<InformToolchain> toolchain;
+    std::optional<fs::path> remembered;
+    if (const std::optional<fs::path> root = normalise_inform_root(*chosen)) {
+        toolchain = toolchain_from_inform_distribution(*root, project->root, format);
+        remembered = root;
+    } else if ((toolchain = manifest_in(*chosen, project->root, format))) {
+        remembered = chosen;
+    }
+    if (!toolchain) {
+        std::error_code ec;
+        const bool has_manifest = fs::is_regular_file(*chosen / manifest_name(format), ec);
+        _prompter.message(has_manifest ? describe_toolchain_problem({*chosen}) : missing_inform_parts(*chosen) +
+                                             " Choose the folder of an Inform 7 distribution, or one holding " +
+                                             manifest_name(format) + ".",
+                          NOT_CONFIGURED, MessageKind::WARNING);
+        return std::nullopt;
+    }
+    ToolchainPreferences(_shell.data_directory()).set_path(INFORM_ROOT_KEY, *remembered);
+    return toolchain;
 }
 
 void CreatorCommands::choose_output_format() {
@@ -107,12 +161,10 @@ void CreatorCommands::_run_build(bool play_after) {
         std::optional<DevelopmentStore> store = _development_store();
         if (!store) return;
         const std::optional<fs::path> snapshot = try_snapshot(*store, project->source_path(), "Before build");
-        const std::optional<InformToolchain> toolchain = _toolchain_for_project();
+        std::optional<InformToolchain> toolchain = _toolchain_for_project();
+        if (!toolchain) toolchain = _choose_toolchain();
         if (!toolchain) {
             store->record_build(false, -1, "", "", "Inform compiler not configured.", std::nullopt, 0, snapshot);
-            _prompter.message("Inform is not ready to build this project.\n\n" +
-                                  describe_toolchain_problem(_search_roots()),
-                              NOT_CONFIGURED, MessageKind::INFORMATION);
             return;
         }
         _shell.announce_before_blocking("Building game...");
@@ -187,13 +239,9 @@ void CreatorCommands::run_saved_test(const TestScript& script) {
         if (!store) return;
         const std::optional<fs::path> snapshot =
             try_snapshot(*store, project->source_path(), "Before test " + script.name);
-        const std::optional<InformToolchain> toolchain = _toolchain_for_project();
-        if (!toolchain) {
-            _prompter.message(
-                "No configured Inform toolchain was found. Build configuration is required before a test can run.",
-                NOT_CONFIGURED, MessageKind::INFORMATION);
-            return;
-        }
+        std::optional<InformToolchain> toolchain = _toolchain_for_project();
+        if (!toolchain) toolchain = _choose_toolchain();
+        if (!toolchain) return;
         _shell.announce_before_blocking("Building test: " + script.name + "...");
         const BuildResult result = build_project(*toolchain, project->root);
         const std::string raw = raw_output_of(result);

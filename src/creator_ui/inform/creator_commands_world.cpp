@@ -63,22 +63,25 @@ std::string rename_stored_definitions(std::string source, const std::string& old
 void CreatorCommands::show_world_map() {
     if (!_shell.has_project()) return;
     const WorldSummary summary = world_summary(_shell.source_text());
+    _jumped = false;
     _dialogs.world_map(summary, _line_jump());
     // After the dialog, whose activated row has set "Moved to line ...".
     _shell.set_status("World map reviewed: " + std::to_string(summary.rooms.size()) + " rooms and " +
                       std::to_string(summary.connections.size()) + " connections.");
-    _shell._restore_explorer_focus();
+    // A jump has put the focus in the editor at its line, where it stays.
+    if (!_jumped) _shell._restore_explorer_focus();
 }
 
 void CreatorCommands::search_everywhere() {
     if (!_shell.has_project()) return;
+    _jumped = false;
     try {
         _dialogs.search(_shell.source_text(), _line_jump());
     } catch (...) {
         _shell._restore_explorer_focus();
         throw;
     }
-    _shell._restore_explorer_focus();
+    if (!_jumped) _shell._restore_explorer_focus();
 }
 
 void CreatorCommands::rename_project_item() {

@@ -142,7 +142,7 @@ void WindowCreatorShell::set_caret(std::size_t offset) {
     _window.editor->ShowPosition(static_cast<long>(offset));
 }
 
-void WindowCreatorShell::focus_editor() { gui::focus_now(_window.editor); }
+void WindowCreatorShell::focus_editor() { _window._focus_editor_after_dialogs(); }
 
 void WindowCreatorShell::show_source() { _window.toggle_source_view(nullptr, true); }
 

@@ -64,6 +64,7 @@ public:
                        const LineJumpCallback& on_jump) override;
     void story_health(const std::vector<HealthIssue>& issues, const LineJumpCallback& on_jump) override;
     void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) override;
+    std::optional<std::filesystem::path> inform_folder() override;
     // ---- Characters, conversations, verbs, variables, story logic and the
     // starter story (creator_services_story.cpp)
     std::optional<CharacterAnswers> character(const std::vector<std::string>& room_names,

@@ -6,8 +6,10 @@
 
 #include <wx/app.h>
 #include <wx/choicdlg.h>
+#include <wx/dirdlg.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include "creator_ui/inform/creator_services.h"
@@ -56,6 +58,18 @@ void WxCreatorDialogs::story_health(const std::vector<HealthIssue>& issues, cons
 void WxCreatorDialogs::compare_transcripts(const fs::path& previous, const fs::path& current) {
     dialogs::TranscriptCompareDialog dialog(_parent, previous, current);
     dialog.ShowModal();
+}
+
+std::optional<fs::path> WxCreatorDialogs::inform_folder() {
+    // In the home folder: with no folder given, the chooser opens on its
+    // recent files, where no folder can be chosen.
+    constexpr const char* PROMPT = "Choose the Inform folder";
+    wxDirDialog chooser(_parent, PROMPT, wxGetHomeDir(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    platform::set_accessible_name(&chooser, PROMPT);
+    if (chooser.ShowModal() != wxID_OK) return std::nullopt;
+    const fs::path chosen = path_from_wx(chooser.GetPath());
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
 }
 
 CreatorProject* WindowCreatorShell::project() { return _window.project ? &*_window.project : nullptr; }

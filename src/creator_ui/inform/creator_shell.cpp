@@ -78,12 +78,6 @@ std::string tads_opened_status(std::string_view title) {
     return "Opened TADS 3 parser project: " + std::string(title) + ".";
 }
 
-std::optional<std::string> selection_status(const ExplorerItemData& record) {
-    if (record.name.empty()) return std::nullopt;
-    const std::string category = record.category.empty() ? "Project item" : record.category;
-    return category + ": " + record.name + ". Line " + std::to_string(record.line) + ".";
-}
-
 std::size_t jump_line(const ExplorerItemData& record) {
     return record.line > 1 ? static_cast<std::size_t>(record.line - 1) : 0;
 }

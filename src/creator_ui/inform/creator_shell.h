@@ -75,10 +75,6 @@ std::string project_opened_status(std::string_view authoring_mode);
 std::string gamebook_opened_status(std::string_view title);
 std::string tads_opened_status(std::string_view title);
 
-// What selecting a node says: "Rooms: Hall. Line 4." for an item node
-// (category "Project item" when it has none); nothing for any other node.
-std::optional<std::string> selection_status(const ExplorerItemData& record);
-
 // The zero-based line a jump to the record goes to: its line less one, never below 0.
 std::size_t jump_line(const ExplorerItemData& record);
 

@@ -24,7 +24,7 @@ bool is_blank_response(const std::string& response) {
 std::vector<std::string> rule_lines(const std::string& action, const std::string& person, const std::string& topic,
                                     const std::string& response, const std::string& condition,
                                     const std::string& reward) {
-    std::string header = "Instead of " + action + " " + person + " about \"" + topic + "\"";
+    std::string header = "Instead of " + action + " " + person + " about \"" + inform_names::topic_text(topic) + "\"";
     if (!condition.empty()) header += " when " + condition;
     std::vector<std::string> lines{header + ":"};
     if (reward.empty()) {

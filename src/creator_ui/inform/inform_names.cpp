@@ -204,6 +204,20 @@ std::string without_article(const std::string& name) {
 
 std::string common_name(const std::string& name) { return proper_with_article(name) ? name : without_article(name); }
 
+std::string topic_text(const std::string& topic) {
+    const std::size_t space = topic.find(' ');
+    if (space == std::string::npos || !is_article(topic.substr(0, space))) return topic;
+    return topic.substr(0, space) + "/--" + topic.substr(space);
+}
+
+std::string typed_topic(std::string_view written) {
+    std::string out(written);
+    if (const std::size_t space = out.find(' '); space != std::string::npos && space >= 3 &&
+                                                 out.compare(space - 3, 3, "/--") == 0)
+        out.erase(space - 3, 3);
+    return out;
+}
+
 std::string indefinite_article(std::string_view word) {
     return !word.empty() && std::strchr("aeiouAEIOU", word.front()) != nullptr ? "an" : "a";
 }

@@ -75,6 +75,14 @@ std::string without_article(const std::string& name);
 // without_article, unless the article belongs to a proper name.
 std::string common_name(const std::string& name);
 
+// A conversation topic as a rule's quoted topic: a leading article made one
+// the player may leave out ("the lighthouse" becomes "the/-- lighthouse", so
+// that "ask about lighthouse" is answered too). Expects a cleaned topic.
+std::string topic_text(const std::string& topic);
+
+// The topic as typed, from the text topic_text wrote.
+std::string typed_topic(std::string_view written);
+
 // "an" before a vowel letter, otherwise "a"; by the first letter only.
 std::string indefinite_article(std::string_view word);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "util/errors.h"
@@ -67,6 +68,35 @@ std::string collapse_blank_runs(const std::string& joined) {
     return out;
 }
 
+// The generated lines without the lock and key sentences the source already states.
+std::string unstated(std::string_view source, std::string_view generated) {
+    // Only the lock and key sentences, which the door, key and puzzle
+    // wizards each write of the same door; any other repeat is the author's.
+    const auto sentence = [](const std::string& line) {
+        return !line.empty() && line.front() != ' ' && line.front() != '\t' && text::rstrip(line).ends_with('.') &&
+               (line.find(" unlocks ") != std::string::npos || line.find(" lockable") != std::string::npos);
+    };
+    // Split at line feeds only, so the generated text keeps every other
+    // character it holds.
+    const auto lines_of = [](std::string_view text) {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+            lines.emplace_back(text.substr(start, end - start));
+        lines.emplace_back(text.substr(start));
+        return lines;
+    };
+    std::set<std::string> stated;
+    for (const std::string& line : lines_of(source))
+        if (sentence(line)) stated.insert(text::strip(line));
+    std::vector<std::string> kept;
+    for (const std::string& line : lines_of(generated)) {
+        if (sentence(line) && !stated.insert(text::strip(line)).second) continue;
+        kept.push_back(line);
+    }
+    return text::join(kept, "\n");
+}
+
 }  // namespace
 
 std::string append_section(std::string_view source, std::string_view heading, std::string_view generated) {
@@ -74,7 +104,7 @@ std::string append_section(std::string_view source, std::string_view heading, st
     out += "\n\nSection - ";
     out += heading;
     out += "\n\n";
-    out += text::strip(generated);
+    out += text::strip(unstated(source, generated));
     out += "\n";
     return out;
 }

@@ -23,8 +23,12 @@ namespace quill::creator_ui {
 
 // The source without its trailing white space, one empty line, the heading
 // line "Section - {heading}", one empty line and the generated text trimmed,
-// ended by one line feed. Checks nothing: the heading must be one non-empty
-// line, or deletion will not find the section again.
+// ended by one line feed. A lock or key sentence of the generated text ("...
+// unlocks ...", "... is lockable ...") that the source already states on a
+// line of its own, the same once trimmed, is left out: the door, key and
+// puzzle wizards each write them of the same door. Checks nothing else: the
+// heading must be one non-empty line, or deletion will not find the section
+// again.
 std::string append_section(std::string_view source, std::string_view heading, std::string_view generated);
 
 // What delete_generated_section leaves: the new text and the name of the

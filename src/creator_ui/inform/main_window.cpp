@@ -215,16 +215,28 @@ void CreatorWindow::_restore_step() {
     // behind it enabled, so the explorer would take it out of the dialog.
     if (modal_dialog_shown()) return;
     gui::focus_now(structure);
+    // The screen reader reads the focused row itself; a status here would
+    // cover the result of the command the focus comes back from.
     const wxDataViewItem selected = structure->GetSelection();
-    if (!selected.IsOk()) return;
-    structure->EnsureVisible(selected);
-    auto* data = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(selected));
-    if (data && !data->name.empty())
-        creator_status->SetLabel(wx_text("Project explorer. Selected " +
-                                         (data->category.empty() ? std::string("item") : data->category) + ": " +
-                                         data->name + "."));
-    else
-        creator_status->SetLabel("Project explorer focused.");
+    if (selected.IsOk()) structure->EnsureVisible(selected);
+}
+
+void CreatorWindow::_focus_editor_after_dialogs() {
+    if (!project || !editor) return;
+    if (!source_visible) toggle_source_view(nullptr, true);
+    gui::focus_now(editor);
+    gui::call_later(this, FOCUS_RETURN_DELAY, [this] { _focus_editor_step(25); });
+}
+
+void CreatorWindow::_focus_editor_step(int tries_left) {
+    if (IsBeingDeleted() || !editor || editor->IsBeingDeleted() || !editor->GetHandle()) return;
+    if (modal_dialog_shown()) {
+        // The dialog that asked for the jump is still closing; a dialog
+        // that stays open past this keeps the focus.
+        if (tries_left > 0) gui::call_later(this, FOCUS_RETURN_DELAY, [this, tries_left] { _focus_editor_step(tries_left - 1); });
+        return;
+    }
+    gui::focus_now(editor);
 }
 
 void CreatorWindow::toggle_source_view(wxEvent*, std::optional<bool> show) {
@@ -385,25 +397,15 @@ void CreatorWindow::refresh_structure(wxEvent*) {
         for (const wxDataViewItem& category : to_expand) structure->Expand(category);
         structure->UnselectAll();
     }
-    if (contents.status) creator_status->SetLabel(wx_text(*contents.status));
+    // Silent: a rebuild follows a command or typing, whose own result must
+    // stay heard. The Refresh command says its count itself.
     _shown_structure = std::move(contents);
 }
 
 void CreatorWindow::_structure_selection_changed(wxEvent* event) {
-    // Passed on whatever happens here.
+    // Nothing is announced: the screen reader reads the selected row itself,
+    // and a status on every arrow key would be heard over it.
     if (event) event->Skip();
-    try {
-        if (IsBeingDeleted() || !structure || structure->IsBeingDeleted()) return;
-        auto* view_event = dynamic_cast<wxDataViewEvent*>(event);
-        const wxDataViewItem node = view_event ? view_event->GetItem() : wxDataViewItem();
-        if (!node.IsOk()) return;
-        auto* record = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(node));
-        if (!record) return;
-        const std::optional<std::string> said = selection_status(*record);
-        if (said && creator_status && !creator_status->IsBeingDeleted()) creator_status->SetLabel(wx_text(*said));
-    } catch (...) {
-        // A window or control going away under the toolkit: there is nothing to tell.
-    }
 }
 
 void CreatorWindow::jump_to_structure_item(wxEvent* event) {

@@ -75,6 +75,10 @@ public:
     // Focus back to the explorer 120 ms later, for a screen reader to hear a
     // real focus change after a dialog or menu has gone. Nothing without a project.
     void _restore_explorer_focus();
+    // The source shown and the focus in the editor, now and again once no
+    // modal dialog is shown: a jump chosen in a dialog happens while it is
+    // open, and its closing would hand the focus back to the explorer.
+    void _focus_editor_after_dialogs();
     // Shows or hides the source box; none turns it over.
     void toggle_source_view(wxEvent* event = nullptr, std::optional<bool> show = std::nullopt);
 
@@ -105,7 +109,8 @@ public:
     // The editor's accessible name for the project's authoring mode.
     void _apply_mode();
     void _on_structure_timer(wxEvent* event = nullptr);
-    // Rebuilds the explorer from the editor's text; selects nothing.
+    // Rebuilds the explorer from the editor's text; selects nothing and says
+    // nothing.
     void refresh_structure(wxEvent* event = nullptr);
     // A category node opens or closes; an item moves the editor's caret to
     // its line. Without an event, the selected node.
@@ -172,6 +177,7 @@ private:
     void _on_structure_activated(wxDataViewEvent& event);
     void _on_structure_selection(wxDataViewEvent& event);
     void _restore_step();
+    void _focus_editor_step(int tries_left);
 };
 
 }  // namespace quill::creator_ui

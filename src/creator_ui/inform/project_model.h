@@ -1,7 +1,9 @@
 #pragma once
 // The in-memory record of one open Inform project. The story text is the only
 // store of story content; everything else here is the small metadata kept
-// beside it in "quill-project.json".
+// beside it in ".quill-project.json". The name starts with a dot because
+// Inform warns about, and with some sources fails over, any other file it
+// finds in a project folder.
 #include <filesystem>
 #include <string>
 
@@ -31,7 +33,9 @@ struct CreatorProject {
     // Derived from root on every call, so a changed root moves them all.
     std::filesystem::path source_directory() const { return root / "Source"; }
     std::filesystem::path source_path() const { return source_directory() / "story.ni"; }
-    std::filesystem::path metadata_path() const { return root / "quill-project.json"; }
+    std::filesystem::path metadata_path() const { return root / ".quill-project.json"; }
+    // Where earlier versions kept the metadata; moved on the next save.
+    std::filesystem::path legacy_metadata_path() const { return root / "quill-project.json"; }
     std::filesystem::path build_directory() const { return root / "Build"; }
 
     // Sets modified to the current time.

@@ -18,7 +18,8 @@ namespace {
 
 constexpr std::string_view SOURCE_FOLDER = "Source";
 constexpr std::string_view STORY_FILE = "story.ni";
-constexpr std::string_view METADATA_FILE = "quill-project.json";
+constexpr std::string_view METADATA_FILE = ".quill-project.json";
+constexpr std::string_view LEGACY_METADATA_FILE = "quill-project.json";
 
 enum class Kind { Folder, File };
 
@@ -57,9 +58,11 @@ std::optional<fs::path> find_story(const fs::path& root) {
 }
 
 std::optional<fs::path> find_metadata(const fs::path& root) {
-    auto files = entries_named(root, METADATA_FILE, Kind::File);
-    if (files.empty()) return std::nullopt;
-    return files.front();
+    for (std::string_view name : {METADATA_FILE, LEGACY_METADATA_FILE}) {
+        auto files = entries_named(root, name, Kind::File);
+        if (!files.empty()) return files.front();
+    }
+    return std::nullopt;
 }
 
 std::string read_story(const fs::path& file) {
@@ -133,6 +136,14 @@ void save_project(CreatorProject& project) {
     meta["project_type"] = project.project_type;
     meta["output_format"] = project.output_format;
     write_through_part(project.metadata_path(), dump_json(meta) + "\n");
+
+    // Removed only after the new file is in place, so the metadata is never
+    // lost. The save has succeeded by now: an old file that cannot be removed
+    // is tried again on the next save, and opening prefers the new name.
+    for (const fs::path& old : entries_named(project.root, LEGACY_METADATA_FILE, Kind::File)) {
+        std::error_code ec;
+        fs::remove(old, ec);
+    }
 }
 
 fs::path locate_project(const fs::path& path) {
@@ -143,8 +154,9 @@ fs::path locate_project(const fs::path& path) {
     const fs::path folder = candidate.parent_path();
     if (text::equals_casefold(name, STORY_FILE) && text::equals_casefold(folder.filename().string(), SOURCE_FOLDER))
         return folder.parent_path();
-    if (text::equals_casefold(name, METADATA_FILE)) return folder;
-    throw ValueError("Choose an Inform project folder, story.ni, or quill-project.json.");
+    if (text::equals_casefold(name, METADATA_FILE) || text::equals_casefold(name, LEGACY_METADATA_FILE))
+        return folder;
+    throw ValueError("Choose an Inform project folder, story.ni, or .quill-project.json.");
 }
 
 // Reading in text mode: a carriage return, alone or before a line feed, ends

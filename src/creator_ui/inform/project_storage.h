@@ -1,6 +1,7 @@
 #pragma once
 // The Inform project folder on disk: "NAME.inform" holding Source/story.ni,
-// Build/, uuid.txt and the metadata file "quill-project.json". The folder and
+// Build/, uuid.txt and the metadata file ".quill-project.json" (older projects
+// have "quill-project.json", read until the next save moves it). The folder and
 // file rules all creators keep are in common/project_folders and
 // common/json_records. Every message raised here is written for the user; the
 // creator window shows it unchanged.
@@ -28,10 +29,11 @@ CreatorProject create_project(const std::filesystem::path& parent_directory, std
 // Writes the story, then the metadata, each through a ".part" sibling that
 // replaces the target; sets modified first. Creates Source and Build when
 // missing. A failed step leaves its ".part" file behind, so the new text is
-// never lost; throws IoError or ValueError.
+// never lost; throws IoError or ValueError. Once the metadata is written, a
+// metadata file under the old name is removed.
 void save_project(CreatorProject& project);
 
-// The project root for a chosen folder, Source/story.ni or quill-project.json
+// The project root for a chosen folder, Source/story.ni or either metadata file
 // (names compared without letter case). A folder, or a path where nothing
 // exists, comes back resolved; any other file throws ValueError.
 std::filesystem::path locate_project(const std::filesystem::path& path);
@@ -41,8 +43,9 @@ std::filesystem::path locate_project(const std::filesystem::path& path);
 std::string line_feeds_only(std::string_view text);
 
 // Reads the project at what locate_project finds. The names "Source",
-// "story.ni" and "quill-project.json" are found in any letter case, the exact
-// spelling first. Missing metadata gives the record's defaults; metadata that
+// "story.ni" and the metadata names are found in any letter case, the exact
+// spelling first, the new name before the old. Missing metadata gives the
+// record's defaults; metadata that
 // cannot be read or parsed makes opening fail. Writes nothing.
 CreatorProject open_project(const std::filesystem::path& path);
 

@@ -77,7 +77,9 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
             inform_names::definite_subject(inform_names::common_name(key)) + " unlocks " +
                 inform_names::definite(thing) + ".",
         };
-        if (ends) {
+        // The author's message is said when the lock gives, whether the
+        // story goes on or ends there.
+        if (ends || !text::strip(answers.message).empty()) {
             lines.push_back("After unlocking " + subject + " with " + key + ":");
             lines.push_back(say(message));
         }
@@ -101,7 +103,8 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     if (kind == "conversation reward") {
         const std::string person = clean(target, "character");
         const std::string topic = inform_names::clean_heading(location, "topic");
-        std::vector<std::string> lines = {"Instead of asking " + person + " about \"" + topic + "\":"};
+        std::vector<std::string> lines = {"Instead of asking " + person + " about \"" +
+                                          inform_names::topic_text(topic) + "\":"};
         if (reward.empty()) {
             lines.push_back(say(message));
         } else {

@@ -31,8 +31,9 @@ struct PuzzleAnswers {
 // The puzzle's lines, each ended by a line feed. An answer the kind does not
 // use is not looked at. Refuses, the first failing step deciding: the
 // subject (by the shared name rules, and a name Inform keeps for itself),
-// the outcome, the kind, then the kind's own answers. A locked door or container that only
-// continues the story is pure assertion, with no message at all.
+// the outcome, the kind, then the kind's own answers. A locked door or
+// container that only continues the story, with no message typed, is pure
+// assertion; a typed message is said after the unlocking.
 std::string puzzle_source(const PuzzleAnswers& answers);
 
 }  // namespace quill::creator_ui

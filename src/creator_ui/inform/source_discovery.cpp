@@ -1,5 +1,7 @@
 #include "creator_ui/inform/source_discovery.h"
 
+#include "creator_ui/inform/inform_names.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,6 +12,7 @@
 #include <unordered_set>
 
 #include "creator_ui/inform/directions.h"
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/story_logic.h"
 #include "util/errors.h"
@@ -251,7 +254,8 @@ const std::vector<LineRow>& line_table() {
         rows.push_back({Row::CONVERSATION,
                         Regex("Instead of" WS "+(asking|telling)" WS "+(.+?)" WS "+about" WS "+\"(.+?)\"" WS "*:",
                               flags)});
-        rows.push_back({Row::PUZZLE, Regex("(After|Instead of)" WS "+(taking|giving|switching on|opening|going to)" WS
+        rows.push_back({Row::PUZZLE, Regex("(After|Instead of)" WS
+                                           "+(taking|giving|switching on|opening|going to|unlocking)" WS
                                            "+(.+?)" WS "*:",
                                            flags)});
         rows.push_back({Row::LOGIC, Regex("(After|Before|Instead of|Every turn|When play begins)\\b(.+?):$", flags)});
@@ -587,12 +591,20 @@ void examine_line(std::string_view line, std::size_t number, ItemList& items,
                 items.append_unique(TESTING, m->group(1), number, std::string(m->group(2)));
                 break;
             case Row::CONVERSATION:
-                items.append_unique(CONVERSATIONS, clean_up_name(m->group(2)) + ": " + text::strip(m->group(3)),
+                items.append_unique(CONVERSATIONS,
+                                    clean_up_name(m->group(2)) + ": " + inform_names::typed_topic(text::strip(m->group(3))),
                                     number, text::lower(m->group(1)));
                 break;
-            case Row::PUZZLE:
-                items.append_unique(PUZZLES, clean_up_name(m->group(3)), number, text::lower(m->group(2)));
+            case Row::PUZZLE: {
+                std::string subject(m->group(3));
+                // "unlocking the door with the key": the puzzle is the door's.
+                // No name the creator writes holds the word "with".
+                if (text::lower(m->group(2)) == "unlocking")
+                    if (const std::size_t with = text::lower(subject).find(" with "); with != std::string::npos)
+                        subject.resize(with);
+                items.append_unique(PUZZLES, clean_up_name(subject), number, text::lower(m->group(2)));
                 break;
+            }
             case Row::LOGIC: {
                 std::string_view header = line;
                 while (!header.empty() && header.back() == ':') header.remove_suffix(1);
@@ -794,9 +806,11 @@ std::string direction_alternation() {
     return out;
 }
 
+// "of" for the compass, "from" for up, down, inside and outside, as the
+// creator's own sentences write them; Inform reads both alike.
 const Regex& direct_pattern() {
-    static const Regex re("(?:The" WS "+)?(.+?)" WS "+is" WS "+(" + direction_alternation() + ")" WS "+of" WS
-                          "+(?:the" WS "+)?(.+?)" WS "*\\." WS "*$",
+    static const Regex re("(?:The" WS "+)?(.+?)" WS "+is" WS "+(" + direction_alternation() + ")" WS
+                          "+(?:of|from)" WS "+(?:the" WS "+)?(.+?)" WS "*\\." WS "*$",
                           Regex::IGNORECASE);
     return re;
 }
@@ -814,9 +828,9 @@ const Regex& called_door_declaration() {
 }
 
 const Regex& door_placement() {
-    static const Regex re("It" WS "+is" WS "+(" + direction_alternation() + ")" WS "+of" WS "+(?:the" WS "+)?(.+?)" WS
-                          "+and" WS "+(" + direction_alternation() + ")" WS "+of" WS "+(?:the" WS "+)?(.+?)" WS
-                          "*\\." WS "*$",
+    static const Regex re("It" WS "+is" WS "+(" + direction_alternation() + ")" WS "+(?:of|from)" WS
+                          "+(?:the" WS "+)?(.+?)" WS "+and" WS "+(" + direction_alternation() + ")" WS "+(?:of|from)" WS
+                          "+(?:the" WS "+)?(.+?)" WS "*\\." WS "*$",
                           Regex::IGNORECASE);
     return re;
 }
@@ -871,8 +885,9 @@ std::vector<WorldConnection> extract_world_connections(std::string_view source) 
             }
         }
         if (const std::optional<Match> m = direct_pattern().match(line)) {
-            std::string first = source_discovery::_clean_name(m->group(1));
-            std::string second = source_discovery::_clean_name(m->group(3));
+            // "A is north of B": north from B leads to A, so B is where one leaves.
+            std::string first = source_discovery::_clean_name(m->group(3));
+            std::string second = source_discovery::_clean_name(m->group(1));
             std::string direction = fold(m->group(2));
             std::string folded_first = fold(first);
             std::string folded_second = fold(second);

@@ -62,9 +62,9 @@ std::vector<std::pair<std::size_t, std::string>> extract_headings(std::string_vi
 
 // One room connection found in the text, its rooms in the sentence's order.
 struct WorldConnection {
-    std::string first_room;   // the sentence's subject
-    std::string direction;    // one of DIRECTIONS
-    std::string second_room;  // the room after "of"
+    std::string first_room;   // where one leaves: the room after "of"
+    std::string direction;    // one of DIRECTIONS, the way taken from first_room
+    std::string second_room;  // where one arrives: the sentence's subject, or the door's other side
     std::size_t line = 0;
     std::string door{};  // empty for a direct connection
 
@@ -74,9 +74,10 @@ struct WorldConnection {
     bool operator==(const WorldConnection&) const = default;
 };
 
-// The plain connection sentences ("The Kitchen is north of the Hall.") and
-// the door placements that follow a door's declaration ("It is north of the
-// Hall and south of the Garden."), for the twelve standard directions only,
+// The plain connection sentences ("The Kitchen is north of the Hall.", "The
+// Attic is up from the Hall.") and the door placements that follow a door's
+// declaration ("It is north of the Hall and south of the Garden."), each read
+// as "from the Hall, north leads to the Kitchen", for the twelve standard directions only,
 // in text order. The same connection (rooms and door compared without regard
 // to case) is listed once, with its first line.
 std::vector<WorldConnection> extract_world_connections(std::string_view source);

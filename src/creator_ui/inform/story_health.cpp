@@ -145,7 +145,13 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     for (const Items* items : {&objects, &doors})
         for (const ProjectStructureItem& item : *items) known_targets.insert(_normal(item.name));
 
-    const Sentences found = scan(lines);
+    Sentences found = scan(lines);
+    // The map's reading of connections, which knows a door declared on one
+    // line and placed on a later one, as the Door wizard writes it.
+    for (const WorldConnection& connection : extract_world_connections(text)) {
+        found.connections.insert(_normal(connection.first_room));
+        found.connections.insert(_normal(connection.second_room));
+    }
     std::vector<HealthIssue> issues;
 
     if (rooms.size() > 1) {

@@ -1,5 +1,8 @@
 #include "creator_ui/inform/studio_pages.h"
 
+#include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <system_error>
 
@@ -12,8 +15,57 @@ namespace quill::creator_ui {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr const char* MONTHS[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
+
+std::string two_digits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+// "27 December 2026, 17:09:52", words a listener follows, where digits and
+// dashes run together into one number.
+std::string spoken_time(const std::tm& t) {
+    return std::to_string(t.tm_mday) + " " + MONTHS[t.tm_mon] + " " + std::to_string(t.tm_year + 1900) + ", " +
+           two_digits(t.tm_hour) + ":" + two_digits(t.tm_min) + ":" + two_digits(t.tm_sec);
+}
+
+bool plausible(const std::tm& t) {
+    return t.tm_mon >= 0 && t.tm_mon < 12 && t.tm_mday >= 1 && t.tm_mday <= 31 && t.tm_hour >= 0 && t.tm_hour < 24 &&
+           t.tm_min >= 0 && t.tm_min < 60 && t.tm_sec >= 0 && t.tm_sec <= 60;
+}
+
+}  // namespace
+
+std::string readable_stamp(const std::string& iso) {
+    std::tm t{};
+    int consumed = 0;
+    if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                    &t.tm_sec, &consumed) != 6)
+        return iso;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    if (!plausible(t)) return iso;
+    std::size_t at = static_cast<std::size_t>(consumed);
+    if (at < iso.size() && iso[at] == '.')
+        while (++at < iso.size() && std::isdigit(static_cast<unsigned char>(iso[at]))) {
+        }
+    long offset = 0;
+    if (at < iso.size() && (iso[at] == '+' || iso[at] == '-')) {
+        int hours = 0, minutes = 0;
+        if (std::sscanf(iso.c_str() + at + 1, "%2d:%2d", &hours, &minutes) != 2) return iso;
+        offset = (iso[at] == '+' ? 1 : -1) * (hours * 3600L + minutes * 60L);
+    } else if (at >= iso.size() || iso[at] != 'Z') {
+        return iso;
+    }
+    // Stored in UTC; shown in the author's own time.
+    const std::time_t when = timegm(&t) - offset;
+    std::tm local{};
+    if (!localtime_r(&when, &local)) return iso;
+    return spoken_time(local);
+}
+
 std::string build_row(const BuildRecord& record) {
-    return record.created + ", " + (record.success ? "Succeeded" : "Failed") + ", " +
+    return readable_stamp(record.created) + ", " + (record.success ? "Succeeded" : "Failed") + ", " +
            std::to_string(record.problem_count) + " problem(s), " + record.message;
 }
 
@@ -21,7 +73,24 @@ std::string test_row(const TestScript& script) {
     return script.name + ", " + std::to_string(script.normalised_commands().size()) + " command(s)";
 }
 
-std::string snapshot_row(const fs::path& snapshot) { return snapshot.stem().string(); }
+std::string snapshot_row(const fs::path& snapshot) {
+    const std::string stem = snapshot.stem().string();
+    // "20261227-172152-980556-Before-build": a local time, then the label
+    // with its spaces written as hyphens.
+    std::tm t{};
+    int fraction = 0, consumed = 0;
+    if (std::sscanf(stem.c_str(), "%4d%2d%2d-%2d%2d%2d-%6d%n", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                    &t.tm_sec, &fraction, &consumed) != 7 ||
+        consumed != 22)
+        return stem;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    if (!plausible(t)) return stem;
+    std::string label = stem.size() > 23 && stem[22] == '-' ? stem.substr(23) : std::string();
+    for (char& c : label)
+        if (c == '-') c = ' ';
+    return spoken_time(t) + (label.empty() ? "" : ", " + label);
+}
 
 std::string commands_text(const std::vector<std::string>& commands) { return text::join(commands, "\n"); }
 

@@ -12,13 +12,20 @@
 
 namespace quill::creator_ui {
 
-// "{created}, Succeeded, 3 problem(s), Build completed." ("Failed" for a failed build).
+// A stored time ("2026-12-27T17:09:52.272297+00:00") as a person reads it,
+// in local time: "27 December 2026, 17:09:52". A text of another form comes
+// back as it is.
+std::string readable_stamp(const std::string& iso);
+
+// "{created, readable}, Succeeded, 3 problem(s), Build completed." ("Failed"
+// for a failed build). The stored stamp itself is left as it is.
 std::string build_row(const BuildRecord& record);
 
 // "{name}, 2 command(s)", counting the commands a run would send.
 std::string test_row(const TestScript& script);
 
-// The snapshot file's name without its extension.
+// The snapshot's time and label from its file name, "27 December 2026,
+// 17:21:52, Before build"; a name of another form, without its extension.
 std::string snapshot_row(const std::filesystem::path& snapshot);
 
 // The editor's commands field: the commands in order, joined by line feeds.

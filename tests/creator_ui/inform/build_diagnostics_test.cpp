@@ -41,6 +41,48 @@ TEST(BuildProblems, EachLineShape) {
     }
 }
 
+// Inform 7 10.2 wraps each problem over indented lines and ends with a count
+// of them; as it printed them for a short story.
+TEST(BuildProblems, AnInformProblemIsOneMessageWithItsLineAndTheCountIsNone) {
+    const std::string failed =
+        "++ 5% (Analysing sentences)\n"
+        "  >--> The sentence 'The lamp is in the Hall and (the kitchen' (source text, line 4)\n"
+        "    seems to give something the name 'Hall and (the kitchen', but that name\n"
+        "    contains brackets '(' or ')', which is not allowed.\n"
+        "  >--> The sentence 'The quest is done when the snork is blue' (source\n"
+        "    text, line 15) seems to be talking about a previously unknown room or thing\n"
+        "    called done when the snork is blue. Ordinarily, I would note this.\n"
+        "++ Ended: Translation failed: 2 problems found\n";
+    EXPECT_EQ(parse_build_problems("Inform 7 v10.2.0 has started.\nInform 7 has finished.\n", failed),
+              (std::vector<BuildProblem>{
+                  {"error",
+                   "The sentence 'The lamp is in the Hall and (the kitchen' (source text, line 4) seems to give "
+                   "something the name 'Hall and (the kitchen', but that name contains brackets '(' or ')', which is "
+                   "not allowed.",
+                   4, ""},
+                  {"error",
+                   "The sentence 'The quest is done when the snork is blue' (source text, line 15) seems to be talking "
+                   "about a previously unknown room or thing called done when the snork is blue. Ordinarily, I would "
+                   "note this.",
+                   15, ""},
+              }));
+
+    // Printed by a translation that went on to succeed, it did not stop the build.
+    const std::string warned =
+        "  >--> This project contains some unexpected files or directories.\n"
+        "    Specifically, the project directory 'P.inform' contains a file called\n"
+        "    'notes.json', which I don't recognise.\n"
+        "++ 5% (Analysing sentences)\n"
+        "++ Ended: Translation succeeded: 1 room, 1 thing\n";
+    // Inform 6 counts the warnings it kept back on every build.
+    EXPECT_EQ(parse_build_problems("Compiled with 3209 suppressed warnings\n", warned),
+              (std::vector<BuildProblem>{{"warning",
+                                          "This project contains some unexpected files or directories. Specifically, "
+                                          "the project directory 'P.inform' contains a file called 'notes.json', "
+                                          "which I don't recognise.",
+                                          0, ""}}));
+}
+
 TEST(BuildProblems, ErrorTextComesFirstAndRepeatsAreDropped) {
     std::string out = "story.ni:3: Problem A\r\nstory.ni:9: B\n\nstory.ni:3: Problem A";
     std::string err = "  story.ni:3: Problem A  \x0b"

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "creator_ui/inform/inform_backend.h"
@@ -18,6 +19,7 @@
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "util/json_file.h"
+#include "util/text.h"
 
 namespace quill::creator_ui {
 namespace {
@@ -88,6 +90,16 @@ struct BuildShell : CreatorShell {
 };
 
 struct ScriptedDialogs : NoPlaceDialogs {
+    // The Inform folders the author chooses, one per offer; nothing: Cancel.
+    std::deque<std::optional<fs::path>> inform_folders;
+    int inform_folder_offers = 0;
+    std::optional<fs::path> inform_folder() override {
+        ++inform_folder_offers;
+        if (inform_folders.empty()) return std::nullopt;
+        std::optional<fs::path> chosen = inform_folders.front();
+        inform_folders.pop_front();
+        return chosen;
+    }
 
     std::optional<int> format_answer;
     std::vector<std::pair<std::vector<std::string>, int>> formats_offered;
@@ -264,13 +276,78 @@ TEST(CreatorBuild, NoToolchainRecordsOneFailedAttemptAndSaysWhy) {
     EXPECT_EQ(builds[0].problem_count, 0);
     EXPECT_FALSE(builds[0].snapshot_file.empty());
     EXPECT_EQ(h.store().build_output(builds[0]), "Inform compiler not configured.") << "both outputs empty";
-    ASSERT_EQ(h.prompter.messages.size(), 1u);
-    EXPECT_EQ(h.prompter.messages[0].text, "Inform is not ready to build this project.\n\n" +
-                                               describe_toolchain_problem({h.shell.app, h.shell.data}));
-    EXPECT_EQ(h.prompter.messages[0].caption, "Inform compiler not configured");
-    EXPECT_EQ(h.prompter.messages[0].kind, MessageKind::INFORMATION);
+    // The author is offered to choose the folder, and here declines.
+    ASSERT_EQ(h.prompter.asked.size(), 1u);
+    EXPECT_TRUE(h.prompter.asked[0].text.starts_with("Inform is not ready to build this project.\n\n" +
+                                                     describe_toolchain_problem({h.shell.app, h.shell.data})))
+        << h.prompter.asked[0].text;
+    EXPECT_TRUE(h.prompter.asked[0].text.ends_with("Would you like to choose the Inform folder now? It is the folder "
+                                                   "that holds the inform7 and inform6 programs and the Internal "
+                                                   "folder."))
+        << h.prompter.asked[0].text;
+    EXPECT_EQ(h.prompter.asked[0].caption, "Inform compiler not configured");
+    EXPECT_EQ(h.dialogs.inform_folder_offers, 0);
+    EXPECT_TRUE(h.prompter.messages.empty());
     EXPECT_EQ(h.shell.statuses, std::vector<std::string>{"Before."}) << "the status line is kept";
     EXPECT_TRUE(h.dialogs.results.empty());
+}
+
+TEST(CreatorBuild, WithoutAToolchainTheChosenInformFolderIsCheckedAndRemembered) {
+    struct Row {
+        const char* what;
+        std::function<fs::path(Harness&)> make;  // the folder the author chooses
+        std::string refusal;                     // "" when it builds; "{folder}" stands for the chosen folder
+    };
+    const std::vector<Row> rows = {
+        {"an empty folder lacks all three parts",
+         [](Harness& h) {
+             fs::create_directories(h.dir / "empty");
+             return h.dir / "empty";
+         },
+         "The folder {folder} is not an Inform 7 distribution: it lacks the inform7 program, the inform6 program "
+         "and the Internal folder. Choose the folder of an Inform 7 distribution, or one holding toolchain.json."},
+        {"a folder with inform7 alone lacks the other two",
+         [](Harness& h) {
+             write_file(h.dir / "half" / INFORM7_PROGRAM, "");
+             return h.dir / "half";
+         },
+         "The folder {folder} is not an Inform 7 distribution: it lacks the inform6 program and the Internal "
+         "folder. Choose the folder of an Inform 7 distribution, or one holding toolchain.json."},
+        {"a distribution builds, and is remembered",
+         [](Harness& h) {
+             make_distribution(h.dir / "Inform");
+             return h.dir / "Inform";
+         },
+         ""},
+        {"a folder with the format's manifest builds, and is remembered",
+         [](Harness& h) {
+             write_manifest(h.dir / "tools" / TOOLCHAIN_MANIFEST,
+                            {"--out", "compiled\n", "--write", "{output}", "game"});
+             return h.dir / "tools";
+         },
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Harness h;
+        const fs::path chosen = row.make(h);
+        h.prompter.answers = {true};
+        h.dialogs.inform_folders = {chosen};
+        h.commands.build_game();
+        EXPECT_EQ(h.dialogs.inform_folder_offers, 1);
+        if (!row.refusal.empty()) {
+            ASSERT_EQ(h.prompter.messages.size(), 1u);
+            EXPECT_EQ(h.prompter.messages[0].text, text::replace_all(row.refusal, "{folder}", chosen.string()));
+            EXPECT_EQ(h.prompter.messages[0].caption, "Inform compiler not configured");
+            EXPECT_EQ(h.remembered(), "");
+            EXPECT_EQ(h.store().list_builds().size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(h.remembered(), fs::canonical(chosen).string());
+        // The next build finds it without asking.
+        ASSERT_TRUE(h.commands._toolchain_for_project());
+        EXPECT_EQ(h.prompter.asked.size(), 1u);
+    }
 }
 
 TEST(CreatorBuild, EachOutcomeIsRecordedReportedAndShown) {
@@ -562,11 +639,10 @@ TEST(CreatorTestRun, TheRefusalsComeInOrder) {
 
     fs::remove(h.shell.data / TOOLCHAIN_MANIFEST);
     h.commands.run_saved_test(TestScript("smoke", {"look"}));
-    ASSERT_EQ(h.prompter.messages.size(), 3u);
-    EXPECT_EQ(h.prompter.messages[2].text,
-              "No configured Inform toolchain was found. Build configuration is required before a test can run.");
-    EXPECT_EQ(h.prompter.messages[2].caption, "Inform compiler not configured");
-    EXPECT_EQ(h.prompter.messages[2].kind, MessageKind::INFORMATION);
+    // Offered to choose the Inform folder, declined.
+    ASSERT_EQ(h.prompter.asked.size(), 1u);
+    EXPECT_EQ(h.prompter.asked[0].caption, "Inform compiler not configured");
+    EXPECT_EQ(h.prompter.messages.size(), 2u);
     const std::vector<fs::path> snapshots = h.store().list_snapshots();
     ASSERT_EQ(snapshots.size(), 1u) << "the snapshot was taken before the toolchain lookup";
     EXPECT_NE(snapshots[0].filename().string().find("Before-test-smoke"), std::string::npos) << snapshots[0];

@@ -228,7 +228,7 @@ TEST(CreatorStoryCommands, AddConversation) {
             {"blanks around the person and the topic", WITH_MARA,
              answer({.person = "  Mara ", .topic = " the ship  ", .response = "It sailed at dawn."}), true,
              mara_trimmed + "\n\nSection - Mara and the ship\n\n"
-                            "Instead of asking Mara about \"the ship\":\n    say \"It sailed at dawn.\".\n",
+                            "Instead of asking Mara about \"the/-- ship\":\n    say \"It sailed at dawn.\".\n",
              "Added conversation topic the ship for Mara."},
         },
         &CreatorCommands::add_conversation, "Could not add conversation topic");

@@ -425,7 +425,8 @@ TEST(WorldMapAndSearch, ReportAndReturnTheFocus) {
     EXPECT_EQ(empty.shell.statuses, std::vector<std::string>{"World map reviewed: 0 rooms and 0 connections."});
     EXPECT_EQ(empty.shell.focus_returns, 1);
 
-    // An activated connection moves the caret; the report and the focus follow.
+    // An activated connection moves the caret and the focus to the editor,
+    // where it stays; the report follows.
     Harness h;
     h.shell.text = "Kitchen is a room.\r\nHall is a room.\nHall is north of Kitchen.\n";
     h.dialogs.dialog_script = [](const LineJumpCallback& jump) { jump(3); };
@@ -434,7 +435,7 @@ TEST(WorldMapAndSearch, ReportAndReturnTheFocus) {
     EXPECT_EQ(h.shell.caret, std::optional<std::size_t>(36));
     EXPECT_EQ(h.shell.statuses,
               (std::vector<std::string>{"Moved to line 3.", "World map reviewed: 2 rooms and 1 connections."}));
-    EXPECT_EQ(h.shell.focus_returns, 1);
+    EXPECT_EQ(h.shell.focus_returns, 0);
 
     Harness search;
     search.shell.text = "Kitchen is a room.\n";
@@ -443,6 +444,10 @@ TEST(WorldMapAndSearch, ReportAndReturnTheFocus) {
     EXPECT_EQ(search.dialogs.searched, "Kitchen is a room.\n");
     EXPECT_EQ(search.shell.caret, std::optional<std::size_t>(0));
     EXPECT_EQ(search.shell.statuses, std::vector<std::string>{"Moved to line 1."});
+    EXPECT_EQ(search.shell.focus_returns, 0);
+    // A search closed without a jump gives the focus back to the explorer.
+    search.dialogs.dialog_script = [](const LineJumpCallback&) {};
+    search.commands.search_everywhere();
     EXPECT_EQ(search.shell.focus_returns, 1);
 
     // A dialog that fails still gives the focus back before the error goes on.

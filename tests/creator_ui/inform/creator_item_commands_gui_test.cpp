@@ -52,7 +52,9 @@ protected:
     wxUIActionSimulator keys;
 };
 
-TEST_F(CreatorItemCommands, AnActivatedConnectionKeepsTheCaretOnItsLineAndTheExplorerGetsTheFocus) {
+// The screen reader reads the line the jump went to only from a focused
+// editor; the explorer taking the focus back would leave it unread.
+TEST_F(CreatorItemCommands, AnActivatedConnectionPutsTheFocusInTheEditorAtItsLineAndLeavesItThere) {
     bool seen = false;
     when_ready([] { return focused_dialog<dialogs::WorldBrowserDialog>() != nullptr; },
                [&] {
@@ -68,7 +70,10 @@ TEST_F(CreatorItemCommands, AnActivatedConnectionKeepsTheCaretOnItsLineAndTheExp
     // Line 7, as discovery counts it: the caret at its first character.
     const long line_seven = static_cast<long>(text().find("The Hall is north"));
     EXPECT_EQ(window->editor->GetInsertionPoint(), line_seven);
-    EXPECT_TRUE(pump_until([&] { return explorer_has_focus(); }));
+    EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == window->editor; }));
+    // Long after the dialog has gone and any focus return would have come.
+    pump_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(wxWindow::FindFocus(), window->editor);
     EXPECT_EQ(window->editor->GetInsertionPoint(), line_seven);
 }
 

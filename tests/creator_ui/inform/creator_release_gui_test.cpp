@@ -202,7 +202,7 @@ TEST_F(CreatorReleaseCommands, AVersionTypedInTheReleaseCentreIsInTheProjectFile
          [this] { keys.Char(WXK_ESCAPE); }},
     });
     keys.Char(WXK_F11, wxMOD_CONTROL);
-    const fs::path metadata = root / "quill-project.json";
+    const fs::path metadata = root / ".quill-project.json";
     EXPECT_TRUE(pump_until([&] { return read_project_file(metadata).value("release_version", "") == "2.5"; }))
         << read_bytes(metadata);
     EXPECT_EQ(reached, 3u);

@@ -128,14 +128,6 @@ TEST(CreatorShell, StatusTexts) {
     EXPECT_EQ(gamebook_opened_status("Maze"), "Opened choice-based gamebook project: Maze.");
     EXPECT_EQ(tads_opened_status("Vault"), "Opened TADS 3 parser project: Vault.");
 
-    ExplorerItemData category;
-    category.category = "Rooms";
-    category.container = true;
-    EXPECT_FALSE(selection_status(category));
-    EXPECT_FALSE(selection_status(ExplorerItemData{}));
-    EXPECT_EQ(selection_status(item_record("Rooms", "Hall", 4)), "Rooms: Hall. Line 4.");
-    EXPECT_EQ(selection_status(item_record("", "Lamp", 7)), "Project item: Lamp. Line 7.");
-
     struct Jump {
         int line;
         std::size_t target;

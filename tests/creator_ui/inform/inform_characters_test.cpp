@@ -47,9 +47,10 @@ TEST(ConversationSource, WritesAskingAndTellingRules) {
         std::string expected;
     };
     const std::vector<Case> cases = {
+        // The player may leave the topic's article out.
         {"asking by default",
          {.person = "Ann", .topic = "the  weather", .response = "  Rain again. "},
-         "Instead of asking Ann about \"the weather\":\n"
+         "Instead of asking Ann about \"the/-- weather\":\n"
          "    say \"Rain again.\".\n"},
         {"an empty mode means asking",
          {.person = "Ann", .topic = "rain", .response = "Wet.", .mode = " "},

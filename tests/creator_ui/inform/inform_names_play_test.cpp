@@ -12,24 +12,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <map>
-#include <memory>
 #include <optional>
-#include <semaphore>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "adapters/game_recorder.h"
-#include "adapters/registry.h"
 #include "creator_ui/inform/inform_backend.h"
 #include "creator_ui/inform/inform_source.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/puzzles.h"
 #include "creator_ui/inform/story_logic.h"
 #include "creator_ui/inform/story_templates.h"
+#include "support/inform_play.h"
 #include "support/shared_tools.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -39,12 +34,12 @@ namespace quill::creator_ui {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::GameRecorder;
+using testing_support::engine_is_our_front;
+using testing_support::Step;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-// The build links the program folder, with its engines, beside the tests.
-const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
+const fs::path& PROGRAM_FOLDER = testing_support::INFORM_PLAY_PROGRAM_FOLDER;
 
 // ---------------------------------------------------------------- the table
 
@@ -156,27 +151,6 @@ struct Case {
 };
 
 // ---------------------------------------------------------------- writing a story
-
-// Whether the program folder's Z-machine engine is our own front (a
-// launcher of ours carries the mark on its second line). Debian's dfrotz
-// 2.54 prints nothing of bold text (room headings, the end of the story), and
-// reads a backslash typed as the start of one of its own commands.
-bool engine_is_our_front() {
-    static const bool ours = [] {
-        std::ifstream in(PROGRAM_FOLDER / "engines" / "dfrotz");
-        std::string first, second;
-        return std::getline(in, first) && std::getline(in, second) && second == "# Quillmere engine launcher";
-    }();
-    return ours;
-}
-
-// One command of the walk-through and what its answer must hold.
-struct Step {
-    std::string command;
-    std::vector<std::string> expected;
-    std::string what;
-    std::vector<std::string> bold{};  // printed in bold (a heading): checked only where the engine shows it
-};
 
 constexpr const char* HUB = "Starting Room";
 constexpr const char* HUB_DESCRIPTION = "The hub of the test.";
@@ -439,73 +413,6 @@ Written write(const StoryPlan& plan) {
     return out;
 }
 
-// Inform runs several at once, each holding some hundred megabytes.
-std::counting_semaphore<16>& build_slots() {
-    static std::counting_semaphore<16> slots(
-        static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u)));
-    return slots;
-}
-
-// Inform's problem messages from the build's output, or its last lines.
-std::string problems_of(const BuildResult& result) {
-    const std::string all = result.stdout_text + "\n" + result.stderr_text;
-    const std::size_t first = all.find(">-->");
-    std::string out = first == std::string::npos ? all.substr(all.size() > 1500 ? all.size() - 1500 : 0)
-                                                 : all.substr(first, 3000);
-    return result.message + "\n" + out;
-}
-
-struct Build {
-    std::optional<fs::path> story;
-    std::string problems;
-};
-
-Build build(const fs::path& inform, const fs::path& folder, const std::string& source) {
-    const fs::path project = folder / "Story.inform";
-    write_file(project / "Source" / "story.ni", source);
-    // Inform wants a project's identity; any fixed one will do.
-    write_file(project / "uuid.txt", "0B0A0B0A-0B0A-4B0A-8B0A-0B0A0B0A0B0A\n");
-    const std::optional<InformToolchain> toolchain = toolchain_from_inform_distribution(inform, project, "z8");
-    if (!toolchain) return {std::nullopt, "no Inform toolchain in " + inform.string()};
-    build_slots().acquire();
-    const BuildResult result = build_project(*toolchain, project);
-    build_slots().release();
-    if (!result.success) return {std::nullopt, problems_of(result)};
-    return {result.output_file, ""};
-}
-
-// The text of each turn, white space made single: the opening, then one per
-// command. Stops at the first command the game did not answer.
-std::vector<std::string> play(const fs::path& story, const std::vector<Step>& steps, std::string& failure) {
-    GameRecorder recorder;
-    AdapterRegistry registry(PROGRAM_FOLDER);
-    std::unique_ptr<GameAdapter> adapter =
-        registry.create_for(story, recorder.output(), recorder.exit(), recorder.status(), recorder.input_mode());
-    adapter->start(story, story.parent_path());
-    std::vector<std::string> turns;
-    const auto turn_text = [&](std::size_t n) {
-        std::string joined;
-        for (const std::string& passage : recorder.record().turn(n)) joined += passage + " ";
-        return text::join(text::split_whitespace(joined), " ");
-    };
-    if (!recorder.wait_for_prompts(1)) {
-        failure = "the story never asked for a command";
-        return turns;
-    }
-    turns.push_back(turn_text(0));
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        adapter->send(steps[i].command);
-        if (!recorder.wait_for_prompts(i + 2)) {
-            failure = "no answer to \"" + steps[i].command + "\"";
-            break;
-        }
-        turns.push_back(turn_text(i + 1));
-    }
-    adapter->stop();
-    recorder.stop_returned();
-    return turns;
-}
-
 struct Outcome {
     StoryPlan plan;
     std::vector<std::string> failures;  // stories that did not build, each with its cases
@@ -525,12 +432,12 @@ void build_or_split(const fs::path& inform, const fs::path& folder, const StoryP
         outcome.failures.push_back(plan.label() + ": written alone each, but not together: " + e.what());
         return;
     }
-    const Build built = build(inform, folder, written.source);
+    const testing_support::InformBuild built = testing_support::build_inform_story(inform, folder, written.source);
     if (built.story) {
         if (whole) {
             outcome.written = std::move(written);
             std::string failure;
-            outcome.turns = play(*built.story, outcome.written.steps, failure);
+            outcome.turns = testing_support::play_story(*built.story, outcome.written.steps, failure);
             outcome.play_failure = failure;
         }
         return;

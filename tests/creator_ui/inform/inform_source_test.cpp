@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/puzzles.h"
 #include "support/refusal.h"
 #include "support/temp_dir.h"
 #include "util/text.h"
@@ -47,6 +48,46 @@ TEST(AppendSection, WritesOneEmptyLineAroundTheHeadingAndOneFinalLineFeed) {
          "e \n\nA.\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(append_section(c.source, c.heading, c.generated), c.expected) << c.what;
+}
+
+// A door with its key, the key made on its own and a locked-door puzzle each
+// state the lock and the key; the story must say each once.
+TEST(AppendSection, LeavesOutSentencesTheStoryAlreadyStates) {
+    std::string story = "\"Lamp\"\n\nMary's kitchen is a room.\nThe Lamp Room is a room.\n";
+    story = append_section(story, "iron door",
+                           door_source({.name = "iron door",
+                                        .first_room = "Mary's kitchen",
+                                        .direction = "north",
+                                        .second_room = "The Lamp Room",
+                                        .initial_state = "locked",
+                                        .key_name = "Brass Lighthouse Key"}));
+    story = append_section(story, "Brass Lighthouse Key",
+                           object_source({.name = "Brass Lighthouse Key",
+                                          .location = "Mary's kitchen",
+                                          .kind = "key",
+                                          .unlocks = "iron door"}));
+    story = append_section(story, "Puzzle - Locked door - iron door",
+                           puzzle_source({.kind = "Locked door",
+                                          .subject = "iron door",
+                                          .target = "Brass Lighthouse Key",
+                                          .message = "The lamp room opens."}));
+    for (const char* sentence :
+         {"The Brass Lighthouse Key unlocks the iron door.\n", "The iron door is lockable and locked.\n"}) {
+        std::size_t count = 0;
+        for (std::size_t at = story.find(sentence); at != std::string::npos; at = story.find(sentence, at + 1)) ++count;
+        EXPECT_EQ(count, 1u) << sentence << " in:\n" << story;
+    }
+    // The rule and what it says are kept; any other sentence the author
+    // adds again (a kind each section needing it carries, a room typed
+    // twice) is the author's to keep.
+    EXPECT_NE(story.find("After unlocking iron door with Brass Lighthouse Key:\n    say \"The lamp room opens.\".\n"),
+              std::string::npos)
+        << story;
+    const std::string boys = append_section(append_section("", "Tom", "A boy is a kind of man.\nTom is a boy.\n"),
+                                            "Sam", "A boy is a kind of man.\nSam is a boy.\n");
+    EXPECT_NE(boys.find("Section - Sam\n\nA boy is a kind of man.\nSam is a boy.\n"), std::string::npos) << boys;
+    EXPECT_EQ(append_section("Hall is a room.\n", "Hall", "Hall is a room.\n"),
+              "Hall is a room.\n\nSection - Hall\n\nHall is a room.\n");
 }
 
 // A story with text before the first section, an indented lower-case heading

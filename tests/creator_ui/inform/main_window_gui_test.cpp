@@ -280,24 +280,26 @@ TEST_F(Creator, FocusReturnsToTheExplorerLaterAndSaysWhatIsSelected) {
     EXPECT_EQ(window->creator_status->GetLabel().utf8_string(), home_status) << "no node selected";
     fill_explorer(window);
 
-    struct Case {
-        wxDataViewItem node;
-        const char* status;
+    // The focus comes back a moment later; the status keeps the result of
+    // the command it came back from, since the screen reader reads the row.
+    const auto in_explorer = [&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus == window->structure->GetMainWindow() || focus == window->structure;
     };
-    for (const Case& c : std::vector<Case>{{category, "Project explorer focused."},
-                                           {item, "Project explorer. Selected Rooms: Kitchen."},
-                                           {uncategorised, "Project explorer. Selected item: Lamp."}}) {
-        window->structure->Select(c.node);
-        window->creator_status->SetLabel("Elsewhere");
+    for (const wxDataViewItem& node : {category, item, uncategorised}) {
+        window->structure->Select(node);
+        window->creator_status->SetLabel("Added room: Kitchen.");
         window->new_button->Show();
         window->new_button->SetFocus();
+        ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == window->new_button; }));
         const auto asked = std::chrono::steady_clock::now();
         window->_restore_explorer_focus();
         pump_once();
-        EXPECT_EQ(window->creator_status->GetLabel().utf8_string(), "Elsewhere") << "not at once";
-        ASSERT_TRUE(pump_until([&] { return window->creator_status->GetLabel() != "Elsewhere"; }));
+        EXPECT_FALSE(in_explorer()) << "not at once";
+        ASSERT_TRUE(pump_until(in_explorer));
         EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(100));
-        EXPECT_EQ(window->creator_status->GetLabel().utf8_string(), c.status);
+        pump_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(window->creator_status->GetLabel().utf8_string(), "Added room: Kitchen.");
         window->new_button->Hide();
     }
 }

@@ -73,22 +73,21 @@ TEST_F(Explorer, RowsFollowTheSource) {
         const char* what;
         std::string source;
         std::vector<Row> rows;
-        const char* status;
     };
     std::vector<Row> house = all_empty();
     house[0] = {"Rooms, 3", true, {"Hall", "Kitchen", "Attic"}};
     house[3] = {"Objects, 1", true, {"box, container"}};
     house[15] = {"Source headings, 1", true, {"Chapter - 1 - The House"}};
     for (const Case& c : std::vector<Case>{
-             {"empty source", "", all_empty(), "Project explorer refreshed. 0 source items found."},
-             {"three rooms, a container and a heading", HOUSE, house,
-              "Project explorer refreshed. 5 source items found."},
+             {"empty source", "", all_empty()},
+             {"three rooms, a container and a heading", HOUSE, house},
          }) {
         SCOPED_TRACE(c.what);
         open_inform(std::string("Rows ") + c.what, c.source);
+        window->creator_status->SetLabel("Added room: Attic.");
         window->refresh_structure();
         EXPECT_EQ(rows(), c.rows) << ::testing::PrintToString(rows().size());
-        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(status(), "Added room: Attic.") << "a rebuild covers no result";
         EXPECT_FALSE(window->structure->GetSelection().IsOk());
         auto* hall = dynamic_cast<ExplorerNodeData*>(window->structure->GetItemData(node_labelled("Hall")));
         if (!c.source.empty()) {
@@ -125,20 +124,16 @@ TEST_F(Explorer, RowsFollowTheSource) {
     EXPECT_EQ(rows(), house);
 }
 
-TEST_F(Explorer, SelectingAnItemSaysWhereItIs) {
+// The screen reader reads the selected row; a status on each selection
+// would be heard over it at every arrow key.
+TEST_F(Explorer, SelectingANodeAnnouncesNothing) {
     open_inform("Selecting", HOUSE);
-    struct Case {
-        std::string label;
-        const char* status;  // none: unchanged
-    };
-    for (const Case& c : std::vector<Case>{{"Hall", "Rooms: Hall. Line 4."},
-                                           {"box, container", "Objects: box. Line 7."},
-                                           {"Rooms, 3", nullptr}}) {
-        SCOPED_TRACE(c.label);
+    for (const std::string label : {"Hall", "box, container", "Rooms, 3"}) {
+        SCOPED_TRACE(label);
         window->creator_status->SetLabel("Before");
-        wxDataViewEvent event = event_for(wxEVT_DATAVIEW_SELECTION_CHANGED, node_labelled(c.label));
+        wxDataViewEvent event = event_for(wxEVT_DATAVIEW_SELECTION_CHANGED, node_labelled(label));
         window->_structure_selection_changed(&event);
-        EXPECT_EQ(status(), c.status ? c.status : "Before");
+        EXPECT_EQ(status(), "Before");
         EXPECT_TRUE(event.GetSkipped()) << "passed on";
     }
     // Nothing for no node or a node without a record.
@@ -152,7 +147,7 @@ TEST_F(Explorer, SelectingAnItemSaysWhereItIs) {
     EXPECT_EQ(status(), "Before");
 }
 
-TEST_F(Explorer, ByKeysTheSelectionIsToldAndEnterTurnsACategoryOnceEachTime) {
+TEST_F(Explorer, ByKeysTheSelectionMovesSilentlyAndEnterTurnsACategoryOnceEachTime) {
     open_inform("Keys", HOUSE);
     make_active();
     ASSERT_TRUE(focus_on_explorer());
@@ -163,7 +158,10 @@ TEST_F(Explorer, ByKeysTheSelectionIsToldAndEnterTurnsACategoryOnceEachTime) {
 
     wxUIActionSimulator keys;
     keys.Char(WXK_DOWN);
-    EXPECT_TRUE(pump_until([&] { return status() == "Rooms: Hall. Line 4."; }, std::chrono::seconds(2))) << status() << " selected: " << (window->structure->GetSelection().IsOk() ? window->structure->GetItemText(window->structure->GetSelection()).utf8_string() : "none") << " focus " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "none") << " active " << window->IsActive();
+    const std::string before = status();
+    EXPECT_TRUE(pump_until([&] { return window->structure->GetSelection() == node_labelled("Hall"); },
+                           std::chrono::seconds(2)));
+    EXPECT_EQ(status(), before) << "the row is read by the screen reader, not announced";
     keys.Char(WXK_UP);
     ASSERT_TRUE(pump_until([&] { return window->structure->GetSelection() == rooms; }, std::chrono::seconds(2)));
     for (bool expanded : {false, true, false}) {
@@ -296,9 +294,10 @@ TEST_F(Explorer, AScreenReaderReadsTheRowsByTheirLabelsAndHearsTheSelection) {
     pump_for(std::chrono::milliseconds(100));
     const int before = heard.inserts;
     wxUIActionSimulator().Char(WXK_DOWN);
-    EXPECT_TRUE(pump_until([&] { return status() == "Rooms: Hall. Line 4."; }, std::chrono::seconds(2))) << status();
-    pump_once();
-    EXPECT_GT(heard.inserts, before);
+    EXPECT_TRUE(pump_until([&] { return window->structure->GetSelection() == node_labelled("Hall"); },
+                           std::chrono::seconds(2)));
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(heard.inserts, before) << "an arrow key puts nothing on the status line";
     g_signal_handler_disconnect(line, handler);
     const Seen rooms = seen("Rooms, 3");
     EXPECT_TRUE(rooms.found);

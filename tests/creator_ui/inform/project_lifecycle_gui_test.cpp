@@ -84,7 +84,7 @@ TEST_F(Lifecycle, ANewInformProjectIsWrittenLoadedFocusedAndFollowedByTheStoryWi
         window->editor->SetFocus();
         const fs::path root = stories() / (std::string(c.name) + ".inform");
         EXPECT_TRUE(fs::is_regular_file(root / "Source" / "story.ni"));
-        EXPECT_TRUE(fs::is_regular_file(root / "quill-project.json"));
+        EXPECT_TRUE(fs::is_regular_file(root / ".quill-project.json"));
         ASSERT_TRUE(window->project);
         EXPECT_EQ(window->project->root, root);
         EXPECT_FALSE(window->dirty);
@@ -149,16 +149,18 @@ TEST_F(Lifecycle, CreatingAndOpeningEachKindOrFailing) {
         std::optional<std::string> replaced; // the newly loaded Inform project's title
         fs::path made{};                     // a folder the action makes
     };
-    const std::string no_story = "No Source/story.ni was found in ";
+    const auto no_project = [](const fs::path& folder) {
+        return "The folder " + folder.string() + " is not an Inform, TADS 3 or gamebook project.";
+    };
     const std::vector<Case> cases = {
         {"open gamebook", Act::Open, book, "", 0, "", "Maze - Choice story creator",
          "Opened choice-based gamebook project: Maze.", std::nullopt},
         {"open TADS 3", Act::Open, vault, "", 0, "", "Vault - TADS 3 creator", "Opened TADS 3 parser project: Vault.",
          std::nullopt},
         {"open Inform", Act::Open, inform, "", 0, "", "", "", "Lantern"},
-        {"story.json of another type", Act::Open, other_type, "", 0, no_story + other_type.string(), "", "",
+        {"story.json of another type", Act::Open, other_type, "", 0, no_project(other_type), "", "",
          std::nullopt},
-        {"empty folder", Act::Open, empty, "", 0, no_story + empty.string(), "", "", std::nullopt},
+        {"empty folder", Act::Open, empty, "", 0, no_project(empty), "", "", std::nullopt},
         {"new gamebook", Act::New, stories(), "Riddle", GAMEBOOK, "", "Riddle - Choice story creator",
          "Opened choice-based gamebook project: Riddle.", std::nullopt, stories() / "Riddle"},
         {"new TADS 3", Act::New, stories(), "Keep", TADS, "", "Keep - TADS 3 creator",
@@ -408,6 +410,7 @@ TEST_F(Lifecycle, TypingMarksTheProjectChangedAtOnceAndRefreshesOnceAfterAPause)
     window->editor->SetInsertionPointEnd();
     EXPECT_EQ(rows()[0].label, "Rooms, none");
 
+    const std::string typing_status = status();
     wxUIActionSimulator keys;
     keys.Char('t');
     ASSERT_TRUE(pump_until([&] { return window->dirty; }, std::chrono::milliseconds(2000)));
@@ -429,7 +432,7 @@ TEST_F(Lifecycle, TypingMarksTheProjectChangedAtOnceAndRefreshesOnceAfterAPause)
     pump_for(std::chrono::milliseconds(700));
     EXPECT_EQ(timer_refreshes.size(), 1u);
     EXPECT_EQ(rows()[0], (Row{"Rooms, 1", true, {"hall"}}));
-    EXPECT_EQ(status(), "Project explorer refreshed. 1 source items found.");
+    EXPECT_EQ(status(), typing_status) << "typing is not interrupted by the refresh";
     EXPECT_TRUE(window->dirty);
 }
 
@@ -442,11 +445,14 @@ TEST_F(Lifecycle, GeneratedTextGoesInWithTheCaretAtTheEndAndTwoRefreshes) {
     EXPECT_EQ(title(), "Generated * - Interactive fiction creator");
     EXPECT_EQ(window->editor->GetInsertionPoint(), window->editor->GetLastPosition());
     EXPECT_EQ(rows()[0], (Row{"Rooms, 2", true, {"Hall", "Attic"}})) << "at once";
-    EXPECT_EQ(status(), "Project explorer refreshed. 2 source items found.");
+    // The command's result, set after the write-back, is neither preceded
+    // nor covered by a refresh line.
+    const std::string before = status();
+    EXPECT_EQ(before.find("Project explorer refreshed"), std::string::npos) << before;
     window->creator_status->SetLabel("Added room: Attic.");
     ASSERT_TRUE(pump_until([&] { return !timer_refreshes.empty(); }, std::chrono::milliseconds(2000)));
     EXPECT_GE(timer_refreshes[0] - inserted, std::chrono::milliseconds(480));
-    EXPECT_EQ(status(), "Project explorer refreshed. 2 source items found.") << "the command's message is replaced";
+    EXPECT_EQ(status(), "Added room: Attic.") << "the command's message stays";
 }
 
 TEST_F(Lifecycle, AnOpenProjectFolderKeepsItsOneWindow) {

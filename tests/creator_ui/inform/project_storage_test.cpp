@@ -24,7 +24,7 @@ using testing_support::write_file;
 
 const char* const ENTER_NAME = "Enter a project name.";
 const char* const BAD_CHARACTERS = "The project name contains characters Windows cannot use in a folder name.";
-const char* const CHOOSE_PROJECT = "Choose an Inform project folder, story.ni, or quill-project.json.";
+const char* const CHOOSE_PROJECT = "Choose an Inform project folder, story.ni, or .quill-project.json.";
 
 const Regex TIME_FORM(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?\+00:00)");
 const Regex UUID_FORM("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
@@ -150,7 +150,7 @@ TEST(ProjectStorage, CreateSaveOpenRoundTrip) {
     EXPECT_TRUE(fs::is_empty(root / "Build"));
     EXPECT_EQ(read_file(root / "Source" / "story.ni"), project.source);
     // Accented letters are written as themselves, not escaped.
-    EXPECT_EQ(read_file(root / "quill-project.json"), expected_metadata(project));
+    EXPECT_EQ(read_file(root / ".quill-project.json"), expected_metadata(project));
     EXPECT_TRUE(part_files(root).empty());
 
     // Edit, lose both folders, save again.
@@ -166,11 +166,11 @@ TEST(ProjectStorage, CreateSaveOpenRoundTrip) {
     EXPECT_EQ(project.created, created);
     EXPECT_TRUE(fs::is_directory(root / "Build"));
     EXPECT_EQ(read_file(root / "Source" / "story.ni"), project.source);
-    EXPECT_EQ(read_file(root / "quill-project.json"), expected_metadata(project));
+    EXPECT_EQ(read_file(root / ".quill-project.json"), expected_metadata(project));
     EXPECT_EQ(read_file(root / "uuid.txt"), uuid);
     EXPECT_TRUE(part_files(root).empty());
 
-    for (const fs::path& chosen : {root, root / "Source" / "story.ni", root / "quill-project.json"}) {
+    for (const fs::path& chosen : {root, root / "Source" / "story.ni", root / ".quill-project.json"}) {
         SCOPED_TRACE(chosen.string());
         expect_same_record(open_project(chosen), project);
     }
@@ -205,6 +205,7 @@ TEST(ProjectStorage, LocateProjectTurnsAChoiceIntoTheRoot) {
     write_file(base / "Tale.inform" / "Source" / "story.ni", "x");
     write_file(base / "Tale.inform" / "quill-project.json", "{}");
     write_file(base / "Tale.inform" / "notes.txt", "x");
+    write_file(base / "New.inform" / ".quill-project.json", "{}");
     write_file(base / "Odd.inform" / "SOURCE" / "Story.NI", "x");
     write_file(base / "Odd.inform" / "QUILL-Project.JSON", "{}");
     write_file(base / "loose" / "story.ni", "x");
@@ -221,6 +222,7 @@ TEST(ProjectStorage, LocateProjectTurnsAChoiceIntoTheRoot) {
         {base / "Tale.inform" / "Source" / "story.ni", base / "Tale.inform"},
         {base / "Tale.inform" / "Source" / ".." / "Source" / "story.ni", base / "Tale.inform"},
         {base / "Tale.inform" / "quill-project.json", base / "Tale.inform"},
+        {base / "New.inform" / ".quill-project.json", base / "New.inform"},
         {base / "Odd.inform" / "SOURCE" / "Story.NI", base / "Odd.inform"},
         {base / "Odd.inform" / "QUILL-Project.JSON", base / "Odd.inform"},
         {base / "link" / "Source" / "story.ni", base / "Tale.inform"},
@@ -261,10 +263,34 @@ TEST(ProjectStorage, OpenFindsSourceStoryAndMetadataInAnyLetterCase) {
 
     // Once the exact names exist (as the first save writes them), they win.
     write_file(root / "Source" / "story.ni", "The Yard is a room.\n");
-    write_file(root / "quill-project.json", R"({"title": "Saved"})");
+    write_file(root / ".quill-project.json", R"({"title": "Saved"})");
     CreatorProject project = open_project(root / "source" / "STORY.NI");
     EXPECT_EQ(project.source, "The Yard is a room.\n");
     EXPECT_EQ(project.title, "Saved");
+}
+
+// Inform warns about any file it does not know in a project folder, and with
+// some sources then fails outright, so the record lives in a dot-file; a
+// project written under the old name still opens and moves on its next save.
+TEST(ProjectStorage, AnOldProjectFileIsReadThenMovedOnSave) {
+    TempDir tmp;
+    const fs::path root = fs::canonical(tmp.path()) / "Old.inform";
+    write_file(root / "Source" / "story.ni", "The Hall is a room.\n");
+    write_file(root / "quill-project.json", R"({"title": "Old One", "author": "Kim", "output_format": "z8"})");
+
+    CreatorProject project = open_project(root / "quill-project.json");
+    EXPECT_EQ(project.title, "Old One");
+    EXPECT_EQ(project.output_format, "z8");
+    EXPECT_FALSE(fs::exists(root / ".quill-project.json"));  // opening writes nothing
+
+    save_project(project);
+    EXPECT_FALSE(fs::exists(root / "quill-project.json"));
+    EXPECT_EQ(read_file(root / ".quill-project.json"), expected_metadata(project));
+    expect_same_record(open_project(root), project);
+
+    // Where both exist the new file is the record.
+    write_file(root / "quill-project.json", R"({"title": "Stale"})");
+    EXPECT_EQ(open_project(root).title, "Old One");
 }
 
 TEST(ProjectStorage, OpenWithoutMetadataGivesTheDefaults) {
@@ -284,12 +310,12 @@ TEST(ProjectStorage, OpenWithoutMetadataGivesTheDefaults) {
     EXPECT_EQ(project.release_description, "");
     EXPECT_EQ(project.project_type, "parser");
     EXPECT_EQ(project.output_format, "glulx");
-    EXPECT_FALSE(fs::exists(root / "quill-project.json"));
+    EXPECT_FALSE(fs::exists(root / ".quill-project.json"));
 
     save_project(project);
     EXPECT_EQ(project.created, "");
     EXPECT_TRUE(TIME_FORM.fullmatch(project.modified));
-    EXPECT_EQ(read_file(root / "quill-project.json"), expected_metadata(project));
+    EXPECT_EQ(read_file(root / ".quill-project.json"), expected_metadata(project));
 }
 
 TEST(ProjectStorage, OpenReadsMetadataValues) {
@@ -312,7 +338,7 @@ TEST(ProjectStorage, OpenReadsMetadataValues) {
         TempDir tmp;
         const fs::path root = tmp / "Tale.inform";
         write_file(root / "Source" / "story.ni", "");
-        write_file(root / "quill-project.json", c.metadata);
+        write_file(root / ".quill-project.json", c.metadata);
         CreatorProject project = open_project(root);
         EXPECT_EQ(project.title, c.title);
         EXPECT_EQ(project.author, c.author);
@@ -345,7 +371,7 @@ TEST(ProjectStorage, OpenRefusesWhatItCannotRead) {
         TempDir tmp;
         const fs::path root = tmp / "Tale.inform";
         write_file(root / "Source" / "story.ni", c.story);
-        if (c.metadata) write_file(root / "quill-project.json", *c.metadata);
+        if (c.metadata) write_file(root / ".quill-project.json", *c.metadata);
         try {
             open_project(root);
             ADD_FAILURE() << "opened";
@@ -355,10 +381,10 @@ TEST(ProjectStorage, OpenRefusesWhatItCannotRead) {
     }
     TempDir tmp;
     const std::string bom_message =
-        "The project file " + (tmp / "T.inform" / "quill-project.json").string() +
+        "The project file " + (tmp / "T.inform" / ".quill-project.json").string() +
         " could not be read: it begins with a byte-order mark.";
     write_file(tmp / "T.inform" / "Source" / "story.ni", "x");
-    write_file(tmp / "T.inform" / "quill-project.json", "\xEF\xBB\xBF{}");
+    write_file(tmp / "T.inform" / ".quill-project.json", "\xEF\xBB\xBF{}");
     try {
         open_project(tmp / "T.inform");
         ADD_FAILURE() << "opened";
@@ -368,7 +394,7 @@ TEST(ProjectStorage, OpenRefusesWhatItCannotRead) {
 
     // No story: a folder without one, or nothing at all at the path.
     const fs::path base = fs::canonical(tmp.path());
-    write_file(base / "Bare.inform" / "quill-project.json", "{}");
+    write_file(base / "Bare.inform" / ".quill-project.json", "{}");
     write_file(base / "Dir.inform" / "Source" / "story.ni" / "inner", "x");
     for (const fs::path& root : {base / "Bare.inform", base / "Dir.inform", base / "missing"}) {
         SCOPED_TRACE(root.string());
@@ -401,11 +427,11 @@ TEST(ProjectStorage, AFailedSaveKeepsTheNewTextInItsPartFile) {
         EXPECT_TRUE(TIME_FORM.fullmatch(project.modified));
         if (blocked == Blocked::Story) {
             EXPECT_EQ(read_file(root / "Source" / "story.ni.part"), project.source);
-            EXPECT_FALSE(fs::exists(root / "quill-project.json.part"));
+            EXPECT_FALSE(fs::exists(root / ".quill-project.json.part"));
             EXPECT_EQ(read_file(project.metadata_path()), old_metadata);
         } else {
             EXPECT_EQ(read_file(project.source_path()), project.source);
-            EXPECT_EQ(read_file(root / "quill-project.json.part"), expected_metadata(project));
+            EXPECT_EQ(read_file(root / ".quill-project.json.part"), expected_metadata(project));
         }
 
         fs::remove_all(target);

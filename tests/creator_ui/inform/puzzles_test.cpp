@@ -18,8 +18,14 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        // Continuing past a locked door is pure assertion: no message at all.
-        {{.kind = "Locked door", .subject = "oak door", .target = " brass key ", .message = "Unused"},
+        // Continuing past a locked door says the typed message when it opens;
+        // with none typed it is pure assertion.
+        {{.kind = "Locked door", .subject = "oak door", .target = " brass key ", .message = "The lock gives."},
+         "The oak door is lockable and locked.\n"
+         "The brass key unlocks the oak door.\n"
+         "After unlocking oak door with brass key:\n"
+         "    say \"The lock gives.\".\n"},
+        {{.kind = "Locked door", .subject = "oak door", .target = "brass key", .message = "  "},
          "The oak door is lockable and locked.\n"
          "The brass key unlocks the oak door.\n"},
         {{.kind = "locked door", .subject = "oak door", .target = "brass key", .outcome = " WIN "},
@@ -80,7 +86,7 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
           .reward = " the map ",
           .message = "Take it.",
           .outcome = "lose"},
-         "Instead of asking Ann about \"the old map\":\n"
+         "Instead of asking Ann about \"the/-- old map\":\n"
          "    say \"Take it.\";\n"
          "    now the player carries the map;\n"
          "    end the story saying \"You lose.\".\n"},

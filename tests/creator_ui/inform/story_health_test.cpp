@@ -30,9 +30,6 @@ TEST(StoryHealth, FindsEveryKindOfProblemInTheFixtureInOrder) {
          "Check the spelling or create the missing target."},
         {"warning", "Puzzles", "trapdoor appears to start locked, but no matching key rule was discovered.", 3,
          "trapdoor", "Add a key or confirm that another rule unlocks it."},
-        // The trapdoor's places stand on the line after its declaration: no connection.
-        {"warning", "World", "The room Cellar has no discovered connection to another room.", 6, "Cellar",
-         "Connect it to another room, or leave it isolated intentionally."},
         {"warning", "Things", "The object lamp has no discovered starting location.", 11, "lamp",
          "Place it in a room, container, supporter, or the player's inventory."},
         {"warning", "Scenes", "The scene Storm has no discovered beginning condition.", 17, "Storm",
@@ -52,7 +49,7 @@ TEST(StoryHealth, FindsEveryKindOfProblemInTheFixtureInOrder) {
     const std::vector<HealthIssue> issues = analyse_story(read_file(EVERY_FINDING));
     EXPECT_EQ(brief(issues), brief(expected));
     EXPECT_EQ(issues, expected);
-    EXPECT_EQ(health_summary(issues), "Story Health found 0 errors, 8 warnings, and 2 notices.");
+    EXPECT_EQ(health_summary(issues), "Story Health found 0 errors, 7 warnings, and 2 notices.");
 }
 
 TEST(StoryHealth, NumbersLinesAtEveryLineBreakAsDiscoveryDoes) {
@@ -90,18 +87,24 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
          "The oak door is a door. It is north of the Hall and south of the Garden.\n" +
              test_me,
          {}},
+        {"the Door wizard's door, declared on one line and placed on the next, connects its rooms",
+         "Mary's kitchen is a room.\nThe Lamp Room is a room.\nThe iron door is a door.\n"
+         "It is north of Mary's kitchen and south of The Lamp Room.\n"
+         "The description of the iron door is \"Cold.\"\nThe Attic is up from The Lamp Room.\n" +
+             test_me,
+         {}},
         {"names with the, capitals and full stops still match",
          "The Hall is a room.\nThe Garden is a room.\nthe GARDEN is north of THE hall..\n" + test_me,
          {}},
-        {"from and unknown direction words connect nothing",
-         "The Hall is a room.\nThe Garden is a room.\nThe Garden is up from the Hall.\n"
+        {"unknown direction words connect nothing",
+         "The Hall is a room.\nThe Garden is a room.\nThe Garden is above the Hall.\n"
          "The Hall is above of the Garden.\n" +
              test_me,
          {"warning 1: The room Hall has no discovered connection to another room.",
           "warning 2: The room Garden has no discovered connection to another room."}},
-        {"discovery drops a leading an that the connection keeps",
+        {"a leading an is dropped from the room and from its connection alike",
          "An Old Mill is a room.\nThe Hall is a room.\nAn Old Mill is west of the Hall.\n" + test_me,
-         {"warning 1: The room Old Mill has no discovered connection to another room."}},
+         {}},
         {"placed only with a kind word; backdrop anywhere on the line exempts",
          "The Hall is a room.\nThe lamp is a thing.\nThe lamp is in the Hall.\nThe rug is a thing in the Hall.\n"
          "The sky is a thing. It is a BACKDROP.\nThe backdropper is a device.\n" +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "creator_ui/inform/studio_pages.h"
 #include "platform/process.h"
 #include "support/refusal.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/two_rooms.h"
 #include "util/errors.h"
@@ -23,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
+using testing_support::ScopedEnvironment;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -60,13 +63,42 @@ TEST(StudioPages, BuildRowsNewestFirstAndTheirOutput) {
                        dir / "story.z8", 1, std::nullopt);
     std::vector<BuildRecord> builds = store.list_builds();
     ASSERT_EQ(builds.size(), 2u);
-    EXPECT_EQ(build_row(builds[0]), builds[0].created + ", Succeeded, 1 problem(s), Build completed.");
-    EXPECT_EQ(build_row(builds[1]), builds[1].created + ", Failed, 0 problem(s), Inform 7 was not found.");
+    EXPECT_EQ(build_row(builds[0]), readable_stamp(builds[0].created) + ", Succeeded, 1 problem(s), Build completed.");
+    EXPECT_EQ(build_row(builds[1]), readable_stamp(builds[1].created) + ", Failed, 0 problem(s), Inform 7 was not found.");
+    EXPECT_NE(readable_stamp(builds[0].created), builds[0].created) << "the stored stamp is read";
     EXPECT_EQ(store.build_output(builds[0]), "warning: a dull room\n\nCompiled 3 rooms.");
     EXPECT_EQ(store.build_output(builds[1]), "Inform 7 was not found.") << "both outputs empty: the message";
 
     fs::path snapshot = dir / "Story" / ".quill-development" / "snapshots" / "20261227-100000-000001-Before-build.ni";
-    EXPECT_EQ(snapshot_row(snapshot), "20261227-100000-000001-Before-build");
+    EXPECT_EQ(snapshot_row(snapshot), "27 December 2026, 10:00:00, Before build");
+}
+
+// A listener hears "2026-12-27T17:09:52.272297+00:00" as a run of numbers:
+// the rows read a date and a time, in the author's own time zone.
+TEST(StudioPages, StampsAreReadAsADateAndATime) {
+    {
+    ScopedEnvironment env;
+    env.set("TZ", "EST5");
+    tzset();
+    const std::pair<std::string, std::string> stamps[] = {
+        {"2026-12-27T17:09:52.272297+00:00", "27 December 2026, 12:09:52"},
+        {"2026-12-27T17:09:52+00:00", "27 December 2026, 12:09:52"},
+        {"2026-01-01T03:00:00Z", "31 December 2025, 22:00:00"},
+        {"2026-06-01T12:00:00+02:00", "1 June 2026, 05:00:00"},
+        {"yesterday", "yesterday"},
+        {"2026-13-01T00:00:00+00:00", "2026-13-01T00:00:00+00:00"},
+        {"2026-12-27T17:09:52", "2026-12-27T17:09:52"},
+    };
+    for (const auto& [stored, shown] : stamps) EXPECT_EQ(readable_stamp(stored), shown) << stored;
+    }
+    tzset();  // the time zone the environment had again
+
+    const std::pair<std::string, std::string> snapshots[] = {
+        {"20261227-172152-980556-Before-test-smoke.ni", "27 December 2026, 17:21:52, Before test smoke"},
+        {"20260301-090501-000000.ni", "1 March 2026, 09:05:01"},
+        {"notes.ni", "notes"},
+    };
+    for (const auto& [file, shown] : snapshots) EXPECT_EQ(snapshot_row(file), shown) << file;
 }
 
 TEST(StudioPages, NewAndEditedTestsLeaveTheirFiles) {

@@ -33,13 +33,15 @@ TEST(WorldSummary, ASmallMapWithADoorACustomDirectionAndUnconnectedRooms) {
         "The Attic is up from the Hall.\n";                          // 17
     const WorldSummary summary = world_summary(source);
     EXPECT_EQ(summary.rooms, (Names{"Hall", "Kitchen", "Garden", "Attic", "Shrine"}));
-    EXPECT_EQ(summary.connections, (Connections{{"Kitchen", "north", "Hall", 9, ""},
-                                                {"Hall", "south", "Garden", 15, "oak door"}}));
+    EXPECT_EQ(summary.connections, (Connections{{"Hall", "north", "Kitchen", 9, ""},
+                                                {"Hall", "south", "Garden", 15, "oak door"},
+                                                {"Hall", "up", "Attic", 17, ""}}));
     Names descriptions;
     for (const WorldConnection& c : summary.connections) descriptions.push_back(c.description());
-    EXPECT_EQ(descriptions, (Names{"Kitchen, north, to Hall", "Hall, south through oak door, to Garden"}));
-    // Custom directions and the "from" shape make no connection.
-    EXPECT_EQ(summary.isolated, (Names{"Attic", "Shrine"}));
+    EXPECT_EQ(descriptions, (Names{"Hall, north, to Kitchen", "Hall, south through oak door, to Garden",
+                                   "Hall, up, to Attic"}));
+    // Custom directions make no connection.
+    EXPECT_EQ(summary.isolated, (Names{"Shrine"}));
 }
 
 TEST(WorldSummary, RoomsCountAsConnectedWhateverTheirLetterCaseButNotThroughADoorName) {
@@ -69,32 +71,37 @@ TEST(WorldConnections, ReadsThreeSentenceShapesLineByLine) {
     const std::vector<Case> cases = {
         {"letter case, spacing and articles make no new connection",
          "The Kitchen is north of the Hall.\nthe  kitchen IS NORTH of   hall .\nKitchen is north of The Hall.\n",
-         {{"Kitchen", "north", "Hall", 1}}},
+         {{"Hall", "north", "Kitchen", 1}}},
         {"a room joined to itself is nothing", "The Hall is north of the hall.\n", {}},
         {"a door placement after its description, a blank line and a comment",
          door + "The description of the oak door is \"Old.\"\n\n[a note]\n" + placed, {at(through, 5)}},
         {"any other sentence between clears the pending door; the placement is then a plain one",
-         door + "A lamp is in the Hall.\n" + placed, {{"It", "north", "Hall and south of the Garden", 3}}},
+         door + "A lamp is in the Hall.\n" + placed, {{"Hall and south of the Garden", "north", "It", 3}}},
         {"a room joined to itself clears the pending door too",
-         door + "The Hall is north of the hall.\n" + placed, {{"It", "north", "Hall and south of the Garden", 3}}},
+         door + "The Hall is north of the hall.\n" + placed, {{"Hall and south of the Garden", "north", "It", 3}}},
         {"a declaration never makes a connection, even with its placement on the line",
          "The oak door is a door. It is north of the Hall and south of the Garden.\n" + placed, {at(through, 2)}},
         {"a door placement between the same rooms is kept",
          door + "It is north of the Hall and south of the hall.\n", {{"Hall", "north", "hall", 2, "oak door"}}},
         {"a direct connection and one through a door are two", "The Garden is north of the Hall.\n" + door + placed,
-         {{"Garden", "north", "Hall", 1}, {"Hall", "north", "Garden", 3, "oak door"}}},
+         {{"Hall", "north", "Garden", 1}, {"Hall", "north", "Garden", 3, "oak door"}}},
         {"other shapes are passed over",
-         "The Attic is up from the Hall.\nThe Cellar is below the Kitchen.\nNorth of the Hall is the Kitchen.\n"
+         "The Cellar is below the Kitchen.\nNorth of the Hall is the Kitchen.\n"
          "The Kitchen is north of the Hall\nThe Kitchen is north of the Hall. [old]\n"
          "The Shrine is widdershins of the Garden.\nThe gate is a locked door.\n" + placed,
-         {{"It", "north", "Hall and south of the Garden", 8}}},
+         {{"Hall and south of the Garden", "north", "It", 7}}},
+        {"up, down, inside and outside take from, as the creator writes them",
+         "The Attic is up from the Hall.\n" + door + "It is down from the Attic and up from the Cellar.\n",
+         {{"Hall", "up", "Attic", 1}, {"Attic", "down", "Cellar", 3, "oak door"}}},
         {"two sentences on one line", "The Kitchen is north of the Hall. The Cellar is east of the Kitchen.\n",
-         {{"Kitchen", "north", "Hall. The Cellar is east of the Kitchen", 1}}},
+         {{"Hall. The Cellar is east of the Kitchen", "north", "Kitchen", 1}}},
         {"every standard direction, stored in lower case",
          "The Loft is UP of the Hall.\nThe Den is Inside of the Hall.\nThe Yard is northwest of the Den.\n",
-         {{"Loft", "up", "Hall", 1}, {"Den", "inside", "Hall", 2}, {"Yard", "northwest", "Den", 3}}},
+         {{"Hall", "up", "Loft", 1}, {"Hall", "inside", "Den", 2}, {"Den", "northwest", "Yard", 3}}},
+        {"the sentence's subject is where one arrives",
+         "Starting Room is south of Mary's kitchen.\n", {{"Mary's kitchen", "south", "Starting Room", 1}}},
         {"lines are counted at every line break", "\r\n\r\xE2\x80\xA8The Kitchen is north of the Hall.\n",
-         {{"Kitchen", "north", "Hall", 4}}},
+         {{"Hall", "north", "Kitchen", 4}}},
     };
     for (const Case& c : cases) EXPECT_EQ(extract_world_connections(c.source), c.connections) << c.what;
 }

@@ -161,10 +161,18 @@ void DevelopmentStudioDialog::_build_tests_tab() {
     _refresh_tests();
 }
 
-void DevelopmentStudioDialog::_refresh_tests() {
+void DevelopmentStudioDialog::_refresh_tests(const std::optional<fs::path>& saved) {
     test_records = store.list_tests();
     tests->Clear();
     for (const TestScript& script : test_records) tests->Append(wx_text(test_row(script)));
+    if (!saved) return;
+    // The test just saved is the one the author goes on with: Run test and
+    // the others act on it without a search through the list.
+    for (std::size_t i = 0; i < test_records.size(); ++i) {
+        if (store.test_file(test_records[i].name) != *saved) continue;
+        tests->SetSelection(static_cast<int>(i));
+        break;
+    }
 }
 
 std::optional<TestScript> DevelopmentStudioDialog::_selected_test() {
@@ -177,7 +185,9 @@ void DevelopmentStudioDialog::_new_test(wxCommandEvent&) {
     TestScriptDialog editor(this);
     if (editor.ShowModal() != wxID_OK) return;
     TestScript script = editor.value();
-    if (attempt(this, "Could not save test", [&] { save_new_test(store, script); })) _refresh_tests();
+    fs::path written;
+    if (attempt(this, "Could not save test", [&] { written = save_new_test(store, script); }))
+        _refresh_tests(written);
 }
 
 void DevelopmentStudioDialog::_edit_test(wxCommandEvent&) {
@@ -187,8 +197,9 @@ void DevelopmentStudioDialog::_edit_test(wxCommandEvent&) {
     TestScriptDialog editor(this, selected);
     if (editor.ShowModal() != wxID_OK) return;
     TestScript replacement = editor.value();
-    if (attempt(this, "Could not save test", [&] { save_edited_test(store, old_name, replacement); }))
-        _refresh_tests();
+    fs::path written;
+    if (attempt(this, "Could not save test", [&] { written = save_edited_test(store, old_name, replacement); }))
+        _refresh_tests(written);
 }
 
 void DevelopmentStudioDialog::_delete_test(wxCommandEvent&) {

@@ -64,7 +64,8 @@ private:
     void _build_tests_tab();
     void _build_snapshots_tab();
     void _show_build(wxCommandEvent* event);
-    void _refresh_tests();
+    // The list read again; the test saved in the file `saved`, when given, selected.
+    void _refresh_tests(const std::optional<std::filesystem::path>& saved = std::nullopt);
     std::optional<TestScript> _selected_test();
     void _new_test(wxCommandEvent& event);
     void _edit_test(wxCommandEvent& event);

@@ -109,7 +109,11 @@ void ReleaseCenterDialog::apply_metadata() {
 void ReleaseCenterDialog::_package(wxCommandEvent&) {
     apply_metadata();
     // Owned here, so that it is destroyed however this ends.
-    auto chooser = std::make_unique<wxDirDialog>(this, "Choose release output folder", wxString(),
+    // Started in the projects folder, the project's own parent: with no
+    // folder given, the chooser opens on its recent files, where nothing can
+    // be chosen.
+    auto chooser = std::make_unique<wxDirDialog>(this, "Choose release output folder",
+                                                 wx_path(project.root.parent_path()),
                                                  wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     platform::set_accessible_name(chooser.get(), "Choose release output folder");
     ReleasePackageResult result;

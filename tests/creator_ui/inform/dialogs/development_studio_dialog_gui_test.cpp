@@ -163,8 +163,8 @@ TEST(DevelopmentStudio, BuildHistoryRowsAndTheSelectedBuildsOutput) {
     EXPECT_EQ(studio.tabs->GetSelection(), 0);
     ASSERT_EQ(studio.build_records.size(), 2u);
     const std::vector<std::string> expected_rows = {
-        studio.build_records[0].created + ", Succeeded, 1 problem(s), Build completed.",
-        studio.build_records[1].created + ", Failed, 0 problem(s), Inform 7 was not found."};
+        readable_stamp(studio.build_records[0].created) + ", Succeeded, 1 problem(s), Build completed.",
+        readable_stamp(studio.build_records[1].created) + ", Failed, 0 problem(s), Inform 7 was not found."};
     EXPECT_EQ(rows(studio.builds), expected_rows);
     EXPECT_EQ(studio.builds->GetSelection(), wxNOT_FOUND);
     EXPECT_TRUE(studio.build_output->IsEmpty());
@@ -200,22 +200,24 @@ TEST(DevelopmentStudio, TestScriptsAreMadeEditedAndDeletedThroughTheStore) {
         std::vector<std::string> met;
         std::vector<std::string> files;
         std::vector<std::string> rows;
+        const char* saved = nullptr;  // the test selected after its save
     } steps[] = {
         {"new", nullptr, typed(" Smoke ", "look\nnorth\n", " a first walk "), {}, {"Test script"}, {"Smoke.json"},
-         {"Smoke, 2 command(s)"}},
+         {"Smoke, 2 command(s)"}, "Smoke"},
         {"edit with a new name", "Smoke", typed("Walk", "look\n"), {}, {"Test script"}, {"Walk.json"},
-         {"Walk, 1 command(s)"}},
+         {"Walk, 1 command(s)"}, "Walk"},
         {"edit changing only the letter case", "Walk", typed("walk", "look\n\nnorth"), {}, {"Test script"},
-         {"Walk.json"}, {"walk, 2 command(s)"}},
+         {"Walk.json"}, {"walk, 2 command(s)"}, "walk"},
         {"a second test", nullptr, typed("a b", "wait"), {}, {"Test script"}, {"Walk.json", "a-b.json"},
-         {"a b, 1 command(s)", "walk, 2 command(s)"}},
+         {"a b, 1 command(s)", "walk, 2 command(s)"}, "a b"},
         {"\"a b\" into \"a-b\"", "a b", typed("a-b", "wait\nwait"), {}, {"Test script"}, {"Walk.json", "a-b.json"},
-         {"a-b, 2 command(s)", "walk, 2 command(s)"}},
+         {"a-b, 2 command(s)", "walk, 2 command(s)"}, "a-b"},
         {"edit with the name cleared", "a-b", typed("   ", "jump"), {wxID_OK},
          {"Test script", "Could not save test: Enter a test name."}, {"Walk.json", "a-b.json"},
          {"a-b, 2 command(s)", "walk, 2 command(s)"}},
         {"blank and comment lines", nullptr, typed("Quiet", "\n  \n# a note\n   # another"), {}, {"Test script"},
-         {"Quiet.json", "Walk.json", "a-b.json"}, {"a-b, 2 command(s)", "Quiet, 0 command(s)", "walk, 2 command(s)"}},
+         {"Quiet.json", "Walk.json", "a-b.json"}, {"a-b, 2 command(s)", "Quiet, 0 command(s)", "walk, 2 command(s)"},
+         "Quiet"},
         {"delete answered No", "Quiet", nullptr, {wxID_NO}, {"Delete test: Delete test Quiet?"},
          {"Quiet.json", "Walk.json", "a-b.json"}, {"a-b, 2 command(s)", "Quiet, 0 command(s)", "walk, 2 command(s)"}},
         {"delete answered Yes", "Quiet", nullptr, {wxID_YES}, {"Delete test: Delete test Quiet?"},
@@ -238,9 +240,13 @@ TEST(DevelopmentStudio, TestScriptsAreMadeEditedAndDeletedThroughTheStore) {
         }
         EXPECT_EQ(file_names(folder), step.files);
         EXPECT_EQ(rows(studio.tests), step.rows);
-        // A refill leaves nothing selected; a refusal or No keeps the list as it was.
+        // A test just saved is selected, so that Run test takes it; after a
+        // delete nothing is; a refusal or No keeps the list as it was.
         const bool unchanged = step.boxes == std::vector<int>{wxID_OK} || step.boxes == std::vector<int>{wxID_NO};
-        EXPECT_EQ(studio.tests->GetSelection(), unchanged ? row_of(step.selected) : wxNOT_FOUND);
+        if (step.saved)
+            EXPECT_EQ(studio.tests->GetSelection(), row_of(step.saved));
+        else
+            EXPECT_EQ(studio.tests->GetSelection(), unchanged ? row_of(step.selected) : wxNOT_FOUND);
     }
     EXPECT_EQ(p.store.list_tests()[1].commands, (std::vector<std::string>{"look", "", "north"}));
 }
@@ -519,11 +525,12 @@ TEST(DevelopmentStudio, RestoringASnapshotAsksFirstAndThenEndsTheStudio) {
         shown_while_restoring = current && current->IsShown() && current->IsModal();
     };
     const std::string question =
-        "Restore snapshot: Restore " + snapshot.stem().string() + "? Current unsaved source will be replaced.";
+        "Restore snapshot: Restore " + snapshot_row(snapshot) + "? Current unsaved source will be replaced.";
     {
         DevelopmentStudioDialog studio(nullptr, p.store, restore);
         current = &studio;
-        EXPECT_EQ(rows(studio.snapshots), std::vector<std::string>{snapshot.stem().string()});
+        EXPECT_EQ(rows(studio.snapshots), std::vector<std::string>{snapshot_row(snapshot)});
+        EXPECT_NE(snapshot_row(snapshot), snapshot.stem().string()) << "read as a date and a time";
         Answers answers;
         answers.box(wxID_NO);
         EXPECT_EQ(run_modal(studio, [&] {
