@@ -1,13 +1,16 @@
 // Loading and searching a large generated catalogue, as the catalogue screens
 // do at every list and search.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "services/catalogues.h"
 #include "util/json_file.h"
 
@@ -52,6 +55,9 @@ public:
         }
         quill::write_json(root / "app" / "catalogues" / "zcode_games.json", {{"games", games}});
         fs::create_directories(root / "data");
+        // As a user's catalogue, not one written a moment ago: until its
+        // stamp has settled, every look at it compares its bytes.
+        std::this_thread::sleep_for(quill::platform::FileStamp::SETTLE_TIME + std::chrono::milliseconds(100));
     }
     ~Fixture() {
         std::error_code ec;
@@ -76,7 +82,7 @@ void BM_LoadFirstRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFirstRead)->Unit(benchmark::kMillisecond);
 
-// The same store again: the file is read and compared, not parsed again.
+// The same store again: the file's stamp is looked at, the file not read.
 void BM_LoadAgain(benchmark::State& state) {
     const Fixture& f = fixture();
     CatalogStore store(f.root / "app", f.root / "data");

@@ -1,7 +1,7 @@
 // Filling the list chooser with 5,000, 20,000 and 100,000 rows, as the
 // recent-games and catalogue commands do: the dialog built with its list
 // filled and laid out. A program of its own, since it needs the toolkit and
-// a display (scripts/bench runs it under xvfb-run when there is none).
+// a display (scripts/bench gives it one of its own when there is none).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     int wx_argc = 1;
     char* wx_argv[] = {argv[0], nullptr};
     if (!wxEntryStart(wx_argc, wx_argv)) {
-        std::fprintf(stderr, "The list chooser benchmark needs a display (run it under xvfb-run).\n");
+        std::fprintf(stderr, "The list chooser benchmark needs a display (scripts/bench gives it one).\n");
         return 1;
     }
     wxTheApp->CallOnInit();

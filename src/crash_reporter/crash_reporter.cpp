@@ -1,7 +1,7 @@
 #include "crash_reporter/crash_reporter.h"
 
 #include "platform/shell.h"
-#include "util/http.h"
+#include "platform/http.h"
 #include "util/regex.h"
 #include "util/text.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "util/http.h"
+#include "platform/http.h"
 
 namespace quill {
 

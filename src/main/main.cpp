@@ -17,6 +17,7 @@
 #include "main/startup.h"
 #include "platform/failure_hooks.h"
 #include "platform/shell.h"
+#include "platform/windows.h"
 #include "updator/updator.h"
 
 namespace {
@@ -49,6 +50,8 @@ int run(int argc, char** argv) {
     // The client library may have to start the speech server first; that
     // happens while the windows are built, not when the first text is spoken.
     quill::SPEECH.connect_in_background();
+    // So does the reading of the fonts the first window needs.
+    quill::platform::start_reading_fonts();
 
     wxApp::SetInstance(new PlayerApp());
     int wx_argc = 1;

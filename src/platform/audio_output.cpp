@@ -11,10 +11,51 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include "platform/shared_library.h"
 #include "util/errors.h"
 
 namespace quill::platform {
 namespace {
+
+// SDL and SDL_mixer, loaded at the first sound: with the codecs SDL_mixer
+// brings they are the larger part of the libraries a start would otherwise
+// load. Every call into them goes through here.
+#define QUILL_SDL_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
+struct Sdl {
+    SharedLibrary library{"libSDL2-2.0.so.0", "playing sound"};
+    QUILL_SDL_FUNCTION(SDL_GetError);
+    QUILL_SDL_FUNCTION(SDL_SetHint);
+    QUILL_SDL_FUNCTION(SDL_InitSubSystem);
+    QUILL_SDL_FUNCTION(SDL_QuitSubSystem);
+};
+struct SdlMixer {
+    SharedLibrary library{"libSDL2_mixer-2.0.so.0", "playing sound"};
+    QUILL_SDL_FUNCTION(Mix_OpenAudioDevice);
+    QUILL_SDL_FUNCTION(Mix_CloseAudio);
+    QUILL_SDL_FUNCTION(Mix_AllocateChannels);
+    QUILL_SDL_FUNCTION(Mix_Volume);
+    QUILL_SDL_FUNCTION(Mix_LoadWAV);
+    QUILL_SDL_FUNCTION(Mix_FreeChunk);
+    QUILL_SDL_FUNCTION(Mix_PlayChannel);
+    QUILL_SDL_FUNCTION(Mix_Playing);
+    QUILL_SDL_FUNCTION(Mix_Paused);
+    QUILL_SDL_FUNCTION(Mix_Pause);
+    QUILL_SDL_FUNCTION(Mix_Resume);
+    QUILL_SDL_FUNCTION(Mix_HaltChannel);
+    QUILL_SDL_FUNCTION(Mix_RegisterEffect);
+    QUILL_SDL_FUNCTION(Mix_UnregisterAllEffects);
+};
+#undef QUILL_SDL_FUNCTION
+
+// Loaded by the first call; a failed load is tried again by the next one.
+const Sdl& sdl() {
+    static const Sdl loaded;
+    return loaded;
+}
+const SdlMixer& mix() {
+    static const SdlMixer loaded;
+    return loaded;
+}
 
 // SDL_mixer keeps one device and one table of mixing channels for the whole
 // process. Every call into it goes through this one mutex, so that outputs
@@ -42,7 +83,7 @@ Mixer& mixer() {
 }
 
 std::string sdl_error() {
-    std::string text = SDL_GetError();
+    std::string text = sdl().SDL_GetError();
     return text.empty() ? "no reason was given" : text;
 }
 
@@ -59,7 +100,7 @@ public:
         Mixer& m = mixer();
         std::lock_guard lock(m.mutex);
         if (--m.users == 0) {
-            Mix_CloseAudio();
+            mix().Mix_CloseAudio();
             m.channel_in_use.clear();
         }
     }
@@ -73,13 +114,13 @@ private:
         // The driver is chosen when the subsystem starts; one asked for
         // since (tests and benchmarks switch) needs a fresh start.
         if (m.subsystem_started && driver != m.subsystem_driver) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
             m.subsystem_started = false;
         }
         if (!m.subsystem_started) {
             // SDL would otherwise take over SIGINT and SIGTERM for its event queue.
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 throw IoError("No audio device could be opened (" + sdl_error() + ").");
             }
             m.subsystem_started = true;
@@ -87,11 +128,11 @@ private:
         }
         // The sample format is fixed so that the gain effect knows what it
         // is given; rate and channel count follow the device.
-        if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+        if (mix().Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
             throw IoError("No audio device could be opened (" + sdl_error() + ").");
         }
-        m.channel_in_use.assign(static_cast<std::size_t>(Mix_AllocateChannels(16)), false);
+        m.channel_in_use.assign(static_cast<std::size_t>(mix().Mix_AllocateChannels(16)), false);
     }
 };
 
@@ -99,14 +140,14 @@ private:
 int take_channel(Mixer& m) {
     auto free_slot = std::find(m.channel_in_use.begin(), m.channel_in_use.end(), false);
     if (free_slot == m.channel_in_use.end()) {
-        const int grown = Mix_AllocateChannels(static_cast<int>(std::max<std::size_t>(16, m.channel_in_use.size() * 2)));
+        const int grown = mix().Mix_AllocateChannels(static_cast<int>(std::max<std::size_t>(16, m.channel_in_use.size() * 2)));
         m.channel_in_use.resize(static_cast<std::size_t>(grown), false);
         free_slot = std::find(m.channel_in_use.begin(), m.channel_in_use.end(), false);
         if (free_slot == m.channel_in_use.end()) throw IoError("No free audio channel is left to play the sound.");
     }
     *free_slot = true;
     const int channel = static_cast<int>(free_slot - m.channel_in_use.begin());
-    Mix_Volume(channel, MIX_MAX_VOLUME);
+    mix().Mix_Volume(channel, MIX_MAX_VOLUME);
     return channel;
 }
 
@@ -133,34 +174,34 @@ public:
     void play() override {
         std::lock_guard lock(mixer().mutex);
         if (!_chunk) throw StateError("The sound has already been released.");
-        if (Mix_Playing(_channel) && Mix_Paused(_channel)) {
-            Mix_Resume(_channel);
+        if (mix().Mix_Playing(_channel) && mix().Mix_Paused(_channel)) {
+            mix().Mix_Resume(_channel);
             return;
         }
-        if (Mix_Playing(_channel)) return;
+        if (mix().Mix_Playing(_channel)) return;
         // The library drops a channel's effects whenever a sound on it ends.
-        Mix_UnregisterAllEffects(_channel);
-        if (!Mix_RegisterEffect(_channel, apply_gain, nullptr, &_gain) ||
-            Mix_PlayChannel(_channel, _chunk, 0) == -1) {
+        mix().Mix_UnregisterAllEffects(_channel);
+        if (!mix().Mix_RegisterEffect(_channel, apply_gain, nullptr, &_gain) ||
+            mix().Mix_PlayChannel(_channel, _chunk, 0) == -1) {
             std::string reason = sdl_error();
-            Mix_UnregisterAllEffects(_channel);
+            mix().Mix_UnregisterAllEffects(_channel);
             throw IoError("The sound could not be started (" + reason + ").");
         }
     }
 
     void pause() override {
         std::lock_guard lock(mixer().mutex);
-        if (_chunk && Mix_Playing(_channel)) Mix_Pause(_channel);
+        if (_chunk && mix().Mix_Playing(_channel)) mix().Mix_Pause(_channel);
     }
 
     void stop() override {
         std::lock_guard lock(mixer().mutex);
-        if (_chunk) Mix_HaltChannel(_channel);
+        if (_chunk) mix().Mix_HaltChannel(_channel);
     }
 
     bool is_playing() override {
         std::lock_guard lock(mixer().mutex);
-        return _chunk && Mix_Playing(_channel) && !Mix_Paused(_channel);
+        return _chunk && mix().Mix_Playing(_channel) && !mix().Mix_Paused(_channel);
     }
 
     void set_volume(double gain) override {
@@ -175,9 +216,9 @@ public:
             if (!_chunk) return;
             // Once halted and without effects, the audio thread no longer
             // touches the chunk or the gain.
-            Mix_HaltChannel(_channel);
-            Mix_UnregisterAllEffects(_channel);
-            Mix_FreeChunk(_chunk);
+            mix().Mix_HaltChannel(_channel);
+            mix().Mix_UnregisterAllEffects(_channel);
+            mix().Mix_FreeChunk(_chunk);
             _chunk = nullptr;
             if (static_cast<std::size_t>(_channel) < m.channel_in_use.size()) m.channel_in_use[_channel] = false;
             device = std::move(_device);
@@ -207,7 +248,7 @@ public:
         if (!device) throw StateError("The audio output has already been closed.");
         Mixer& m = mixer();
         std::lock_guard lock(m.mutex);
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = mix().Mix_LoadWAV(path.c_str());
         if (!chunk) {
             throw IoError("The sound file " + path.filename().string() + " could not be loaded (" + sdl_error() + ").");
         }
@@ -215,7 +256,7 @@ public:
         try {
             channel = take_channel(m);
         } catch (...) {
-            Mix_FreeChunk(chunk);
+            mix().Mix_FreeChunk(chunk);
             throw;
         }
         return std::make_unique<SdlStream>(std::move(device), chunk, channel);

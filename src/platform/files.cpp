@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,21 @@ bool rename_without_replacing(const fs::path& from, const fs::path& to) {
     }
     throw IoError("The file " + from.string() + " could not be renamed to " + to.filename().string() + " (" +
                   reason(error) + ").");
+}
+
+std::optional<FileStamp> file_stamp(const fs::path& path) noexcept {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    auto nanoseconds = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                     static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+bool FileStamp::settled_at(std::chrono::system_clock::time_point read_started) const {
+    const std::int64_t started =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(read_started.time_since_epoch()).count();
+    const std::int64_t settle = std::chrono::nanoseconds(SETTLE_TIME).count();
+    return started - modified_ns > settle && started - changed_ns > settle;
 }
 
 }  // namespace quill::platform

@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 namespace quill::platform {
 
@@ -12,6 +13,13 @@ void lay_out_before_first_show(wxWindow* frame) {
     // Realized now, while its allocation is GTK's own default, the window is
     // laid out at the size its contents ask for; wxGTK then shows it at once.
     if (widget && GTK_IS_WINDOW(widget) && !gtk_widget_get_realized(widget)) gtk_widget_realize(widget);
+}
+
+void start_reading_fonts() {
+    // The default font map is the one the toolkit uses on this thread; made
+    // now, it reads the configuration in the background while the toolkit
+    // starts and the window is built.
+    pango_cairo_font_map_get_default();
 }
 
 }  // namespace quill::platform

@@ -14,4 +14,11 @@ namespace quill::platform {
 // the size the window asked for is kept.
 void lay_out_before_first_show(wxWindow* frame);
 
+// Starts reading the system's font configuration, on a thread of its own,
+// before the toolkit starts. The toolkit's font map reads it when it is first
+// asked for, which is the first layout of the first window: the window would
+// wait for it there. Call once, at the start of the program, on the thread
+// that will run the toolkit.
+void start_reading_fonts();
+
 }  // namespace quill::platform

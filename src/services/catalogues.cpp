@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -683,14 +685,24 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
                                                                  bool legacy) const {
     const std::string cache_key =
         std::string(legacy ? "legacy" : "catalogue") + '\0' + std::string(game_format) + '\0' + path.string();
-    std::shared_ptr<const Parsed> known;
+    Known known;
     {
         std::lock_guard lock(_parsed_mutex);
         auto it = _parsed.find(cache_key);
         if (it != _parsed.end()) known = it->second;
     }
-    std::optional<std::string> read = read_catalog_bytes(path, known ? &known->bytes : nullptr);
-    if (!read) return known;
+    // Taken before the reading: a change while the file is read shows in the
+    // next stamp.
+    const auto read_started = std::chrono::system_clock::now();
+    const std::optional<platform::FileStamp> stamp = platform::file_stamp(path);
+    if (known.parsed && known.settled && stamp && stamp == known.stamp) return known.parsed;
+    const bool settled = stamp && stamp->settled_at(read_started);
+    std::optional<std::string> read = read_catalog_bytes(path, known.parsed ? &known.parsed->bytes : nullptr);
+    if (!read) {
+        std::lock_guard lock(_parsed_mutex);
+        _parsed[cache_key] = Known{known.parsed, stamp, settled};
+        return known.parsed;
+    }
     std::string bytes = std::move(*read);
 
     const std::string not_json = "The catalogue file " + path.string() + " is not valid UTF-8 JSON text.";
@@ -730,7 +742,7 @@ std::shared_ptr<const CatalogStore::Parsed> CatalogStore::_parse(const fs::path&
     }
 
     std::lock_guard lock(_parsed_mutex);
-    _parsed[cache_key] = parsed;
+    _parsed[cache_key] = Known{parsed, stamp, settled};
     return parsed;
 }
 
@@ -831,6 +843,13 @@ std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std
     std::vector<std::string> words = text::split_whitespace(query);
     if (words.empty()) return {};
     for (std::string& w : words) w = text::casefold(w);
+    // Every text of every catalogue is searched for each word: a searcher
+    // that skips ahead by the word's length, made once per word, is several
+    // times quicker there than a search that stops at each of its first letters.
+    using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
+    std::vector<Searcher> searchers;
+    searchers.reserve(words.size());
+    for (const std::string& w : words) searchers.emplace_back(w.begin(), w.end());
 
     struct Hit {
         std::shared_ptr<const Parsed> catalogue;
@@ -857,8 +876,9 @@ std::vector<CatalogGame> CatalogStore::_search(std::string_view query, const std
         if (problems && !catalogue->left_out.empty()) problems->push_back({format, false, catalogue->left_out, true});
         for (std::size_t i = 0; i < catalogue->games.size(); ++i) {
             const std::string& searched = catalogue->searched_texts()[i];
-            bool all = std::all_of(words.begin(), words.end(),
-                                   [&](const std::string& w) { return searched.find(w) != std::string::npos; });
+            bool all = std::all_of(searchers.begin(), searchers.end(), [&](const Searcher& searcher) {
+                return std::search(searched.begin(), searched.end(), searcher) != searched.end();
+            });
             if (!all) continue;
             if (!seen.insert(catalogue->identities()[i]).second) continue;
             hits.push_back({catalogue, i});

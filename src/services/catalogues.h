@@ -18,8 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
+#include "platform/http.h"
 #include "util/errors.h"
-#include "util/http.h"
 
 namespace quill {
 
@@ -158,7 +159,7 @@ bool is_present(const nlohmann::ordered_json* value);
 
 // The one access point to the catalogue files: the user's updated copies in
 // data_directory hide the copies shipped in the program folder. Every call
-// reads the files again, so a finished update shows at once.
+// looks at the files again, so a finished update or an edit shows at once.
 class CatalogStore {
 public:
     // Creates data_directory (and its parents); throws IoError when it cannot.
@@ -227,11 +228,19 @@ private:
                                      std::vector<CatalogProblem>* problems) const;
 
     http::Options _network;
+    // A parsed catalogue with the file's stamp when it was last read, which
+    // counts only when settled (see platform::FileStamp::settled_at).
+    struct Known {
+        std::shared_ptr<const Parsed> parsed;
+        std::optional<platform::FileStamp> stamp;
+        bool settled = false;
+    };
     // Parsed catalogues by file, each kept with the exact bytes it came from
-    // and used again only while the file still holds those bytes: the files
-    // are read at every call, but unchanged ones are not parsed again.
+    // and used again only while the file still holds those bytes: a file
+    // whose settled stamp is unchanged is not read at all, any other is read
+    // and compared, and parsed again only when its bytes differ.
     mutable std::mutex _parsed_mutex;
-    mutable std::map<std::string, std::shared_ptr<const Parsed>> _parsed;
+    mutable std::map<std::string, Known> _parsed;
 };
 
 }  // namespace quill

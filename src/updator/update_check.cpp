@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "util/http.h"
+#include "platform/http.h"
 #include "util/text.h"
 
 namespace quill::updator {

@@ -9,8 +9,14 @@ the focus must have a name. Scenarios drive the program by keyboard
 
 With --screenshots DIR, a picture of the screen is saved for every window
 checked, named after the check. With --only WORD, only the scenarios whose
-name holds WORD run.
+name holds WORD run; with --scenario NAME, only that one (its name without
+"scenario_"), which then ends with SKIPPED (77) when it could not run. --list
+prints every scenario's name, followed by what it must hold alone if anything
+(see RUNS_ALONE); scripts/gui-session runs each scenario as a test of its own,
+side by side with the others.
 """
+import contextlib
+import fcntl
 import json
 import os
 import re
@@ -20,6 +26,7 @@ import sys
 import tempfile
 import time
 
+import display_slot  # noqa: F401 (before pyatspi: the display's D-Bus session)
 import pyatspi
 from gi.repository import GLib
 
@@ -4216,42 +4223,103 @@ SCENARIOS = [
 ]
 
 
+# Scenarios that must not run beside certain others, each with the name of
+# what it holds: ctest runs the scenarios holding one name one after another,
+# and each takes /tmp/quill-NAME.lock for its run, which keeps out the same
+# scenario of every other tree on the machine. A scenario that starts Orca
+# holds "orca": one Orca per user at a time, whatever the display.
+RUNS_ALONE = {}
+
+# What --scenario ends with when the scenario could not run (ctest's skip).
+SKIPPED = 77
+
+
+def short_name(scenario):
+    return scenario.__name__.removeprefix("scenario_")
+
+
+@contextlib.contextmanager
+def alone_with(lock):
+    """Holds the machine-wide lock of that name for the scenario's run; nothing for None."""
+    if lock is None:
+        yield
+        return
+    with open(f"/tmp/quill-{lock}.lock", "a") as held:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        yield
+
+
+def scenario_options(usage, scenarios, runs_alone, arguments):
+    """The options the checks share: (the chosen scenarios, the other arguments), or an exit code.
+
+    --list prints the scenarios with what each holds alone (runs_alone) and
+    ends; --scenario NAME keeps that one; --only WORD those whose name holds WORD.
+    """
+    if arguments[:1] == ["--list"]:
+        for scenario, *_ in scenarios:
+            lock = runs_alone.get(scenario)
+            print(short_name(scenario) + (f" {lock}" if lock else ""))
+        return 0
+    chosen = scenarios
+    rest = []
+    while arguments:
+        if arguments[0] in ("--only", "--scenario") and len(arguments) >= 2:
+            word = arguments[1]
+            if arguments[0] == "--only":
+                chosen = [entry for entry in chosen if word in entry[0].__name__]
+            else:
+                chosen = [entry for entry in chosen if short_name(entry[0]) == word]
+                if not chosen:
+                    print(f"There is no scenario named {word!r}.", file=sys.stderr)
+                    return 2
+            arguments = arguments[2:]
+        else:
+            rest.append(arguments[0])
+            arguments = arguments[1:]
+    if len(rest) != 1 or rest[0].startswith("--"):
+        print(usage, file=sys.stderr)
+        return 2
+    return chosen, rest
+
+
 def main():
     global SCREENSHOTS, FOCUS
-    FOCUS = FocusEvents()
     arguments = sys.argv[1:]
-    only = None
-    while len(arguments) >= 2 and arguments[0] in ("--screenshots", "--only"):
-        if arguments[0] == "--screenshots":
-            SCREENSHOTS = os.path.abspath(arguments[1])
-        else:
-            only = arguments[1]
-        arguments = arguments[2:]
-    if len(arguments) != 1:
-        print("usage: check_names.py [--screenshots DIR] [--only WORD] PATH-TO-PROGRAM", file=sys.stderr)
-        return 2
-    binary = os.path.abspath(arguments[0])
+    if "--screenshots" in arguments[:-1]:
+        at = arguments.index("--screenshots")
+        SCREENSHOTS = os.path.abspath(arguments[at + 1])
+        del arguments[at:at + 2]
+    options = scenario_options("usage: check_names.py [--screenshots DIR] [--only WORD | --scenario NAME | --list] "
+                               "PATH-TO-PROGRAM", SCENARIOS, RUNS_ALONE, arguments)
+    if isinstance(options, int):
+        return options
+    chosen, (binary,) = options
+    FOCUS = FocusEvents()
+    binary = os.path.abspath(binary)
     failures = []
-    for scenario, prepare in SCENARIOS:
-        if only and only not in scenario.__name__:
-            continue
-        session = Session(binary, prepare)
-        try:
-            if session.skipped:
-                print(f"skipped: {scenario.__name__}: {session.skipped}")
-                continue
-            scenario(session, failures)
-        except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
-            failures.append(f"{scenario.__name__}: {e}")
-        finally:
-            session.close()
+    skipped = 0
+    for scenario, prepare in chosen:
+        with alone_with(RUNS_ALONE.get(scenario)):
+            session = Session(binary, prepare)
+            try:
+                if session.skipped:
+                    print(f"skipped: {scenario.__name__}: {session.skipped}")
+                    skipped += 1
+                    continue
+                scenario(session, failures)
+            except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
+                failures.append(f"{scenario.__name__}: {e}")
+            finally:
+                session.close()
         criticals = session.toolkit_criticals()
         if criticals:
             failures.append(f"{scenario.__name__}: the toolkit complained on the error stream:\n  " +
                             "\n  ".join(criticals))
     for f in failures:
         print("FAIL:", f)
-    return 1 if failures else 0
+    if failures:
+        return 1
+    return SKIPPED if chosen and skipped == len(chosen) else 0
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ and whoever runs this holds /tmp/quill-orca.lock, as scripts/gui-session does.
 QUILL_ORCA_VERBOSE=1 prints all Orca said in each scenario; QUILL_ORCA_DEBUG=FILE
 has Orca write its own account of the events it took to FILE.
 
-usage: orca_check.py [--only WORD] PATH-TO-PROGRAM
+usage: orca_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM
 """
 import html
 import os
@@ -371,24 +371,25 @@ def run(scenario, prepare, binary, failures):
                             "\n  ".join(criticals))
 
 
+# One Orca per user: every scenario holds the machine-wide "orca" lock.
+RUNS_ALONE = {scenario: "orca" for scenario, _ in SCENARIOS}
+
+
 def main():
-    arguments = sys.argv[1:]
-    only = None
-    if len(arguments) >= 2 and arguments[0] == "--only":
-        only, arguments = arguments[1], arguments[2:]
-    if len(arguments) != 1:
-        print("usage: orca_check.py [--only WORD] PATH-TO-PROGRAM", file=sys.stderr)
-        return 2
+    options = a11y.scenario_options("usage: orca_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM",
+                                    SCENARIOS, RUNS_ALONE, sys.argv[1:])
+    if isinstance(options, int):
+        return options
+    chosen, (binary,) = options
     if shutil.which("orca") is None:
         print("FAIL: Orca is not installed (scripts/setup installs it)")
         return 1
-    binary = os.path.abspath(arguments[0])
+    binary = os.path.abspath(binary)
     failures = []
     a11y.FOCUS = a11y.FocusEvents()
-    for scenario, prepare in SCENARIOS:
-        if only and only not in scenario.__name__:
-            continue
-        run(scenario, prepare, binary, failures)
+    for scenario, prepare in chosen:
+        with a11y.alone_with(RUNS_ALONE.get(scenario)):
+            run(scenario, prepare, binary, failures)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

@@ -21,7 +21,8 @@ presses:
 - where no screen reader runs, the creator's results are spoken through the
   player's speech: a room added to a new Inform project is heard once.
 
-usage: speech_check.py PATH-TO-PROGRAM
+usage: speech_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM
+(the options as check_names.py's)
 """
 import json
 import os
@@ -277,19 +278,32 @@ SCENARIOS = [
 ]
 
 
+# As check_names.RUNS_ALONE, for these scenarios.
+RUNS_ALONE = {}
+
+
 def main():
-    if len(sys.argv) != 2:
-        print("usage: speech_check.py PATH-TO-PROGRAM", file=sys.stderr)
-        return 2
-    binary = os.path.abspath(sys.argv[1])
+    options = a11y.scenario_options("usage: speech_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM",
+                                    SCENARIOS, RUNS_ALONE, sys.argv[1:])
+    if isinstance(options, int):
+        return options
+    chosen, (binary,) = options
+    binary = os.path.abspath(binary)
     failures = []
+    skipped = 0
     a11y.FOCUS = a11y.FocusEvents()
-    for scenario, prepare, reply_delay_ms in SCENARIOS:
-        run_with_speech(binary, prepare, scenario.__name__,
-                        lambda session, server: scenario(session, server, failures), failures, reply_delay_ms)
+    for scenario, prepare, reply_delay_ms in chosen:
+        with a11y.alone_with(RUNS_ALONE.get(scenario)):
+            session = run_with_speech(binary, prepare, scenario.__name__,
+                                      lambda session, server: scenario(session, server, failures), failures,
+                                      reply_delay_ms)
+            if session is not None and session.skipped:
+                skipped += 1
     for f in failures:
         print("FAIL:", f)
-    return 1 if failures else 0
+    if failures:
+        return 1
+    return a11y.SKIPPED if chosen and skipped == len(chosen) else 0
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@
 // expectation that runs a function on the dialog and returns its answer.
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,24 @@ inline void when_ready(std::function<bool()> ready, std::function<void()> act,
     poll->act = std::move(act);
     poll->end = std::chrono::steady_clock::now() + limit;
     poll->Start(20);
+}
+
+// A condition for when_ready that holds once `holds` has held for `moment`
+// on end: a dialog that has just opened may still lose the keys sent the
+// instant it takes the focus, or change its size by a few pixels when the
+// toolkit learns the window manager's frame, more so on a busy machine.
+inline std::function<bool()> settled(std::function<bool()> holds,
+                                     std::chrono::milliseconds moment = std::chrono::milliseconds(300)) {
+    auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    return [holds = std::move(holds), since, moment] {
+        if (!holds()) {
+            since->reset();
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!*since) *since = now;
+        return now - **since >= moment;
+    };
 }
 
 }  // namespace quill::testing_support

@@ -6,6 +6,7 @@
 #include <wx/init.h>
 
 #include "crash_reporter/crash_dialog.h"
+#include "support/display_slot.h"
 
 namespace {
 
@@ -30,11 +31,12 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests (CTest's discovery) needs no display.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    if (!quill::testing_support::adopt_display_slot()) return 1;
     wxApp::SetInstance(new TestApp());
     int wx_argc = 1;
     char* wx_argv[] = {argv[0], nullptr};
     if (!wxEntryStart(wx_argc, wx_argv)) {
-        fprintf(stderr, "The GUI tests need a display (run them under xvfb-run).\n");
+        fprintf(stderr, "The GUI tests need a display (scripts/gui-session runs them).\n");
         return 1;
     }
     wxTheApp->CallOnInit();

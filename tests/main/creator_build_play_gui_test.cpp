@@ -178,7 +178,12 @@ TEST_F(CreatorFromThePlayer, ASavedTestRunsThroughThePlayerAndTheSecondRunIsComp
     EXPECT_NE(transcript.find("The lamp is old but polished."), std::string::npos) << transcript;
     // Headed by the story's name, not by the build's file name "output".
     EXPECT_EQ(transcript.rfind("Cellar\nTranscript created ", 0), 0u) << transcript;
-    EXPECT_TRUE(spoken->calls.empty()) << "a test run says nothing, its prompts neither";
+    // The creator's own results are spoken (no screen reader runs here); the
+    // game's text and its prompts are not.
+    for (const auto& [text, interrupt] : spoken->calls) {
+        EXPECT_EQ(text.find("Prompt"), std::string::npos) << "a test run speaks no prompt: " << text;
+        EXPECT_EQ(text.find("lamp"), std::string::npos) << "a test run speaks none of the game's text: " << text;
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Test result: Test: smoke\nResult: Passed\nCommands sent: 2 of 2\n", 0), 0u)
         << boxes[0];

@@ -1,12 +1,15 @@
 #include "services/catalogues.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/http_server.h"
 #include "support/temp_dir.h"
+#include "util/json_file.h"
 #include "util/text.h"
 
 namespace quill {
@@ -445,6 +448,35 @@ TEST(CatalogStore, EveryCallSeesTheFilesAsTheyAreNow) {
     write_file(shipped, "{");
     EXPECT_THROW(store.load("zcode"), CatalogFormatError);
     EXPECT_TRUE(store.search("bbbb").empty());
+}
+
+// Once a file has been left alone long enough, an unchanged stamp stands for
+// its bytes and the file is not read again; every change of the bytes still
+// changes the stamp: written in place, replaced by renaming, or written in
+// place with its old modification time put back.
+TEST(CatalogStore, AChangeAfterTheFilesHaveSettledIsSeen) {
+    Folders f;
+    const fs::path in_place = f.app / "catalogues" / "zcode_games.json";
+    const fs::path renamed = f.app / "catalogues" / "glulx_games.json";
+    const fs::path backdated = f.app / "catalogues" / "tads_games.json";
+    for (const fs::path& path : {in_place, renamed, backdated}) write_file(path, catalogue({entry("Aaaa")}));
+    const fs::file_time_type written = fs::last_write_time(backdated);
+    std::this_thread::sleep_for(platform::FileStamp::SETTLE_TIME + std::chrono::milliseconds(200));
+    const CatalogStore store = f.store();
+    for (const char* format : {"zcode", "glulx", "tads"}) {
+        ASSERT_THAT(titles(store.load(format)), ElementsAre(std::string("Aaaa/Unknown author/") + format));
+        // Settled and unchanged: the same parsed list again.
+        EXPECT_EQ(store.load(format).data(), store.load(format).data()) << format;
+    }
+
+    write_file(in_place, catalogue({entry("Bbbb")}));
+    write_file_atomic(renamed, catalogue({entry("Cccc")}));
+    write_file(backdated, catalogue({entry("Dddd")}));
+    fs::last_write_time(backdated, written);
+    EXPECT_THAT(titles(store.load("zcode")), ElementsAre("Bbbb/Unknown author/zcode"));
+    EXPECT_THAT(titles(store.load("glulx")), ElementsAre("Cccc/Unknown author/glulx"));
+    EXPECT_THAT(titles(store.load("tads")), ElementsAre("Dddd/Unknown author/tads"));
+    EXPECT_EQ(store.search("dddd").size(), 1u);
 }
 
 TEST(CatalogStore, AUserCopyThatCannotBeReadGivesWayToAShippedCopyThatCan) {

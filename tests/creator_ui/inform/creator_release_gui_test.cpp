@@ -29,6 +29,7 @@ namespace quill::creator_ui {
 namespace {
 
 using namespace testing_fixture;
+using testing_support::settled;
 using testing_support::when_ready;
 
 const std::string LOST_KEY = "\"Lost Key\"\n\nThe Hall is a room.\n";
@@ -176,10 +177,10 @@ TEST_F(CreatorReleaseCommands, AVersionTypedInTheReleaseCentreIsInTheProjectFile
     using Dialog = dialogs::ReleaseCenterDialog;
     run_steps({
         {"the Release Centre has the focus in its title",
-         [] {
+         settled([] {
              Dialog* dialog = focused_in<Dialog>();
              return dialog && wxWindow::FindFocus() == dialog->title_control;
-         },
+         }),
          [this] {
              keys.Char(WXK_TAB);
              keys.Char(WXK_TAB);

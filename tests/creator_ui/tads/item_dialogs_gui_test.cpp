@@ -611,7 +611,9 @@ TEST_F(TadsItemDialogs, BuildResultsKeepTheirSizeAndShowEveryProblem) {
     for (const std::string& output : {std::string(), std::string(), long_line + "\n" + tall}) {
         TadsBuildResultsDialog dialog(owner, "TADS build succeeded", "No warnings.", {}, output);
         wxWindow* focus = nullptr;
-        testing_support::when_ready([&] { return dialog.IsModal() && wxWindow::FindFocus() == dialog.problems; },
+        testing_support::when_ready(testing_support::settled([&] {
+                                        return dialog.IsModal() && wxWindow::FindFocus() == dialog.problems;
+                                    }),
                                     [&] {
                                         focus = wxWindow::FindFocus();
                                         shown_sizes.push_back(dialog.GetSize());

@@ -8,6 +8,7 @@
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,7 @@ using testing_support::holds_focus;
 namespace fs = std::filesystem;
 using testing_support::ExpectDialog;
 using testing_support::read_file;
+using testing_support::settled;
 using testing_support::TempDir;
 using testing_support::when_ready;
 using testing_support::write_file;
@@ -54,9 +56,23 @@ void after_a_moment(std::function<void()> act) {
 }
 
 // Focuses the button and presses it with the space bar.
+// Presses Space on the button once it has held the focus for a moment: a
+// key sent the instant the focus comes back from a box that closed may be
+// lost on a busy machine. A dialog the key did not end is ended with a
+// failure a while later instead of waiting for ever.
 void press_button(wxDialog* dialog, wxWindow* button) {
     button->SetFocus();
-    once_focused(dialog, button, [] { press(WXK_SPACE); });
+    when_ready(settled([=] { return dialog->IsModal() && dialog->IsActive() && holds_focus(button); }), [dialog] {
+        press(WXK_SPACE);
+        wxWeakRef<wxDialog> pressed(dialog);
+        when_ready([pressed] { return !pressed || !pressed->IsModal(); },
+                   [pressed] {
+                       if (!pressed || !pressed->IsModal()) return;
+                       ADD_FAILURE() << "Space on the button did not end " << pressed->GetTitle().utf8_string();
+                       pressed->EndModal(wxID_ABORT);
+                   },
+                   std::chrono::seconds(10));
+    });
 }
 
 // A click on the button, through the handlers bound to it.

@@ -27,7 +27,7 @@ namespace quill::creator_ui::dialogs {
 namespace {
 
 using testing_support::holds_focus;
-
+using testing_support::settled;
 using testing_support::when_ready;
 
 // One thing to do in the modal loop once ready() holds (or after a few
@@ -67,8 +67,10 @@ int run(wxDialog* dialog, std::vector<Step> steps) {
     return answer;
 }
 
+// The dialog up, active and its first focus held for a moment: keys pressed
+// while the window manager is still settling its activation may be lost.
 Step once_up(wxDialog* dialog, wxWindow* first) {
-    return {[=] { return dialog->IsModal() && dialog->IsActive() && holds_focus(first); },
+    return {settled([=] { return dialog->IsModal() && dialog->IsActive() && holds_focus(first); }),
             [=] { EXPECT_TRUE(holds_focus(first)) << "the first focus is on " << first->GetName(); }};
 }
 

@@ -1,4 +1,4 @@
-#include "util/http.h"
+#include "platform/http.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "util/http.h"
+#include "platform/http.h"
 
 #include <exception>
 #include <memory>
@@ -6,26 +6,63 @@
 
 #include <curl/curl.h>
 
+#include "platform/shared_library.h"
+
 namespace quill::http {
 
 namespace {
 
+// libcurl, loaded at the first transfer: it and the libraries it brings
+// (for every protocol and way of signing in it knows) would otherwise be
+// loaded at every start. Every call into it goes through here.
+// The members drop the "curl_" of the functions' names: the library's
+// header makes some of those names macros.
+#define QUILL_CURL_FUNCTION(member, name) decltype(&::name) member = library.function<decltype(::name)>(#name)
+struct Curl {
+    platform::SharedLibrary library{"libcurl.so.4", "fetching from the network"};
+    QUILL_CURL_FUNCTION(global_init, curl_global_init);
+    QUILL_CURL_FUNCTION(easy_init, curl_easy_init);
+    QUILL_CURL_FUNCTION(easy_setopt, curl_easy_setopt);
+    QUILL_CURL_FUNCTION(easy_perform, curl_easy_perform);
+    QUILL_CURL_FUNCTION(easy_getinfo, curl_easy_getinfo);
+    QUILL_CURL_FUNCTION(easy_cleanup, curl_easy_cleanup);
+    QUILL_CURL_FUNCTION(easy_strerror, curl_easy_strerror);
+    QUILL_CURL_FUNCTION(slist_append, curl_slist_append);
+    QUILL_CURL_FUNCTION(slist_free_all, curl_slist_free_all);
+    QUILL_CURL_FUNCTION(url, curl_url);
+    QUILL_CURL_FUNCTION(url_set, curl_url_set);
+    QUILL_CURL_FUNCTION(url_get, curl_url_get);
+    QUILL_CURL_FUNCTION(url_cleanup, curl_url_cleanup);
+    QUILL_CURL_FUNCTION(free, curl_free);
+};
+#undef QUILL_CURL_FUNCTION
+
+// Loaded by the first call, once; a failed load is tried again by the next.
+const Curl& curl() {
+    try {
+        static const Curl loaded;
+        return loaded;
+    } catch (const IoError& error) {
+        throw NetworkError(error.what());
+    }
+}
+
 void global_init() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        if (curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             throw NetworkError("The network library could not be started.");
     });
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl().easy_cleanup(easy); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -67,7 +104,7 @@ std::string duration_text(std::chrono::milliseconds ms) {
 // A clause in brackets with libcurl's own account, which names ports and
 // system errors that our sentence leaves out.
 std::string detail(CURLcode code, const char* errbuf) {
-    std::string_view text = errbuf[0] ? std::string_view(errbuf) : std::string_view(curl_easy_strerror(code));
+    std::string_view text = errbuf[0] ? std::string_view(errbuf) : std::string_view(curl().easy_strerror(code));
     text = trim_ascii(text);
     while (!text.empty() && text.back() == '.') text.remove_suffix(1);
     return text.empty() ? std::string() : " (" + std::string(text) + ")";
@@ -112,15 +149,15 @@ std::string none_of(const std::vector<std::string>& schemes) {
 // less clearly.
 void check_address(const std::string& url, const Options& options) {
     if (trim_ascii(url).empty()) throw NetworkError("No web address was given.");
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl().url());
     if (!parsed) throw std::bad_alloc();
-    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (curl().url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         throw NetworkError("The address " + url + " is not a valid web address.");
     char* scheme = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+    if (curl().url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
         throw NetworkError("The address " + url + " is not a valid web address.");
     std::string s(scheme);
-    curl_free(scheme);
+    curl().free(scheme);
     const std::vector<std::string> allowed = scheme_list(options.protocols);
     bool known = false;
     for (const std::string& scheme : allowed)
@@ -139,39 +176,39 @@ public:
         : _url(url), _callbacks(callbacks), _options(options) {
         global_init();
         check_address(url, options);
-        _easy.reset(curl_easy_init());
+        _easy.reset(curl().easy_init());
         if (!_easy) throw NetworkError("The network library could not be started.");
         _errbuf[0] = '\0';
         CURL* e = _easy.get();
-        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, _errbuf);
+        curl().easy_setopt(e, CURLOPT_URL, url.c_str());
+        curl().easy_setopt(e, CURLOPT_ERRORBUFFER, _errbuf);
         // Addresses come from downloaded catalogues: neither they nor a
         // redirect may lead to a local file or any other scheme libcurl
         // happens to know. Callers may narrow the schemes further.
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, options.protocols.c_str());
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, options.redirect_protocols.c_str());
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAXIMUM_REDIRECTS);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, options.protocols.c_str());
+        curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, options.redirect_protocols.c_str());
+        curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(e, CURLOPT_MAXREDIRS, MAXIMUM_REDIRECTS);
+        curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         // Worker threads call this: time-outs must not rely on signals.
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+        curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
         // Every encoding libcurl can decode; bodies reach the caller decoded.
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::header_callback);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write_callback);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::progress_callback);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+        curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::header_callback);
+        curl().easy_setopt(e, CURLOPT_HEADERDATA, this);
+        curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write_callback);
+        curl().easy_setopt(e, CURLOPT_WRITEDATA, this);
+        curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::progress_callback);
+        curl().easy_setopt(e, CURLOPT_XFERINFODATA, this);
     }
 
     CURL* easy() { return _easy.get(); }
 
     ResponseHead perform() {
-        CURLcode code = curl_easy_perform(_easy.get());
+        CURLcode code = curl().easy_perform(_easy.get());
         if (_failure) std::rethrow_exception(_failure);
         if (_cancelled) throw TransferCancelled();
         if (_idle_timed_out)
@@ -181,7 +218,7 @@ public:
         if (code != CURLE_OK) throw NetworkError(describe(code));
         // A reply without body never reached the write callback.
         long status = 0;
-        curl_easy_getinfo(_easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(_easy.get(), CURLINFO_RESPONSE_CODE, &status);
         _head.status = status;
         if (is_error_status(status)) throw NetworkError(status_message(_head, _url));
         if (!_head_delivered) {
@@ -221,7 +258,7 @@ private:
         self->_last_activity = Clock::now();
         if (!self->_head_delivered) {
             long status = 0;
-            curl_easy_getinfo(self->_easy.get(), CURLINFO_RESPONSE_CODE, &status);
+            curl().easy_getinfo(self->_easy.get(), CURLINFO_RESPONSE_CODE, &status);
             self->_head.status = status;
             // The body of an error reply is not the caller's data.
             if (is_error_status(status)) {
@@ -269,7 +306,7 @@ private:
     bool idle_too_long(curl_off_t uploaded) {
         if (_options.idle_timeout.count() <= 0) return false;
         curl_off_t pretransfer = 0;
-        curl_easy_getinfo(_easy.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        curl().easy_getinfo(_easy.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
         // Until the connection stands, the connect time-out is in charge.
         if (pretransfer == 0) return false;
         const auto now = Clock::now();
@@ -285,7 +322,7 @@ private:
     void deliver_head() {
         _head_delivered = true;
         char* effective = nullptr;
-        curl_easy_getinfo(_easy.get(), CURLINFO_EFFECTIVE_URL, &effective);
+        curl().easy_getinfo(_easy.get(), CURLINFO_EFFECTIVE_URL, &effective);
         _head.url = effective ? effective : _url;
         if (!_callbacks.on_head) return;
         try {
@@ -298,7 +335,7 @@ private:
     std::string describe(CURLcode code) const {
         const std::string more = detail(code, _errbuf);
         long redirects = 0;
-        curl_easy_getinfo(_easy.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+        curl().easy_getinfo(_easy.get(), CURLINFO_REDIRECT_COUNT, &redirects);
         switch (code) {
             case CURLE_COULDNT_RESOLVE_HOST:
             case CURLE_COULDNT_RESOLVE_PROXY:
@@ -307,7 +344,7 @@ private:
                 return "The server of " + _url + " could not be reached" + more + ".";
             case CURLE_OPERATION_TIMEDOUT: {
                 curl_off_t pretransfer = 0;
-                curl_easy_getinfo(_easy.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+                curl().easy_getinfo(_easy.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
                 if (pretransfer == 0)
                     return "No connection to the server of " + _url + " could be made within " +
                            duration_text(_options.connect_timeout) + ".";
@@ -396,7 +433,7 @@ Response post_json(const std::string& url, const nlohmann::ordered_json& body, c
     const std::string text = body.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
     std::unique_ptr<curl_slist, ListDeleter> headers;
     auto append = [&](const char* line) {
-        curl_slist* grown = curl_slist_append(headers.get(), line);
+        curl_slist* grown = curl().slist_append(headers.get(), line);
         if (!grown) throw std::bad_alloc();
         headers.release();
         headers.reset(grown);
@@ -405,9 +442,9 @@ Response post_json(const std::string& url, const nlohmann::ordered_json& body, c
     // No waiting for a "100 Continue" that some servers never send.
     append("Expect:");
     CURL* e = transfer.easy();
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(text.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, text.c_str());
+    curl().easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(text.size()));
+    curl().easy_setopt(e, CURLOPT_POSTFIELDS, text.c_str());
     static_cast<ResponseHead&>(response) = transfer.perform();
     return response;
 }
