@@ -228,15 +228,9 @@ def scenario_creator_result(session, orca, failures):
     if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
         return
     label = "Orca: Add Room in the Inform creator"
-    session.keys("ctrl+shift+r")
-    if a11y.dialog(session, "Add a room", label, failures) is None:
+    mark = add_and_hear(session, orca, "ctrl+shift+r", "Add a room", "Kitchen", "Added room", label, failures)
+    if mark is None:
         return
-    session.type("Kitchen")
-    mark = orca.press(session, "Return")
-    orca.expect("Added room: Kitchen.", mark, label, failures, whole=True)
-    if not session.gone("Add a room"):
-        failures.append(f"{label}: Enter did not close the room wizard")
-    expect_not_spoken_by_the_program(session, "Added room", label, failures)
     # The explorer the focus comes back to is never read as disabled.
     expect_not_said(orca, mark, "grayed", f"{label}: back in the explorer", failures)
 
@@ -272,13 +266,23 @@ def scenario_gamebook_result(session, orca, failures):
     # A help text is never heard by an internal name.
     expect_not_said(orca, 0, "instructions", label, failures)
     label = "Orca: Add passage in the gamebook creator"
-    session.keys("ctrl+shift+p")
-    if a11y.dialog(session, "Passage details", label, failures) is None:
-        return
-    session.type("Cave")
+    add_and_hear(session, orca, "ctrl+shift+p", "Passage details", "Cave", "Added passage", label, failures)
+
+
+def add_and_hear(session, orca, key, title, name, result, label, failures):
+    """The key opens the dialog `title`, `name` is typed and Enter presses OK: Orca says
+    "`result`: `name`." to its end, the program's own speech does not, and the dialog is gone.
+    The mark from before Enter, or None where the dialog did not open."""
+    session.keys(key)
+    if a11y.dialog(session, title, label, failures) is None:
+        return None
+    session.type(name)
     mark = orca.press(session, "Return")
-    orca.expect("Added passage: Cave.", mark, label, failures, whole=True)
-    expect_not_spoken_by_the_program(session, "Added passage", label, failures)
+    orca.expect(f"{result}: {name}.", mark, label, failures, whole=True)
+    if not session.gone(title):
+        failures.append(f"{label}: Enter did not close {title!r}")
+    expect_not_spoken_by_the_program(session, result, label, failures)
+    return mark
 
 
 def scenario_player_speech(session, orca, failures):
