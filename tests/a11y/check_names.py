@@ -3614,8 +3614,9 @@ def scenario_gamebook_window_dialogs(session, failures):
             print(f"ok: {where}: the box says that nothing links here")
         check_window(box, where, failures)
         gamebook_escape(session, window, "Incoming passage links", "Passage list", where, failures)
-    if not window.name.endswith("Choice story creator"):
-        failures.append(f"{label}: the window title changed to {window.name!r}")
+    # A manager's close counts as a change, so the title carries the unsaved mark.
+    if not window.name.endswith("Choice story creator *"):
+        failures.append(f"{label}: the window title is {window.name!r}, without the unsaved mark")
     screenshot(label)
 
 
@@ -3884,7 +3885,8 @@ def scenario_tads_window_dialogs(session, failures):
                 print(f"ok: {where}: 'Set as starting room' chosen by keys and heard done")
             expect_focus(window, "TADS project explorer", f"{where}: after the menu", failures)
 
-        # Delete on a room, Enter on the question: the summary is heard and the explorer has the focus.
+        # Delete on a room: Enter answers the question's default, No, and keeps the room; Alt+Y then
+        # deletes it, what went is heard and the explorer has the focus.
         where = f"{label}: Delete on 'Pier'"
         if not tads_explorer_row(session, window, "Pier", where, failures):
             return
@@ -3897,13 +3899,26 @@ def scenario_tads_window_dialogs(session, failures):
         if not session.gone("Delete room"):
             failures.append(f"{where}: Enter did not answer the question")
             return
-        # The rope went with the pier; the sailor stands in the other room.
-        summary = "1 room(s), 0 object(s), 1 character(s), 0 door(s), 0 timed event(s), 0 custom verb(s), " \
-                  "0 interaction(s), 0 give interaction(s), 1 ending(s). Generated TADS source is read only."
-        if wait_for(lambda: summary in heard.heard[count:] or None, 5.0) is None:
-            failures.append(f"{where}: the summary was not heard after the deletion; heard {heard.heard[count:]!r}")
+        if any(text.startswith("Deleted room") for text in heard.heard[count:]):
+            failures.append(f"{where}: Enter deleted the room, though No is the default")
+            return
+        print(f"ok: {where}: Enter on the question keeps the room")
+        if not tads_explorer_row(session, window, "Pier", where, failures):
+            return
+        count = len(heard.heard)
+        session.keys("Delete")
+        if dialog(session, "Delete room", where, failures) is None:
+            return
+        session.keys("alt+y")
+        if not session.gone("Delete room"):
+            failures.append(f"{where}: Alt+Y did not answer the question")
+            return
+        # The rope went with the pier; the status line says so.
+        said = "Deleted room 'Pier'."
+        if wait_for(lambda: any(text.startswith(said) for text in heard.heard[count:]) or None, 5.0) is None:
+            failures.append(f"{where}: what went was not heard after the deletion; heard {heard.heard[count:]!r}")
         else:
-            print(f"ok: {where}: the room is gone and the summary heard")
+            print(f"ok: {where}: the room is gone and what went with it heard")
         expect_focus(window, "TADS project explorer", f"{where}: after the deletion", failures)
     finally:
         heard.stop()

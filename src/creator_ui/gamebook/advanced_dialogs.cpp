@@ -94,7 +94,23 @@ ConditionDialog::ConditionDialog(wxWindow* parent, const GamebookProject& projec
            "Only the fields relevant to the selected condition type are used. Dice checks are rolled when the "
            "reader selects the choice.",
            wxSize(650, 720));
+    kind->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { _kind_changed(&event); });
+    _kind_changed();
     gui::safe_focus(kind);
+}
+
+void ConditionDialog::_kind_changed(wxCommandEvent* event) {
+    // As condition_result reads them: a dice check compares with the operator too.
+    const int chosen = kind->GetSelection();
+    const bool rolls = chosen < 0 || chosen > 3;
+    variable->Enable(chosen == 0);
+    operator_->Enable(chosen == 0 || rolls);
+    value->Enable(chosen == 0);
+    item->Enable(chosen == 1);
+    passage->Enable(chosen == 2 || chosen == 3);
+    dice->Enable(rolls);
+    dice_target->Enable(rolls);
+    if (event) event->Skip();
 }
 
 GamebookCondition ConditionDialog::value_result() const {
@@ -127,7 +143,18 @@ EffectDialog::EffectDialog(wxWindow* parent, const GamebookProject& project,
 
     finish(this, panel, layout, "Effect help", "Only the fields relevant to the selected effect type are used.",
            wxSize(600, 520));
+    kind->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { _kind_changed(&event); });
+    _kind_changed();
     gui::safe_focus(kind);
+}
+
+void EffectDialog::_kind_changed(wxCommandEvent* event) {
+    const bool changes_variable = kind->GetSelection() != 1 && kind->GetSelection() != 2;
+    variable->Enable(changes_variable);
+    operation->Enable(changes_variable);
+    value->Enable(changes_variable);
+    item->Enable(!changes_variable);
+    if (event) event->Skip();
 }
 
 GamebookEffect EffectDialog::value_result() const {

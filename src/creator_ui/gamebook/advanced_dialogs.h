@@ -31,6 +31,9 @@ public:
     // A new condition from the controls; throws ValueError naming what the
     // chosen kind lacks.
     GamebookCondition value_result() const;
+    // Enables the fields the chosen kind reads and disables the rest, so
+    // that Tab passes over what would not be used; clears nothing.
+    void _kind_changed(wxCommandEvent* event = nullptr);
 
     // A label on parent whose accessible name is its text.
     static wxStaticText* _label(wxWindow* parent, const std::string& text);
@@ -59,6 +62,8 @@ public:
     // A new effect from the controls; throws ValueError naming what the
     // chosen kind lacks.
     GamebookEffect value_result() const;
+    // As the condition dialog's.
+    void _kind_changed(wxCommandEvent* event = nullptr);
 
     static wxStaticText* _label(wxWindow* parent, const std::string& text);
 

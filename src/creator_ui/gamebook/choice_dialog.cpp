@@ -54,6 +54,17 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
     for (const GamebookPassage& p : targets) titles.Add(wx_text(p.title));
     target = parts::named_choice(panel, "Single destination passage", titles, form.target);
     layout->Add(target, 0, wxEXPAND | wxALL, 8);
+    missing_target = form.missing_target;
+    if (!missing_target.empty()) {
+        // Heard with the list itself, which shows no entry until one is picked.
+        missing_note = gui::named_label(panel, MISSING_DESTINATION);
+        layout->Insert(layout->GetItemCount() - 1, missing_note, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+        platform::set_accessible_name(target, "Single destination passage, " + std::string(MISSING_DESTINATION));
+        target->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+            platform::set_accessible_name(target, "Single destination passage");
+            event.Skip();
+        });
+    }
 
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     condition_list = parts::list_with_buttons(
@@ -94,7 +105,10 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
         "Choice logic help");
     layout->Add(help, 0, wxEXPAND | wxALL, 8);
 
-    parts::finish_fixed_width(this, panel, layout, {help});
+    if (missing_note)
+        parts::finish_fixed_width(this, panel, layout, {help, missing_note});
+    else
+        parts::finish_fixed_width(this, panel, layout, {help});
 
     _refresh_logic();
     _route_changed();
@@ -127,7 +141,8 @@ GamebookChoice ChoiceDialog::value() const {
                           .target = target->GetSelection(),
                           .once = once->GetValue(),
                           .replacement_text = utf8_text(replacement_text->GetValue()),
-                          .replacement = replacement_target->GetSelection()},
+                          .replacement = replacement_target->GetSelection(),
+                          .missing_target = missing_target},
                          conditions, effects, random_outcomes);
 }
 

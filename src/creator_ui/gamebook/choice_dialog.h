@@ -9,6 +9,7 @@
 // GUI thread only.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/button.h>
@@ -16,6 +17,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "creator_ui/gamebook/dialog_logic.h"
@@ -27,6 +29,10 @@ namespace quill::creator_ui::gamebook {
 class ChoiceDialog : public wxDialog, public LogicListHost {
 public:
     static constexpr const auto& MODES = CHOICE_MODES;
+    // Shown, and heard with the destination list, while a stored destination
+    // names no passage of the project.
+    static constexpr std::string_view MISSING_DESTINATION =
+        "The destination passage is missing. Choose a passage; until then it stays missing.";
 
     // Adds a choice when none is given, else shows the given one; every
     // passage of the project is offered as a destination.
@@ -58,6 +64,9 @@ public:
     // The project's own passages: entry N of target is passage N.
     const std::vector<GamebookPassage>& targets;
     wxChoice* target = nullptr;
+    // The stored destination no passage has; empty when there is none.
+    std::string missing_target;
+    wxStaticText* missing_note = nullptr;
     wxButton* random_button = nullptr;
     wxCheckBox* once = nullptr;
     wxTextCtrl* replacement_text = nullptr;

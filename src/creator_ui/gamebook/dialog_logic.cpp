@@ -307,7 +307,11 @@ PassageForm passage_form(const GamebookProject& project, const GamebookPassage* 
     form.passage_type = std::max(position_of(PASSAGE_TYPE_VALUES, passage->passage_type), 0);
     form.ending = std::max(position_of(ENDING_VALUES, passage->ending), 0);
     if (passage->automatic_target.empty()) return form;
-    if (const GamebookPassage* target = project.passage(passage->automatic_target)) {
+    const GamebookPassage* target = project.passage(passage->automatic_target);
+    if (!target) {
+        form.destination = -1;
+        form.missing_target = passage->automatic_target;
+    } else {
         for (std::size_t i = 0; i < project.passages.size(); ++i) {
             if (text::equals_casefold(project.passages[i].title, target->title)) {
                 form.destination = static_cast<int>(i);
@@ -326,12 +330,16 @@ PassageValues passage_values(const GamebookProject& project, const PassageForm& 
     values.passage_type =
         std::string(PASSAGE_TYPE_VALUES[holds(PASSAGE_TYPE_VALUES, form.passage_type) ? form.passage_type : 0]);
     if (values.passage_type == "automatic") {
-        if (!holds(project.passages, form.destination))
+        if (holds(project.passages, form.destination)) {
+            const GamebookPassage& chosen = project.passages[form.destination];
+            // A stored title with blanks around it is never found by title.
+            const GamebookPassage* found = project.passage_by_title(chosen.title);
+            values.automatic_target = found ? found->id : chosen.id;
+        } else if (!form.missing_target.empty()) {
+            values.automatic_target = form.missing_target;
+        } else {
             throw ValueError("Choose a destination for the automatic passage.");
-        const GamebookPassage& chosen = project.passages[form.destination];
-        // A stored title with blanks around it is never found by title.
-        const GamebookPassage* found = project.passage_by_title(chosen.title);
-        values.automatic_target = found ? found->id : chosen.id;
+        }
     }
     values.ending = std::string(ENDING_VALUES[holds(ENDING_VALUES, form.ending) ? form.ending : 0]);
     values.conditions = conditions;
@@ -574,8 +582,11 @@ ChoiceForm choice_form(const GamebookProject& project, const GamebookChoice* cho
     if (!choice) return form;
     form.text = choice->text;
     form.mode = choice->return_previous ? 1 : !choice->random_outcomes.empty() ? 2 : 0;
-    if (!choice->target.empty())
-        if (int at = title_position(project, choice->target); at >= 0) form.target = at;
+    if (!choice->target.empty()) {
+        const int at = title_position(project, choice->target);
+        form.target = at;
+        if (at < 0) form.missing_target = choice->target;
+    }
     form.once = choice->once_only;
     form.replacement_text = choice->replacement_text;
     if (!choice->replacement_target.empty())
@@ -592,8 +603,12 @@ GamebookChoice choice_result(const GamebookProject& project, const ChoiceForm& f
     choice.return_previous = form.mode == 1;
     if (form.mode == 0) {
         // By position: the list shows the passages in project order.
-        if (!holds(project.passages, form.target)) throw ValueError("Choose a single destination passage.");
-        choice.target = project.passages[static_cast<std::size_t>(form.target)].id;
+        if (holds(project.passages, form.target))
+            choice.target = project.passages[static_cast<std::size_t>(form.target)].id;
+        else if (!form.missing_target.empty())
+            choice.target = form.missing_target;
+        else
+            throw ValueError("Choose a single destination passage.");
     } else if (form.mode == 2) {
         check_random_outcomes(random_outcomes);
         choice.random_outcomes = random_outcomes;

@@ -160,6 +160,8 @@ struct PassageForm {
     int passage_type = 0;
     int ending = 0;
     int destination = -1;
+    // A stored automatic destination no passage has, kept until one is picked.
+    std::string missing_target{};
 
     friend bool operator==(const PassageForm&, const PassageForm&) = default;
 };
@@ -168,13 +170,15 @@ struct PassageForm {
 // ending the tables lack shows the first entry. The destination is the first
 // passage, or, for a stored automatic target that the project holds, the
 // first passage whose title equals that passage's title but for letter case,
-// as a choice list selects by title.
+// as a choice list selects by title; a stored target it lacks selects none
+// and is kept as missing_target.
 PassageForm passage_form(const GamebookProject& project, const GamebookPassage* passage = nullptr);
 
 // The record read from the form, with new copies of the dialog's lists. The
 // title is trimmed, the text kept exactly; the destination counts only for an
 // automatic passage and is found by its title (duplicate titles resolve to
-// the first), else it is the passage at the chosen position. Throws
+// the first), else it is the passage at the chosen position; none chosen
+// keeps the missing destination the form holds. Throws
 // ValueError "Enter a passage title.", then "Choose a destination for the
 // automatic passage.".
 PassageValues passage_values(const GamebookProject& project, const PassageForm& form,
@@ -230,7 +234,9 @@ inline constexpr std::array<std::string_view, 3> CHOICE_MODES = {"Single destina
 
 // What the choice dialog's controls hold: the destination is a position in
 // the project's passages (-1: none), the replacement a position in "No
-// replacement destination" followed by them (0: none).
+// replacement destination" followed by them (0: none). missing_target is a
+// stored destination no passage has: it is shown as missing and kept until
+// the author picks a passage.
 struct ChoiceForm {
     std::string text{};
     int mode = 0;
@@ -238,19 +244,23 @@ struct ChoiceForm {
     bool once = false;
     std::string replacement_text{};
     int replacement = 0;
+    std::string missing_target{};
 
     friend bool operator==(const ChoiceForm&, const ChoiceForm&) = default;
 };
 
 // The form for a new choice (none given: the first passage) or for the given
 // one: a return opens as a return even when it carries random destinations,
-// else a choice with any opens as random. A stored destination or
-// replacement the project lacks leaves the first passage or no replacement.
+// else a choice with any opens as random. A stored destination the project
+// lacks selects no passage and is kept as missing_target; a replacement it
+// lacks leaves no replacement.
 ChoiceForm choice_form(const GamebookProject& project, const GamebookChoice* choice = nullptr);
 
 // A new choice with a fresh id from the form and the dialog's lists; only the
 // chosen mode's destination is kept. The texts are trimmed; the single
-// destination is the passage at its position, the replacement the one its
+// destination is the passage at its position (none chosen: the missing
+// destination the form keeps, so that it stays missing rather than pointing
+// anywhere unasked), the replacement the one its
 // entry stands for (chosen_passage). Throws ValueError "Enter choice text.",
 // then "Choose a single destination passage." or the random destinations'
 // rule, each only for its own mode.

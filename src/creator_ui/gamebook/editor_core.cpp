@@ -107,7 +107,7 @@ std::string opening_passage_id(const GamebookProject& project) {
 }
 
 std::string passage_label(const GamebookProject& project, const GamebookPassage& passage) {
-    std::string label = passage.title;
+    std::string label = passage.shown_title();
     if (passage.id == project.start_passage) label += ", beginning";
     if (passage.passage_type == "checkpoint") label += ", checkpoint";
     else if (passage.passage_type == "automatic") label += ", automatic";
@@ -143,6 +143,14 @@ void GamebookEditor::commit(std::string_view typed_title, std::string_view typed
     std::string title = text::strip(typed_title);
     if (!title.empty()) passage->title = std::move(title);
     passage->text = std::string(typed_text);
+}
+
+std::optional<std::string> GamebookEditor::typed_label(std::string_view typed_title) const {
+    const GamebookPassage* passage = current();
+    if (!passage) return std::nullopt;
+    GamebookPassage shown = *passage;
+    if (std::string title = text::strip(typed_title); !title.empty()) shown.title = std::move(title);
+    return passage_label(*project, shown);
 }
 
 std::vector<std::string> GamebookEditor::passage_labels() const {
@@ -457,12 +465,17 @@ CommandOutcome GamebookEditor::preview(EditorPrompts& prompts, const TypedPassag
     bool saved = false;
     const std::optional<std::filesystem::path> page = build(prompts, typed, saved);
     if (!page) return after_failed_build(saved);
+    bool started = false;
     try {
-        if (open) open(file_address(*page));
+        if (open) {
+            open(file_address(*page));
+            started = true;
+        }
     } catch (const std::exception&) {
-        // The browser is the desktop's to start; the page is written either way.
+        // The page is written either way: the author can open it by hand.
     }
-    return {.status = "Preview opened in browser: " + page->filename().string() + ".",
+    return {.status = started ? "Preview opened in browser: " + page->filename().string() + "."
+                              : "Could not open a web browser. The preview page is " + page->string() + ".",
             .focus = Focus::PASSAGES,
             .saved = true};
 }

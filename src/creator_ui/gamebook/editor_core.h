@@ -91,7 +91,8 @@ std::vector<std::string> health_rows(const GamebookProject& project);
 // byte but the unreserved ones and "/" percent-encoded.
 std::string file_address(const std::filesystem::path& path);
 
-// Opens an address in the user's web browser.
+// Opens an address in the user's web browser; throws when no browser could
+// be started.
 using PageOpener = std::function<void(const std::string& address)>;
 
 // Where a command leaves the editor: what the window shows again, what the
@@ -143,6 +144,10 @@ public:
 
     // One row per passage, in list order.
     std::vector<std::string> passage_labels() const;
+    // The current passage's row as it will read once the typed title is
+    // committed (a title of white space alone keeps the stored one); nullopt
+    // without a current passage. Commits nothing.
+    std::optional<std::string> typed_label(std::string_view typed_title) const;
     // The row of the current passage, else 0; nullopt for a project without passages.
     std::optional<int> current_row() const;
     // One row per choice of the current passage; none without one.
@@ -190,8 +195,9 @@ public:
     // folder: the page's path, or nullopt after a failure (shown). saved
     // tells whether the save went through.
     std::optional<std::filesystem::path> build(EditorPrompts& prompts, const TypedPassage& typed, bool& saved);
-    // Builds and opens the page through open (whose own failure is not
-    // reported: the browser is the desktop's).
+    // Builds and opens the page through open. The status line says the
+    // preview opened only when open returned; when it threw (or none is
+    // given) it says that no browser could be opened, and where the page is.
     CommandOutcome preview(EditorPrompts& prompts, const TypedPassage& typed, const PageOpener& open);
     // Builds and tells where the release went.
     CommandOutcome release(EditorPrompts& prompts, const TypedPassage& typed);

@@ -42,6 +42,7 @@ button,select{font:inherit}
 button.choice{display:block;width:100%;text-align:left;margin:.55rem 0;padding:.8rem}
 #toolbar button,#accessibility button{display:inline-block;width:auto;margin:.25rem}
 #status,#stats,#inventory{border:1px solid ButtonBorder;padding:.6rem;margin:.8rem 0}
+#status:empty{border:0;padding:0;margin:0}
 #global-header,#global-footer{padding:.5rem 0}
 #global-footer{border-top:1px solid ButtonBorder;margin-top:1.5rem}
 .high-contrast{background:black!important;color:white!important}
@@ -56,13 +57,9 @@ const char* const PAGE_HEADER = R"(
 <header>
 <h1>)";
 
-const char* const PAGE_AUTHOR = R"(</h1>
-<p>)";
+const char* const PAGE_AFTER_HEADING = "</h1>";
 
-const char* const PAGE_DESCRIPTION = R"(</p>
-<p>)";
-
-const char* const PAGE_BODY = R"(</p>
+const char* const PAGE_BODY = R"(
 <div id="global-header"></div>
 </header>
 <nav id="toolbar" aria-label="Game controls"></nav>
@@ -201,6 +198,13 @@ const char* const PAGE_SCRIPT = R"(
     state.history = history;
   }
 
+  // The status region tells what the reader's last action did, and nothing
+  // once it is past: every action starts with it empty.
+  function clearStatus() {
+    pendingAnnouncement = null;
+    el("status").textContent = "";
+  }
+
   function announce(message) {
     var status = el("status");
     // Messages of one step are heard together rather than the last alone.
@@ -211,6 +215,7 @@ const char* const PAGE_SCRIPT = R"(
     status.textContent = "";
     pendingAnnouncement = message;
     window.requestAnimationFrame(function () {
+      if (pendingAnnouncement === null) return;
       status.textContent = pendingAnnouncement;
       pendingAnnouncement = null;
     });
@@ -355,10 +360,16 @@ const char* const PAGE_SCRIPT = R"(
     button.className = "choice";
     if (used && choice.replacement_text) {
       button.textContent = choice.replacement_text;
-      button.addEventListener("click", function () { navigate(choice.replacement_target || choice.target); });
+      button.addEventListener("click", function () {
+        clearStatus();
+        navigate(choice.replacement_target || choice.target);
+      });
     } else {
       button.textContent = choice.text;
-      button.addEventListener("click", function () { useChoice(choice); });
+      button.addEventListener("click", function () {
+        clearStatus();
+        useChoice(choice);
+      });
     }
     container.appendChild(button);
   }
@@ -394,6 +405,7 @@ const char* const PAGE_SCRIPT = R"(
     if (entering) {
       if (!conditionsAllowed(list(passage.conditions), false)) {
         setTextWithBreaks(el("passage-title"), passage.title);
+        el("passage-title").hidden = !el("passage-title").textContent;
         setTextWithBreaks(el("passage-text"), "This passage is not currently available.");
         el("choices").textContent = "";
         announce("Passage conditions were not met.");
@@ -403,7 +415,9 @@ const char* const PAGE_SCRIPT = R"(
       list(passage.effects).forEach(applyEffect);
       if (passage.passage_type === "checkpoint") state.checkpoint = snapshot();
     }
-    el("passage-title").textContent = String(passage.title === undefined ? "" : passage.title);
+    var heading = el("passage-title");
+    heading.textContent = String(passage.title === undefined || passage.title === null ? "" : passage.title);
+    heading.hidden = !heading.textContent;
     setTextWithBreaks(el("passage-text"), passage.text);
     setTextWithBreaks(el("global-header"), settings.header);
     setTextWithBreaks(el("global-footer"), settings.footer);
@@ -447,7 +461,7 @@ const char* const PAGE_SCRIPT = R"(
     announce(done);
   }
 
-  function readStored(key, missing, unreadable) {
+  function readStored(key, missing, unreadable, done) {
     var text;
     try {
       text = window.localStorage.getItem(key);
@@ -471,9 +485,11 @@ const char* const PAGE_SCRIPT = R"(
     }
     state = loaded;
     render(false);
+    announce(done);
   }
 
   function restart() {
+    if (!window.confirm("Restart the story from the beginning?")) return;
     state = freshState();
     state.trail = [state.passage];
     render(true);
@@ -505,7 +521,10 @@ const char* const PAGE_SCRIPT = R"(
     button.type = "button";
     button.id = id;
     button.textContent = label;
-    button.addEventListener("click", action);
+    button.addEventListener("click", function () {
+      clearStatus();
+      action();
+    });
     parent.appendChild(button);
     return button;
   }
@@ -534,13 +553,13 @@ const char* const PAGE_SCRIPT = R"(
       writeStored(saveKey, "Game saved.", "The game could not be saved in this browser.");
     });
     if (flag("allow_load")) addButton(toolbar, "load", "Load", function () {
-      readStored(saveKey, "No saved game was found.", "The saved game could not be read.");
+      readStored(saveKey, "No saved game was found.", "The saved game could not be read.", "Game loaded.");
     });
     addButton(toolbar, "bookmark", "Bookmark", function () {
       writeStored(bookmarkKey, "Bookmark saved.", "The bookmark could not be saved in this browser.");
     });
     addButton(toolbar, "bookmark-load", "Return to bookmark", function () {
-      readStored(bookmarkKey, "No bookmark was found.", "The bookmark could not be read.");
+      readStored(bookmarkKey, "No bookmark was found.", "The bookmark could not be read.", "Returned to bookmark.");
     });
     addButton(toolbar, "checkpoint", "Return to checkpoint", returnToCheckpoint);
   }
@@ -800,6 +819,7 @@ fs::path build_html(const GamebookProject& project, const fs::path& output_direc
     description = replace_all(std::move(description), "\r", "\n");
     description = replace_all(std::move(description), "\n", "<br>");
     const std::string title = html_escape(project.title);
+    const std::string author = html_escape(project.author);
     const std::string tag = link.empty() ? "" : "\n<link rel=\"stylesheet\" href=\"" + html_escape(link) + "\">";
 
     std::string page;
@@ -809,10 +829,10 @@ fs::path build_html(const GamebookProject& project, const fs::path& output_direc
     page += tag;
     page += PAGE_HEADER;
     page += title;
-    page += PAGE_AUTHOR;
-    page += html_escape(project.author);
-    page += PAGE_DESCRIPTION;
-    page += description;
+    page += PAGE_AFTER_HEADING;
+    // An empty paragraph would be read out as a blank line.
+    if (!text::strip(project.author).empty()) page += "\n<p>" + author + "</p>";
+    if (!text::strip(project.description).empty()) page += "\n<p>" + description + "</p>";
     page += PAGE_BODY;
     page += line;
     page += PAGE_SCRIPT;

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <set>
 #include <string_view>
+#include <utility>
 
+#include "creator_ui/gamebook/dialog_logic.h"
+#include "util/json_file.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -40,14 +43,16 @@ public:
         const bool any_ending = std::any_of(_project.passages.begin(), _project.passages.end(),
                                             [](const GamebookPassage& p) { return !p.ending.empty(); });
         if (!any_ending) add("Warning", "The gamebook has no ending passage.");
+        for (const std::string& problem : _project.stored_kind_problems) add("Warning", problem);
+        for (const GamebookVariable& v : _project.variables) check_variable(v);
 
         for (const GamebookPassage& p : _project.passages) {
             check_passage(p);
-            const std::string context = "Passage " + p.title;
+            const std::string context = "Passage " + p.shown_title();
             for (const GamebookCondition& c : p.conditions) check_condition(c, context, p.id);
             for (const GamebookEffect& e : p.effects) check_effect(e, context, p.id);
             for (const GamebookChoice& choice : p.choices) {
-                const std::string choice_context = "Choice '" + choice.text + "' in " + p.title;
+                const std::string choice_context = "Choice '" + choice.text + "' in " + p.shown_title();
                 check_choice(choice, choice_context, p.id);
                 for (const GamebookCondition& c : choice.conditions) check_condition(c, choice_context, p.id);
                 for (const GamebookEffect& e : choice.effects) check_effect(e, choice_context, p.id);
@@ -56,7 +61,7 @@ public:
 
         const std::set<std::string> reachable = walk();
         for (const GamebookPassage& p : _project.passages)
-            if (!reachable.contains(p.id)) add("Warning", p.title + " cannot be reached from the beginning.", p.id);
+            if (!reachable.contains(p.id)) add("Warning", p.shown_title() + " cannot be reached from the beginning.", p.id);
         return std::move(_issues);
     }
 
@@ -68,12 +73,33 @@ private:
     }
 
     void check_passage(const GamebookPassage& p) {
-        if (text::strip(p.text).empty()) add("Warning", p.title + " has no text.", p.id);
+        const std::string title = p.shown_title();
+        if (text::strip(p.title).empty())
+            add("Warning", "A passage has no title; it is listed as " + title + ".", p.id);
+        if (text::strip(p.text).empty()) add("Warning", title + " has no text.", p.id);
         if (p.passage_type == "automatic") {
             if (!known(p.automatic_target))
-                add("Error", "Automatic passage " + p.title + " points to a missing passage.", p.id);
+                add("Error", "Automatic passage " + title + " points to a missing passage.", p.id);
         } else if (p.ending.empty() && p.choices.empty()) {
-            add("Warning", p.title + " has no choices or ending.", p.id);
+            add("Warning", title + " has no choices or ending.", p.id);
+        }
+    }
+
+    // A number variable's values are compared and counted as numbers on the page.
+    void check_variable(const GamebookVariable& v) {
+        if (v.kind != "number") return;
+        const std::pair<const char*, const GamebookValue*> values[] = {
+            {"starting value", &v.initial}, {"minimum", &v.minimum}, {"maximum", &v.maximum}};
+        for (const auto& [what, value] : values) {
+            const bool limit = std::string_view(what) != "starting value";
+            if (limit && (value->is_null() || (value->is_string() && value->get_ref<const std::string&>().empty())))
+                continue;
+            // A text holding a number is read as that number, on the page and in the dialogs.
+            const bool number = value->is_number() ||
+                                (value->is_string() && typed_value(value->get_ref<const std::string&>()).is_number());
+            if (!number)
+                add("Warning", "Number variable " + v.name + " has the " + what + " " + dump_json(*value, -1) +
+                                   ", which is not a number.");
         }
     }
 
@@ -163,7 +189,7 @@ std::vector<GamebookIssue> pathway_report(const GamebookProject& project) {
         std::size_t random = 0;
         for (const GamebookChoice& choice : p.choices) random += choice.random_outcomes.size();
         std::string message =
-            p.title + ": " + std::to_string(incoming) + " incoming, " + std::to_string(outgoing) + " outgoing";
+            p.shown_title() + ": " + std::to_string(incoming) + " incoming, " + std::to_string(outgoing) + " outgoing";
         if (random > 0) message += ", including " + std::to_string(random) + " random destination" + (random == 1 ? "" : "s");
         lines.push_back({"Pathways", std::move(message), p.id});
     }

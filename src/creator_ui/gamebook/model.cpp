@@ -32,6 +32,10 @@ auto find_by_title(Passages& passages, std::string_view title) -> decltype(&pass
 
 }  // namespace
 
+std::string GamebookPassage::shown_title() const {
+    return text::strip(title).empty() ? std::string("Untitled passage") : title;
+}
+
 std::string new_gamebook_id() {
     std::string id = uuid4();
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());

@@ -118,6 +118,11 @@ struct GamebookPassage {
     std::vector<GamebookEffect> effects{};
     std::string automatic_target{};  // a passage id
 
+    // The title, or "Untitled passage" for one of white space alone (a
+    // hand-edited file may hold it), so that no list row, finding or page
+    // heading is left nameless.
+    std::string shown_title() const;
+
     friend bool operator==(const GamebookPassage&, const GamebookPassage&) = default;
 };
 
@@ -167,6 +172,10 @@ struct GamebookProject {
     // The clock is read twice, created first.
     std::string created = quill::time::utc_now_iso();
     std::string modified = quill::time::utc_now_iso();
+    // What the story file held in another kind than its field's (a title
+    // that is a number), each a sentence for the health check. Not saved: a
+    // save writes the values as they were read, of their own kind.
+    std::vector<std::string> stored_kind_problems{};
 
     // Sets modified to the current time.
     void touch();

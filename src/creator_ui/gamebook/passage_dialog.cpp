@@ -69,6 +69,17 @@ PassageDialog::PassageDialog(wxWindow* parent, const GamebookProject& project_,
     for (const GamebookPassage& p : project.passages) titles.Add(wx_text(p.title));
     auto_target = named_choice(panel, "Automatic destination", titles, form.destination);
     layout->Add(auto_target, 0, wxEXPAND | wxALL, 8);
+    missing_target = form.missing_target;
+    if (!missing_target.empty()) {
+        // Heard with the list itself, which shows no entry until one is picked.
+        layout->Insert(layout->GetItemCount() - 1, named_label(panel, MISSING_DESTINATION), 0,
+                       wxLEFT | wxRIGHT | wxTOP, 8);
+        platform::set_accessible_name(auto_target, "Automatic destination, " + std::string(MISSING_DESTINATION));
+        auto_target->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+            platform::set_accessible_name(auto_target, "Automatic destination");
+            event.Skip();
+        });
+    }
 
     auto* logic = new wxBoxSizer(wxHORIZONTAL);
     condition_list = list_with_buttons(
@@ -88,13 +99,18 @@ PassageDialog::PassageDialog(wxWindow* parent, const GamebookProject& project_,
     gui::safe_focus(title_field);
 }
 
+void PassageDialog::check_title(const std::string& caption, std::function<void()> check) {
+    gui::check_on_ok(this, caption, std::move(check), title_field);
+}
+
 PassageValues PassageDialog::values() const {
     return passage_values(project,
                           {.title = utf8_text(title_field->GetValue()),
                            .text = utf8_text(text_field->GetValue()),
                            .passage_type = passage_type->GetSelection(),
                            .ending = ending->GetSelection(),
-                           .destination = auto_target->GetSelection()},
+                           .destination = auto_target->GetSelection(),
+                           .missing_target = missing_target},
                           conditions, effects);
 }
 

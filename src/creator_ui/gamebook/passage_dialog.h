@@ -5,11 +5,13 @@
 // opener shows it modally, reads values() after wxID_OK and destroys it. OK
 // reads the result first and, refused, shows why over the dialog and keeps
 // it open as it was. An opener that refuses more (a title another passage
-// has) binds check_on_ok to the dialog itself after building it; that check
-// then runs in place of the dialog's own and should call values() too.
+// has) gives its check to check_title; that check then runs in place of the
+// dialog's own and should call values() too.
 // GUI thread only.
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -36,6 +38,11 @@ public:
     // title." or "Choose a destination for the automatic passage.".
     PassageValues values() const;
 
+    // Binds the opener's further check to OK, under caption: a refusal that
+    // names no field of its own (a title another passage has) sends the
+    // focus to the title, the field it is about.
+    void check_title(const std::string& caption, std::function<void()> check);
+
     // A label and a single-line field under it on parent, both named name.
     static wxTextCtrl* _text(wxWindow* parent, wxSizer* layout, const std::string& name,
                              const std::string& value = "");
@@ -48,6 +55,10 @@ public:
     wxChoice* passage_type = nullptr;
     wxChoice* ending = nullptr;
     wxChoice* auto_target = nullptr;
+    // A stored automatic destination no passage has; empty when there is none.
+    std::string missing_target;
+    static constexpr std::string_view MISSING_DESTINATION =
+        "The automatic destination is missing. Choose a passage; until then it stays missing.";
 };
 
 }  // namespace quill::creator_ui::gamebook

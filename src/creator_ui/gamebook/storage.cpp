@@ -119,10 +119,12 @@ GamebookValue stored_value(const json& value) {
     return value;
 }
 
-// Reads the members of one object of the story data.
+// Reads the members of one object of the story data. A text member of
+// another kind is read as its text form and, with notes given, told there.
 class Reader {
 public:
-    Reader(const json& object, std::string place) : _object(object), _place(std::move(place)) {}
+    Reader(const json& object, std::string place, std::vector<std::string>* notes = nullptr)
+        : _object(object), _place(std::move(place)), _notes(notes) {}
 
     const std::string& place() const { return _place; }
 
@@ -131,6 +133,10 @@ public:
         return it == _object.end() ? nullptr : &*it;
     }
     std::string text(const char* key, const std::string& absent = "") const {
+        const json* v = find(key);
+        if (_notes && v && !v->is_string() && !v->is_null())
+            _notes->push_back(std::string(STORY_FILE) + ": " + (_place.empty() ? "" : _place + ": ") + "the " + key +
+                              " " + shown(*v) + " is not text.");
         return member_text(_object, key, absent);
     }
     bool flag(const char* key, bool absent) const {
@@ -159,7 +165,7 @@ public:
                 const std::string place = within(_place, std::string(element) + " " + std::to_string(i + 1));
                 const json& entry = (*v)[i];
                 if (!entry.is_object()) format_error(place, "the entry " + shown(entry) + " is not an object.");
-                records.push_back(read_one(Reader(entry, place)));
+                records.push_back(read_one(Reader(entry, place, _notes)));
             }
             return records;
         }
@@ -171,6 +177,7 @@ public:
 private:
     const json& _object;
     std::string _place;
+    std::vector<std::string>* _notes;
 };
 
 GamebookCondition read_condition(const Reader& r) {
@@ -410,9 +417,9 @@ json to_dict(const GamebookProject& project) {
 
 GamebookProject from_dict(const json& data) {
     if (!data.is_object()) format_error("", "the story data is not a JSON object.");
-    const Reader top(data, "");
-
     GamebookProject project;
+    const Reader top(data, "", &project.stored_kind_problems);
+
     project.passages = top.list<GamebookPassage>("passages", "passage", read_passage);
 
     static const json NO_SETTINGS = json::object();
@@ -430,7 +437,7 @@ GamebookProject from_dict(const json& data) {
     project.variables = top.list<GamebookVariable>("variables", "variable", read_variable);
     project.items = top.list<GamebookItem>("items", "item", read_item);
 
-    const Reader s(*settings, "reader settings");
+    const Reader s(*settings, "reader settings", &project.stored_kind_problems);
     ReaderSettings& rs = project.reader_settings;
     rs.header = s.text("header");
     rs.footer = s.text("footer");

@@ -1,5 +1,6 @@
 #include "creator_ui/gamebook/window.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -24,7 +25,8 @@
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
-#include "platform/shell.h"
+#include "platform/process.h"
+#include "util/errors.h"
 
 namespace quill::creator_ui::gamebook {
 namespace {
@@ -77,6 +79,23 @@ void wrap_on_resize(wxWindow* panel, std::vector<std::pair<wxStaticText*, wxStri
     });
 }
 
+// The desktop's opener ends at once, and fails, when it finds no browser to
+// start; one that started a browser has ended well or is still waiting on it.
+void open_in_browser(const std::string& address) {
+    platform::ProcessOptions options;
+    options.stdin_from_null = true;
+    options.discard_output = true;
+    std::optional<int> ended;
+    try {
+        platform::Process opener({"xdg-open", address}, options);
+        ended = opener.wait_for(std::chrono::milliseconds(1500));
+        if (!ended) opener.detach();
+    } catch (const NotFoundError&) {
+        throw Error("No program is available to open " + address + ".");
+    }
+    if (ended && *ended != 0) throw Error("No web browser could be started for " + address + ".");
+}
+
 long box_style(const EditorBox& box) {
     long style = box.yes_no ? wxYES_NO : wxOK;
     if (box.yes_no && box.no_default) style |= wxNO_DEFAULT;
@@ -103,8 +122,8 @@ public:
                                                  const std::function<void(const PassageValues&)>& check) override {
         PassageDialog dialog(&window, *window.project, passage);
         if (check)
-            gui::check_on_ok(&dialog, passage ? "Could not edit passage" : "Could not add passage",
-                        [&dialog, &check] { check(dialog.values()); });
+            dialog.check_title(passage ? "Could not edit passage" : "Could not add passage",
+                               [&dialog, &check] { check(dialog.values()); });
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         return dialog.values();
     }
@@ -191,7 +210,7 @@ GamebookWindow::GamebookWindow(wxWindow* parent, GamebookProject project_)
 GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject> project_)
     : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(900, 800)),
       GamebookEditor(std::move(project_)),
-      open_page(platform::open_with_default_handler) {
+      open_page(open_in_browser) {
     // Named by its title, as the creator's other project windows are.
     _set_title(false);
     _menu();
@@ -314,6 +333,10 @@ void GamebookWindow::_ui() {
     platform::set_accessible_name(title, "Passage title");
     editor_box->Add(title, 0, wxEXPAND | wxALL, 6);
     title->Bind(wxEVT_TEXT, &GamebookWindow::_changed, this);
+    title->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        _title_left();
+        event.Skip();
+    });
     field_label(editor_parent, editor_box, "Passage text");
     text = new wxTextCtrl(editor_parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
     platform::set_accessible_name(text, "Passage text");
@@ -409,6 +432,16 @@ void GamebookWindow::_changed(wxCommandEvent& event) {
     event.Skip();
 }
 
+void GamebookWindow::_title_left() {
+    if (IsBeingDeleted()) return;
+    const std::optional<int> row = current_row();
+    const std::optional<std::string> typed = typed_label(utf8_text(title->GetValue()));
+    if (!typed || !row || *row >= static_cast<int>(passages->GetCount())) return;
+    const wxString label = wx_text(*typed);
+    // Set only when it differs: setting a row's text makes the list announce it again.
+    if (passages->GetString(*row) != label) passages->SetString(*row, label);
+}
+
 void GamebookWindow::_set_title(bool marked) {
     const std::string text = window_title(marked);
     SetTitle(wx_text(text));
@@ -432,6 +465,8 @@ void GamebookWindow::_show(const CommandOutcome& outcome) {
         *outcome.choice_row < static_cast<int>(choices->GetCount()))
         choices->SetSelection(*outcome.choice_row);
     if (outcome.saved) _set_title(false);
+    // Closing asks whenever dirty is set, so the title tells it too.
+    if (dirty && !GetTitle().EndsWith(" *")) _set_title(true);
     if (outcome.status) status->SetLabel(wx_text(*outcome.status));
     if (outcome.focus == CommandOutcome::Focus::PASSAGES) _return_focus(passages);
     if (outcome.focus == CommandOutcome::Focus::CHOICES) _return_focus(choices);

@@ -89,6 +89,10 @@ public:
     void _load_current();
     void _select(wxCommandEvent& event);
     void _changed(wxCommandEvent& event);
+    // Leaving the title field shows the typed title in the passage's row,
+    // which is what a screen reader reads in the passage list; the passage
+    // itself still changes only through _commit.
+    void _title_left();
     // The title, marked or not, on the frame and as its accessible name, so
     // that a screen reader hears the unsaved mark too.
     void _set_title(bool marked);

@@ -1,5 +1,6 @@
 #include "creator_ui/hub/project_routing.h"
 
+#include <optional>
 #include <system_error>
 
 #include "creator_ui/gamebook/storage.h"
@@ -7,6 +8,7 @@
 #include "creator_ui/tads/storage.h"
 #include "platform/paths.h"
 #include "util/errors.h"
+#include "util/json_file.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
@@ -36,10 +38,50 @@ AnyProject create_new_project(const NewProjectValues& values) {
     return create_project(values.directory, values.name, values.author);
 }
 
-AnyProject open_any_project(const fs::path& folder) {
-    if (gamebook::is_gamebook_project(folder)) return gamebook::open_gamebook(folder);
+namespace {
+
+// The folder's own marker says it is a gamebook: then a story that cannot be
+// read is that gamebook's fault to report, not a sign of another kind.
+bool marked_gamebook(const fs::path& folder) {
+    std::error_code error;
+    const fs::path marker = folder / "quill-project.json";
+    if (!fs::is_regular_file(marker, error)) return false;
+    const std::optional<ordered_json> document = read_json(marker);
+    if (!document || !document->is_object()) return false;
+    const auto type = document->find("project_type");
+    return type != document->end() && type->is_string() && type->get_ref<const std::string&>() == "gamebook";
+}
+
+// The project the folder itself holds, nothing when it holds none.
+std::optional<AnyProject> project_in(const fs::path& folder) {
+    if (marked_gamebook(folder) || gamebook::is_gamebook_project(folder)) return gamebook::open_gamebook(folder);
     if (tads::is_tads_project(folder)) return tads::open_tads_project(folder);
-    return open_project(folder);
+    try {
+        return open_project(folder);
+    } catch (const NotFoundError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+AnyProject open_any_project(const fs::path& folder) {
+    std::error_code error;
+    fs::path start = fs::absolute(folder, error);
+    if (error) start = folder;
+    start = start.lexically_normal();
+    if (!start.has_filename() && start.has_parent_path()) start = start.parent_path();
+    if (fs::is_regular_file(start, error)) {
+        // A project file chosen itself: the folder it is in.
+        if (auto project = project_in(start)) return std::move(*project);
+        start = start.parent_path();
+    }
+    // A folder inside a project (its Build or Source folder) opens that project.
+    for (fs::path candidate = start;; candidate = candidate.parent_path()) {
+        if (auto project = project_in(candidate)) return std::move(*project);
+        if (candidate == candidate.root_path() || !candidate.has_parent_path()) break;
+    }
+    throw NotFoundError("The folder " + start.string() + " is not an Inform, TADS 3 or gamebook project.");
 }
 
 fs::path folder_key(const fs::path& folder) {

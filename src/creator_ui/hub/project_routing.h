@@ -43,9 +43,13 @@ using AnyProject = std::variant<CreatorProject, tads::TadsProject, gamebook::Gam
 // kind's own creation refuses or fails with.
 AnyProject create_new_project(const NewProjectValues& values);
 
-// Opens the project in a chosen folder: a gamebook, a TADS 3 project or else
-// an Inform project, tested in that order. Throws what the opening refuses
-// or fails with.
+// Opens the project in a chosen folder, or in the nearest folder above it
+// that holds one (a project's Build or Source folder opens the project): a
+// gamebook (its marker or its story.json says so), a TADS 3 project or an
+// Inform project, tested in that order. Throws what the opening refuses or
+// fails with (a marked gamebook whose story.json cannot be read says why),
+// and NotFoundError "The folder ... is not an Inform, TADS 3 or gamebook
+// project." when no folder holds one.
 AnyProject open_any_project(const std::filesystem::path& folder);
 
 // The same folder however it was reached: through a link, with "..", or

@@ -180,17 +180,25 @@ void TadsBuilder::_show_build_results(bool success, const std::string& raw_outpu
         if (problem.severity == "error") ++errors;
         if (problem.severity == "warning") ++warnings;
     }
+    std::optional<TadsBuildProblem> chosen;
     if (success) {
-        _dialogs.build_results(TADS_BUILD_SUCCEEDED_CAPTION,
-                               "Build succeeded with " + std::to_string(warnings) + " warning(s).", problems,
-                               raw_output);
+        chosen = _dialogs.build_results(TADS_BUILD_SUCCEEDED_CAPTION,
+                                        "Build succeeded with " + std::to_string(warnings) + " warning(s).",
+                                        problems, raw_output);
     } else {
-        _dialogs.build_results(TADS_BUILD_FAILED_CAPTION,
-                               "Build failed. t3make exit code " + std::to_string(return_code) + "; " +
-                                   std::to_string(errors) + " parsed error(s), " + std::to_string(warnings) +
-                                   " warning(s).",
-                               problems, raw_output);
+        chosen = _dialogs.build_results(TADS_BUILD_FAILED_CAPTION,
+                                        "Build failed. t3make exit code " + std::to_string(return_code) + "; " +
+                                            std::to_string(errors) + " parsed error(s), " +
+                                            std::to_string(warnings) + " warning(s).",
+                                        problems, raw_output);
     }
+    // A problem in the generated source is shown at its line; the view holds
+    // the same text as the file the compiler read.
+    if (!chosen || !chosen->line || *chosen->line < 1) return;
+    if (!chosen->file.empty() && fs::path(chosen->file).filename() != _project.source_path().filename()) return;
+    _view.show_source_line(static_cast<std::size_t>(*chosen->line),
+                           "Line " + std::to_string(*chosen->line) + " of the generated source: " +
+                               chosen->message);
 }
 
 std::optional<fs::path> TadsBuilder::_run_build(bool debug) {

@@ -38,6 +38,11 @@ TadsBuildResultsDialog::TadsBuildResultsDialog(wxWindow* parent, const std::stri
     for (std::string& line : problem_lines(problem_list)) rows.push_back({std::move(line)});
     problems = new gui::ReportList(panel, "TADS compiler problems", {{"Problem", BUILD_RESULTS_WIDTH - 60}}, rows);
     layout->Add(problems, 1, wxEXPAND | wxALL, BORDER);
+    problems->on_activate = [this, problem_list](int row) {
+        if (row < 0 || static_cast<std::size_t>(row) >= problem_list.size()) return;
+        chosen = problem_list[static_cast<std::size_t>(row)];
+        EndModal(wxID_OK);
+    };
 
     layout->Add(named_text(panel, "Compiler output", "Compiler output"), 0, wxALL, BORDER);
     raw_output = new wxTextCtrl(panel, wxID_ANY, wx_text(output.empty() ? std::string(NO_COMPILER_OUTPUT) : output),

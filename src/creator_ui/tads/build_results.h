@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The outcome of one TADS compiler run: a summary, the parsed errors and
 // warnings one line each in a list, and the compiler's whole output. It
 // keeps its first size whatever it shows, has one OK button and gives
@@ -24,6 +25,10 @@ public:
     // the given order, raw_output shown unwrapped. Focus goes to the list.
     TadsBuildResultsDialog(wxWindow* parent, const std::string& title, const std::string& summary,
                            const std::vector<TadsBuildProblem>& problems, const std::string& raw_output);
+
+    // The problem Enter (or a double click) was pressed on; the dialog then
+    // closes, so that its line can be shown.
+    std::optional<TadsBuildProblem> chosen;
 
     gui::ReportList* problems = nullptr;
     wxTextCtrl* raw_output = nullptr;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "util/text.h"
+
 namespace quill::creator_ui::tads {
 namespace {
 
@@ -19,7 +21,36 @@ bool has(const Ids& ids, std::string_view id) { return ids.contains(id); }
 // An optional reference is missing only when it is given.
 bool missing_optional(const Ids& ids, const std::string& id) { return !id.empty() && !has(ids, id); }
 
+// The commands the TADS library's English grammar already defines, as typed
+// without their objects. A custom verb of the same words takes the command
+// over: "look" would answer "Done." instead of describing the room.
+constexpr std::string_view LIBRARY_COMMANDS[] = {
+    "about", "again", "ask", "ask about", "ask for", "attach", "attack", "board", "break", "burn", "bye",
+    "clean", "climb", "climb down", "climb up", "close", "consult", "credits", "cut", "d", "detach", "dig",
+    "down", "drink", "drop", "e", "east", "eat", "enter", "examine", "exit", "exits", "extinguish", "fasten",
+    "feel", "fill", "flip", "follow", "full score", "g", "get", "get in", "get off", "get on", "get out",
+    "get up", "give", "go", "go through", "goodbye", "greetings", "hello", "hi", "hint", "hints", "hit", "i",
+    "in", "inventory", "jump", "jump off", "jump over", "kick", "kill", "kiss", "l", "lie", "lie down",
+    "lie on", "light", "listen", "listen to", "lock", "look", "look around", "look at", "look behind",
+    "look in", "look through", "look under", "move", "n", "ne", "no", "north", "northeast", "northwest",
+    "notify", "nw", "oops", "open", "out", "pick up", "plug", "pour", "press", "pull", "push", "put",
+    "put down", "q", "quit", "read", "record", "remove", "replay", "restart", "restore", "s", "save", "say",
+    "score", "scream", "script", "se", "search", "set", "shout", "show", "shut", "sit", "sit down", "sit on",
+    "sleep", "smell", "sniff", "south", "southeast", "southwest", "stand", "stand on", "stand up", "strike",
+    "sw", "swim", "switch", "switch off", "switch on", "take", "take off", "talk to", "taste", "tell",
+    "tell about", "terse", "throw", "topics", "touch", "turn", "turn off", "turn on", "type", "u", "undo",
+    "unfasten", "unlock", "unplug", "up", "verbose", "version", "w", "wait", "wake", "wake up", "wear",
+    "west", "x", "yell", "yes", "z",
+};
+
 }  // namespace
+
+std::optional<std::string> library_command(const std::string& command) {
+    const std::string words = text::join(text::split_whitespace(text::casefold(command)), " ");
+    for (std::string_view library : LIBRARY_COMMANDS)
+        if (words == library) return words;
+    return std::nullopt;
+}
 
 std::set<std::string> _reachable_rooms(const TadsProject& project) {
     std::set<std::string> seen;
@@ -33,6 +64,12 @@ std::set<std::string> _reachable_rooms(const TadsProject& project) {
         if (!room) continue;
         for (const auto& [direction, destination] : room->exits) {
             if (!seen.contains(destination)) pending.push_back(destination);
+        }
+        // A door leads both ways, locked or not: its key is the author's
+        // puzzle, not a wall.
+        for (const TadsDoor& door : project.doors) {
+            if (door.room_a == current && !seen.contains(door.room_b)) pending.push_back(door.room_b);
+            if (door.room_b == current && !seen.contains(door.room_a)) pending.push_back(door.room_a);
         }
     }
     return seen;
@@ -99,6 +136,9 @@ std::vector<std::string> check_health(const TadsProject& project) {
             add(verb.name + ": target character is missing.");
         }
         rule_references(verb.name, verb.condition_variable, verb.effect_variable, verb.ending_id);
+        if (const auto library = library_command(verb.command))
+            add(verb.name + ": \"" + *library +
+                "\" is already one of the game's own commands; this verb replaces it.");
     }
     for (const TadsEnding& ending : project.endings) {
         const std::string& kind = ending.trigger_kind;

@@ -4,6 +4,7 @@
 // without keys, events that never come, rooms the player cannot reach).
 // It reads the project in memory only; nothing is saved, generated or
 // changed.
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,8 +18,13 @@ inline constexpr const char* HEALTH_CAPTION = "TADS project health";
 // The report when nothing is found.
 inline constexpr const char* HEALTHY_MESSAGE = "No obvious project problems found.";
 
+// The command, case-folded and its blanks made single, when the TADS
+// library's grammar already has it ("look", "look under", "x"); nothing
+// otherwise. A custom verb of those words replaces the library's.
+std::optional<std::string> library_command(const std::string& command);
+
 // The identifiers reached from the starting room by following room exits
-// (doors are not followed). The starting room's identifier is always in
+// and doors (each way, locked or not). The starting room's identifier is always in
 // it, even when no room has it.
 std::set<std::string> _reachable_rooms(const TadsProject& project);
 

@@ -14,6 +14,18 @@ std::string or_default(std::string_view text, const std::string& fallback) {
     return trimmed.empty() ? fallback : trimmed;
 }
 
+// A thing's name as typed, trimmed, without a leading "the", "a" or "an":
+// the library puts its own article before the name ("You see an old lamp
+// here."), so a typed one would be said twice.
+std::string thing_name(std::string_view typed) {
+    std::vector<std::string> words = text::split_whitespace(typed);
+    if (words.size() > 1) {
+        const std::string first = text::casefold(words.front());
+        if (first == "the" || first == "a" || first == "an") words.erase(words.begin());
+    }
+    return text::join(words, " ");
+}
+
 // The room at a selected position. The choice always holds a selection once
 // there are rooms; should one be lost, the user is asked rather than a room
 // guessed.
@@ -28,7 +40,7 @@ const TadsRoom& room_at(const std::vector<TadsRoom>& rooms, int position, const 
 TadsObject object_values(const std::vector<TadsRoom>& rooms, std::string_view name, std::string_view description,
                          int location_position, bool portable, int kind_position, bool openable,
                          bool initially_open) {
-    const std::string trimmed = text::strip(name);
+    const std::string trimmed = thing_name(name);
     if (trimmed.empty()) throw EntryError("Enter an object name.");
     if (rooms.empty()) throw EntryError("Create a room before adding an object.");
     const TadsRoom& room = room_at(rooms, location_position, "Choose the object's starting room.");
@@ -82,7 +94,7 @@ TadsDoor door_values(const std::vector<TadsRoom>& rooms, const std::vector<TadsO
                      std::string_view name, int room_a_position, int direction_a_position, int room_b_position,
                      int direction_b_position, bool locked, int key_position, bool initially_open) {
     if (rooms.size() < 2) throw EntryError("Create at least two rooms first.");
-    const std::string trimmed = text::strip(name);
+    const std::string trimmed = thing_name(name);
     if (trimmed.empty()) throw EntryError("Enter a door name.");
     const TadsRoom& room_a = room_at(rooms, room_a_position, "Choose the two rooms the door joins.");
     const TadsRoom& room_b = room_at(rooms, room_b_position, "Choose the two rooms the door joins.");

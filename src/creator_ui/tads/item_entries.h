@@ -52,6 +52,8 @@ int selection_over(const std::vector<Record>& records, int position) {
     return records.empty() ? -1 : position;
 }
 
+// A leading "the", "a" or "an" (in any letter case) is no part of an
+// object's or a door's name, nor of its identifier.
 // Refuses an empty name first, then no rooms; an empty description becomes
 // the record's default. location_position and kind_position are the
 // selections of the room and type choices (an unknown type reads as a thing).

@@ -14,6 +14,10 @@ TadsSearchDialog::TadsSearchDialog(wxWindow* parent, const std::vector<TadsSearc
     for (const TadsSearchResult& hit : hits) labels.push_back(hit.label);
     results = frame.list_field("Search results", labels, wxSize(620, 320));
     // Any position may be taken, so there is nothing for OK to refuse.
+    // Enter on a hit (and a double click) opens it, as OK would.
+    results->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
+        if (selected_data()) EndModal(wxID_OK);
+    });
     frame.finish(results, {}, [this, &hits] {
         _results = hits;
         if (!_results.empty()) results->SetSelection(0);

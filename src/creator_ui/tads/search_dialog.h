@@ -18,7 +18,7 @@ public:
     TadsSearchDialog(wxWindow* parent, const std::vector<TadsSearchResult>& results);
 
     // The data of the selected hit, nothing when none is selected (or there
-    // are no hits). A double click selects a hit; only OK ends the dialog.
+    // are no hits). Enter or a double click on a hit ends the dialog as OK.
     std::optional<TadsItemData> selected_data() const;
 
     wxListBox* results = nullptr;

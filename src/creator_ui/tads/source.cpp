@@ -541,21 +541,38 @@ void write_object(Text& text, const TadsObject& object) {
 
 // ---------------------------------------------------------------- characters
 
+// The words of a topic: runs of letters and digits, an apostrophe or hyphen
+// kept inside a word ("maud's", "half-price"). What surrounds them, such as
+// brackets or a comma, is no part of what the player types.
+std::vector<std::string> topic_words(std::string_view keywords) {
+    std::vector<std::string> words;
+    std::u32string word;
+    const auto finish = [&] {
+        while (!word.empty() && (word.back() == U'\'' || word.back() == U'-')) word.pop_back();
+        if (!word.empty()) words.push_back(text::encode(word));
+        word.clear();
+    };
+    for (char32_t c : text::decode(keywords)) {
+        if (text::is_alnum(c)) {
+            word.push_back(c);
+        } else if ((c == U'\'' || c == U'-') && !word.empty()) {
+            word.push_back(c);
+        } else {
+            finish();
+        }
+    }
+    finish();
+    return words;
+}
+
 // The match pattern of a topic: any of its words, each a whole word
 // anywhere in what the player asks about, in any case. A plain text would
 // be matched from its start and as a prefix ("gold" answering "golden").
 std::optional<std::string> topic_pattern(std::string_view keywords) {
-    constexpr std::string_view special = "%()[]{}*+?.|^$";
     std::vector<std::string> words;
-    for (const auto& word : text::split_whitespace(keywords)) {
-        std::string kept;
-        for (char c : word) {
-            // The pattern's own "<" and ">" would open markup or end a word.
-            if (c == '<' || c == '>') continue;
-            if (special.find(c) != std::string_view::npos) kept.push_back('%');
-            kept.push_back(c);
-        }
-        if (!kept.empty()) words.push_back(quote_single(kept));
+    for (const std::string& word : topic_words(keywords)) {
+        std::string quoted = quote_single(word);
+        if (std::find(words.begin(), words.end(), quoted) == words.end()) words.push_back(std::move(quoted));
     }
     if (words.empty()) return std::nullopt;
     return "<nocase>.*%<(" + text::join(words, "|") + ")%>";
@@ -695,12 +712,32 @@ std::string grammar_literals(const std::vector<std::string>& words) {
     return text::join(literals, " ");
 }
 
+// The -ing form of a verb's first word, as the library's messages use it
+// ("sniffing café air"): a silent final "e" goes ("dance", "dancing"), a
+// final "ie" becomes "y" ("tie", "tying").
+std::string participle(const std::string& word) {
+    const std::string folded = text::casefold(word);
+    const auto ends = [&](std::string_view tail) { return folded.ends_with(tail); };
+    if (ends("ie") && folded.size() > 2) return word.substr(0, word.size() - 2) + "ying";
+    if (ends("e") && !ends("ee") && !ends("ye") && !ends("oe") && folded.size() > 2)
+        return word.substr(0, word.size() - 1) + "ing";
+    return word + "ing";
+}
+
+// The verb phrase's two halves: the command as typed, then with its first
+// word as the participle.
+std::pair<std::string, std::string> verb_phrase(const std::vector<std::string>& words) {
+    if (words.empty()) return {"", ""};
+    std::vector<std::string> ing = words;
+    ing.front() = participle(words.front());
+    return {quote_single(text::join(words, " ")), quote_single(text::join(ing, " "))};
+}
+
 void write_verb(Text& text, const TadsVerb& verb) {
     const TadsProject& project = text.project;
     LineWriter& write = text.write;
     const std::string command = text::strip(verb.command);
     const std::vector<std::string> words = text::split_whitespace(command);
-    const std::string phrase = quote_single(command);
     if (verb.target_kind == "none") {
         write(0, "DefineIAction(" + verb.identifier + ")");
         write(4, "execAction()");
@@ -711,7 +748,8 @@ void write_verb(Text& text, const TadsVerb& verb) {
         write(0, "VerbRule(" + verb.identifier + ")");
         write(4, grammar_literals(words));
         write(4, ": " + verb.identifier + "Action");
-        write(4, "verbPhrase = '" + phrase + "/" + phrase + "'");
+        const auto [plain, ing] = verb_phrase(words);
+        write(4, "verbPhrase = '" + plain + "/" + ing + "'");
         end_definition(write);
         return;
     }
@@ -723,7 +761,7 @@ void write_verb(Text& text, const TadsVerb& verb) {
     write(4, grammar_literals(words) + " singleDobj");
     write(4, ": " + verb.identifier + "Action");
     const std::string first = words.empty() ? std::string() : quote_single(words.front());
-    write(4, "verbPhrase = '" + first + "/" + phrase + " (what)'");
+    write(4, "verbPhrase = '" + first + "/" + verb_phrase(words).second + " (what)'");
     end_definition(write);
 }
 

@@ -88,10 +88,12 @@ std::optional<TadsItemData> WxTadsDialogs::choose_search_result(const std::vecto
     return dialog.selected_data();
 }
 
-void WxTadsDialogs::build_results(const std::string& title, const std::string& summary,
-                                  const std::vector<TadsBuildProblem>& problems, const std::string& raw_output) {
+std::optional<TadsBuildProblem> WxTadsDialogs::build_results(const std::string& title, const std::string& summary,
+                                                             const std::vector<TadsBuildProblem>& problems,
+                                                             const std::string& raw_output) {
     TadsBuildResultsDialog dialog(_parent, title, summary, problems, raw_output);
     dialog.ShowModal();
+    return dialog.chosen;
 }
 
 std::optional<TadsEvent> WxTadsDialogs::event(const std::vector<TadsVariable>& variables,
@@ -203,9 +205,17 @@ const std::vector<TadsCommandRow>& TadsCreatorWindow::command_table() {
         {.id = "edit_selected", .menu = "&Edit", .label = "Edit selected", .accelerator = "Ctrl+E",
          .key = ctrl_key('E'), .stock = StockItem::EDIT, .run = [](W& w) { w.workspace.edit_selected(); },
          .failure = "Could not edit the item"},
-        {.id = "delete_selected", .menu = "&Edit", .label = "Delete selected", .accelerator = "Delete",
-         .key = {.code = gui::KEY_DELETE}, .stock = StockItem::DELETE,
+        // Delete only in the explorer: pressed in the source view it would
+        // take the explorer's selection, unseen. No accelerator, which the
+        // toolkit would run wherever the focus is.
+        {.id = "delete_selected", .menu = "&Edit", .label = "Delete selected",
+         .key = {.code = gui::KEY_DELETE, .focus = EXPLORER_FOCUS}, .stock = StockItem::DELETE,
          .run = [](W& w) { w.workspace.delete_selected(); }, .failure = "Could not delete the item"},
+
+        // The generated source view does not say where its caret is.
+        {.id = "say_source_line", .menu = "&Edit", .label = "Say the source line", .accelerator = "Ctrl+G",
+         .key = ctrl_key('G'), .run = [](W& w) { w._say_source_line(); },
+         .failure = "Could not tell the source line"},
 
         {.id = "check_health", .menu = "&Build", .label = "Check project health", .accelerator = "Ctrl+F8",
          .key = function_key(gui::KEY_F8, Modifier::DOWN), .run = [](W& w) { w._show_health(); },
@@ -285,11 +295,17 @@ void TadsCreatorWindow::_shortcut(wxKeyEvent& event) {
     // Handled keys are not skipped, so the menu accelerator of the same key
     // does not run the command a second time.
     if (const std::optional<std::string_view> name =
-            gui::command_for_key(command_table(), gui::key_press_of(event), 0)) {
+            gui::command_for_key(command_table(), gui::key_press_of(event), _explorer_focused() ? EXPLORER_FOCUS : 0)) {
         _run_command(*name);
         return;
     }
     event.Skip();
+}
+
+bool TadsCreatorWindow::_explorer_focused() const {
+    for (const wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+        if (focus == tree) return true;
+    return false;
 }
 
 void TadsCreatorWindow::_on_close(wxCloseEvent& event) {
@@ -479,6 +495,22 @@ std::optional<TadsNodePath> TadsCreatorWindow::selected_node() {
 }
 
 void TadsCreatorWindow::focus_explorer() { gui::focus_now(tree); }
+
+void TadsCreatorWindow::_say_source_line() {
+    long column = 0, line = 0;
+    if (!source->PositionToXY(source->GetInsertionPoint(), &column, &line)) line = 0;
+    show_status("Line " + std::to_string(line + 1) + " of " + std::to_string(source->GetNumberOfLines()) +
+                " of the generated source.");
+}
+
+void TadsCreatorWindow::show_source_line(std::size_t line, const std::string& text) {
+    const long position = source->XYToPosition(0, static_cast<long>(line) - 1);
+    if (position < 0) return;
+    source->SetInsertionPoint(position);
+    source->ShowPosition(position);
+    gui::focus_now(source);
+    show_status(text);
+}
 
 // ---------------------------------------------------------------- the context menu
 

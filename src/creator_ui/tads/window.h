@@ -55,8 +55,9 @@ public:
     std::optional<TadsGiveRule> give_rule(const TadsProject& project, const std::optional<TadsGiveRule>& rule) override;
 
     // ---- The build's results
-    void build_results(const std::string& title, const std::string& summary,
-                       const std::vector<TadsBuildProblem>& problems, const std::string& raw_output) override;
+    std::optional<TadsBuildProblem> build_results(const std::string& title, const std::string& summary,
+                                                  const std::vector<TadsBuildProblem>& problems,
+                                                  const std::string& raw_output) override;
 
 private:
     wxWindow* _parent;
@@ -112,6 +113,11 @@ public:
     void check_health(wxEvent* = nullptr) { _run_command("check_health"); }
     // A release build: the game's path after a success, nothing otherwise.
     std::optional<std::filesystem::path> build(wxEvent* event = nullptr);
+
+    // The focus a key binding of the table may ask for: the explorer tree.
+    static constexpr int EXPLORER_FOCUS = 1;
+    // Whether the keyboard focus is in the explorer tree.
+    bool _explorer_focused() const;
 
     // Every command of the window, in menu order (File, Add, Edit, Build),
     // then those reached by key or the context menu alone. Adding a command
@@ -182,10 +188,13 @@ private:
     void select_node(const TadsNodePath& path) override;
     std::optional<TadsNodePath> selected_node() override;
     void focus_explorer() override;
+    void show_source_line(std::size_t line, const std::string& status) override;
 
     // The bodies of the table's save and health rows.
     void _save();
     void _show_health();
+    // Says on the status line which line of the source view the caret is on.
+    void _say_source_line();
 
     bool _closing = false;
     // What the last save and build left, for the calls that answer it.

@@ -1,6 +1,7 @@
 #include "creator_ui/tads/workspace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 
 #include "creator_ui/tads/dialog_tables.h"
@@ -151,12 +152,65 @@ std::vector<TadsNode> explorer_nodes(const TadsProject& project) {
     return categories;
 }
 
+std::string kind_word(std::string_view kind) {
+    static constexpr std::pair<std::string_view, std::string_view> WORDS[] = {
+        {"room", "room"},           {"connection", "connection"}, {"object", "object"},
+        {"actor", "character"},     {"topic", "topic"},           {"door", "door"},
+        {"event", "timed event"},   {"variable", "variable"},     {"verb", "custom verb"},
+        {"interaction", "interaction"}, {"give_rule", "give interaction"}, {"ending", "ending"},
+    };
+    for (const auto& [code, word] : WORDS)
+        if (code == kind) return std::string(word);
+    return std::string(kind);
+}
+
+std::optional<std::string> record_name(const TadsProject& project, const TadsItemData& data) {
+    const std::string& id = data.identifier();
+    const std::string& kind = data.kind();
+    if (kind == "connection") {
+        const TadsRoom* room = project.room_by_id(id);
+        const std::string* destination = room && data.direction() ? room->exits.find(*data.direction()) : nullptr;
+        if (!destination) return std::nullopt;
+        return room->name + " " + *data.direction() + " to " + name_or_identifier(project.rooms, *destination);
+    }
+    if (kind == "topic") {
+        const TadsTopic* topic = project.topic_by_id(id);
+        return topic ? std::optional(topic->keywords) : std::nullopt;
+    }
+    const std::string* name = nullptr;
+    if (kind == "room") name = name_in(project.rooms, id);
+    if (kind == "object") name = name_in(project.objects, id);
+    if (kind == "actor") name = name_in(project.actors, id);
+    if (kind == "door") name = name_in(project.doors, id);
+    if (kind == "event") name = name_in(project.events, id);
+    if (kind == "variable") name = name_in(project.variables, id);
+    if (kind == "verb") name = name_in(project.verbs, id);
+    if (kind == "interaction") name = name_in(project.interactions, id);
+    if (kind == "give_rule") name = name_in(project.give_rules, id);
+    if (kind == "ending") name = name_in(project.endings, id);
+    return name ? std::optional(*name) : std::nullopt;
+}
+
+std::optional<std::string> record_phrase(const TadsProject& project, const TadsItemData& data) {
+    if (data.kind() == "connection") {
+        const TadsRoom* room = project.room_by_id(data.identifier());
+        const std::string* destination = room && data.direction() ? room->exits.find(*data.direction()) : nullptr;
+        if (!destination) return std::nullopt;
+        return "the " + *data.direction() + " exit of '" + room->name + "' to '" +
+               name_or_identifier(project.rooms, *destination) + "'";
+    }
+    const std::optional<std::string> name = record_name(project, data);
+    if (!name) return std::nullopt;
+    return kind_word(data.kind()) + " '" + *name + "'";
+}
+
 std::string project_summary(const TadsProject& project) {
     const auto count = [](const auto& list) { return std::to_string(list.size()); };
     return count(project.rooms) + " room(s), " + count(project.objects) + " object(s), " + count(project.actors) +
            " character(s), " + count(project.doors) + " door(s), " + count(project.events) + " timed event(s), " +
            count(project.verbs) + " custom verb(s), " + count(project.interactions) + " interaction(s), " +
-           count(project.give_rules) + " give interaction(s), " + count(project.endings) +
+           count(project.give_rules) + " give interaction(s), " + count(project.topics) + " topic(s), " +
+           count(project.variables) + " variable(s), " + count(project.endings) +
            " ending(s). Generated TADS source is read only.";
 }
 
@@ -433,51 +487,62 @@ std::string TadsWorkspace::_new_identifier(const std::string& candidate) const {
     return _unique_identifier(candidate, taken_identifiers(project));
 }
 
-bool TadsWorkspace::_save_and_refresh(const std::optional<TadsItemData>& data) {
-    bool saved = true;
+bool TadsWorkspace::_save_and_refresh(const std::optional<TadsItemData>& data, const std::string& status,
+                                      const std::string& lead) {
+    std::optional<std::string> failure;
     try {
         save_tads_project(project);
     } catch (const std::exception& error) {
-        _prompter.message(error.what(), "Could not save TADS project", MessageKind::FAILURE);
-        saved = false;
+        failure = error.what();
     }
     // The explorer shows the change either way: it is what the next save writes.
     refresh(data);
-    return saved;
+    if (failure) {
+        // The change is made and kept; only the file lags behind it.
+        const std::string what = lead.empty() ? "The change was made" : lead;
+        _prompter.message(what + " but not saved: " + *failure + " Press Ctrl+S to save it again.",
+                          "Could not save TADS project", MessageKind::FAILURE);
+        if (!status.empty()) _view.show_status(status + " Not saved.");
+        return false;
+    }
+    if (!status.empty()) _view.show_status(status);
+    return true;
 }
 
-void TadsWorkspace::_item_command(const std::function<std::optional<TadsItemData>()>& change) {
+bool TadsWorkspace::_item_command(const std::function<std::optional<TadsItemData>()>& change, bool adding) {
     std::optional<TadsItemData> changed;
     try {
         changed = change();
     } catch (const EntryError& error) {
         _prompter.message(error.what(), "Check your entries", MessageKind::FAILURE);
-        return;
+        return false;
     }
-    if (changed) _save_and_refresh(*changed);
+    if (!changed) return false;
+    if (!adding) {
+        _save_and_refresh(*changed);
+        return true;
+    }
+    const std::optional<std::string> name = record_name(project, *changed);
+    const std::string word = kind_word(changed->kind());
+    std::string lead = word + (name ? " '" + *name + "'" : "") + " was added";
+    lead[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(lead[0])));
+    _save_and_refresh(*changed, "Added " + word + (name ? ": " + *name : "") + ".", lead);
+    return true;
 }
 
 void TadsWorkspace::add_room() {
-    std::optional<TadsItemData> added;
-    bool shown = false;
-    try {
-        const std::optional<TadsRoom> values = _dialogs.room("", "");
-        if (!values) return;
-        TadsRoom room{.identifier = _new_identifier(values->identifier), .name = values->name,
-                      .description = values->description};
-        const std::string name = room.name;
-        added = TadsItemData("room", room.identifier);
-        project.rooms.push_back(std::move(room));
-        save_tads_project(project);
-        refresh(added);
-        shown = true;
-        _view.show_status("Added room: " + name + ".");
-        _view.focus_explorer();
-    } catch (const std::exception& error) {
-        _prompter.message(error.what(), "Could not add room", MessageKind::FAILURE);
-        // A room that is in the project but not yet stored is shown all the same.
-        if (added && !shown) refresh(added);
-    }
+    const bool added = _item_command(
+        [&]() -> std::optional<TadsItemData> {
+            const std::optional<TadsRoom> values = _dialogs.room("", "");
+            if (!values) return std::nullopt;
+            TadsRoom room{.identifier = _new_identifier(values->identifier), .name = values->name,
+                          .description = values->description};
+            TadsItemData added("room", room.identifier);
+            project.rooms.push_back(std::move(room));
+            return added;
+        },
+        true);
+    if (added) _view.focus_explorer();
 }
 
 void TadsWorkspace::_edit_room(const std::string& identifier) {
@@ -506,7 +571,7 @@ void TadsWorkspace::add_connection() {
         if (!values) return std::nullopt;
         _set_connection(values->from_room, values->direction, values->to_room, values->two_way);
         return TadsItemData("connection", values->from_room, values->direction);
-    });
+    }, true);
 }
 
 void TadsWorkspace::_set_connection(const std::string& src, const std::string& direction, const std::string& dst,
@@ -563,7 +628,7 @@ void TadsWorkspace::add_object() {
         TadsItemData added("object", values->identifier);
         project.objects.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_object(const std::string& identifier) {
@@ -592,7 +657,7 @@ void TadsWorkspace::add_actor() {
         TadsItemData added("actor", values->identifier);
         project.actors.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_actor(const std::string& identifier) {
@@ -625,7 +690,7 @@ void TadsWorkspace::add_topic() {
         TadsItemData added("topic", values->identifier);
         project.topics.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_topic(const std::string& identifier) {
@@ -652,7 +717,7 @@ void TadsWorkspace::add_door() {
         TadsItemData added("door", values->identifier);
         project.doors.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_door(const std::string& identifier) {

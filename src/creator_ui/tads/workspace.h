@@ -75,9 +75,39 @@ inline constexpr std::string_view EXPLORER_ROOT_LABEL = "Project";
 // no node). Record and character nodes stay collapsed.
 std::vector<TadsNode> explorer_nodes(const TadsProject& project);
 
-// The status line after a refresh: nine counts (no topics, no variables)
-// and "Generated TADS source is read only.".
+// The status line after a refresh: the count of every kind of record and
+// "Generated TADS source is read only.".
 std::string project_summary(const TadsProject& project);
+
+// ---- Records as the status line and the questions name them
+
+// What a user calls records of a data kind: "room", "character", "give
+// interaction"; an unknown kind as it is.
+std::string kind_word(std::string_view kind);
+// The name of the record data names (a topic's words; an exit as "Hall
+// north to Attic"), nothing when there is none.
+std::optional<std::string> record_name(const TadsProject& project, const TadsItemData& data);
+// The record with its kind: "room 'Hall'", "the north exit of 'Hall' to
+// 'Attic'"; nothing when there is none.
+std::optional<std::string> record_phrase(const TadsProject& project, const TadsItemData& data);
+
+// What a deletion took besides its record, each line a record_phrase
+// ("character 'Maud'", "the east exit of 'Hall' to 'Terrace'"), and what
+// it changed ("give interaction 'Give lamp': loses its effect"), in the
+// explorer's kind order.
+struct TadsDeletion {
+    std::vector<std::string> removed;
+    std::vector<std::string> changed;
+
+    bool operator==(const TadsDeletion&) const = default;
+};
+// The difference between a project and the same project after a deletion.
+TadsDeletion deletion_of(const TadsProject& before, const TadsProject& after);
+// The question before deleting subject (a record_phrase): what else goes
+// and what changes, and that there is no undo.
+std::string deletion_question(const std::string& subject, const TadsDeletion& deletion);
+// The status line after the deletion.
+std::string deletion_status(const std::string& subject, const TadsDeletion& deletion);
 
 // ---- The explorer's context menu
 
@@ -135,10 +165,14 @@ public:
     virtual std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>& results) = 0;
 
     // ---- The build's results
-    // The results dialog of one compiler run, shown modally; nothing by default.
-    virtual void build_results(const std::string& /*title*/, const std::string& /*summary*/,
-                               const std::vector<TadsBuildProblem>& /*problems*/,
-                               const std::string& /*raw_output*/) {}
+    // The results dialog of one compiler run, shown modally: the problem
+    // Enter was pressed on, which closes it; nothing by default.
+    virtual std::optional<TadsBuildProblem> build_results(const std::string& /*title*/,
+                                                          const std::string& /*summary*/,
+                                                          const std::vector<TadsBuildProblem>& /*problems*/,
+                                                          const std::string& /*raw_output*/) {
+        return std::nullopt;
+    }
     // ---- The timed event and rule dialogs, each opened on the record when
     // one is given, else empty; Cancel unless overridden.
     // The timed event dialog over the project's variables.
@@ -179,6 +213,9 @@ public:
     virtual std::optional<TadsNodePath> selected_node() = 0;
     // The keyboard focus to the explorer tree, at once.
     virtual void focus_explorer() = 0;
+    // The source view's insertion point at the start of that line (from 1),
+    // scrolled there and focused, and the status line saying what is there.
+    virtual void show_source_line(std::size_t /*line*/, const std::string& /*status*/) {}
 };
 
 // ---------------------------------------------------------------- the workspace
@@ -243,9 +280,9 @@ public:
     // every identifier the project already uses. An edit never changes an
     // identifier, and a record that is gone is not edited.
 
-    // Besides the above, every failure is told under "Could not add room";
-    // after a success the status line names the room and the focus goes to
-    // the explorer.
+    // Every addition says on the status line what was added; a failed save
+    // says that it was added but not saved. After adding a room the focus
+    // goes to the explorer.
     void add_room();
     void _edit_room(const std::string& identifier);
     // Refused with fewer than two rooms; starts on the selected room.
@@ -302,11 +339,13 @@ public:
     void _edit_give_rule(const std::string& identifier);
     void add_ending();
     // Removes the selected item with every record that cannot stand without
-    // it and clears what other records say of it; rooms and objects only
-    // after a question whose default is Yes, and no deletion that would
-    // leave the project without a room. Then saves (a failure told, the
-    // deletion kept and shown), rebuilds with the first room selected and
-    // focuses the explorer. Nothing for a category or nothing selected.
+    // it and clears what other records say of it, after a question that
+    // names all of it and whose default is No; no deletion that would leave
+    // the project without a room. Then saves (a failure told, the deletion
+    // kept and shown), rebuilds with a neighbour selected (the next row,
+    // else the one before, else the row above), says on the status line
+    // what went and focuses the explorer. Nothing for a category or nothing
+    // selected.
     void delete_selected();
 
     // candidate when existing lacks it, else the first of candidate + "2",
@@ -314,14 +353,19 @@ public:
     static std::string _unique_identifier(const std::string& candidate, const std::set<std::string>& existing);
 
 private:
-    // Saves the project, a failure told and not passed on, then refreshes
-    // with data. Whether the save succeeded.
-    bool _save_and_refresh(const std::optional<TadsItemData>& data);
+    // Saves the project, then refreshes with data and shows status (when
+    // given). A failed save is told, not passed on: lead ("Room 'Pier' was
+    // added") and that the change is kept but not saved; the status line
+    // then says so too. Whether the save succeeded.
+    bool _save_and_refresh(const std::optional<TadsItemData>& data, const std::string& status = {},
+                           const std::string& lead = {});
     // The unique identifier a new record proposing candidate takes.
     std::string _new_identifier(const std::string& candidate) const;
     // Runs change, an EntryError from it told under "Check your entries";
-    // when change gives the item it changed, saves and refreshes with it.
-    void _item_command(const std::function<std::optional<TadsItemData>()>& change);
+    // when change gives the item it changed, saves and refreshes with it,
+    // and for an addition says on the status line what was added. Whether
+    // anything changed.
+    bool _item_command(const std::function<std::optional<TadsItemData>()>& change, bool adding = false);
 
     Prompter& _prompter;
     TadsDialogs& _dialogs;

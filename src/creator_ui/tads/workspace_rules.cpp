@@ -2,11 +2,14 @@
 // entries of the explorer's context menu.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
 
 #include "creator_ui/tads/workspace.h"
+#include "util/text.h"
 
 namespace quill::creator_ui::tads {
 
@@ -20,7 +23,7 @@ void TadsWorkspace::add_event() {
         TadsItemData added("event", values->identifier);
         project.events.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_event(const std::string& identifier) {
@@ -43,7 +46,7 @@ void TadsWorkspace::add_variable() {
         TadsItemData added("variable", values->identifier);
         project.variables.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_variable(const std::string& identifier) {
@@ -68,7 +71,7 @@ void TadsWorkspace::add_verb() {
         TadsItemData added("verb", values->identifier);
         project.verbs.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_verb(const std::string& identifier) {
@@ -95,7 +98,7 @@ void TadsWorkspace::add_interaction() {
         TadsItemData added("interaction", values->identifier);
         project.interactions.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_interaction(const std::string& identifier) {
@@ -126,7 +129,7 @@ void TadsWorkspace::add_give_rule() {
         TadsItemData added("give_rule", values->identifier);
         project.give_rules.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 void TadsWorkspace::_edit_give_rule(const std::string& identifier) {
@@ -149,7 +152,7 @@ void TadsWorkspace::add_ending() {
         TadsItemData added("ending", values->identifier);
         project.endings.push_back(std::move(*values));
         return added;
-    });
+    }, true);
 }
 
 // ---------------------------------------------------------------- deletion
@@ -259,15 +262,202 @@ void delete_ending(TadsProject& p, const std::string& id) {
 
 }  // namespace
 
+// ---- What a deletion takes, found by making it on a copy: the question
+// then names exactly what the deletion does, whatever rule removes or
+// clears a record.
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string quoted(const std::string& name) { return "'" + name + "'"; }
+
+// Matches each record of before to the first record of after with its
+// identifier that no earlier one took (a deletion keeps the order), and
+// tells of each record that went and each that changed.
+template <class Record, class Changes>
+void compare_list(const std::vector<Record>& before, const std::vector<Record>& after, const std::string& word,
+                  const std::function<std::string(const Record&)>& name, Changes&& changes, Lines& removed,
+                  Lines& changed) {
+    std::vector<bool> taken(after.size(), false);
+    for (const Record& record : before) {
+        std::size_t found = after.size();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (!taken[i] && after[i].identifier == record.identifier) {
+                found = i;
+                break;
+            }
+        }
+        if (found == after.size()) {
+            removed.push_back(word + " " + quoted(name(record)));
+            continue;
+        }
+        taken[found] = true;
+        if (!(after[found] == record)) {
+            const std::string what = changes(record, after[found]);
+            changed.push_back(word + " " + quoted(name(record)) + (what.empty() ? "" : ": " + what));
+        }
+    }
+}
+
+// What a rule lost: its condition, its effect, its ending.
+template <class Rule>
+std::string rule_changes(const Rule& before, const Rule& after) {
+    Lines lost;
+    if (before.condition_variable != after.condition_variable) lost.emplace_back("its condition");
+    if (before.effect_variable != after.effect_variable) lost.emplace_back("its effect");
+    if (before.ending_id != after.ending_id) lost.emplace_back("its ending");
+    return lost.empty() ? std::string() : "loses " + text::join(lost, " and ");
+}
+
+template <class Record>
+std::string own_name(const Record& record) {
+    return record.name;
+}
+
+}  // namespace
+
+TadsDeletion deletion_of(const TadsProject& before, const TadsProject& after) {
+    TadsDeletion found;
+    Lines& removed = found.removed;
+    Lines& changed = found.changed;
+    const auto room_name = [&](const std::string& id) {
+        const TadsRoom* room = before.room_by_id(id);
+        return room ? room->name : id;
+    };
+    compare_list<TadsRoom>(before.rooms, after.rooms, "room", own_name<TadsRoom>,
+                           [](const TadsRoom&, const TadsRoom&) { return std::string(); }, removed, changed);
+    // A room that lost only exits is told by its exits, not as changed.
+    std::erase_if(changed, [](const std::string& line) { return line.starts_with("room '"); });
+    for (const TadsRoom& room : before.rooms) {
+        const TadsRoom* kept = after.room_by_id(room.identifier);
+        if (!kept) continue;
+        for (const auto& [direction, destination] : room.exits) {
+            const std::string* still = kept->exits.find(direction);
+            if (!still || *still != destination)
+                removed.push_back("the " + direction + " exit of " + quoted(room.name) + " to " +
+                                  quoted(room_name(destination)));
+        }
+    }
+    compare_list<TadsObject>(before.objects, after.objects, "object", own_name<TadsObject>,
+                             [](const TadsObject&, const TadsObject&) { return std::string(); }, removed, changed);
+    compare_list<TadsActor>(before.actors, after.actors, "character", own_name<TadsActor>,
+                            [](const TadsActor&, const TadsActor&) { return std::string(); }, removed, changed);
+    compare_list<TadsTopic>(
+        before.topics, after.topics, "topic", [](const TadsTopic& t) { return t.keywords; },
+        [](const TadsTopic&, const TadsTopic&) { return std::string(); }, removed, changed);
+    compare_list<TadsDoor>(
+        before.doors, after.doors, "door", own_name<TadsDoor>,
+        [](const TadsDoor& was, const TadsDoor& is) {
+            return was.locked && !is.locked ? std::string("loses its key and is no longer locked")
+                                            : std::string("loses its key");
+        },
+        removed, changed);
+    compare_list<TadsEvent>(
+        before.events, after.events, "timed event", own_name<TadsEvent>,
+        [](const TadsEvent&, const TadsEvent&) { return std::string("loses its effect"); }, removed, changed);
+    compare_list<TadsVariable>(before.variables, after.variables, "variable", own_name<TadsVariable>,
+                               [](const TadsVariable&, const TadsVariable&) { return std::string(); }, removed,
+                               changed);
+    compare_list<TadsVerb>(before.verbs, after.verbs, "custom verb", own_name<TadsVerb>, rule_changes<TadsVerb>,
+                           removed, changed);
+    compare_list<TadsInteraction>(before.interactions, after.interactions, "interaction", own_name<TadsInteraction>,
+                                  rule_changes<TadsInteraction>, removed, changed);
+    compare_list<TadsGiveRule>(before.give_rules, after.give_rules, "give interaction", own_name<TadsGiveRule>,
+                               rule_changes<TadsGiveRule>, removed, changed);
+    compare_list<TadsEnding>(before.endings, after.endings, "ending", own_name<TadsEnding>,
+                             [](const TadsEnding&, const TadsEnding&) { return std::string(); }, removed, changed);
+    if (before.start_room != after.start_room)
+        changed.push_back("the starting room becomes " + quoted(room_name(after.start_room)));
+    return found;
+}
+
+namespace {
+
+// Makes the deletion of the record data names; false for what cannot be
+// deleted (a category, a record that is gone).
+bool delete_record(TadsProject& p, const TadsItemData& data) {
+    const std::string& kind = data.kind();
+    const std::string& id = data.identifier();
+    if (kind == "room") {
+        if (!p.room_by_id(id)) return false;
+        delete_room(p, id);
+    } else if (kind == "connection") {
+        TadsRoom* room = p.room_by_id(id);
+        if (!room || !data.direction() || !room->exits.find(*data.direction())) return false;
+        room->exits.erase(*data.direction());
+    } else if (kind == "object") {
+        if (!p.object_by_id(id)) return false;
+        delete_object(p, id);
+    } else if (kind == "actor") {
+        if (!p.actor_by_id(id)) return false;
+        delete_actor(p, id);
+    } else if (kind == "door") {
+        if (!p.door_by_id(id)) return false;
+        remove_identifier(p.doors, id);
+        remove_interactions_naming(p, id);
+    } else if (kind == "variable") {
+        if (!p.variable_by_id(id)) return false;
+        delete_variable(p, id);
+    } else if (kind == "ending") {
+        if (!p.ending_by_id(id)) return false;
+        delete_ending(p, id);
+    } else if (kind == "topic") {
+        if (!p.topic_by_id(id)) return false;
+        remove_identifier(p.topics, id);
+    } else if (kind == "event") {
+        if (!p.event_by_id(id)) return false;
+        remove_identifier(p.events, id);
+    } else if (kind == "verb") {
+        if (!p.verb_by_id(id)) return false;
+        remove_identifier(p.verbs, id);
+    } else if (kind == "interaction") {
+        if (!p.interaction_by_id(id)) return false;
+        remove_identifier(p.interactions, id);
+    } else if (kind == "give_rule") {
+        if (!p.give_rule_by_id(id)) return false;
+        remove_identifier(p.give_rules, id);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool holds_data(const std::vector<TadsNode>& nodes, const TadsItemData& data) {
+    for (const TadsNode& node : nodes)
+        if (node.data == data || holds_data(node.children, data)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string deletion_question(const std::string& subject, const TadsDeletion& deletion) {
+    std::string text = "Delete " + subject + "?";
+    const auto list = [&](const char* heading, const Lines& lines) {
+        if (lines.empty()) return;
+        text += std::string("\n\n") + heading;
+        for (const std::string& line : lines) text += "\n- " + line;
+    };
+    list("This also removes:", deletion.removed);
+    list("This also changes:", deletion.changed);
+    text += "\n\nA deletion cannot be undone.";
+    return text;
+}
+
+std::string deletion_status(const std::string& subject, const TadsDeletion& deletion) {
+    std::string text = "Deleted " + subject + ".";
+    if (!deletion.removed.empty()) text += " Also removed: " + text::join(deletion.removed, ", ") + ".";
+    if (!deletion.changed.empty()) text += " Changed: " + text::join(deletion.changed, "; ") + ".";
+    return text;
+}
+
 void TadsWorkspace::delete_selected() {
     const std::optional<TadsItemData> data = selected_data();
     if (!data) return;
-    const std::string& kind = data->kind();
-    // A copy: the selection key is compared, not the record it found.
-    const std::string id = data->identifier();
-    if (kind == "room") {
-        const TadsRoom* room = project.room_by_id(id);
-        if (!room) return;
+    const std::optional<std::string> subject = record_phrase(project, *data);
+    if (!subject) return;
+    if (data->kind() == "room") {
+        const std::string id = data->identifier();
         const bool another = std::any_of(project.rooms.begin(), project.rooms.end(),
                                          [&](const TadsRoom& r) { return r.identifier != id; });
         if (!another) {
@@ -275,41 +465,41 @@ void TadsWorkspace::delete_selected() {
                               MessageKind::INFORMATION);
             return;
         }
-        if (!_prompter.ask("Delete room '" + room->name + "'? Objects in it will also be removed.", "Delete room",
-                           MessageKind::QUESTION, false))
-            return;
-        delete_room(project, id);
-    } else if (kind == "connection") {
-        if (TadsRoom* room = project.room_by_id(id); room && data->direction()) room->exits.erase(*data->direction());
-    } else if (kind == "object") {
-        const TadsObject* object = project.object_by_id(id);
-        if (!object) return;
-        if (!_prompter.ask("Delete object '" + object->name + "'?", "Delete object", MessageKind::QUESTION, false))
-            return;
-        delete_object(project, id);
-    } else if (kind == "actor") {
-        delete_actor(project, id);
-    } else if (kind == "door") {
-        remove_identifier(project.doors, id);
-        remove_interactions_naming(project, id);
-    } else if (kind == "variable") {
-        delete_variable(project, id);
-    } else if (kind == "ending") {
-        delete_ending(project, id);
-    } else if (kind == "topic") {
-        remove_identifier(project.topics, id);
-    } else if (kind == "event") {
-        remove_identifier(project.events, id);
-    } else if (kind == "verb") {
-        remove_identifier(project.verbs, id);
-    } else if (kind == "interaction") {
-        remove_identifier(project.interactions, id);
-    } else if (kind == "give_rule") {
-        remove_identifier(project.give_rules, id);
-    } else {
-        return;
     }
-    _save_and_refresh(std::nullopt);
+    TadsProject after = project;
+    if (!delete_record(after, *data)) return;
+    TadsDeletion deletion = deletion_of(project, after);
+    // The record itself is the question's subject, not one of its consequences.
+    std::erase(deletion.removed, *subject);
+    const std::string caption = "Delete " + kind_word(data->kind());
+    // No is the default: a stray Enter must not take a room and all in it.
+    if (!_prompter.ask(deletion_question(*subject, deletion), caption, MessageKind::QUESTION, true)) return;
+
+    // The selection goes to a neighbour that survives: the next row, else
+    // the one before, else the row above.
+    std::vector<TadsItemData> neighbours;
+    if (const std::optional<TadsNodePath> path = _view.selected_node(); path && !path->empty()) {
+        TadsNodePath parent(path->begin(), path->end() - 1);
+        const TadsNode* above = node_at(parent);
+        const std::vector<TadsNode>& siblings = above ? above->children : _nodes;
+        const std::size_t at = path->back();
+        for (std::size_t i = at + 1; i < siblings.size(); ++i) neighbours.push_back(siblings[i].data);
+        for (std::size_t i = std::min(at, siblings.size()); i-- > 0;) neighbours.push_back(siblings[i].data);
+        for (; !parent.empty(); parent.pop_back())
+            if (const TadsNode* ancestor = node_at(parent)) neighbours.push_back(ancestor->data);
+    }
+    project = std::move(after);
+    const std::vector<TadsNode> remaining = explorer_nodes(project);
+    std::optional<TadsItemData> next;
+    for (const TadsItemData& candidate : neighbours) {
+        if (holds_data(remaining, candidate)) {
+            next = candidate;
+            break;
+        }
+    }
+    std::string lead = *subject + " was deleted";
+    lead[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(lead[0])));
+    _save_and_refresh(next, deletion_status(*subject, deletion), lead);
     _view.focus_explorer();
 }
 

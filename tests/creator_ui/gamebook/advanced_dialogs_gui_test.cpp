@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -226,6 +227,59 @@ TEST_F(GamebookEditorWindows, EffectShowsTheStoredRecordAndReadsOnlyTheChosenKin
         EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Create or choose a variable.");
         dialog.kind->SetSelection(2);
         EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Create or choose an inventory item.");
+    }
+}
+
+// The kind is chosen as the user chooses it: only the fields it reads stay
+// enabled (and so reachable by Tab); what the others hold is kept.
+void choose_kind(wxChoice* kind, int position) {
+    kind->SetSelection(position);
+    wxCommandEvent chosen(wxEVT_CHOICE, kind->GetId());
+    chosen.SetEventObject(kind);
+    chosen.SetInt(position);
+    kind->GetEventHandler()->ProcessEvent(chosen);
+}
+
+std::vector<std::string> enabled_names(const std::vector<wxWindow*>& fields) {
+    std::vector<std::string> names;
+    for (wxWindow* field : fields)
+        if (field->IsEnabled()) names.push_back(field->GetName().utf8_string());
+    return names;
+}
+
+TEST_F(GamebookEditorWindows, OnlyTheFieldsTheChosenKindReadsAreEnabled) {
+    const GamebookProject project = sample_project();
+    using Names = std::vector<std::string>;
+    {
+        ConditionDialog dialog(owner, project);
+        dialog.value->SetValue("kept");
+        const std::vector<wxWindow*> fields{dialog.variable, dialog.operator_, dialog.value, dialog.item,
+                                            dialog.passage,  dialog.dice,      dialog.dice_target};
+        EXPECT_EQ(enabled_names(fields),
+                  (Names{"Condition variable", "Condition comparison", "Condition comparison value"}))
+            << "as opened";
+        const std::vector<std::pair<int, Names>> cases = {
+            {1, {"Required item"}},
+            {2, {"Visited-state passage"}},
+            {3, {"Visited-state passage"}},
+            {4, {"Condition comparison", "Dice expression", "Dice target number"}},
+            {0, {"Condition variable", "Condition comparison", "Condition comparison value"}},
+        };
+        for (const auto& [position, names] : cases) {
+            SCOPED_TRACE(position);
+            choose_kind(dialog.kind, position);
+            EXPECT_EQ(enabled_names(fields), names);
+        }
+        EXPECT_EQ(dialog.value->GetValue(), "kept");
+    }
+    {
+        EffectDialog dialog(owner, project, GamebookEffect{.operation = "give_item", .kind = "give_item", .item = "key"});
+        const std::vector<wxWindow*> fields{dialog.variable, dialog.operation, dialog.value, dialog.item};
+        EXPECT_EQ(enabled_names(fields), Names{"Inventory item"}) << "a stored gift as opened";
+        choose_kind(dialog.kind, 0);
+        EXPECT_EQ(enabled_names(fields), (Names{"Variable to change", "Variable operation", "Effect value"}));
+        choose_kind(dialog.kind, 2);
+        EXPECT_EQ(enabled_names(fields), Names{"Inventory item"});
     }
 }
 

@@ -495,6 +495,30 @@ TEST_F(GamebookChoiceDialogs, TheDestinationModeEnablesItsControlsAndClearsNothi
     }
 }
 
+TEST_F(GamebookChoiceDialogs, AMissingDestinationIsSaidAndKeptUntilOneIsPicked) {
+    const GamebookProject project = sample_project();
+    const GamebookChoice gone{.text = "Onward", .target = "p-gone"};
+    {
+        ChoiceDialog dialog(owner, project, gone);
+        EXPECT_EQ(dialog.target->GetSelection(), wxNOT_FOUND) << "no passage is offered in its place";
+        ASSERT_NE(dialog.missing_note, nullptr);
+        EXPECT_EQ(dialog.missing_note->GetLabel().utf8_string(), ChoiceDialog::MISSING_DESTINATION);
+        EXPECT_EQ(atk_name(static_cast<GtkWidget*>(dialog.target->GetHandle())),
+                  "Single destination passage, " + std::string(ChoiceDialog::MISSING_DESTINATION));
+        EXPECT_EQ(dialog.value().target, "p-gone") << "OK without a pick keeps it missing";
+        dialog.target->SetSelection(1);
+        wxCommandEvent chosen(wxEVT_CHOICE, dialog.target->GetId());
+        chosen.SetEventObject(dialog.target);
+        chosen.SetInt(1);
+        dialog.target->GetEventHandler()->ProcessEvent(chosen);
+        EXPECT_EQ(dialog.value().target, "p-cave");
+        EXPECT_EQ(atk_name(static_cast<GtkWidget*>(dialog.target->GetHandle())), "Single destination passage");
+    }
+    ChoiceDialog present(owner, project, GamebookChoice{.text = "On", .target = "p-river"});
+    EXPECT_EQ(present.missing_note, nullptr);
+    EXPECT_EQ(present.target->GetSelection(), 2);
+}
+
 TEST_F(GamebookChoiceDialogs, TheRandomEditorsOkAloneReplacesTheOutcomesAndTheTextGetsTheFocusBack) {
     const GamebookProject project = sample_project();
     for (int answer : {wxID_CANCEL, wxID_OK}) {

@@ -642,21 +642,33 @@ TEST(GamebookEditorRelease, PreviewOpensThePagesExactAddressAndReleaseSaysWhereI
     editor.dirty = true;
     Script script;
     std::vector<std::string> opened;
-    const CommandOutcome preview =
-        editor.preview(script, {.title = "Harbour", .text = "Boats."}, [&opened](const std::string& address) {
-            opened.push_back(address);
-            throw IoError("no browser here");  // the page is written whatever the browser does
-        });
-    EXPECT_EQ(preview, (CommandOutcome{.status = "Preview opened in browser: index.html.",
-                                       .focus = Focus::PASSAGES,
-                                       .saved = true}));
-    EXPECT_TRUE(script.boxes.empty());
-    EXPECT_FALSE(editor.dirty);
     const fs::path page = root / "Release" / "Sound-1.0" / "index.html";
-    EXPECT_TRUE(fs::is_regular_file(page));
-    ASSERT_EQ(opened.size(), 1u);
-    std::string folder = temp.path().string();
-    EXPECT_EQ(opened[0], "file://" + folder + "/My%20Caf%C3%A9%20book/Release/Sound-1.0/index.html");
+    const std::string folder = temp.path().string();
+    // Said opened only when the browser was started; the page is written either way.
+    const struct {
+        const char* what;
+        bool browser;
+        std::string status;
+    } cases[] = {
+        {"a browser started", true, "Preview opened in browser: index.html."},
+        {"no browser", false, "Could not open a web browser. The preview page is " + page.string() + "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        editor.dirty = true;
+        const CommandOutcome preview = editor.preview(
+            script, {.title = "Harbour", .text = "Boats."}, [&opened, &c](const std::string& address) {
+                opened.push_back(address);
+                if (!c.browser) throw Error("No program is available to open " + address + ".");
+            });
+        EXPECT_EQ(preview, (CommandOutcome{.status = c.status, .focus = Focus::PASSAGES, .saved = true}));
+        EXPECT_TRUE(script.boxes.empty());
+        EXPECT_FALSE(editor.dirty);
+        EXPECT_TRUE(fs::is_regular_file(page));
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "file://" + folder + "/My%20Caf%C3%A9%20book/Release/Sound-1.0/index.html");
+    }
 
     const CommandOutcome release = editor.release(script, {.title = "Harbour", .text = "Boats."});
     EXPECT_EQ(release, (CommandOutcome{.status = "Gamebook saved.", .focus = Focus::PASSAGES, .saved = true}));

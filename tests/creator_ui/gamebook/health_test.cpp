@@ -1,4 +1,5 @@
 #include "creator_ui/gamebook/health.h"
+#include "creator_ui/gamebook/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,31 @@ TEST(GamebookHealth, WholeBookFindings) {
     book.start_passage = "a";
     book.passages[1].ending = "win";
     EXPECT_EQ(analyse_gamebook(book), std::vector<GamebookIssue>{});
+}
+
+TEST(GamebookHealth, ValuesOfTheWrongKindAndEmptyTitlesAreReported) {
+    // As a hand-edited story file may hold them; none of them refuses the file.
+    const GamebookProject book = from_dict(nlohmann::ordered_json::parse(R"({
+        "title": 12345, "start_passage": "a",
+        "passages": [
+            {"id": "a", "title": " ", "text": "x", "ending": "end", "choices": [{"text": "On", "target": "b", "id": "c"}]},
+            {"id": "b", "title": 99, "text": "y", "ending": "win"}],
+        "variables": [
+            {"name": "gold", "kind": "number", "initial": "zero"},
+            {"name": "count", "kind": "number", "initial": "10", "minimum": "", "maximum": null},
+            {"name": "luck", "initial": 3, "minimum": true},
+            {"name": "word", "kind": "text", "initial": "zero"}]})"));
+    EXPECT_EQ(book.title, "12345") << "still read as before";
+    EXPECT_EQ(analyse_gamebook(book),
+              (std::vector<GamebookIssue>{
+                  {"Warning", "story.json: passage 2: the title 99 is not text.", ""},
+                  {"Warning", "story.json: the title 12345 is not text.", ""},
+                  {"Warning", "Number variable gold has the starting value \"zero\", which is not a number.", ""},
+                  {"Warning", "Number variable luck has the minimum true, which is not a number.", ""},
+                  {"Warning", "A passage has no title; it is listed as Untitled passage.", "a"},
+              }));
+    EXPECT_EQ(pathway_report(book).front().message, "Untitled passage: 0 incoming, 1 outgoing");
+    EXPECT_EQ(analyse_gamebook(from_dict(to_dict(book))).size(), 3u) << "a save writes the texts as text";
 }
 
 TEST(GamebookHealth, DiceForms) {

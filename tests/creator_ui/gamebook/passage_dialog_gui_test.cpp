@@ -41,6 +41,15 @@ using testing_support::when_ready;
 
 // The control of order whose widget holds its window's focus, or null:
 // asked of GTK, as the focus of a choice sits on the button inside it.
+bool active_message_box() {
+    bool found = false;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* top = tops; top; top = top->next)
+        if (GTK_IS_MESSAGE_DIALOG(top->data) && gtk_window_is_active(GTK_WINDOW(top->data))) found = true;
+    g_list_free(tops);
+    return found;
+}
+
 wxWindow* focused_of(const std::vector<wxWindow*>& order) {
     for (wxWindow* control : order) {
         GtkWidget* top = gtk_widget_get_toplevel(control->GetHandle());
@@ -330,7 +339,7 @@ TEST_F(GamebookPassageDialog, ARefusedOkShowsWhyOverTheDialogAndKeepsWhatWasType
                                                       : new PassageDialog(owner, project));
         PassageDialog& dialog = *made;
         if (c.taken_check)
-            gui::check_on_ok(&dialog, "Could not edit passage", [&] {
+            dialog.check_title("Could not edit passage", [&] {
                 const PassageValues v = dialog.values();
                 const GamebookPassage* other = project.passage_by_title(v.title);
                 if (other && other->id != "p-cave") throw ValueError("A passage named " + other->title + " already exists.");
@@ -341,10 +350,12 @@ TEST_F(GamebookPassageDialog, ARefusedOkShowsWhyOverTheDialogAndKeepsWhatWasType
         auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
         ASSERT_NE(ok, nullptr);
 
-        BoxCatcher boxes;
+        // The boxes are real: the focus they give back on closing is the one to beat.
+        BoxCatcher boxes(wxID_NONE);
         bool kept_open = false;
         std::string title_after, text_after;
         int ending_after = -1;
+        wxWindow* focus_after = nullptr;
         auto enter_on_ok = [&](std::function<void()> then) {
             when_ready(
                 [&] {
@@ -358,18 +369,23 @@ TEST_F(GamebookPassageDialog, ARefusedOkShowsWhyOverTheDialogAndKeepsWhatWasType
         };
         when_ready([&] { return dialog.IsModal() && dialog.IsActive(); }, [&] {
             enter_on_ok([&] {
-                when_ready([&] { return !boxes.shown.empty(); }, [&] {
+                when_ready([&] { return !boxes.shown.empty() && active_message_box(); }, [&] {
                     kept_open = dialog.IsModal() && dialog.IsShown();
                     title_after = dialog.title_field->GetValue().utf8_string();
                     text_after = dialog.text_field->GetValue().utf8_string();
                     ending_after = dialog.ending->GetSelection();
-                    dialog.title_field->SetValue("Lighthouse");
-                    enter_on_ok([&] {
-                        wxWeakRef<wxDialog> open(&dialog);
-                        when_ready([open] { return !open || !open->IsModal(); },
-                                   [open] {
-                                       if (open && open->IsModal()) open->EndModal(wxID_ABORT);
-                                   });
+                    wxUIActionSimulator().Char(WXK_RETURN);  // the box's OK
+                    when_ready([&] { return dialog.IsActive() && !active_message_box(); }, [&] {
+                        testing_support::pump_until([] { return false; }, std::chrono::milliseconds(600));
+                        focus_after = wxWindow::FindFocus();
+                        dialog.title_field->SetValue("Lighthouse");
+                        enter_on_ok([&] {
+                            wxWeakRef<wxDialog> open(&dialog);
+                            when_ready([open] { return !open || !open->IsModal(); },
+                                       [open] {
+                                           if (open && open->IsModal()) open->EndModal(wxID_ABORT);
+                                       });
+                        });
                     });
                 });
             });
@@ -382,6 +398,7 @@ TEST_F(GamebookPassageDialog, ARefusedOkShowsWhyOverTheDialogAndKeepsWhatWasType
         EXPECT_EQ(boxes.shown[0].parent, &dialog);
         EXPECT_TRUE(boxes.shown[0].parent_open);
         EXPECT_TRUE(kept_open);
+        EXPECT_EQ(focus_after, dialog.title_field) << "the focus is on the field to mend";
         EXPECT_EQ(title_after, c.title);
         EXPECT_EQ(text_after, typed_text);
         EXPECT_EQ(ending_after, 2);

@@ -180,7 +180,7 @@ TEST_F(GamebookCommandsTest, ConfirmedDialogsChangeTheBookAndTheStatusLine) {
     EXPECT_EQ(w->passages->GetSelection(), 3);
     EXPECT_EQ(utf8_text(w->status->GetLabel()), "Added passage: Shore.");
     EXPECT_TRUE(w->dirty);
-    EXPECT_EQ(utf8_text(w->GetTitle()), "Harbour book - Choice story creator") << "no command marks the title";
+    EXPECT_EQ(utf8_text(w->GetTitle()), "Harbour book - Choice story creator *") << "a command's change marks the title";
 
     // A dialog answered OK whose values still fail: the command's own box.
     {

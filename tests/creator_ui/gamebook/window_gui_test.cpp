@@ -145,6 +145,7 @@ TEST_F(GamebookWindowTest, TypingMarksOnceAndTheDownArrowCommitsToThePassageThat
 
     w->text->SetFocus();
     ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w->text; }));
+    EXPECT_EQ(rows_of(w->passages)[0], "Attics") << "the row follows the title once the field is left";
     w->text->SetInsertionPointEnd();
     keys.Text(" Webs ");
     ASSERT_TRUE(pump_until([&] { return w->text->GetValue() == "Dust. Webs "; }, std::chrono::milliseconds(2000)))
@@ -162,7 +163,6 @@ TEST_F(GamebookWindowTest, TypingMarksOnceAndTheDownArrowCommitsToThePassageThat
     EXPECT_EQ(utf8_text(w->title->GetValue()), "Bay");
     EXPECT_EQ(utf8_text(w->text->GetValue()), "Gulls.\n");
     EXPECT_EQ(utf8_text(w->status->GetLabel()), "Selected passage: Bay. 2 choices.");
-    EXPECT_EQ(rows_of(w->passages)[0], "Attic") << "relabelled only by the next refresh";
     w->_refresh();
     EXPECT_EQ(rows_of(w->passages)[0], "Attics");
     EXPECT_EQ(w->passages->GetSelection(), 1);

@@ -374,6 +374,45 @@ TEST_F(GamebookReleaseTest, SavingClearsTheMarkAndClosingAsksAboutWhatAManagerSt
     EXPECT_EQ(stored.variables[0].name, "Luck");
 }
 
+TEST_F(GamebookReleaseTest, EveryUnsavedChangeMarksTheTitle) {
+    TempDir temp;
+    GamebookWindow* w = open(temp / "Book");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the beginning moved",
+         [&] {
+             w->current_id = "c";
+             w->_load_current();
+             w->make_start();
+         }},
+        {"a choice edited through its dialog",
+         [&] {
+             w->current_id = "h";
+             w->_load_current();
+             Dialogs dialogs(wxID_OK);
+             w->edit_choice();
+             EXPECT_EQ(dialogs.titles, std::vector<std::string>{"Choice details"});
+         }},
+        {"a manager closed",
+         [&] {
+             w->manage_variables();
+             ASSERT_TRUE(w->_variables_window);
+             w->_variables_window->Close(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(w->save());
+        EXPECT_EQ(utf8_text(w->GetTitle()), "Sound - Choice story creator");
+        c.change();
+        EXPECT_TRUE(w->dirty);
+        EXPECT_EQ(utf8_text(w->GetTitle()), "Sound - Choice story creator *");
+        EXPECT_EQ(atk_name(static_cast<GtkWidget*>(w->GetHandle())), "Sound - Choice story creator *");
+    }
+}
+
 TEST_F(GamebookReleaseTest, AForcedCloseAsksYesOrNoAndGoesWhateverTheSave) {
     TempDir temp;
     testing_support::write_file(temp / "Blocked", "a file");

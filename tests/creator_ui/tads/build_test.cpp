@@ -17,6 +17,7 @@
 #include "creator_ui/common/toolchain_preferences.h"
 #include "main/session_fakes.h"
 #include "support/scoped_environment.h"
+#include "support/shared_tools.h"
 #include "support/temp_dir.h"
 #include "support/zip_tools.h"
 
@@ -57,10 +58,15 @@ struct RecordingDialogs : TadsDialogs {
     }
     std::optional<TadsEnding> ending(const TadsProject&, const std::optional<TadsEnding>&) override { return {}; }
     std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>&) override { return {}; }
-    void build_results(const std::string& title, const std::string& summary,
-                       const std::vector<TadsBuildProblem>& problems, const std::string& raw_output) override {
+    // The row Enter is pressed on, by number; none when the dialog is closed.
+    std::optional<std::size_t> enter_on;
+    std::optional<TadsBuildProblem> build_results(const std::string& title, const std::string& summary,
+                                                  const std::vector<TadsBuildProblem>& problems,
+                                                  const std::string& raw_output) override {
         shown.push_back({title, summary, problems, raw_output});
         if (events) events->push_back("results: " + title);
+        if (!enter_on || *enter_on >= problems.size()) return std::nullopt;
+        return problems[*enter_on];
     }
 };
 
@@ -72,6 +78,10 @@ struct StatusView : TadsWorkspaceView {
     void select_node(const TadsNodePath&) override {}
     std::optional<TadsNodePath> selected_node() override { return {}; }
     void focus_explorer() override {}
+    std::vector<std::pair<std::size_t, std::string>> source_lines;
+    void show_source_line(std::size_t line, const std::string& status) override {
+        source_lines.emplace_back(line, status);
+    }
 };
 
 // A project "Cave" by Ann, a data folder, and program-files folders and a
@@ -192,6 +202,28 @@ TEST(TadsBuild, EachCompilerRunAndWhatComesOfIt) {
         EXPECT_EQ(bench.saves, 1);
         EXPECT_TRUE(fs::is_directory(bench.project.object_directory()));
         EXPECT_TRUE(fs::is_directory(bench.project.symbol_directory()));
+    }
+}
+
+TEST(TadsBuild, EnterOnAProblemShowsTheGeneratedSourceAtItsLine) {
+    const std::string source = fs::path(TadsProject(fs::path("/p"), "P").source_path()).filename().string();
+    const struct {
+        std::size_t row;
+        std::vector<std::pair<std::size_t, std::string>> shown;
+    } cases[] = {
+        {0, {{3, "Line 3 of the generated source: Bad token"}}},
+        {1, {}},  // in a file the view does not show
+        {2, {}},  // without a line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        BuildBench bench;
+        bench.remembered();
+        bench.tell({{"exit", 2},
+                    {"stdout", source + "(3): error: Bad token\nadv3.tl(9): error: Missing\nerror: giving up\n"}});
+        bench.dialogs.enter_on = c.row;
+        bench.builder.build();
+        EXPECT_EQ(bench.view.source_lines, c.shown);
     }
 }
 
@@ -450,12 +482,16 @@ TEST(TadsRelease, AFailedBuildOrFolderLeavesTheReleaseAsItWas) {
     }
 }
 
-// Only where a real compiler is named by T3MAKE.
+// With the real TADS 3 compiler of the shared tools.
 TEST(TadsBuild, ARealCompilerBuildsAFixtureProject) {
-    const char* real = std::getenv("T3MAKE");
-    if (!real || !*real) GTEST_SKIP() << "T3MAKE names no TADS 3 compiler";
+    const auto tads3 = testing_support::shared_tool("tads3");
+    if (!tads3) GTEST_SKIP() << testing_support::shared_tool_missing("tads3");
+    const char* path = std::getenv("PATH");
+    const std::string search_path = path ? path : "/usr/bin:/bin";
     BuildBench bench;
-    ToolchainPreferences(bench.data).set_path(T3MAKE_KEY, fs::path(real));
+    // The compiler's own launcher needs the system's tools.
+    bench.env.set("PATH", search_path);
+    ToolchainPreferences(bench.data).set_path(T3MAKE_KEY, *tads3 / "bin" / "t3make");
     EXPECT_EQ(bench.builder._run_build(), bench.project.output_path());
     ASSERT_EQ(bench.dialogs.shown.size(), 1u);
     EXPECT_EQ(bench.dialogs.shown[0].summary, "Build succeeded with 0 warning(s).") << bench.dialogs.shown[0].raw_output;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/uiaction.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -259,22 +261,13 @@ TEST_F(TadsDialogs, SearchChooserHandsBackTheChosenHitsData) {
     EXPECT_EQ(none.results->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(none.selected_data(), std::nullopt);
 
-    // A double click picks a hit but leaves the choice to OK.
+    // Enter on a hit opens it: the dialog ends as with OK, on that hit.
     TadsSearchDialog dialog(owner, hits);
-    bool open_after_double_click = false;
-    testing_support::when_ready([&] { return dialog.IsModal(); }, [&] {
+    testing_support::when_ready([&] { return dialog.IsModal() && dialog.results->HasFocus(); }, [&] {
         dialog.results->SetSelection(1);
-        wxCommandEvent twice(wxEVT_LISTBOX_DCLICK, dialog.results->GetId());
-        twice.SetEventObject(dialog.results);
-        twice.SetInt(1);
-        dialog.results->ProcessWindowEvent(twice);
-        testing_support::when_ready([] { return true; }, [&] {
-            open_after_double_click = dialog.IsModal();
-            click(dialog, wxID_OK);
-        });
+        wxUIActionSimulator().Char(WXK_RETURN);
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
-    EXPECT_TRUE(open_after_double_click);
     EXPECT_EQ(dialog.selected_data(), hits[1].data);
 }
 

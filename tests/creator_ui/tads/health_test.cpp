@@ -56,14 +56,18 @@ TEST(TadsHealth, TheReportOfEachFixtureProject) {
          "- Garden: unreachable from the starting room.\n- Shed: unreachable from the starting room."},
         {"a one-way exit back only", [](TadsProject& p) { p.rooms.front().exits = {}; },
          "- Garden: unreachable from the starting room."},
-        {"a door as the only link",
+        {"a door as the only link, named from either side",
          [](TadsProject& p) {
              p.rooms.front().exits = {};
              p.rooms.back().exits = {};
+             p.rooms.push_back({.identifier = "cellar", .name = "Wine Cellar"});
+             p.rooms.push_back({.identifier = "vault", .name = "Vault"});
              p.doors = {{.identifier = "gate", .name = "gate", .room_a = "hall", .direction_a = "north",
-                         .room_b = "garden", .direction_b = "south"}};
+                         .room_b = "garden", .direction_b = "south"},
+                        {.identifier = "trap", .name = "trapdoor", .room_a = "cellar", .direction_a = "up",
+                         .room_b = "garden", .direction_b = "down", .locked = true, .key_object = "lamp"}};
          },
-         "- Garden: unreachable from the starting room."},
+         "- Vault: unreachable from the starting room."},
         {"a dangling exit", [](TadsProject& p) { p.rooms.front().exits.set("up", "loft"); },
          "- Hall: up points to a missing room."},
         {"empty locations",
@@ -138,6 +142,19 @@ TEST(TadsHealth, TheReportOfEachFixtureProject) {
                          .target_id = "ghost", .ending_id = "encore"}};
          },
          "- Polish: target object is missing.\n- Hug: target character is missing.\n- Sing: ending is missing."},
+        {"custom verbs with the words of the game's own commands",
+         [](TadsProject& p) {
+             p.verbs = {{.identifier = "v1", .name = "My look", .command = "look", .target_kind = "none"},
+                        {.identifier = "v2", .name = "Peek", .command = " Look  UNDER ", .target_kind = "object",
+                         .target_id = "lamp"},
+                        {.identifier = "v3", .name = "Sniff air", .command = "sniff café air", .target_kind = "none"},
+                        {.identifier = "v4", .name = "Lookout", .command = "lookout", .target_kind = "none"},
+                        {.identifier = "v5", .name = "Examine", .command = "x", .target_kind = "object",
+                         .target_id = "lamp"}};
+         },
+         "- My look: \"look\" is already one of the game's own commands; this verb replaces it.\n"
+         "- Peek: \"look under\" is already one of the game's own commands; this verb replaces it.\n"
+         "- Examine: \"x\" is already one of the game's own commands; this verb replaces it."},
         {"endings",
          [](TadsProject& p) {
              p.endings.push_back({.identifier = "e2", .name = "Lost", .ending_type = "loss", .message = "No.",

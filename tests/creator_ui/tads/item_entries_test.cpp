@@ -27,6 +27,32 @@ TEST(TadsItemEntries, ChoicesListTheModelsCodesInOrder) {
     EXPECT_EQ(labels_of(TOPIC_KINDS), (std::vector<std::string>{"Ask about", "Tell about"}));
 }
 
+TEST(TadsItemEntries, ALeadingArticleIsNoPartOfAThingsName) {
+    const std::vector<TadsRoom> rooms{{.identifier = "hall", .name = "Hall"}, {.identifier = "yard", .name = "Yard"}};
+    const struct {
+        const char* typed;
+        const char* name;
+        const char* identifier;
+    } cases[] = {
+        {"the old lamp", "old lamp", "oldLamp"},
+        {"  THE   Old Lamp ", "Old Lamp", "oldLamp"},
+        {"An apple", "apple", "apple"},
+        {"a crème brûlée", "crème brûlée", "crMeBrLE"},
+        {"theatre ticket", "theatre ticket", "theatreTicket"},
+        {"The", "The", "the"},
+        {"another key", "another key", "anotherKey"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TadsObject object = object_values(rooms, c.typed, "", 0, true, 0, false, false);
+        EXPECT_EQ(object.name, c.name);
+        EXPECT_EQ(object.identifier, c.identifier);
+        const TadsDoor door = door_values(rooms, {}, c.typed, 0, 0, 1, 1, false, 0, false);
+        EXPECT_EQ(door.name, c.name);
+        EXPECT_EQ(door.identifier, c.identifier);
+    }
+}
+
 TEST(TadsItemEntries, BuildProblemLinesShowWhereEachProblemIs) {
     const struct {
         const char* what;

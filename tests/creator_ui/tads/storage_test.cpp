@@ -14,6 +14,7 @@
 #include "creator_ui/tads/storage.h"
 #include "platform/process.h"
 #include "support/home_override.h"
+#include "support/shared_tools.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -374,10 +375,11 @@ TEST(TadsStorage, SavesRenewModifiedAndOpeningRenewsNothing) {
     EXPECT_EQ(read_file(p.metadata_path()), bytes);
 }
 
-// Needs a real TADS 3 compiler, named by T3MAKE; none is packaged for Debian.
+// With the real TADS 3 compiler of the shared tools.
 TEST(TadsStorage, KitchenSinkFolderCompilesCleanly) {
-    const char* compiler = std::getenv("T3MAKE");
-    if (!compiler || !*compiler) GTEST_SKIP() << "T3MAKE names no TADS 3 compiler.";
+    const auto tads3 = testing_support::shared_tool("tads3");
+    if (!tads3) GTEST_SKIP() << testing_support::shared_tool_missing("tads3");
+    const std::string compiler = (*tads3 / "bin" / "t3make").string();
     TempDir dir;
     TadsProject p = kitchen_sink();
     p.root = fs::canonical(dir.path()) / "Kitchen Sink.tads3";

@@ -129,7 +129,7 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
          {"Room...", "Connection...", "Object...", "Character...", "Conversation topic...", "Door...",
           "Timed event...", "Boolean variable...", "Custom verb...", "First-class interaction...",
           "Give item to character...", "Win/loss condition..."}},
-        {"&Edit", {"Edit selected\tCtrl+E", "Delete selected\tDelete"}},
+        {"&Edit", {"Edit selected\tCtrl+E", "Delete selected", "Say the source line\tCtrl+G"}},
         {"&Build",
          {"Check project health\tCtrl+F8", "Build TADS game\tF8", "Build and play\tF9", "View generated source",
           "View generated makefile", "Create release package"}},
@@ -193,8 +193,9 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
         {"Ctrl+R", true, 'r', wxMOD_CONTROL, {"rename_selected"}, Case::NAME},
         {"Delete in the tree", false, WXK_DELETE, wxMOD_NONE, {"delete_selected"}, Case::BOX},
         {"Ctrl+Delete in the tree", false, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}, Case::BOX},
-        {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {"delete_selected"}, Case::BOX},
-        {"Ctrl+Delete in the source", true, WXK_DELETE, wxMOD_CONTROL, {"delete_selected"}, Case::BOX},
+        // The source view's Delete is its own: nothing is deleted from there.
+        {"Delete in the source", true, WXK_DELETE, wxMOD_NONE, {}},
+        {"Ctrl+Delete in the source", true, WXK_DELETE, wxMOD_CONTROL, {}},
         {"Ctrl+F8", false, WXK_F8, wxMOD_CONTROL, {"check_health"}, Case::BOX},
         {"F8", true, WXK_F8, wxMOD_NONE, {"build", "save"}, Case::BOX},
         {"Shift+F8", false, WXK_F8, wxMOD_SHIFT, {"build", "save"}, Case::BOX},
@@ -247,6 +248,18 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
             pump_until([] { return false; }, std::chrono::milliseconds(200));
         }
     }
+}
+
+TEST_F(TadsWindowTest, CtrlGInTheSourceSaysTheCaretsLine) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    window->source->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == window->source; }));
+    window->source->SetInsertionPoint(window->source->XYToPosition(0, 4));
+    wxUIActionSimulator().Char('g', wxMOD_CONTROL);
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(window->status->GetLabel().utf8_string(),
+              "Line 5 of " + std::to_string(window->source->GetNumberOfLines()) + " of the generated source.");
 }
 
 TEST_F(TadsWindowTest, SavingStoresShowsTheSourceFromItsStartAndSays) {

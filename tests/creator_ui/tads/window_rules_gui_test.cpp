@@ -125,28 +125,56 @@ protected:
     std::vector<std::string> reached;
 };
 
-TEST_F(TadsWindowRules, DeleteAndEnterOnTheQuestionRemoveTheRoomAndGiveTheTreeTheFocus) {
+TEST_F(TadsWindowRules, DeleteAsksWithNoAsTheDefaultAndYesRemovesTheRoomAndWhatGoesWithIt) {
     open();
     ASSERT_TRUE(pump_until([&] { return ready(); }, LONG_WAIT));
-    on_row(TadsItemData("room", "pier"));
-    std::string question;
-    when_ready([] { return active_message_box() != nullptr; },
-               [&question] {
-                   if (GtkWidget* box = active_message_box()) {
-                       question = gtk_window_get_title(GTK_WINDOW(box));
-                       wxUIActionSimulator().Char(WXK_RETURN);
-                   }
-               },
-               LONG_WAIT);
-    wxUIActionSimulator().Char(WXK_DELETE);
-    ASSERT_TRUE(pump_until([&] { return window->project.rooms.size() == 1; }, LONG_WAIT)) << "heard " << question;
-    EXPECT_EQ(question, "Delete room");
-    EXPECT_EQ(reached, std::vector<std::string>{"delete_selected"});
-    EXPECT_TRUE(window->project.objects.empty()) << "the rope went with its room";
-    EXPECT_EQ(open_tads_project(window->project.root).rooms, window->project.rooms);
-    EXPECT_EQ(window->status->GetLabel().utf8_string(), project_summary(window->project));
-    EXPECT_EQ(window->selected_data(), TadsItemData("room", window->project.rooms.front().identifier));
-    EXPECT_TRUE(pump_until([&] { return tree_has_focus(); }));
+    const std::string first = window->project.rooms.front().identifier;
+    // Enter on the question answers its default, No; then Yes is chosen.
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "Enter");
+        on_row(TadsItemData("room", "pier"));
+        reached.clear();
+        std::string caption, question;
+        bool answered = false;
+        when_ready([] { return active_message_box() != nullptr; },
+                   [&, yes] {
+                       if (GtkWidget* box = active_message_box()) {
+                           caption = gtk_window_get_title(GTK_WINDOW(box));
+                           gchar* text = nullptr;
+                           g_object_get(box, "text", &text, nullptr);
+                           question = text ? text : "";
+                           g_free(text);
+                           if (yes) {
+                               gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
+                           } else {
+                               wxUIActionSimulator().Char(WXK_RETURN);
+                           }
+                           answered = true;
+                       }
+                   },
+                   LONG_WAIT);
+        wxUIActionSimulator().Char(WXK_DELETE);
+        ASSERT_TRUE(pump_until([&] { return answered; }, LONG_WAIT));
+        settle();
+        EXPECT_EQ(caption, "Delete room");
+        EXPECT_EQ(question,
+                  "Delete room 'Pier'?\n\nThis also removes:\n- the north exit of 'Starting Room' to 'Pier'\n"
+                  "- object 'rope'\n- character 'sailor'\n\nA deletion cannot be undone.");
+        EXPECT_EQ(reached, std::vector<std::string>{"delete_selected"});
+        if (!yes) {
+            EXPECT_EQ(window->project.rooms.size(), 2u);
+            continue;
+        }
+        ASSERT_TRUE(pump_until([&] { return window->project.rooms.size() == 1; }, LONG_WAIT));
+        EXPECT_TRUE(window->project.objects.empty()) << "the rope went with its room";
+        EXPECT_EQ(open_tads_project(window->project.root).rooms, window->project.rooms);
+        EXPECT_EQ(window->status->GetLabel().utf8_string(),
+                  "Deleted room 'Pier'. Also removed: the north exit of 'Starting Room' to 'Pier', object 'rope', "
+                  "character 'sailor'.");
+        // The room before it, as none follows.
+        EXPECT_EQ(window->selected_data(), TadsItemData("room", first));
+        EXPECT_TRUE(pump_until([&] { return tree_has_focus(); }));
+    }
 }
 
 TEST_F(TadsWindowRules, ShiftF10AndTheMenuKeyOpenTheMenuAtTheSelectedRow) {
@@ -275,18 +303,18 @@ TEST_F(TadsWindowRules, RuleEditsThroughTheRealDialogs) {
     EXPECT_TRUE(style & wxICON_ERROR);
     EXPECT_EQ(window->project.variables.size(), 1u);
 
-    // A room deletion asks with Yes as the default button.
-    window->refresh(TadsItemData("room", "pier"));
+    // A deletion asks with No as the default button, a variable's too.
+    window->refresh(TadsItemData("variable", "tied"));
     wxTEST_DIALOG(window->delete_selected(), testing_support::ExpectDialog<wxMessageDialog>([&](wxMessageDialog& box) {
                       style = box.GetMessageDialogStyle();
                       text = box.GetMessage().utf8_string();
                       return wxID_NO;
                   }));
-    EXPECT_EQ(text, "Delete room 'Pier'? Objects in it will also be removed.");
+    EXPECT_EQ(text, "Delete variable 'Tied'?\n\nA deletion cannot be undone.");
     EXPECT_TRUE(style & wxYES_NO);
-    EXPECT_FALSE(style & wxNO_DEFAULT);
+    EXPECT_TRUE(style & wxNO_DEFAULT);
     EXPECT_TRUE(style & wxICON_QUESTION);
-    EXPECT_EQ(window->project.rooms.size(), 2u);
+    EXPECT_EQ(window->project.variables.size(), 1u);
 }
 
 }  // namespace

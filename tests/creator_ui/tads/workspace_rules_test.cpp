@@ -224,7 +224,7 @@ TEST(TadsDeletion, EachKindTakesWhatDependsOnItAndClearsTheRest) {
         std::string what;
         TadsItemData selection;
         std::function<void(TadsProject&)> expected;  // from the linked world
-        Lines questions = {};                           // "caption: text"
+        Lines unused = {};
         std::function<void(TadsProject&)> setup = {};  // before the deletion
     };
     const std::vector<Case> cases{
@@ -241,8 +241,7 @@ TEST(TadsDeletion, EachKindTakesWhatDependsOnItAndClearsTheRest) {
              p.start_room = "cellar";
              // What named the lamp and the cook stays, the gate still
              // locked by the lamp that is gone.
-         },
-         {"Delete room: Delete room 'Hall'? Objects in it will also be removed."}},
+         }},
         {"a room that is not the start, with a namesake", TadsItemData("room", "attic"),
          [](TadsProject& p) {
              drop(p.rooms, {"attic"});
@@ -251,7 +250,7 @@ TEST(TadsDeletion, EachKindTakesWhatDependsOnItAndClearsTheRest) {
              p.rooms[0].exits = {{"down", "cellar"}};
              p.rooms[1].exits = {{"up", "hall"}, {"in", "hall"}};
          },
-         {"Delete room: Delete room 'Attic'? Objects in it will also be removed."},
+         {},
          [](TadsProject& p) { p.rooms.push_back({.identifier = "attic", .name = "Loft"}); }},
         {"an exit alone: the way back stays", TadsItemData("connection", "cellar", "east"),
          [](TadsProject& p) { p.rooms[1].exits.erase("east"); }},
@@ -264,8 +263,7 @@ TEST(TadsDeletion, EachKindTakesWhatDependsOnItAndClearsTheRest) {
              drop(p.endings, {"rich"});
              p.doors[1].key_object = "";
              p.doors[1].locked = false;
-         },
-         {"Delete object: Delete object 'lamp'?"}},
+         }},
         {"a key named as a secondary target", TadsItemData("object", "key"),
          [](TadsProject& p) {
              drop(p.objects, {"key"});
@@ -273,8 +271,7 @@ TEST(TadsDeletion, EachKindTakesWhatDependsOnItAndClearsTheRest) {
              drop(p.give_rules, {"giveKey"});
              p.doors[0].key_object = "";
              p.doors[0].locked = false;
-         },
-         {"Delete object: Delete object 'key'?"}},
+         }},
         {"a character: its topics, rules, verbs and endings", TadsItemData("actor", "guard"),
          [](TadsProject& p) {
              drop(p.actors, {"guard"});
@@ -335,20 +332,109 @@ TEST(TadsDeletion, EachKindTakesWhatDependsOnItAndClearsTheRest) {
         ASSERT_EQ(w.workspace.selected_data(), c.selection);
         w.workspace.delete_selected();
 
-        Lines questions;
-        for (const auto& q : w.prompter.asked) {
-            questions.push_back(q.caption + ": " + q.text);
-            EXPECT_EQ(q.icon, MessageKind::QUESTION);
-            EXPECT_FALSE(q.no_is_default);
-        }
-        EXPECT_EQ(questions, c.questions);
+        // Every kind asks, No the default, naming the record.
+        const std::string phrase = *record_phrase(start, c.selection);
+        ASSERT_EQ(w.prompter.asked.size(), 1u);
+        const auto& question = w.prompter.asked[0];
+        EXPECT_EQ(question.caption, "Delete " + kind_word(c.selection.kind()));
+        EXPECT_EQ(question.icon, MessageKind::QUESTION);
+        EXPECT_TRUE(question.no_is_default);
+        EXPECT_EQ(question.text, deletion_question(phrase, [&] {
+                      TadsDeletion d = deletion_of(start, expected);
+                      std::erase(d.removed, phrase);
+                      return d;
+                  }()));
         EXPECT_TRUE(w.prompter.messages.empty());
         expect_same_records(w.workspace.project, expected, "in memory");
         expect_same_records(open_tads_project(w.workspace.project.root), expected, "saved");
-        EXPECT_EQ(w.workspace.selected_data(), TadsItemData("room", expected.rooms.front().identifier));
-        EXPECT_EQ(w.view.status, project_summary(expected));
+        EXPECT_TRUE(w.workspace.selected_data().has_value());
+        EXPECT_TRUE(w.view.status.starts_with("Deleted " + phrase + ".")) << w.view.status;
         EXPECT_EQ(w.view.focused, 1);
     }
+}
+
+TEST(TadsDeletion, TheQuestionAndTheStatusNameWhatGoesAndWhatChanges) {
+    struct Case {
+        TadsItemData selection;
+        std::string question;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {TadsItemData("variable", "lit"),
+         "Delete variable 'Lit'?\n\nThis also removes:\n- ending 'Bright'\n\nThis also changes:\n"
+         "- timed event 'Bell': loses its effect\n- custom verb 'Rub': loses its condition and its effect\n"
+         "- custom verb 'Sing': loses its effect\n- interaction 'Unlock hatch': loses its condition\n"
+         "- give interaction 'Give lamp': loses its condition and its effect\n\nA deletion cannot be undone.",
+         "Deleted variable 'Lit'. Also removed: ending 'Bright'. Changed: timed event 'Bell': loses its effect; "
+         "custom verb 'Rub': loses its condition and its effect; custom verb 'Sing': loses its effect; "
+         "interaction 'Unlock hatch': loses its condition; give interaction 'Give lamp': loses its condition "
+         "and its effect."},
+        {TadsItemData("room", "hall"),
+         "Delete room 'Hall'?\n\nThis also removes:\n- the up exit of 'Cellar' to 'Hall'\n"
+         "- the in exit of 'Cellar' to 'Hall'\n- the south exit of 'Attic' to 'Hall'\n- object 'lamp'\n"
+         "- character 'cook'\n- door 'hatch'\n- ending 'Home'\n\nThis also changes:\n"
+         "- the starting room becomes 'Cellar'\n\nA deletion cannot be undone.",
+         "Deleted room 'Hall'. Also removed: the up exit of 'Cellar' to 'Hall', the in exit of 'Cellar' to 'Hall', "
+         "the south exit of 'Attic' to 'Hall', object 'lamp', character 'cook', door 'hatch', ending 'Home'. "
+         "Changed: the starting room becomes 'Cellar'."},
+        {TadsItemData("object", "key"),
+         "Delete object 'key'?\n\nThis also removes:\n- interaction 'Unlock hatch'\n"
+         "- give interaction 'Give key'\n\nThis also changes:\n- door 'hatch': loses its key and is no longer "
+         "locked\n\nA deletion cannot be undone.",
+         "Deleted object 'key'. Also removed: interaction 'Unlock hatch', give interaction 'Give key'. Changed: "
+         "door 'hatch': loses its key and is no longer locked."},
+        {TadsItemData("connection", "cellar", "east"),
+         "Delete the east exit of 'Cellar' to 'Attic'?\n\nA deletion cannot be undone.",
+         "Deleted the east exit of 'Cellar' to 'Attic'."},
+        {TadsItemData("topic", "askCook"), "Delete topic 'soup'?\n\nA deletion cannot be undone.",
+         "Deleted topic 'soup'."},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection.kind());
+        Workspace w(linked_world(dir / c.selection.kind()));
+        w.workspace.refresh(c.selection);
+        w.prompter.answers = {true};
+        w.workspace.delete_selected();
+        ASSERT_EQ(w.prompter.asked.size(), 1u);
+        EXPECT_EQ(w.prompter.asked[0].text, c.question);
+        EXPECT_EQ(w.view.status, c.status);
+    }
+}
+
+TEST(TadsDeletion, TheSelectionGoesToANeighbourThatRemains) {
+    struct Case {
+        TadsItemData deleted;
+        std::optional<TadsItemData> selected;
+    };
+    const std::vector<Case> cases{
+        {TadsItemData("room", "cellar"), TadsItemData("room", "attic")},  // the next row
+        {TadsItemData("room", "attic"), TadsItemData("room", "cellar")},  // the last: the one before
+        {TadsItemData("event", "chime"), TadsItemData("event", "bell")},
+        // The cook's only topic: the cook.
+        {TadsItemData("topic", "askCook"), TadsItemData("actor", "cook")},
+        // The last exit of the attic's two: the one before it.
+        {TadsItemData("connection", "attic", "west"), TadsItemData("connection", "attic", "south")},
+        {TadsItemData("door", "hatch"), TadsItemData("door", "gate")},
+        {TadsItemData("door", "gate"), TadsItemData("door", "hatch")},
+    };
+    testing_support::TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted.kind() + " " + c.deleted.identifier());
+        Workspace w(linked_world(dir / std::to_string(++n)));
+        w.workspace.refresh(c.deleted);
+        w.prompter.answers = {true};
+        w.workspace.delete_selected();
+        EXPECT_EQ(w.workspace.selected_data(), c.selected);
+    }
+    // A category left empty is selected itself.
+    Workspace w(linked_world(dir / "last"));
+    w.workspace.project.doors.resize(1);
+    w.workspace.refresh(TadsItemData("door", "hatch"));
+    w.prompter.answers = {true};
+    w.workspace.delete_selected();
+    EXPECT_EQ(w.workspace.selected_data(), TadsItemData("category", "doors"));
 }
 
 TEST(TadsDeletion, RefusalsAndNoAnswersLeaveEverythingAsItWas) {
@@ -402,14 +488,16 @@ TEST(TadsDeletion, AFailedSaveIsToldAndTheDeletionKeptAndShown) {
     Workspace w(linked_world(dir / "Linked"));
     w.make_saves_fail();
     w.workspace.refresh(TadsItemData("event", "bell"));
+    w.prompter.answers = {true};
     w.workspace.delete_selected();
     ASSERT_EQ(w.prompter.messages.size(), 1u);
     EXPECT_EQ(w.prompter.messages[0].caption, "Could not save TADS project");
     EXPECT_EQ(w.prompter.messages[0].kind, MessageKind::FAILURE);
-    EXPECT_FALSE(w.prompter.messages[0].text.empty());
+    EXPECT_TRUE(w.prompter.messages[0].text.starts_with("Timed event 'Bell' was deleted but not saved: "))
+        << w.prompter.messages[0].text;
     EXPECT_EQ(w.workspace.project.events.size(), 1u);
-    EXPECT_EQ(w.view.status, project_summary(w.workspace.project));
-    EXPECT_EQ(w.workspace.selected_data(), TadsItemData("room", "hall"));
+    EXPECT_EQ(w.view.status, "Deleted timed event 'Bell'. Not saved.");
+    EXPECT_EQ(w.workspace.selected_data(), TadsItemData("event", "chime"));
     EXPECT_EQ(w.view.focused, 1);
 }
 
@@ -551,6 +639,54 @@ TEST_F(RuleCommands, NewRecordsTakeIdentifiersNothingElseUses) {
     for (const PreflightIssue& issue :
          check_generated_project(project, generate_source(project), generate_makefile(project)))
         EXPECT_EQ(issue.message.find("Duplicate TADS identifier"), std::string::npos) << issue.message;
+}
+
+TEST_F(RuleCommands, EveryAddSaysWhatWasAdded) {
+    struct Case {
+        std::function<void()> add;
+        std::string status;
+    };
+    auto& d = w.dialogs;
+    const std::vector<Case> cases{
+        {[&] {
+             d.events.answers = {TadsEvent{.identifier = "storm", .name = "Storm", .turns = 4}};
+             w.workspace.add_event();
+         },
+         "Added timed event: Storm."},
+        {[&] {
+             d.variables.answers = {TadsVariable{.identifier = "lampReturned", .name = "lamp returned"}};
+             w.workspace.add_variable();
+         },
+         "Added variable: lamp returned."},
+        {[&] {
+             d.verbs.answers = {TadsVerb{.identifier = "sniff", .name = "Sniff air", .command = "sniff café air"}};
+             w.workspace.add_verb();
+         },
+         "Added custom verb: Sniff air."},
+        {[&] {
+             d.interactions.answers = {
+                 TadsInteraction{.identifier = "rub2", .name = "Rub it", .action_type = "take", .object_id = "lamp"}};
+             w.workspace.add_interaction();
+         },
+         "Added interaction: Rub it."},
+        {[&] {
+             d.give_rules.answers = {
+                 TadsGiveRule{.identifier = "g", .name = "Give coin", .object_id = "coin", .actor_id = "cook"}};
+             w.workspace.add_give_rule();
+         },
+         "Added give interaction: Give coin."},
+        {[&] {
+             d.endings.answers = {TadsEnding{.identifier = "e", .name = "Café won", .ending_type = "win", .message = "."}};
+             w.workspace.add_ending();
+         },
+         "Added ending: Café won."},
+    };
+    for (const Case& c : cases) {
+        w.view.status.clear();
+        c.add();
+        EXPECT_EQ(w.view.status, c.status);
+    }
+    EXPECT_TRUE(w.messages().empty());
 }
 
 TEST_F(RuleCommands, EditsKeepIdentifierAndPlaceAndEveryOtherValue) {

@@ -299,7 +299,7 @@ TEST(TadsExplorer, EmptyProjectShowsTenExpandedEmptyCategories) {
     EXPECT_FALSE(w.view.selected);
     EXPECT_EQ(w.view.status,
               "0 room(s), 0 object(s), 0 character(s), 0 door(s), 0 timed event(s), 0 custom verb(s), "
-              "0 interaction(s), 0 give interaction(s), 0 ending(s). Generated TADS source is read only.");
+              "0 interaction(s), 0 give interaction(s), 0 topic(s), 0 variable(s), 0 ending(s). Generated TADS source is read only.");
 }
 
 TEST(TadsExplorer, RefreshShowsSourceFromTheTopAndTheSummary) {
@@ -309,7 +309,7 @@ TEST(TadsExplorer, RefreshShowsSourceFromTheTopAndTheSummary) {
     EXPECT_EQ(w.view.insertion_point, 0u);
     EXPECT_EQ(w.view.status,
               "7 room(s), 10 object(s), 2 character(s), 3 door(s), 2 timed event(s), 4 custom verb(s), "
-              "7 interaction(s), 1 give interaction(s), 3 ending(s). Generated TADS source is read only.");
+              "7 interaction(s), 1 give interaction(s), 4 topic(s), 2 variable(s), 3 ending(s). Generated TADS source is read only.");
     EXPECT_EQ(w.view.tree, w.workspace.nodes());
 }
 
@@ -711,22 +711,49 @@ TEST_F(ItemCommands, AddRoomShowsEveryFailureUnderItsOwnTitle) {
         "Enter a room name."}};
     const int rebuilds = w.view.rebuilds;
     w.workspace.add_room();
-    EXPECT_EQ(messages(), (Lines{"Could not add room: Enter a room name."}));
+    EXPECT_EQ(messages(), (Lines{"Check your entries: Enter a room name."}));
     EXPECT_EQ(w.prompter.messages[0].kind, MessageKind::FAILURE);
     EXPECT_EQ(project.rooms.size(), 3u);
     EXPECT_FALSE(saved());
     EXPECT_EQ(w.view.rebuilds, rebuilds);
 
-    // A failed save: told under the same title; the room stays and is shown.
+    // A failed save (a folder that cannot be written): the room is added,
+    // shown and kept for the next save, and both the box and the status
+    // line say that it was not saved.
     make_saves_fail();
     w.dialogs.rooms.answers = {TadsRoom{.identifier = "porch", .name = "Porch"}};
     w.workspace.add_room();
     ASSERT_EQ(w.prompter.messages.size(), 2u);
-    EXPECT_EQ(w.prompter.messages[1].caption, "Could not add room");
-    EXPECT_FALSE(w.prompter.messages[1].text.empty());
+    EXPECT_EQ(w.prompter.messages[1].caption, "Could not save TADS project");
+    EXPECT_TRUE(w.prompter.messages[1].text.starts_with("Room 'Porch' was added but not saved: "))
+        << w.prompter.messages[1].text;
+    EXPECT_TRUE(w.prompter.messages[1].text.ends_with(" Press Ctrl+S to save it again."));
+    EXPECT_EQ(w.view.status, "Added room: Porch. Not saved.");
     EXPECT_EQ(project.rooms.back().identifier, "porch");
     EXPECT_EQ(selected(), TadsItemData("room", "porch"));
-    EXPECT_EQ(w.view.focused, 0);
+    EXPECT_EQ(w.view.focused, 1);
+}
+
+TEST_F(ItemCommands, EveryAddSaysWhatWasAdded) {
+    w.dialogs.connections.answers = {TadsConnectionValues{"cellar", "east", "attic", true}};
+    w.dialogs.objects.answers = {TadsObject{.identifier = "oldLamp", .name = "old lamp", .location = "hall"}};
+    w.dialogs.actors.answers = {TadsActor{.identifier = "maud", .name = "Maud", .location = "hall"}};
+    w.dialogs.topics.answers = {
+        TadsTopic{.identifier = "askMaud", .actor_id = "maud", .keywords = "crème coffee", .response = "Hot."}};
+    w.dialogs.doors.answers = {TadsDoor{.identifier = "cellarDoor", .name = "cellar door", .room_a = "hall",
+                                        .direction_a = "east", .room_b = "cellar", .direction_b = "west"}};
+    const std::vector<std::pair<void (TadsWorkspace::*)(), std::string>> cases{
+        {&TadsWorkspace::add_connection, "Added connection: Cellar east to Attic."},
+        {&TadsWorkspace::add_object, "Added object: old lamp."},
+        {&TadsWorkspace::add_actor, "Added character: Maud."},
+        {&TadsWorkspace::add_topic, "Added topic: crème coffee."},
+        {&TadsWorkspace::add_door, "Added door: cellar door."},
+    };
+    for (const auto& [add, status] : cases) {
+        (w.workspace.*add)();
+        EXPECT_EQ(w.view.status, status);
+    }
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ItemCommands, CancelChangesNothingAndRefreshesNothing) {

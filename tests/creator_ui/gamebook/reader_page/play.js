@@ -1,23 +1,29 @@
 // Plays an exported gamebook page in headless Chromium by keyboard alone and
-// checks what a reader hears and sees. Usage: node play.js INDEX.HTML [SHOTS]
-// (SHOTS: a folder for the screenshots, else the page's own folder). Exits 0
-// when every check holds, 1 with the failed checks listed otherwise.
+// checks what a reader hears and sees. Usage: node play.js --cave|--authored
+// INDEX.HTML [SHOTS]: --cave plays the cave fixture's page, --authored the
+// lantern book the editor test writes (SHOTS: a folder for the screenshots,
+// else the page's own folder). Exits 0 when every check holds, 1 with the
+// failed checks listed otherwise.
 "use strict";
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { chromium } = require("playwright-core");
 
-if (!process.argv[2]) {
-  console.log("Usage: node play.js INDEX.HTML [SCREENSHOT FOLDER]");
+const mode = process.argv[2];
+if (!["--cave", "--authored"].includes(mode) || !process.argv[3]) {
+  console.log("Usage: node play.js --cave|--authored INDEX.HTML [SCREENSHOT FOLDER]");
   process.exit(2);
 }
-const indexPath = path.resolve(process.argv[2]);
-const shotFolder = path.resolve(process.argv[3] || path.dirname(indexPath));
+const indexPath = path.resolve(process.argv[3]);
+const shotFolder = path.resolve(process.argv[4] || path.dirname(indexPath));
 const DATA_START = '<script id="story-data" type="application/json">\n';
 const failures = [];
 let checks = 0;
 let v;
+// The page's questions, and how the next one is answered.
+const asked = [];
+let answerYes = true;
 
 function equal(actual, expected, what) {
   checks += 1;
@@ -53,6 +59,12 @@ function variant(name, change) {
 async function settle(page) {
   await page.evaluate(() => new Promise((resolve) =>
     requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)))));
+}
+
+// The status region as the accessibility tree gives it, and its border.
+async function statusSeen(page) {
+  return { tree: await page.locator("#status").ariaSnapshot(),
+           border: await page.evaluate(() => getComputedStyle(document.getElementById("status")).borderTopWidth) };
 }
 
 async function view(page) {
@@ -92,6 +104,14 @@ async function press(page, label) {
   throw new Error(`no button "${label}" could be reached by keyboard`);
 }
 
+// The page as a first visit finds it: nothing stored.
+async function openAfresh(page) {
+  await page.goto("file://" + indexPath);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await settle(page);
+}
+
 async function expectPassage(page, title, what) {
   const v = await view(page);
   equal(v.title, title, `${what}: passage`);
@@ -100,10 +120,7 @@ async function expectPassage(page, title, what) {
 }
 
 async function mainPlay(page, context) {
-  await page.goto("file://" + indexPath);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await settle(page);
+  await openAfresh(page);
   v = await expectPassage(page, "Cave mouth", "start");
   equal(v.text, "You stand at the cave mouth.\nA draught blows.\nWater drips.\nA sign reads </script> and <!--<script> here.",
         "start text, one break per line break, markup as text");
@@ -139,8 +156,15 @@ async function mainPlay(page, context) {
   v = await expectPassage(page, "Gate", "the gate");
   equal(v.ending, ["You have won."], "a winning ending");
   equal(v.choices, [], "an ending offers no choices");
+  // Restart asks first; No leaves the reader where they were.
+  answerYes = false;
+  await press(page, "Restart");
+  answerYes = true;
+  equal((await view(page)).title, "Gate", "restart refused");
   await press(page, "Restart");
   await expectPassage(page, "Cave mouth", "restart");
+  equal(asked.splice(0), ["Restart the story from the beginning?", "Restart the story from the beginning?"],
+        "Restart asks each time");
 
   // Entry conditions unmet.
   await press(page, "Try the vault");
@@ -192,12 +216,14 @@ async function mainPlay(page, context) {
   equal((await view(page)).stats, "Gold: 0 / 100 | Mood: calm", "a reload starts afresh");
   await press(page, "Load");
   v = await expectPassage(page, "Treasury", "load");
+  equal(v.status, "Game loaded.", "a successful load is said");
   equal(v.stats, "Gold: 10 / 100 | Mood: calm", "a loaded +10 passage is not counted again");
   await press(page, "Bookmark");
   equal((await view(page)).status, "Bookmark saved.", "bookmark");
   await press(page, "Leave the treasury");
   await press(page, "Return to bookmark");
   v = await expectPassage(page, "Treasury", "return to bookmark");
+  equal(v.status, "Returned to bookmark.", "a successful return to the bookmark is said");
   equal(v.stats, "Gold: 10 / 100 | Mood: calm", "the bookmark's gold");
   await press(page, "Leave the treasury");
   await press(page, "Undo");
@@ -271,10 +297,7 @@ async function mainPlay(page, context) {
 }
 
 async function storageFailures(page) {
-  await page.goto("file://" + indexPath);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await settle(page);
+  await openAfresh(page);
   await page.evaluate((key) => localStorage.setItem(key, "{not json"), "quill-gamebook:Cave:1.0");
   await press(page, "Load");
   equal((await view(page)).status, "The saved game could not be read.", "an unreadable save");
@@ -296,6 +319,11 @@ async function storageFailures(page) {
   equal((await view(page)).status, "No saved game was found.", "no save");
   await press(page, "Return to bookmark");
   equal((await view(page)).status, "No bookmark was found.", "no bookmark");
+  // What was said belongs to the action that said it.
+  await press(page, "Try the door of five");
+  v = await view(page);
+  equal([v.title, v.status], ["Door", ""], "the next choice empties the status");
+  equal(await statusSeen(page), { tree: "- status", border: "0px" }, "an empty status region shows nothing");
 }
 
 async function variants(page) {
@@ -329,6 +357,65 @@ async function variants(page) {
   equal([v.title, v.status], ["Cave mouth", "That choice points to a missing passage."], "all weights 0");
 }
 
+// The lantern book, as the editor test wrote it.
+async function authoredPlay(page) {
+  await openAfresh(page);
+  v = await expectPassage(page, "Beginning", "start");
+  equal(v.choices, ["Take the lantern", "Ring the bell", "Roll to climb", "Enter the crypt", "Slide down"],
+        "start choices");
+  equal(await page.evaluate(() => getComputedStyle(document.getElementById("passage-title")).letterSpacing), "4px",
+        "the author's stylesheet is applied");
+  equal(await page.locator("header").ariaSnapshot(), '- banner:\n  - heading "Lantern" [level=1]',
+        "no empty author or description paragraph");
+  equal(await statusSeen(page), { tree: "- status", border: "0px" }, "nothing to say at the start");
+  await page.screenshot({ path: path.join(shotFolder, "reader-authored.png"), fullPage: true });
+
+  // An entry condition unmet, then Undo.
+  await press(page, "Enter the crypt");
+  v = await view(page);
+  equal([v.title, v.text, v.choices, v.status],
+        ["Crypt", "This passage is not currently available.", [], "Passage conditions were not met."],
+        "the crypt without the lantern");
+  await press(page, "Undo");
+  v = await expectPassage(page, "Beginning", "undo out of the crypt");
+  equal(v.status, "", "undo leaves the last message behind");
+
+  // A once-only choice with an effect.
+  await press(page, "Take the lantern");
+  v = await expectPassage(page, "Beginning", "the lantern taken");
+  equal([v.inventory, v.choices.includes("Take the lantern")], ["Inventory: lantern", false], "a used once-only choice");
+  await press(page, "Enter the crypt");
+  v = await expectPassage(page, "Crypt", "the crypt with the lantern");
+  equal(v.text, "Bones.", "the crypt's own text");
+  await press(page, "Back to the start");
+
+  // Dice.
+  await press(page, "Roll to climb");
+  v = await expectPassage(page, "Hall", "a roll of 5 against 4");
+  equal(v.status, "Dice roll 1d6: 5. Success.", "the roll is said");
+  await press(page, "Back to the start");
+  equal((await view(page)).status, "", "the roll's message goes with the next choice");
+
+  // A replacement choice.
+  await press(page, "Ring the bell");
+  await expectPassage(page, "Hall", "the bell rung");
+  await press(page, "Back to the start");
+  v = await view(page);
+  equal([v.choices.includes("Ring the bell"), v.choices.includes("Ring the bell again")], [false, true],
+        "the replacement text is offered");
+  await press(page, "Ring the bell again");
+  await expectPassage(page, "Belfry", "the replacement destination");
+  await press(page, "Back to the start");
+
+  // An automatic passage, and Undo past it.
+  await press(page, "Slide down");
+  await page.waitForFunction(() => document.getElementById("passage-title").textContent === "Hall");
+  await settle(page);
+  await expectPassage(page, "Hall", "the automatic passage moved on");
+  await press(page, "Undo");
+  await expectPassage(page, "Beginning", "undo comes back before the automatic passage");
+}
+
 (async () => {
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), "reader-page-"));
   let context;
@@ -352,11 +439,19 @@ async function variants(page) {
       });
     });
     const page = context.pages()[0] || (await context.newPage());
+    page.on("dialog", (dialog) => {
+      asked.push(dialog.message());
+      return answerYes ? dialog.accept() : dialog.dismiss();
+    });
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
-    await mainPlay(page, context);
-    await storageFailures(page);
-    await variants(page);
+    if (mode === "--cave") {
+      await mainPlay(page, context);
+      await storageFailures(page);
+      await variants(page);
+    } else {
+      await authoredPlay(page);
+    }
     equal(errors, [], "script errors on the page");
   } catch (e) {
     failures.push(`the play stopped: ${e && e.stack ? e.stack : e}`);
