@@ -35,7 +35,7 @@ ZipContentsDialog::ZipContentsDialog(wxWindow* parent, const std::string& select
 
     contents = new wxTextCtrl(panel, wxID_ANY, wx_text(package_contents_text(members)), wxDefaultPosition, wxDefaultSize,
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
-    platform::set_accessible_name(contents, "Files in ZIP package, read only");
+    platform::set_accessible_name(contents, "Files in ZIP package");
     sizer->Add(contents, 1, wxEXPAND | wxALL, BORDER);
 
     auto* warning = new wxStaticText(panel, wxID_ANY,

@@ -95,7 +95,7 @@ void fit_to_minimum(wxDialog* dialog, wxPanel* panel, wxSizer* layout, const wxS
                            std::max(fitted.GetHeight(), minimum.GetHeight())));
 }
 
-wxStdDialogButtonSizer* standard_dialog_buttons(wxDialog*, wxWindow* parent, int flags) {
+wxStdDialogButtonSizer* standard_dialog_buttons(wxDialog* dialog, wxWindow* parent, int flags) {
     auto* sizer = new wxStdDialogButtonSizer();
     wxButton* default_button = nullptr;
     bool taken[5] = {};
@@ -120,6 +120,9 @@ wxStdDialogButtonSizer* standard_dialog_buttons(wxDialog*, wxWindow* parent, int
     // Added by hand: the sizer would drop the first of a shared place.
     for (wxButton* button : extra) sizer->Add(button, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT | wxRIGHT, 6);
     if (default_button) default_button->SetDefault();
+    // The toolkit's Escape looks for Cancel only: where Close stands in its
+    // place, Escape would do nothing and the dialog could not be left by it.
+    if (dialog && (flags & wxCLOSE) && !(flags & wxCANCEL)) dialog->SetEscapeId(wxID_CLOSE);
     return sizer;
 }
 
@@ -273,6 +276,9 @@ void DialogFrame::_label(std::string_view text, bool named) {
 
 void DialogFrame::_add_control(wxWindow* control, std::string_view label, std::string_view name, int proportion) {
     platform::set_accessible_name(control, name_or(name, label));
+    // A labelled field is tied to the label made for it just before.
+    if (!label.empty() && _last_label && _last_label->GetLabel() == wx_text(label))
+        platform::set_labelled_by(control, _last_label);
     _layout->Add(control, proportion, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, _border);
 }
 
@@ -327,6 +333,7 @@ wxListBox* DialogFrame::list_field(std::string_view label, const std::vector<std
     _label(label, false);
     auto* list = new wxListBox(_panel, wxID_ANY, wxDefaultPosition, size, wx_texts(entries));
     platform::set_accessible_name(list, name_or(name, label));
+    platform::set_labelled_by(list, _last_label);
     _layout->Add(list, 1, wxEXPAND | wxALL, _border);
     return list;
 }

@@ -31,8 +31,9 @@ namespace quill::gui {
 // The stock buttons that flags asks for (wxOK, wxCANCEL, wxCLOSE, wxYES,
 // wxNO, wxAPPLY, wxHELP, in that order), made on parent (the panel whose sizer
 // takes the row), each named by its label, in a realized sizer; the first OK
-// or Yes is the default. Yes, No and Close end the dialog with their id.
-// dialog is the one that will show the row and is not used.
+// or Yes is the default. Yes, No and Close end the dialog with their id, and
+// Escape presses Close in a row without Cancel. dialog is the one that will
+// show the row.
 wxStdDialogButtonSizer* standard_dialog_buttons(wxDialog* dialog, wxWindow* parent, int flags);
 
 // ---------------------------------------------------------------- the panel

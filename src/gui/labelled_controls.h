@@ -40,10 +40,11 @@ wxCheckBox* named_check_box(wxWindow* parent, std::string_view label, bool ticke
 template <typename Make>
 auto add_labelled(wxWindow* parent, wxSizer* sizer, std::string_view label, const FieldLayout& layout,
                   Make&& make) {
-    sizer->Add(named_label(parent, label), 0, layout.label_flags,
-               layout.label_border < 0 ? layout.border : layout.label_border);
+    wxStaticText* label_text = named_label(parent, label);
+    sizer->Add(label_text, 0, layout.label_flags, layout.label_border < 0 ? layout.border : layout.label_border);
     auto* control = make();
     platform::set_accessible_name(control, std::string(label));
+    platform::set_labelled_by(control, label_text);
     sizer->Add(control, layout.proportion, layout.control_flags, layout.border);
     return control;
 }

@@ -19,4 +19,6 @@ void StatusLine::SetLabel(const wxString& text) {
     _announcer.announce(text.utf8_string());
 }
 
+void StatusLine::show_quietly(const wxString& text) { wxStaticText::SetLabel(wxControl::EscapeMnemonics(text)); }
+
 }  // namespace quill::gui

@@ -14,6 +14,9 @@ public:
     StatusLine(wxWindow* parent, const wxString& text);
     // Shows and announces `text` as it is: an ampersand is no mnemonic here.
     void SetLabel(const wxString& text) override;
+    // Shows `text` without announcing it: what follows the selection, which
+    // the screen reader is reading from the selected row already.
+    void show_quietly(const wxString& text);
 
 private:
     Announcer _announcer;

@@ -79,6 +79,11 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
     _timers = std::make_unique<WxTimers>();
     _spoken_announcements = std::make_unique<gui::SpokenAnnouncements>(
         [speech = _options.speech](const std::string& text) { speech->speak(text); });
+    _screen_reader_speech = std::make_unique<gui::ScreenReaderSpeech>(this);
+    _options.speech->route_through_screen_reader(
+        [reader = _screen_reader_speech.get()](const std::string& text, bool interrupt) {
+            return reader->speak(text, interrupt);
+        });
     game_session = std::make_unique<GameSession>(SessionServices{
         .save_directory = save_directory,
         .settings = settings,
@@ -143,6 +148,7 @@ MainWindow::~MainWindow() {
     // Interpreter reports still on their way find no window to run on.
     _gui->detach();
     game_session.reset();
+    _options.speech->route_through_screen_reader({});
 }
 
 AppSettings MainWindow::_load_settings() {

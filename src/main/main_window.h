@@ -20,6 +20,7 @@
 #include "main/creator_handoff.h"
 #include "main/game_session.h"
 #include "services/recent.h"
+#include "gui/screen_reader_speech.h"
 #include "services/settings.h"
 
 class wxListBox;
@@ -179,6 +180,9 @@ private:
     std::unique_ptr<Timers> _timers;
     // The creator's results, spoken by this window's speech while no screen reader runs.
     std::unique_ptr<gui::SpokenAnnouncements> _spoken_announcements;
+    // The player's speech where a screen reader runs: told to it, not
+    // spoken beside it by a second voice.
+    std::unique_ptr<gui::ScreenReaderSpeech> _screen_reader_speech;
     // The game screen on show, if it is still alive.
     wxWeakRef<wxWindow> _game_panel;
     GameScreenView* _game_view = nullptr;

@@ -1,6 +1,10 @@
 #include "platform/accessibility.h"
 
+#include <string>
+#include <vector>
+
 #include <wx/radiobox.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
 
 #include <atk/atk.h>
@@ -56,19 +60,160 @@ GtkWidget* combo_box_in(GtkWidget* widget) {
     return nullptr;
 }
 
+void collect_focusable_parts(GtkWidget* widget, gpointer parts) {
+    if (gtk_widget_get_can_focus(widget)) static_cast<std::vector<GtkWidget*>*>(parts)->push_back(widget);
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), collect_focusable_parts, parts);
+}
+
+// The control's own widget and every widget inside it that may take the focus.
+std::vector<GtkWidget*> focus_widgets(wxWindow* window) {
+    std::vector<GtkWidget*> widgets;
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    if (!widget) return widgets;
+    widgets.push_back(widget);
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), collect_focusable_parts, &widgets);
+    return widgets;
+}
+
+void untie(AtkObject* object, AtkRelationType type) {
+    AtkRelationSet* relations = atk_object_ref_relation_set(object);
+    if (!relations) return;
+    if (AtkRelation* relation = atk_relation_set_get_relation_by_type(relations, type)) {
+        GPtrArray* targets = atk_relation_get_target(relation);
+        std::vector<AtkObject*> old;
+        for (guint i = 0; targets && i < targets->len; ++i) old.push_back(ATK_OBJECT(g_ptr_array_index(targets, i)));
+        for (AtkObject* target : old) {
+            atk_object_remove_relationship(object, type, target);
+            atk_object_remove_relationship(target,
+                                           type == ATK_RELATION_LABELLED_BY ? ATK_RELATION_LABEL_FOR
+                                                                            : ATK_RELATION_LABELLED_BY,
+                                           object);
+        }
+    }
+    g_object_unref(relations);
+}
+
+// The toolkit selects a field's text as the field takes the focus, and tells
+// the screen reader of the selection between two reports of the focus: Orca
+// then reads the field as its selected text alone ("50 selected",
+// "Lighthouse selected"), without its name or role. Selecting it a moment
+// later races with what the user types, so a field takes the focus with its
+// caret and no selection; Ctrl+A selects its text.
+void keep_text_unselected_on_focus() {
+    static const bool turned_off = [] {
+        if (GtkSettings* settings = gtk_settings_get_default())
+            g_object_set(settings, "gtk-entry-select-on-focus", FALSE, nullptr);
+        return true;
+    }();
+    (void)turned_off;
+}
+
+// A control disabled and enabled again through its outer widget leaves the
+// inner widget that takes the focus (the tree view of a list, the text view
+// of a multi-line field) insensitive to the screen reader: the toolkit tells
+// only the outer widget's change, so the inner one is read as grayed when it
+// takes the focus later. Its change is told here as well.
+constexpr const char* FOLLOWS_SENSITIVITY = "quill-follows-sensitivity";
+
+void tell_sensitivity(GtkWidget* widget, GtkStateFlags previous, gpointer) {
+    const bool was = !(previous & GTK_STATE_FLAG_INSENSITIVE);
+    const bool is = !(gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_INSENSITIVE);
+    if (was == is) return;
+    if (AtkObject* object = gtk_widget_get_accessible(widget)) {
+        atk_object_notify_state_change(object, ATK_STATE_SENSITIVE, is);
+        atk_object_notify_state_change(object, ATK_STATE_ENABLED, is);
+    }
+}
+
+void follow_sensitivity(GtkWidget* widget) {
+    if (g_object_get_data(G_OBJECT(widget), FOLLOWS_SENSITIVITY)) return;
+    g_object_set_data(G_OBJECT(widget), FOLLOWS_SENSITIVITY, GINT_TO_POINTER(1));
+    g_signal_connect(widget, "state-flags-changed", G_CALLBACK(tell_sensitivity), nullptr);
+}
+
+// A tree's row moved to by the arrow keys is told as its cell, which in a
+// tree of icons and texts is a cell of cells with no name of its own: the
+// screen reader hears "tree level 2" and no text. The cell is named, as it
+// becomes the current one, by the texts of the cells inside it.
+void name_cell_by_its_parts(AtkObject*, gpointer child, gpointer) {
+    if (!child || !ATK_IS_OBJECT(child)) return;
+    auto* cell = ATK_OBJECT(child);
+    const int parts = atk_object_get_n_accessible_children(cell);
+    if (parts <= 0) return;
+    std::string text;
+    for (int i = 0; i < parts; ++i) {
+        AtkObject* part = atk_object_ref_accessible_child(cell, i);
+        if (!part) continue;
+        const char* part_name = atk_object_get_name(part);
+        if (part_name && *part_name) text += (text.empty() ? "" : " ") + std::string(part_name);
+        g_object_unref(part);
+    }
+    const char* name = atk_object_get_name(cell);
+    if (!text.empty() && (!name || text != name)) atk_object_set_name(cell, text.c_str());
+}
+
+constexpr const char* NAMES_CELLS = "quill-names-cells";
+
+void name_current_cells(GtkWidget* widget) {
+    if (!GTK_IS_TREE_VIEW(widget) || g_object_get_data(G_OBJECT(widget), NAMES_CELLS)) return;
+    AtkObject* table = gtk_widget_get_accessible(widget);
+    if (!table) return;
+    g_object_set_data(G_OBJECT(widget), NAMES_CELLS, GINT_TO_POINTER(1));
+    g_signal_connect(table, "active-descendant-changed", G_CALLBACK(name_cell_by_its_parts), nullptr);
+}
+
+bool is_status_line(GtkWidget* widget) {
+    AtkObject* acc = gtk_widget_get_accessible(widget);
+    return acc && atk_object_get_role(acc) == ATK_ROLE_STATUSBAR;
+}
+
 }  // namespace
+
+void set_labelled_by(wxWindow* control, wxWindow* label) {
+    if (!control || !label) return;
+    auto* label_widget = static_cast<GtkWidget*>(label->GetHandle());
+    AtkObject* label_object = label_widget ? gtk_widget_get_accessible(label_widget) : nullptr;
+    if (!label_object) return;
+    for (GtkWidget* widget : focus_widgets(control)) {
+        AtkObject* object = gtk_widget_get_accessible(widget);
+        if (!object || object == label_object) continue;
+        untie(object, ATK_RELATION_LABELLED_BY);
+        atk_object_add_relationship(object, ATK_RELATION_LABELLED_BY, label_object);
+        atk_object_add_relationship(label_object, ATK_RELATION_LABEL_FOR, object);
+    }
+}
+
+void set_accessible_description(wxWindow* control, const std::string& description) {
+    if (!control) return;
+    const wxString text = wxString::FromUTF8(description);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    for (GtkWidget* widget : focus_widgets(control))
+        if (AtkObject* object = gtk_widget_get_accessible(widget)) atk_object_set_description(object, utf8.data());
+}
 
 void set_accessible_name(wxWindow* window, const std::string& name) {
     if (!window) return;
     wxString wx_name = wxString::FromUTF8(name);
     window->SetName(wx_name);
+    // A label is read by what it says: a screen reader takes a label's name
+    // as the name of the field it labels, and reads a help line by its name,
+    // so any other name than its text ("Search for label", "Passage list
+    // instructions") is what the user would hear. Its text is its name.
+    // A status line keeps the name it is given: it is found by it, and read
+    // by its text when asked for.
     GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
     if (!widget) return;
+    if (dynamic_cast<wxStaticText*>(window) && !is_status_line(widget)) return;
     const wxScopedCharBuffer utf8 = wx_name.utf8_str();
     name_widget(widget, utf8.data());
     name_inner(widget, utf8.data(), 0);
     if (GtkWidget* combo = combo_box_in(widget))
         gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
+    keep_text_unselected_on_focus();
+    for (GtkWidget* part : focus_widgets(window)) {
+        if (part != widget) follow_sensitivity(part);
+        name_current_cells(part);
+    }
     if (GTK_IS_FILE_CHOOSER(widget)) name_file_dialog_controls(window);
     // Every control is named here, so no radio box is missed.
     if (auto* box = dynamic_cast<wxRadioBox*>(window)) {
@@ -81,7 +226,12 @@ void mark_as_status_line(wxWindow* window) {
     if (!window) return;
     GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
     if (!widget) return;
-    if (AtkObject* acc = gtk_widget_get_accessible(widget)) atk_object_set_role(acc, ATK_ROLE_STATUSBAR);
+    AtkObject* acc = gtk_widget_get_accessible(widget);
+    if (!acc) return;
+    atk_object_set_role(acc, ATK_ROLE_STATUSBAR);
+    // Named before it became one, it kept its text as its name.
+    const wxString name = window->GetName();
+    if (!name.empty() && name != wxStaticTextNameStr) atk_object_set_name(acc, name.utf8_str().data());
 }
 
 }  // namespace quill::platform

@@ -12,8 +12,22 @@ namespace quill::platform {
 // text control, the tree view of a list, the entry and the button of a
 // choice or combo box). Naming a file dialog also names the controls the
 // toolkit leaves nameless in it (see platform/file_dialogs); a named radio
-// box also chooses its buttons by arrow key (see platform/radio_boxes).
+// box also chooses its buttons by arrow key (see platform/radio_boxes). A
+// text label keeps its text as its accessible name; `name` is its name
+// inside the program only.
 void set_accessible_name(wxWindow* window, const std::string& name);
+
+// Ties a visible label to the control it names (the toolkit's labelled-by
+// relation, and label-for back), on the widgets that take the focus inside
+// the control too. A screen reader reads a field by the label so related in
+// preference to its name, and otherwise guesses one from the label made just
+// before the field, which is the wrong one where labels follow their fields;
+// any label the control was tied to before is untied.
+void set_labelled_by(wxWindow* control, wxWindow* label);
+
+// Gives the control an accessible description: the help text a screen reader
+// reads after the control's name and role.
+void set_accessible_description(wxWindow* control, const std::string& description);
 
 // Marks a text label as a status line, so that screen readers announce
 // changes of its text.

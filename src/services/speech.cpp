@@ -43,10 +43,13 @@ platform::SpeechOutput* SpeechService::speaker() {
 
 bool SpeechService::available() { return speaker() != nullptr; }
 
+void SpeechService::route_through_screen_reader(ScreenReaderRoute route) { _route = std::move(route); }
+
 void SpeechService::speak(std::string_view text, bool interrupt) {
-    if (!enabled) return;
+    if (!enabled || text.empty()) return;
+    if (_route && _route(text::sanitize_utf8(text), interrupt)) return;
     auto* out = speaker();
-    if (!out || text.empty()) return;
+    if (!out) return;
     out->speak(text::sanitize_utf8(text), interrupt);
 }
 

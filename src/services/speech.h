@@ -37,6 +37,13 @@ public:
     // Whether a speech output could be reached.
     bool available();
 
+    // Where a screen reader runs, its voice and ours would talk over each
+    // other: `route` is offered every text first and says whether it took it
+    // (a screen reader runs and was told it); otherwise the text is spoken
+    // here. The empty route ends that.
+    using ScreenReaderRoute = std::function<bool(const std::string& text, bool interrupt)>;
+    void route_through_screen_reader(ScreenReaderRoute route);
+
     bool enabled = true;
 
 private:
@@ -48,6 +55,7 @@ private:
     std::future<std::shared_ptr<platform::SpeechOutput>> _connecting;
     std::chrono::milliseconds _first_wait{0};
     bool _waited = false;
+    ScreenReaderRoute _route;
 };
 
 }  // namespace quill

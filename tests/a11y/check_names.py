@@ -162,9 +162,11 @@ def focused(window):
 
 
 def find(window, name, role=None):
+    """The first object named `name`; a label wrapped to its width is read as one line."""
     for obj, _ in walk(window):
         try:
-            if obj.name == name and (role is None or obj.getRoleName() == role):
+            if (obj.name == name or " ".join(obj.name.split()) == name) and (role is None or
+                                                                            obj.getRoleName() == role):
                 return obj
         except Exception:
             continue
@@ -518,7 +520,7 @@ def scenario_list_chooser(session, failures):
         failures.append(f"list chooser: no readable row {row!r}\n{describe_tree(chooser)}")
     if find(chooser, "Gone (zcode) \u2014 ") is not None:
         failures.append("list chooser: a game whose file is gone is listed")
-    for name in ("Selection instructions", "Open selected item", "Cancel selection"):
+    for name in ("Select an item, then choose Open selected.", "Open selected item", "Cancel selection"):
         if find(chooser, name) is None:
             failures.append(f"list chooser: nothing named {name!r}")
     expect_focus(chooser, "Recent games", "list chooser", failures, roles=("table", "tree table"))
@@ -879,7 +881,8 @@ def scenario_alias_editing(session, failures):
         return
     if wait_for(lambda: find(aliases, "look around; examine me"), 5.0) is None:
         failures.append(f"alias editing: the stored alias is not readable\n{describe_tree(aliases)}")
-    for name in ("Aliases may include star fields. Use percent 1, percent 2 and so on in the replacement.",
+    for name in ("Aliases may include * fields. Use %1, %2 and so on in the replacement. Example: p * in * becomes "
+                 "put %1 in %2.",
                  "Add or edit alias", "Remove alias"):
         if find(aliases, name) is None:
             failures.append(f"alias editing: nothing named {name!r}")
@@ -1232,7 +1235,7 @@ def scenario_creator_window(session, failures):
     else:
         print(f"ok: {label}: the window is the active one")
     expect_focus(creator, "New parser or gamebook project", label, failures, roles=("push button",))
-    for name in ("Current project", "Open project", "Save project", "Creator status"):
+    for name in ("No project is open.", "Open project", "Save project", "Creator status"):
         if find(creator, name) is None:
             failures.append(f"{label}: nothing named {name!r}")
     check_window(creator, label, failures, session)
@@ -1268,6 +1271,19 @@ def prepare_creator_dialog(which):
         session.arguments = [which]
 
     return prepare
+
+
+def expect_label_matching(window, pattern, label, failures):
+    """A label whose text, its name, is the whole of `pattern`: a label is read by what it says."""
+    for obj, _ in walk(window):
+        try:
+            if obj.getRoleName() == "label" and re.fullmatch(pattern, " ".join(obj.name.split())):
+                print(f"ok: {label}: a label reads {obj.name!r}")
+                return obj
+        except Exception:
+            continue
+    failures.append(f"{label}: no label reads /{pattern}/")
+    return None
 
 
 def expect_named(window, names, label, failures, role=None):
@@ -1307,7 +1323,9 @@ def scenario_authoring_mode_dialog(session, failures):
     # GTK focuses the selected radio button of the box, read by its label.
     expect_focus(window, "Intermediate", label, failures, roles=("radio button",))
     expect_named(window, ("Beginner", "Intermediate", "Advanced"), label, failures, "radio button")
-    expect_named(window, ("Authoring mode description", "OK", "Cancel"), label, failures)
+    expect_named(window, ("OK", "Cancel"), label, failures)
+    # The mode's description is read by what it says, not by an internal name.
+    expect_label_matching(window, r"\S.*", label, failures)
     screenshot(label)
     check_window(window, label, failures, session)
 
@@ -1319,7 +1337,8 @@ def scenario_rename_item_dialog(session, failures):
         return
     expect_focus(window, "Current name", label, failures, roles=("text",))
     expect_named(window, ("Current name", "New name"), label, failures, "text")
-    expect_named(window, ("Rename explanation", "OK", "Cancel"), label, failures)
+    expect_named(window, ("This conservatively replaces the selected Inform name in source code. Quoted story text "
+                          "and bracketed comments are left unchanged.", "OK", "Cancel"), label, failures)
     screenshot(label)
     check_window(window, label, failures, session)
 
@@ -1470,7 +1489,9 @@ def scenario_direction_wizard(session, failures):
                                  "Short commands or aliases for the direction, optional; separate with commas",
                                  "Short commands or aliases for the opposite direction, optional; separate with "
                                  "commas"),
-                          others=("Custom direction details", "Custom direction explanation"))
+                          others=("Custom direction details",
+                                  "Inform directions come in opposite pairs. For example, port / starboard, "
+                                  "turnwise / widdershins, or toward pub / away from pub."))
     if window is not None:
         host_answer(session, ["Escape"], "Cancel", label, failures)
 
@@ -1480,7 +1501,9 @@ def scenario_connection_wizard(session, failures):
     place_wizard(session, failures, label, "Connect two rooms", "First room",
                  texts=("First room", "Second room"),
                  combos=("First room", "Direction from the first room to the second room", "Second room"),
-                 others=("Room connection details", "Connection explanation"))
+                 others=("Room connection details",
+                         "Inform automatically understands the reverse direction where one exists. "
+                         "For example, north also creates the matching south connection."))
 
 
 def scenario_door_wizard(session, failures):
@@ -1516,7 +1539,8 @@ def check_list_rows(table):
 def scenario_region_wizard(session, failures):
     label = "region wizard"
     window = place_wizard(session, failures, label, "Add a region", "Region name", texts=("Region name",),
-                          others=("Region details", "Region explanation"))
+                          others=("Region details",
+                                  "You can create an empty region now and add rooms to it later in the source."))
     if window is None:
         return
     table = find(window, "Rooms in this region", "table")
@@ -1578,7 +1602,9 @@ def scenario_build_results_dialog(session, failures):
     if window is None:
         return
     expect_focus(window, "Compiler problems", label, failures)
-    expect_named(window, ("Build results summary", "Complete compiler output", "Close"), label, failures)
+    expect_named(window, ("Complete compiler output", "Close"), label, failures)
+    # The summary is read by what it says.
+    expect_label_matching(window, r"\d+ errors, \d+ warnings, and \d+ notices\.", label, failures)
     expect_cells(window, "Compiler problems",
                  {(0, 0): "Error", (0, 1): "17", (0, 2): 'No such constant as "Celar"', (2, 1): "",
                   (2, 2): "Compiled with 1 error (no output)"}, label, failures)
@@ -1618,7 +1644,9 @@ def scenario_world_map_dialog(session, failures):
     if window is None:
         return
     expect_focus(window, "Room connections", label, failures)
-    expect_named(window, ("World map summary", "Rooms with no discovered connection", "OK"), label, failures)
+    expect_named(window, ("Rooms with no discovered connection", "OK"), label, failures)
+    expect_label_matching(window, r"\d+ rooms, \d+ discovered connections, and \d+ rooms with no discovered "
+                                  r"connection\.", label, failures)
     screenshot(label)
     check_window(window, label, failures, session)
     close_by_escape(session, window, "World map", label, failures)
@@ -1759,7 +1787,8 @@ def scenario_gamebook_condition_dialog(session, failures):
                           "Visited-state passage"), label, failures)
     expect_named(window, ("Condition comparison value", "Dice expression", "Dice target number"), label, failures,
                  "text")
-    expect_named(window, ("Condition help", "OK", "Cancel"), label, failures)
+    expect_named(window, ("Only the fields relevant to the selected condition type are used. Dice checks are rolled "
+                          "when the reader selects the choice.", "OK", "Cancel"), label, failures)
     check_window(window, label, failures, session)
 
 
@@ -1772,7 +1801,8 @@ def scenario_gamebook_effect_dialog(session, failures):
     expect_named(window, ("Effect type", "Variable to change", "Variable operation", "Inventory item"), label,
                  failures)
     expect_named(window, ("Effect value",), label, failures, "text")
-    expect_named(window, ("Effect help", "OK", "Cancel"), label, failures)
+    expect_named(window, ("Only the fields relevant to the selected effect type are used.", "OK", "Cancel"), label,
+                 failures)
     check_window(window, label, failures, session)
 class ReportEndpoint:
     """A loopback HTTP endpoint that keeps what is posted to it."""
@@ -2087,8 +2117,11 @@ def scenario_object_wizard(session, failures):
     if window is None:
         return
     expect_focus(window, "Object name", label, failures, roles=("text",))
-    expect_named(window, ("Object details", "Object location instructions", "Object description", "Object type",
-                          "Container starts", "Key unlock target", "Object wizard guidance", "OK", "Cancel"),
+    expect_named(window, ("Object details", "Starting location, or backdrop rooms separated by commas",
+                          "Object description", "Object type", "Container starts",
+                          "Door or container unlocked by this key, optional",
+                          "Keys can optionally be linked to an existing door or container. For a backdrop, enter one "
+                          "or more rooms separated by commas, or choose everywhere.", "OK", "Cancel"),
                  label, failures)
     expect_named(window, OBJECT_TYPES, label, failures, "radio button")
     if not tab_to(session, "Ordinary thing", label, failures):
@@ -2112,7 +2145,9 @@ def scenario_character_wizard(session, failures):
         return
     expect_focus(window, "Character name", label, failures, roles=("text",))
     expect_named(window, ("Character details", "Character type", "Starting room", "Character description, optional",
-                          "Initial appearance text, optional", "Character wizard explanation", "OK", "Cancel"),
+                          "Initial appearance text, optional",
+                          "The initial appearance is shown while the character is in the room. The description is "
+                          "shown when the player examines them.", "OK", "Cancel"),
                  label, failures)
     check_window(window, label, failures, session)
     escape_from_host(session, "Add a character", label, failures)
@@ -2147,7 +2182,8 @@ def scenario_conversation_wizard(session, failures):
     expect_named(window, ("Conversation topic details", "Topic word or phrase", "Character response",
                           "Optional Inform condition, for example: the player carries the brass key",
                           "Optional reward object already defined in the project", "Conversation action",
-                          "Conversation wizard explanation", "OK", "Cancel"), label, failures)
+                          "This creates simple ASK and/or TELL rules. Advanced conversation systems can still be "
+                          "written directly in the source editor.", "OK", "Cancel"), label, failures)
     expect_named(window, CONVERSATION_MODES, label, failures, "radio button")
     check_window(window, label, failures, session)
     if tab_to(session, CONVERSATION_MODES[0], label, failures):
@@ -2162,9 +2198,10 @@ def scenario_verb_wizard(session, failures):
     if window is None:
         return
     expect_focus(window, "Verb command, for example slap", label, failures, roles=("text",))
-    expect_named(window, ("Verb details", "Optional synonyms, separated by commas", "What does the verb apply to",
+    expect_named(window, ("Verb details", "Optional synonyms, separated by commas", "What does the verb apply to?",
                           "What the verb applies to", "What happens when the verb succeeds", "Verb outcome",
-                          "Verb wizard explanation", "OK", "Cancel"), label, failures)
+                          'Example: verb "slap" creates the command SLAP [something]. Inform calls this an action; '
+                          "Quillmere writes the action and grammar for you.", "OK", "Cancel"), label, failures)
     expect_named(window, ("One thing or character", "Nothing"), label, failures, "radio button")
     controls = ("Only allow a character as the target", "Optional win or loss ending message")
     expect_enabled(window, dict(zip(controls, (True, False))), label, failures)
@@ -2217,11 +2254,11 @@ def scenario_quest_wizard(session, failures):
                           texts=("Quest name", "Quest description", "Inform condition that starts the quest",
                                  "Inform condition that completes the quest", "Completion message",
                                  "Quest reward object"),
-                          combos=("Quest reward object",), others=("Quest details",))
+                          combos=("Quest reward object",), others=("Quest details", "Optional reward object"))
     if window is None:
         return
     # The label shows what to give; it is read, like its field, as the quest's reward.
-    expect_text(window, "Quest reward object", "label", "Optional reward object", label, failures)
+    expect_text(window, "Optional reward object", "label", "Optional reward object", label, failures)
     host_answer(session, ["Return"], "OK", label, failures)
 
 
@@ -2235,7 +2272,8 @@ def scenario_puzzle_wizard(session, failures):
                                   "Key, recipient, or character", "Location, topic, or container",
                                   "Optional reward object", "Puzzle outcome"),
                           others=("Puzzle details", "What happens when the puzzle is solved?",
-                                  "Puzzle wizard explanation"))
+                                  "The wizard creates a straightforward starting rule. Advanced conditions "
+                                  "can be edited in the generated Inform source."))
     if window is None:
         return
     # The ending message waits for a win or a loss, and says so.
@@ -2250,7 +2288,9 @@ def scenario_variable_wizard(session, failures):
     label = "variable wizard"
     window = logic_wizard(session, failures, label, "Add a story variable", "Variable name",
                           texts=("Variable name", "Starting value"), combos=("Variable type",),
-                          others=("Story variable details", "Variable examples"))
+                          others=("Story variable details",
+                                  "Examples: Player health, Number, 100. Has sword, Yes or no, No. Current weapon, "
+                                  "Object, nothing. Visited rooms, List of rooms."))
     if window is None:
         return
     expect_text(window, "Starting value", "text", "0", label, failures)
@@ -2266,7 +2306,10 @@ def scenario_logic_wizard(session, failures):
                           combos=("When this happens", "Room, object, or character involved", "Variable to change",
                                   "Variable change", "Condition variable", "Condition", "If the condition is met",
                                   "Follow-up message or destination room"),
-                          others=("Story logic details", "Condition explanation"))
+                          others=("Story logic details",
+                                  "Optional condition. When a follow-up action is selected, this condition is checked "
+                                  "after the variable change. This supports patterns such as: decrease Player health "
+                                  "by 5; if Player health is less than 1, end the story."))
     if window is not None:
         host_answer(session, ["Escape"], "Cancel", label, failures)
 
@@ -2393,7 +2436,9 @@ def scenario_tads_build_results(session, failures):
     if window is None:
         return
     expect_focus(window, "TADS compiler problems", label, failures)
-    expect_named(window, ("Build summary", "Compiler output"), label, failures, "label")
+    # Labels are read by what they say.
+    expect_named(window, ("The build failed with exit code 1: 2 errors and 1 warning.", "Compiler output"), label,
+                 failures, "label")
     expect_named(window, ("Raw TADS compiler output",), label, failures, "text")
     expect_named(window, ("OK",), label, failures, "push button")
     expect_cells(window, "TADS compiler problems",
@@ -2423,7 +2468,7 @@ def scenario_development_studio(session, failures):
     expect_focus(window, "Recorded builds", label, failures)
     expect_named(window, ("Development sections",), label, failures, "page tab list")
     studio_page(session, window, f"{label}, build history",
-                ("Recorded builds", "Selected build output, read only", "Close"), failures)
+                ("Recorded builds", "Selected build output", "Close"), failures)
     # The page tabs are one Shift+Tab before the page's list; the arrows turn the pages.
     session.keys("shift+Tab")
     expect_focus(window, "Development sections", f"{label}, the page tabs", failures, roles=("page tab list",))
@@ -2434,7 +2479,8 @@ def scenario_development_studio(session, failures):
     studio_page(session, window, f"{label}, test scripts",
                 ("Saved test scripts", "New test script", "Edit test script", "Delete test script",
                  "Run test test script", "Export commands test script", "Compare latest transcripts test script",
-                 "Replay status"), failures)
+                 "Run Test builds the project, feeds commands at real input prompts, and captures the transcript."),
+                failures)
     # The rows are read as the list's cells.
     expect_named(window, ("Smoke, 1 command(s)", "Walk through, 3 command(s)"), f"{label}, test scripts", failures,
                  "table cell")
@@ -2442,12 +2488,9 @@ def scenario_development_studio(session, failures):
     wait_for(lambda: find(window, "Project snapshots").getState().contains(pyatspi.STATE_SHOWING), 5.0)
     expect_states(window, "Snapshots", "page tab", [pyatspi.STATE_SELECTED], [], f"{label}, the third page", failures)
     studio_page(session, window, f"{label}, snapshots", ("Project snapshots", "Restore selected snapshot"), failures)
-    # Escape leaves the studio open; Close ends it with Close, which the host counts as not OK.
-    session.keys("Escape")
-    if session.window("Development Studio", 2.0) is None:
-        failures.append(f"{label}: Escape closed the studio")
-    else:
-        print(f"ok: {label}: Escape leaves the studio open")
+    # Escape presses Close, as in Build Results: the studio must not keep every later shortcut.
+    # (the host counts Close as not OK)
+    host_answer(session, ["Escape"], "Cancel", label, failures)
 
 
 def scenario_test_script_editor(session, failures):
@@ -2469,7 +2512,9 @@ def scenario_transcript_comparison(session, failures):
     if window is None:
         return
     expect_focus(window, "Transcript differences", label, failures, roles=("text",))
-    expect_named(window, ("Comparison summary", "OK"), label, failures)
+    expect_named(window, ("OK",), label, failures)
+    expect_label_matching(window, r"No differences\.|\d+ added, \d+ removed, \d+ changed line\(s\)\.", label,
+                          failures)
     screenshot(label)
     check_window(window, label, failures, session)
     host_answer(session, ["Escape"], "OK", label, failures)
@@ -2482,8 +2527,8 @@ def scenario_gamebook_passage_dialog(session, failures):
         return
     expect_focus(window, "Passage title", label, failures, roles=("text",))
     expect_named(window, ("Passage title", "Passage text"), label, failures, "text")
-    expect_named(window, ("Passage title", "Passage text", "Passage type", "Ending type", "Automatic destination"),
-                 label, failures, "label")
+    expect_named(window, ("Passage title", "Passage text", "Passage type", "Ending type",
+                          "Automatic destination, used only for Automatic passages"), label, failures, "label")
     expect_named(window, ("Passage type", "Ending type", "Automatic destination", "Passage conditions",
                           "Passage entry effects"), label, failures)
     expect_named(window, ("Add condition", "Edit condition", "Delete condition", "Add effect", "Edit effect",
@@ -2609,8 +2654,9 @@ def scenario_release_centre(session, failures):
                  failures, "text")
     expect_named(window, ("Refresh release checklist", "Build release package", "Close Release Centre"), label,
                  failures, "push button")
-    expect_named(window, ("Release Centre introduction", "Title label", "Author label", "Version label",
-                          "Description label", "Release readiness label"), label, failures, "label")
+    # Each label is read by what it says, so a field tied to it is read by its own label.
+    expect_named(window, ("Review release details and readiness before packaging the latest successful build.",
+                          "Title", "Author", "Version", "Description", "Release readiness"), label, failures, "label")
     expect_cells(window, "Release readiness checklist",
                  {(0, 0): "Pass", (0, 1): "Story title", (0, 2): "The Lost Key", (1, 0): "Warning",
                   (1, 1): "Automated testing", (2, 0): "Blocker", (2, 1): "Successful build",
@@ -2656,7 +2702,7 @@ def scenario_story_events_browser(session, failures):
     expect_focus(window, "Managed story events", label, failures)
     expect_named(window, ("New story event", "Edit story event", "Delete story event", "Close story events"), label,
                  failures, "push button")
-    expect_named(window, ("Story events explanation",), label, failures, "label")
+    expect_named(window, ("Wizard-created events can be edited safely. Hand-written Inform rules remain in the source editor.",), label, failures, "label")
     expect_named(window, ("Door creaks, Player opens something, line 3", "Low health warning, Every turn, line 10",
                           "Kitchen welcome, Player enters a room, line 17"), label, failures, "table cell")
     screenshot(label)
@@ -2705,8 +2751,18 @@ def scenario_gamebook_editor_window(session, failures):
             failures.append(f"{label}: the status line was not heard saying {summary!r}; heard {status.heard!r}")
         else:
             print(f"ok: {label}: the status line is heard saying {summary!r}")
-        expect_named(window, ("Passages", "Selected passage", "Passage list instructions",
-                              "Choice list instructions", "Gamebook creator status"), label, failures)
+        expect_named(window, ("Passages", "Selected passage", "Gamebook creator status"), label, failures)
+        # Each list's help is read with it, as what it says.
+        for name, help_text in (("Passage list", "Applications or Shift+F10: edit, delete, or make the selected "
+                                                 "passage the beginning."),
+                                ("Choice list", "Applications or Shift+F10: add a normal or random choice, or "
+                                                "edit/delete the selected choice.")):
+            helped = find(window, name)
+            if helped is None or helped.description != help_text:
+                failures.append(f"{label}: {name!r} is not described by its help; it reads "
+                                f"{helped.description if helped else None!r}")
+            else:
+                print(f"ok: {label}: {name!r} is described by its help")
         field = find(window, "Passage title", "text")
         if field is None or text_of(field) != "Beginning":
             failures.append(f"{label}: the passage title field does not hold 'Beginning'")
@@ -2781,7 +2837,7 @@ def scenario_tads_workspace_window(session, failures):
     for part in ("story.t", "quill-tads-project.json"):
         if not os.path.isfile(os.path.join(project, part)):
             failures.append(f"{label}: no {part} in {project}")
-    expect_named(window, ("TADS 3 creator", "TADS 3 project", "Generated TADS source, read only",
+    expect_named(window, ("TADS 3 creator", "TADS 3 project", "Generated TADS source",
                           "TADS creator status"), label, failures)
     tree = find(window, "TADS project explorer")
     rows = [text_of(obj) for obj, _ in walk(tree)] if tree is not None else []
@@ -2920,7 +2976,7 @@ def scenario_story_wizard(session, failures):
     expect_named(window, ("Genre",), label, failures)
     check_window(window, f"{label}: Story page", failures, session)
     pages = {
-        "World": lambda where: expect_named(window, ("Starting world", "Starting world explanation"), where,
+        "World": lambda where: expect_named(window, ("Starting world", "Room names can be changed later in the source or project explorer."), where,
                                             failures),
         "Features": lambda where: features_page(session, window, where, failures),
         "Goal": lambda where: expect_named(window, ("Goal room, object, or character", "Winning message"), where,
@@ -2963,8 +3019,10 @@ def expect_random_destination_editor(session, label, failures):
     editor = dialog(session, "Random destinations", label, failures)
     if editor is None:
         return False
-    expect_named(editor, ("Random destination instructions", "Random destinations", "Destination passage",
-                          "Percentage", "Total random destination percentage"), label, failures, "label")
+    expect_named(editor, ("When the reader selects this choice, one destination below is chosen at random. "
+                          "Percentages should total 100.", "Random destinations", "Destination passage",
+                          "Percentage"), label, failures, "label")
+    expect_label_matching(editor, r"Total percentage: [\d.]+ percent", label, failures)
     expect_named(editor, ("Random destination list", "Destination passage for random outcome"), label, failures)
     expect_named(editor, ("Random destination percentage",), label, failures, "spin button")
     expect_named(editor, ("Add random destination", "Update selected random destination",
@@ -2998,8 +3056,12 @@ def scenario_gamebook_choice_dialog(session, failures):
     expect_focus(window, "Choice text", label, failures, roles=("text",))
     expect_named(window, ("Choice text", "Replacement choice text after use, optional"), label, failures, "text")
     expect_named(window, ("Choice text", "Choice destination type", "Single destination passage",
-                          "Replacement choice text after use, optional", "Replacement destination",
-                          "Choice logic help"), label, failures, "label")
+                          "Replacement choice text after use, optional", "Replacement destination, optional",
+                          "Conditions may use variables, inventory, visited passages, or dice. Effects may change "
+                          "several variables or give/remove several items. Random destination percentages should "
+                          "total 100; for example 60 and 40. The Choice text remains the button the reader sees; "
+                          "random destinations only decide where that visible choice leads."), label, failures,
+                 "label")
     expect_named(window, ("Choice destination type", "Single destination passage", "Choice conditions",
                           "Choice effects", "Replacement destination"), label, failures)
     expect_named(window, ("Choice can be used only once",), label, failures, "check box")
@@ -3017,7 +3079,8 @@ def scenario_gamebook_choice_dialog(session, failures):
     session.keys("space")
     if not expect_random_destination_editor(session, f"{label}: random destinations", failures):
         return
-    expect_focus(window, "Choice text", f"{label}: after the editor", failures, roles=("text",))
+    # Back on the button that opened the editor, as after every dialog.
+    expect_focus(window, "Edit random destinations", f"{label}: after the editor", failures, roles=("push button",))
     cancel_dialog_host(session, "Choice details", label, failures)
 
 
@@ -3028,7 +3091,8 @@ def scenario_gamebook_random_choice_dialog(session, failures):
         return
     expect_focus(window, "Random choice text", label, failures, roles=("text",))
     expect_named(window, ("Random choice text",), label, failures, "text")
-    expect_named(window, ("Choice text", "Random choice instructions", "Random destination summary"), label,
+    expect_named(window, ("Choice text", "This is the button the reader sees. After entering the text, choose Edit random "
+                          "destinations to add the possible passages and percentages.", "No random destinations added yet."), label,
                  failures, "label")
     expect_named(window, ("Edit random destinations", "OK", "Cancel"), label, failures, "push button")
     check_window(window, label, failures, session)
@@ -3038,7 +3102,8 @@ def scenario_gamebook_random_choice_dialog(session, failures):
     session.keys("space")
     if not expect_random_destination_editor(session, f"{label}: random destinations", failures):
         return
-    expect_focus(window, "Random choice text", f"{label}: after the editor", failures, roles=("text",))
+    # Back on the button that opened the editor, as after every dialog.
+    expect_focus(window, "Edit random destinations", f"{label}: after the editor", failures, roles=("push button",))
     cancel_dialog_host(session, "Add random choice", label, failures)
 
 
@@ -3505,8 +3570,8 @@ def scenario_gamebook_window_dialogs(session, failures):
             if tab_to(session, "Edit random destinations", where, failures):
                 session.keys("space")
                 expect_random_destination_editor(session, f"{where}: random destinations", failures)
-                expect_focus(choice, "Choice text", f"{where}: after the random destinations", failures,
-                             roles=("text",))
+                expect_focus(choice, "Edit random destinations", f"{where}: after the random destinations",
+                             failures, roles=("push button",))
         gamebook_escape(session, window, "Choice details", "Choice list", where, failures)
 
     where = f"{label}: random choice"
@@ -4077,7 +4142,7 @@ def scenario_creator_tools(session, failures):
         # A project without builds: the page tabs take the focus, not an empty list.
         expect_focus(studio, "Development sections", where, failures, roles=("page tab list",))
         if keys is None:
-            expect_named(studio, ("Recorded builds", "Selected build output, read only", "Close"), where, failures)
+            expect_named(studio, ("Recorded builds", "Selected build output", "Close"), where, failures)
             check_window(studio, where, failures, session)
         if tab_to(session, "Close", where, failures):
             close_with(session, ["space"], "Development Studio", where, failures)

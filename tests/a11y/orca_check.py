@@ -37,7 +37,7 @@ import time
 from gi.repository import Gio, GLib
 
 import check_names as a11y
-from speech_check import SpeechServer, run_with_speech
+from speech_check import HALL, OPENING, SpeechServer, run_with_speech
 
 # Orca says this once its speech is up and it listens to the desktop.
 ORCA_READY = "Screen reader on."
@@ -212,22 +212,27 @@ def scenario_creator_result(session, orca, failures):
         return
     orca.expect("Create a new interactive fiction project", mark, label, failures)
     session.type("Lighthouse")
-    session.keys("Return")
+    # Each field is read by its own label, never by the one before it.
+    mark = orca.press(session, "Tab")
+    orca.expect("Author name, optional text", mark, f"{label}: Tab to the author", failures)
+    expect_not_said(orca, mark, "Project name", f"{label}: Tab to the author", failures)
+    mark = orca.press(session, "shift+Tab")
+    orca.expect("Project name text", mark, f"{label}: back to the name", failures)
+    label = "Orca: story wizard"
+    mark = orca.press(session, "Return")
+    # The focused field by its name and role, not by its selected text alone.
+    orca.expect("Story title text", mark, label, failures)
     if not a11y.escape_story_wizard(session, label, failures):
         return
     window = a11y.dialog(session, "Lighthouse - Interactive fiction creator", label, failures)
     if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
         return
     label = "Orca: Add Room in the Inform creator"
-    session.keys("ctrl+shift+r")
-    if a11y.dialog(session, "Add a room", label, failures) is None:
+    mark = add_and_hear(session, orca, "ctrl+shift+r", "Add a room", "Kitchen", "Added room", label, failures)
+    if mark is None:
         return
-    session.type("Kitchen")
-    mark = orca.press(session, "Return")
-    orca.expect("Added room: Kitchen.", mark, label, failures, whole=True)
-    if not session.gone("Add a room"):
-        failures.append(f"{label}: Enter did not close the room wizard")
-    expect_not_spoken_by_the_program(session, "Added room", label, failures)
+    # The explorer the focus comes back to is never read as disabled.
+    expect_not_said(orca, mark, "grayed", f"{label}: back in the explorer", failures)
 
 
 def scenario_tads_result(session, orca, failures):
@@ -241,14 +246,85 @@ def scenario_tads_result(session, orca, failures):
     if a11y.dialog(session, "TADS room", label, failures) is None:
         return
     session.type("Pier")
-    # Shift+Tab from the name goes round to Cancel, then to OK.
-    session.keys("shift+Tab", "shift+Tab")
-    if (a11y.FOCUS.last() or ("", ""))[:2] != ("push button", "OK"):
-        failures.append(f"{label}: Shift+Tab from the name did not reach OK; heard {a11y.FOCUS.last()!r}")
-        return
-    mark = orca.press(session, "space")
+    # Enter in the name presses OK, as in every dialog.
+    mark = orca.press(session, "Return")
     orca.expect("Added room: Pier.", mark, label, failures, whole=True)
+    if not session.gone("Room"):
+        failures.append(f"{label}: Enter did not close the room dialog")
+    # The explorer's rows are heard by their text.
+    mark = orca.press(session, "Home")
+    orca.expect("Rooms", mark, f"{label}: the explorer's first row", failures)
     expect_not_spoken_by_the_program(session, "Added room", label, failures)
+
+
+def scenario_gamebook_result(session, orca, failures):
+    """A new gamebook by keys: the passage list heard with its help, a passage added and its result heard."""
+    label = "Orca: gamebook window"
+    window = a11y.open_new_gamebook(session, label, failures, "Moor")
+    if window is None:
+        return
+    # A help text is never heard by an internal name.
+    expect_not_said(orca, 0, "instructions", label, failures)
+    label = "Orca: Add passage in the gamebook creator"
+    add_and_hear(session, orca, "ctrl+shift+p", "Passage details", "Cave", "Added passage", label, failures)
+
+
+def add_and_hear(session, orca, key, title, name, result, label, failures):
+    """The key opens the dialog `title`, `name` is typed and Enter presses OK: Orca says
+    "`result`: `name`." to its end, the program's own speech does not, and the dialog is gone.
+    The mark from before Enter, or None where the dialog did not open."""
+    session.keys(key)
+    if a11y.dialog(session, title, label, failures) is None:
+        return None
+    session.type(name)
+    mark = orca.press(session, "Return")
+    orca.expect(f"{result}: {name}.", mark, label, failures, whole=True)
+    if not session.gone(title):
+        failures.append(f"{label}: Enter did not close {title!r}")
+    expect_not_spoken_by_the_program(session, result, label, failures)
+    return mark
+
+
+def scenario_player_speech(session, orca, failures):
+    """The player: the settings' repeat count heard by its name; in a game, each reply heard once, through the
+    screen reader alone."""
+    label = "Orca: settings"
+    frame = a11y.main_frame(session, failures)
+    if frame is None:
+        return
+    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
+    a11y.press_home_button(session, "Settings")
+    if a11y.dialog(session, "Settings", label, failures) is None:
+        return
+    mark = orca.press(session, "Tab", "Tab", "Tab", "Tab")
+    orca.expect("Maximum command multiplier 50 spin button", mark, f"{label}: the repeat count", failures)
+    session.keys("Escape")
+    if not session.gone("Settings"):
+        failures.append(f"{label}: Escape did not close the settings")
+        return
+    session.keys(*(["shift+Tab"] * a11y.HOME_BUTTONS.index("Settings")))
+    label = "Orca: a game"
+    if not a11y.open_first_recent_game(session, frame, label, failures):
+        return
+    orca.expect(OPENING, 0, f"{label}: the opening", failures, timeout=40)
+    mark = orca.press(session, *list("look"), "Return")
+    if orca.expect(HALL, mark, f"{label}: the reply to 'look'", failures, timeout=40):
+        time.sleep(WHOLE_SECONDS)
+        heard = [text for text in orca.said_since(mark) if HALL in text]
+        if len(heard) != 1:
+            failures.append(f"{label}: the reply was heard {len(heard)} times:\n{orca.describe(mark)}")
+        else:
+            print(f"ok: {label}: the reply is heard once")
+    expect_not_spoken_by_the_program(session, HALL, label, failures)
+    expect_not_spoken_by_the_program(session, OPENING, label, failures)
+
+
+def expect_not_said(orca, mark, phrase, label, failures):
+    said = [text for text in orca.said_since(mark) if phrase in text]
+    if said:
+        failures.append(f"{label}: Orca said {said!r}")
+    else:
+        print(f"ok: {label}: Orca did not say {phrase!r}")
 
 
 def expect_not_spoken_by_the_program(session, phrase, label, failures):
@@ -260,13 +336,16 @@ def expect_not_spoken_by_the_program(session, phrase, label, failures):
         print(f"ok: {label}: the program's own speech did not say it again")
 
 
+# Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
-    scenario_creator_result,
-    scenario_tads_result,
+    (scenario_creator_result, None),
+    (scenario_tads_result, None),
+    (scenario_gamebook_result, None),
+    (scenario_player_speech, a11y.prepare_two_rooms),
 ]
 
 
-def run(scenario, binary, failures):
+def run(scenario, prepare, binary, failures):
     """The scenario with an Orca of its own, started before the program."""
     started = time.time()
     try:
@@ -280,7 +359,7 @@ def run(scenario, binary, failures):
         scenario(session, orca, failures)
 
     try:
-        session = run_with_speech(binary, None, scenario.__name__, body, failures)
+        session = run_with_speech(binary, prepare, scenario.__name__, body, failures)
     finally:
         print(f"note: {scenario.__name__}: Orca started in {orca.start_seconds:.1f} s; "
               f"the scenario took {time.time() - started:.1f} s")
@@ -297,12 +376,12 @@ def run(scenario, binary, failures):
 
 
 # One Orca per user: every scenario holds the machine-wide "orca" lock.
-RUNS_ALONE = {scenario: "orca" for scenario in SCENARIOS}
+RUNS_ALONE = {scenario: "orca" for scenario, _ in SCENARIOS}
 
 
 def main():
     options = a11y.scenario_options("usage: orca_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM",
-                                    [(scenario, None) for scenario in SCENARIOS], RUNS_ALONE, sys.argv[1:])
+                                    SCENARIOS, RUNS_ALONE, sys.argv[1:])
     if isinstance(options, int):
         return options
     chosen, (binary,) = options
@@ -312,9 +391,9 @@ def main():
     binary = os.path.abspath(binary)
     failures = []
     a11y.FOCUS = a11y.FocusEvents()
-    for scenario, _ in chosen:
+    for scenario, prepare in chosen:
         with a11y.alone_with(RUNS_ALONE.get(scenario)):
-            run(scenario, binary, failures)
+            run(scenario, prepare, binary, failures)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

@@ -65,7 +65,7 @@ TEST(ZipContentsDialog, ShowsTheMembersAndNamesEveryControlInTabOrder) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"text", "ZIP package explanation"},
         {"text", "Files in this package"},
-        {"list", "Files in ZIP package, read only"},
+        {"list", "Files in ZIP package"},
         {"text", "ZIP resource warning"},
         {"text", "ZIP package action"},
         {"button", "Keep all files and open selected game"},
@@ -91,7 +91,7 @@ TEST(ZipContentsDialog, ShowsTheMembersAndNamesEveryControlInTabOrder) {
               "\u2014 size unknown");
     EXPECT_FALSE(dialog.contents->IsEditable());
     EXPECT_TRUE(dialog.contents->HasFlag(wxTE_DONTWRAP));
-    EXPECT_EQ(atk_name(text_view_of(dialog.contents)), "Files in ZIP package, read only");
+    EXPECT_EQ(atk_name(text_view_of(dialog.contents)), "Files in ZIP package");
     EXPECT_EQ(atk_name(static_cast<GtkWidget*>(dialog.keep_game_button->GetHandle())),
               "Keep only selected playable game");
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.keep_all_button);

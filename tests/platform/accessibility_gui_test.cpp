@@ -14,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <atk/atk.h>
@@ -192,6 +193,90 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NamedFileDialogs,
                          ::testing::Values(FileDialogCase{"save", wxFD_SAVE | wxFD_OVERWRITE_PROMPT},
                                            FileDialogCase{"open", wxFD_OPEN | wxFD_FILE_MUST_EXIST}),
                          [](const ::testing::TestParamInfo<FileDialogCase>& info) { return std::string(info.param.kind); });
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// The labels the entry's accessible object is labelled by, by name.
+std::vector<std::string> labelled_by(GtkWidget* widget) {
+    std::vector<std::string> names;
+    AtkRelationSet* relations = atk_object_ref_relation_set(gtk_widget_get_accessible(widget));
+    if (AtkRelation* relation = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_LABELLED_BY)) {
+        GPtrArray* targets = atk_relation_get_target(relation);
+        for (guint i = 0; targets && i < targets->len; ++i)
+            names.push_back(atk_object_get_name(ATK_OBJECT(g_ptr_array_index(targets, i))));
+    }
+    g_object_unref(relations);
+    return names;
+}
+
+bool sensitive_to_screen_reader(GtkWidget* widget) {
+    AtkStateSet* states = atk_object_ref_state_set(gtk_widget_get_accessible(widget));
+    const bool sensitive = atk_state_set_contains_state(states, ATK_STATE_SENSITIVE);
+    g_object_unref(states);
+    return sensitive;
+}
+
+// What a screen reader reads a field and a label by: the label's own text,
+// never the program's name for it (a help line named "... instructions"
+// would be heard so), the one label tied to the field, and a status line by
+// the name it was given.
+TEST(AccessibleLabels, LabelsAreReadByTheirTextAndTiedToTheirOneField) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "labels");
+    auto* help = new wxStaticText(frame, wxID_ANY, "Applications or Shift+F10: edit the passage.");
+    platform::set_accessible_name(help, "Passage list instructions");
+    EXPECT_EQ(accessible_name(help->GetHandle()), "Applications or Shift+F10: edit the passage.");
+    EXPECT_EQ(help->GetName(), "Passage list instructions") << "the program keeps its own name";
+
+    auto* status = new wxStaticText(frame, wxID_ANY, "Ready.");
+    platform::mark_as_status_line(status);
+    platform::set_accessible_name(status, "Creator status");
+    EXPECT_EQ(accessible_name(status->GetHandle()), "Creator status");
+
+    auto* first = new wxStaticText(frame, wxID_ANY, "Project name");
+    auto* second = new wxStaticText(frame, wxID_ANY, "Author name, optional");
+    auto* field = new wxTextCtrl(frame, wxID_ANY);
+    platform::set_accessible_name(field, "Author name, optional");
+    platform::set_labelled_by(field, first);
+    platform::set_labelled_by(field, second);
+    EXPECT_EQ(labelled_by(field->GetHandle()), std::vector<std::string>{"Author name, optional"})
+        << "tying a field to its label unties the one before";
+
+    platform::set_accessible_description(field, "Leave empty for anonymous.");
+    EXPECT_STREQ(atk_object_get_description(gtk_widget_get_accessible(field->GetHandle())),
+                 "Leave empty for anonymous.");
+    frame->Destroy();
+    pump_once();
+}
+
+// A list disabled and enabled again through its outer widget: the tree view
+// inside, which takes the focus, is told sensitive again, so a screen reader
+// that kept its state does not read it as grayed.
+TEST(AccessibleLabels, AListEnabledAgainIsToldSensitiveWhereTheFocusLands) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "list");
+    auto* list = new wxListBox(frame, wxID_ANY);
+    platform::set_accessible_name(list, "Passage list");
+    GtkWidget* tree = nullptr;
+    each_widget(list->GetHandle(), [&](GtkWidget* w) {
+        if (GTK_IS_TREE_VIEW(w)) tree = w;
+    });
+    ASSERT_NE(tree, nullptr);
+    std::vector<bool> told;
+    g_signal_connect(gtk_widget_get_accessible(tree), "state-change",
+                     G_CALLBACK(+[](AtkObject*, gchar* state, gboolean on, gpointer data) {
+                         if (std::string(state) == "sensitive") static_cast<std::vector<bool>*>(data)->push_back(on);
+                     }),
+                     &told);
+    list->Enable(false);
+    list->Enable(true);
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(sensitive_to_screen_reader(tree));
+    frame->Destroy();
+    pump_once();
+}
 
 }  // namespace
 }  // namespace quill

@@ -41,6 +41,35 @@ TEST(SpeechService, FollowsTheSpeechSettingButStopAlwaysSilences) {
     EXPECT_EQ(f.out->calls.back().first, "loud");
 }
 
+// Where a screen reader runs, the route takes each text in place of the
+// service's own voice; where it declines (none runs), the voice speaks; with
+// speech off, neither hears anything.
+TEST(SpeechService, AScreenReaderRouteTakesTextsInPlaceOfTheVoiceWhileItRuns) {
+    Fixture f;
+    bool running = true;
+    std::vector<std::pair<std::string, bool>> routed;
+    f.speech.route_through_screen_reader([&](const std::string& text, bool interrupt) {
+        if (running) routed.emplace_back(text, interrupt);
+        return running;
+    });
+    f.speech.speak("West of House", true);
+    f.speech.speak("Bad \xff byte");
+    running = false;
+    f.speech.speak("Behind House");
+    f.speech.enabled = false;
+    running = true;
+    f.speech.speak("quiet");
+    ASSERT_EQ(routed.size(), 2u);
+    EXPECT_EQ(routed[0], std::make_pair(std::string("West of House"), true));
+    EXPECT_EQ(routed[1].first, "Bad \xEF\xBF\xBD byte") << "the route hears UTF-8 only";
+    ASSERT_EQ(f.out->calls.size(), 1u) << "the voice speaks only what the route declined";
+    EXPECT_EQ(f.out->calls[0].first, "Behind House");
+    f.speech.enabled = true;
+    f.speech.route_through_screen_reader({});
+    f.speech.speak("Kitchen");
+    ASSERT_EQ(f.out->calls.size(), 2u) << "without a route the voice speaks again";
+}
+
 TEST(SpeechService, EmptyTextIsNotSpokenAndBadBytesBecomeReplacementCharacters) {
     Fixture f;
     f.speech.speak("");

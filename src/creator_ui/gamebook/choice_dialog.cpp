@@ -124,11 +124,12 @@ void ChoiceDialog::_route_changed(wxCommandEvent* event) {
 }
 
 void ChoiceDialog::edit_random(wxCommandEvent*) {
-    // Back to the text in every case, also when the editor fails.
+    // Back to the button that opened the editor in every case, also when
+    // the editor fails, as every dialog gives the focus back to its opener.
     struct ReturnFocus {
-        wxWindow* field;
-        ~ReturnFocus() { gui::safe_focus(field, 80); }
-    } return_focus{text};
+        wxWindow* opener;
+        ~ReturnFocus() { gui::safe_focus(opener, 80); }
+    } return_focus{random_button};
     RandomOutcomeDialog editor(this, project, random_outcomes);
     if (editor.ShowModal() == wxID_OK) random_outcomes = editor.outcomes;
 }

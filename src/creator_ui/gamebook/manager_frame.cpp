@@ -35,6 +35,7 @@ ManagerFrame::ManagerFrame(wxWindow* parent, std::shared_ptr<GamebookProject> pr
     sizer->Add(_list, 1, wxEXPAND | (layout.heading.empty() ? wxALL : wxLEFT | wxRIGHT), 8);
     auto* help = new wxStaticText(panel, wxID_ANY, wx_text(layout.help));
     platform::set_accessible_name(help, layout.help_name);
+    platform::set_accessible_description(_list, layout.help);
     sizer->Add(help, 0, (layout.wide_help ? wxEXPAND : 0) | wxALL, 8);
     auto* close = new wxButton(panel, wxID_ANY, "Close");
     platform::set_accessible_name(close, layout.close_name);

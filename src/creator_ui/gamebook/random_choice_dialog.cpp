@@ -32,7 +32,7 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
                                              "Edit random destinations to add the possible passages and percentages.",
                                              "Random choice instructions");
     layout->Add(instructions, 0, wxEXPAND | wxALL, 8);
-    auto* edit = new wxButton(panel, wxID_ANY, "Edit random destinations");
+    edit = new wxButton(panel, wxID_ANY, "Edit random destinations");
     platform::set_accessible_name(edit, "Edit random destinations");
     edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { _edit_destinations(&e); });
     layout->Add(edit, 0, wxALL, 8);
@@ -48,10 +48,11 @@ RandomChoiceDialog::RandomChoiceDialog(wxWindow* parent, const GamebookProject& 
 GamebookChoice RandomChoiceDialog::value() const { return random_choice(utf8_text(text->GetValue()), outcomes); }
 
 void RandomChoiceDialog::_edit_destinations(wxCommandEvent*) {
-    // Back to the text in every case, also when the editor fails.
+    // Back to the button that opened the editor in every case, also when
+    // the editor fails, as every dialog gives the focus back to its opener.
     struct ReturnFocus {
         RandomChoiceDialog* dialog;
-        ~ReturnFocus() { dialog->_return_text_focus(); }
+        ~ReturnFocus() { dialog->_return_focus(); }
     } return_focus{this};
     RandomOutcomeDialog editor(this, project, outcomes);
     if (editor.ShowModal() == wxID_OK) {
@@ -67,6 +68,6 @@ void RandomChoiceDialog::_refresh_summary() {
     parts::lay_out_fixed_width(this, {summary});
 }
 
-void RandomChoiceDialog::_return_text_focus() { gui::safe_focus(text, 80); }
+void RandomChoiceDialog::_return_focus() { gui::safe_focus(edit, 80); }
 
 }  // namespace quill::creator_ui::gamebook

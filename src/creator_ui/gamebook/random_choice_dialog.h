@@ -6,6 +6,7 @@
 // over the dialog and keeps it open as it was. GUI thread only.
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -23,14 +24,15 @@ public:
     GamebookChoice value() const;
 
     // Opens the random destination editor over the dialog; its OK replaces
-    // outcomes and the summary. The focus returns to the text after.
+    // outcomes and the summary. The focus returns to the button after.
     void _edit_destinations(wxCommandEvent* event = nullptr);
     void _refresh_summary();
-    void _return_text_focus();
+    void _return_focus();
 
     const GamebookProject& project;
     std::vector<RandomOutcome> outcomes;
     wxTextCtrl* text = nullptr;
+    wxButton* edit = nullptr;
     wxStaticText* summary = nullptr;
 };
 

@@ -52,9 +52,11 @@ void field_label(wxWindow* parent, wxSizer* sizer, const std::string& name) {
 // An instruction line that wraps to its column's width: at its full length
 // it would widen its column past the share the layout gives it, and cut off
 // the end of the other column's text.
-wxStaticText* help_text(wxWindow* parent, wxSizer* sizer, const std::string& text, const std::string& name) {
+// It is also the description of the list it helps with, which a screen
+// reader reads after the list's name.
+wxStaticText* help_text(wxWindow* parent, wxSizer* sizer, const std::string& text, wxWindow* helped) {
     auto* help = new wxStaticText(parent, wxID_ANY, wx_text(text));
-    platform::set_accessible_name(help, name);
+    platform::set_accessible_description(helped, text);
     help->SetMinSize(wxSize(1, -1));
     sizer->Add(help, 0, wxEXPAND | wxALL, 6);
     return help;
@@ -320,7 +322,7 @@ void GamebookWindow::_ui() {
     const std::string passage_help_text =
         "Applications or Shift+F10: edit, delete, or make the selected passage the beginning.";
     wxStaticText* passage_help =
-        help_text(passage_parent, passage_box, passage_help_text, "Passage list instructions");
+        help_text(passage_parent, passage_box, passage_help_text, passages);
 
     wxStaticBox* editor_parent = new ColumnBox(panel, "Selected passage");
     auto* editor_box = new wxStaticBoxSizer(editor_parent, wxVERTICAL);
@@ -348,11 +350,10 @@ void GamebookWindow::_ui() {
     choices->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { _choice_context(&event); });
     const std::string choice_help_text =
         "Applications or Shift+F10: add a normal or random choice, or edit/delete the selected choice.";
-    wxStaticText* choice_help = help_text(editor_parent, editor_box, choice_help_text, "Choice list instructions");
+    wxStaticText* choice_help = help_text(editor_parent, editor_box, choice_help_text, choices);
 
-    status = new wxStaticText(panel, wxID_ANY, wx_text(READY_STATUS));
+    status = new gui::StatusLine(panel, wx_text(READY_STATUS));
     platform::set_accessible_name(status, "Gamebook creator status");
-    platform::mark_as_status_line(status);
     root->Add(status, 0, wxEXPAND | wxALL, 8);
     panel->SetSizer(root);
     wrap_on_resize(panel, {{passage_help, wx_text(passage_help_text)}, {choice_help, wx_text(choice_help_text)}});
@@ -413,7 +414,7 @@ void GamebookWindow::_load_current() {
     text->ChangeValue(wx_text(passage->text));
     choices->Set(wx_texts(choice_labels()));
     if (!passage->choices.empty()) choices->SetSelection(0);
-    status->SetLabel(wx_text(passage_summary(*passage)));
+    status->show_quietly(wx_text(passage_summary(*passage)));
 }
 
 void GamebookWindow::_select(wxCommandEvent& event) {

@@ -27,6 +27,7 @@
 #include "creator_ui/gamebook/passage_dialog.h"
 #include "creator_ui/gamebook/story_settings_dialog.h"
 #include "gui/command_table.h"
+#include "gui/status_line.h"
 
 namespace quill::creator_ui::gamebook {
 
@@ -143,7 +144,7 @@ public:
     wxTextCtrl* title = nullptr;
     wxTextCtrl* text = nullptr;
     wxListBox* choices = nullptr;
-    wxStaticText* status = nullptr;
+    gui::StatusLine* status = nullptr;
     // The open variable and inventory managers; null while none is open.
     wxWeakRef<wxFrame> _variables_window;
     wxWeakRef<wxFrame> _items_window;

@@ -40,14 +40,23 @@ NewProjectDialog::NewProjectDialog(wxWindow* parent, const std::filesystem::path
     platform::set_accessible_name(panel, "New project details");
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
-    auto labelled = [&](const std::string& text, wxWindow* control) {
-        layout->Add(_label(panel, text), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-        if (control) layout->Add(control, 0, wxEXPAND | wxALL, 8);
+    // Each label is made before its field: a screen reader that finds no
+    // label tied to a field takes the one made just before it.
+    auto labelled = [&](const std::string& text) {
+        wxStaticText* label = _label(panel, text);
+        layout->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+        return label;
     };
+    auto field = [&](wxStaticText* label, wxWindow* control) {
+        platform::set_labelled_by(control, label);
+        layout->Add(control, 0, wxEXPAND | wxALL, 8);
+    };
+    wxStaticText* name_label = labelled("Project name");
     name = named_text(panel, "", "Project name");
-    labelled("Project name", name);
+    field(name_label, name);
+    wxStaticText* author_label = labelled("Author name, optional");
     author = named_text(panel, "", "Author name, optional");
-    labelled("Author name, optional", author);
+    field(author_label, author);
 
     const wxString types[] = {"Parser interactive fiction with Inform - players type commands",
                               "Parser interactive fiction with TADS 3 - players type commands",
@@ -69,11 +78,12 @@ NewProjectDialog::NewProjectDialog(wxWindow* parent, const std::filesystem::path
     }
     platform::set_accessible_name(project_type, "Story type");
     project_type->SetSelection(0);
-    labelled("Story type", project_type);
+    layout->Add(project_type, 0, wxEXPAND | wxALL, 8);
 
-    labelled("Projects folder", nullptr);
+    wxStaticText* folder_label = labelled("Projects folder");
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     directory = named_text(panel, wx_path(default_directory), "Projects folder");
+    platform::set_labelled_by(directory, folder_label);
     row->Add(directory, 1, wxEXPAND | wxRIGHT, 5);
     auto* browse = new wxButton(panel, wxID_ANY, "Browse");
     platform::set_accessible_name(browse, "Browse for projects folder");

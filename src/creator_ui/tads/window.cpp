@@ -280,7 +280,7 @@ void TadsCreatorWindow::_build_ui() {
 
     source = new wxTextCtrl(splitter, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
-    platform::set_accessible_name(source, "Generated TADS source, read only");
+    platform::set_accessible_name(source, "Generated TADS source");
     splitter->SplitVertically(tree, source, 320);
     outer->Add(splitter, 1, wxEXPAND | wxALL, 6);
 

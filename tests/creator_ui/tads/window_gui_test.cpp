@@ -112,7 +112,7 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
     EXPECT_EQ(name_of(window), "Harbour - TADS 3 creator");
     EXPECT_EQ(name_of(window->panel), "TADS 3 creator");
     EXPECT_EQ(name_of(window->tree), "TADS project explorer");
-    EXPECT_EQ(name_of(window->source), "Generated TADS source, read only");
+    EXPECT_EQ(name_of(window->source), "Generated TADS source");
     EXPECT_EQ(name_of(window->status), "TADS creator status");
     EXPECT_TRUE(window->source->IsMultiLine());
     EXPECT_FALSE(window->source->IsEditable());

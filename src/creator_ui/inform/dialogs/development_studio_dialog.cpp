@@ -105,7 +105,7 @@ void DevelopmentStudioDialog::_build_builds_tab() {
                 wxLEFT | wxRIGHT | wxTOP, 5);
     build_output = new wxTextCtrl(page, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
-    platform::set_accessible_name(build_output, "Selected build output, read only");
+    platform::set_accessible_name(build_output, "Selected build output");
     build_output->SetHelpText("Compiler and build output for the selected recorded build.");
     layout->Add(build_output, 1, wxEXPAND | wxALL, 5);
 

@@ -84,14 +84,16 @@ struct Store {
     DevelopmentStore store{dir / "Story"};
 };
 
-TEST(DevelopmentStudioKeys, TheStudioEndsOnlyByCloseAndTheCloseBox) {
+// Escape presses Close, and so does the close box: a studio that Escape left
+// open kept every later shortcut of the window behind it.
+TEST(DevelopmentStudioKeys, TheStudioEndsByCloseEscapeAndTheCloseBox) {
     const struct {
         Ending ending;
         int answer;
         const char* what;
     } endings[] = {{Ending::Close, wxID_CLOSE, "Close"},
-                   {Ending::Escape, wxID_ABORT, "Escape does nothing"},
-                   {Ending::CloseBox, wxID_CANCEL, "close box"}};
+                   {Ending::Escape, wxID_CLOSE, "Escape presses Close"},
+                   {Ending::CloseBox, wxID_CLOSE, "close box"}};
     for (bool with_builds : {true, false}) {
         Store s;
         if (with_builds) {
