@@ -79,10 +79,15 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
     _timers = std::make_unique<WxTimers>();
     _spoken_announcements = std::make_unique<gui::SpokenAnnouncements>(
         [speech = _options.speech](const std::string& text) { speech->speak(text); });
-    _screen_reader_speech = std::make_unique<gui::ScreenReaderSpeech>(this);
+    _screen_reader_speech = std::make_shared<gui::ScreenReaderSpeech>(this);
+    // The speech service may outlive this window, and this window may outlive
+    // the service (its destruction is left to the toolkit's idle time): the
+    // route holds the window's reader weakly and touches nothing once it has gone.
     _options.speech->route_through_screen_reader(
-        [reader = _screen_reader_speech.get()](const std::string& text, bool interrupt) {
-            return reader->speak(text, interrupt);
+        [reader = std::weak_ptr<gui::ScreenReaderSpeech>(_screen_reader_speech)](const std::string& text,
+                                                                                   bool interrupt) {
+            const std::shared_ptr<gui::ScreenReaderSpeech> alive = reader.lock();
+            return alive && alive->speak(text, interrupt);
         });
     game_session = std::make_unique<GameSession>(SessionServices{
         .save_directory = save_directory,
@@ -148,7 +153,6 @@ MainWindow::~MainWindow() {
     // Interpreter reports still on their way find no window to run on.
     _gui->detach();
     game_session.reset();
-    _options.speech->route_through_screen_reader({});
 }
 
 AppSettings MainWindow::_load_settings() {
@@ -267,6 +271,13 @@ void MainWindow::showpanel(wxWindow* new_panel) {
     wxWindow* previous = panel;
     if (previous && previous != new_panel) previous->Destroy();
     panel = new_panel;
+    // The frame holds other children too (the screen reader's hidden notices),
+    // so the screen fills it through a sizer, not as the frame's only child.
+    if (!GetSizer() || !GetSizer()->GetItem(new_panel)) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new_panel, 1, wxEXPAND);
+        SetSizer(sizer);
+    }
     new_panel->Show();
     new_panel->Layout();
     new_panel->Update();

@@ -182,7 +182,7 @@ private:
     std::unique_ptr<gui::SpokenAnnouncements> _spoken_announcements;
     // The player's speech where a screen reader runs: told to it, not
     // spoken beside it by a second voice.
-    std::unique_ptr<gui::ScreenReaderSpeech> _screen_reader_speech;
+    std::shared_ptr<gui::ScreenReaderSpeech> _screen_reader_speech;
     // The game screen on show, if it is still alive.
     wxWeakRef<wxWindow> _game_panel;
     GameScreenView* _game_view = nullptr;

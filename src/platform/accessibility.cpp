@@ -93,21 +93,6 @@ void untie(AtkObject* object, AtkRelationType type) {
     g_object_unref(relations);
 }
 
-// The toolkit selects a field's text as the field takes the focus, and tells
-// the screen reader of the selection between two reports of the focus: Orca
-// then reads the field as its selected text alone ("50 selected",
-// "Lighthouse selected"), without its name or role. Selecting it a moment
-// later races with what the user types, so a field takes the focus with its
-// caret and no selection; Ctrl+A selects its text.
-void keep_text_unselected_on_focus() {
-    static const bool turned_off = [] {
-        if (GtkSettings* settings = gtk_settings_get_default())
-            g_object_set(settings, "gtk-entry-select-on-focus", FALSE, nullptr);
-        return true;
-    }();
-    (void)turned_off;
-}
-
 // A control disabled and enabled again through its outer widget leaves the
 // inner widget that takes the focus (the tree view of a list, the text view
 // of a multi-line field) insensitive to the screen reader: the toolkit tells
@@ -209,7 +194,6 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
     name_inner(widget, utf8.data(), 0);
     if (GtkWidget* combo = combo_box_in(widget))
         gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
-    keep_text_unselected_on_focus();
     for (GtkWidget* part : focus_widgets(window)) {
         if (part != widget) follow_sensitivity(part);
         name_current_cells(part);

@@ -4006,9 +4006,22 @@ def scenario_creator_item_menu(session, failures):
     loaded = open_creator_project(session, label, failures, "Quay")
     if loaded is None:
         return
-    status = find(loaded, "Creator status")
+    # A selection is not announced on the status line (the screen reader reads
+    # the row): the explorer's selected row tells where Down went.
+    explorer = find(loaded, "Project explorer", "tree table")
+
+    def on_a_room():
+        try:
+            selection = explorer.querySelection()
+            if selection.nSelectedChildren == 0:
+                return False
+            name = selection.getSelectedChild(0).name or ""
+            return bool(name) and not name.startswith("Rooms,")
+        except Exception:
+            return False
+
     session.keys("Down")
-    if wait_for(lambda: status is not None and text_of(status).startswith("Rooms: "), 5.0) is None:
+    if explorer is None or wait_for(on_a_room, 5.0) is None:
         failures.append(f"{label}: Down did not select the room")
         return
     session.keys("shift+F10")

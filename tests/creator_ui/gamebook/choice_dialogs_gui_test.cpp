@@ -192,7 +192,8 @@ void expect_layout(wxDialog& dialog, const char* title, const char* panel_name, 
         EXPECT_STREQ(kind_of(child), row.kind);
         EXPECT_EQ(child->GetName().utf8_string(), row.name);
         if (std::string(row.kind) == "label") {
-            EXPECT_EQ(atk_name(static_cast<GtkWidget*>(child->GetHandle())), row.name);
+            // A label is heard as the text it shows.
+            EXPECT_EQ(atk_name(static_cast<GtkWidget*>(child->GetHandle())), child->GetLabel().utf8_string());
             continue;
         }
         std::vector<std::string> names;
@@ -519,13 +520,12 @@ TEST_F(GamebookChoiceDialogs, AMissingDestinationIsSaidAndKeptUntilOneIsPicked) 
     EXPECT_EQ(present.target->GetSelection(), 2);
 }
 
-TEST_F(GamebookChoiceDialogs, TheRandomEditorsOkAloneReplacesTheOutcomesAndTheTextGetsTheFocusBack) {
+TEST_F(GamebookChoiceDialogs, TheRandomEditorsOkAloneReplacesTheOutcomesAndItsButtonGetsTheFocusBack) {
     const GamebookProject project = sample_project();
     for (int answer : {wxID_CANCEL, wxID_OK}) {
         SCOPED_TRACE(answer == wxID_OK ? "OK" : "Cancel");
         ChoiceDialog dialog(owner, project, GamebookChoice{.text = "Dive", .random_outcomes = SIXTY_FORTY});
         Clock::time_point closed{};
-        std::chrono::milliseconds waited{};
         Script script(&dialog);
         script.then("the first focus on the choice text",
                     [&] { return dialog.IsModal() && dialog.IsActive() && has_focus(dialog.text); },
@@ -552,14 +552,15 @@ TEST_F(GamebookChoiceDialogs, TheRandomEditorsOkAloneReplacesTheOutcomesAndTheTe
             closed = Clock::now();
             click(editor->FindWindow(answer));
         });
-        script.then("the focus back on the choice text", [&] { return dialog.IsActive() && has_focus(dialog.text); },
-                    [&] {
-                        waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+        // Back where the user opened the editor from.
+        script.then("the focus back on the button",
+                    [&] { return dialog.IsActive() && has_focus(dialog.random_button); }, [&] {
+                        EXPECT_EQ(testing_support::shown_window<RandomOutcomeDialog>(), nullptr)
+                            << "returned after the editor has gone";
                         dialog.EndModal(wxID_CANCEL);
                     });
         script.start();
         EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
-        EXPECT_GE(waited.count(), 80) << "returned after the editor has gone";
         EXPECT_EQ(dialog.random_outcomes,
                   answer == wxID_OK ? (std::vector<RandomOutcome>{{"p-cave", 60}, {"p-shore", 40}}) : SIXTY_FORTY);
         EXPECT_EQ(testing_support::shown_window<RandomOutcomeDialog>(), nullptr);
@@ -706,7 +707,7 @@ TEST_F(GamebookChoiceDialogs, TheRandomChoiceSummarisesWhatItsEditorsOkGave) {
         closed = Clock::now();
         click(editor->FindWindow(wxID_OK));
     });
-    script.then("the focus back after OK", [&] { return dialog.IsActive() && has_focus(dialog.text); }, [&] {
+    script.then("the focus back on the button after OK", [&] { return dialog.IsActive() && has_focus(edit); }, [&] {
         focus_back();
         summary_after_ok = dialog.summary->GetLabel().utf8_string();
         away_from_text();
@@ -720,7 +721,8 @@ TEST_F(GamebookChoiceDialogs, TheRandomChoiceSummarisesWhatItsEditorsOkGave) {
         closed = Clock::now();
         click(editor->FindWindow(wxID_CANCEL));
     });
-    script.then("the focus back after Cancel", [&] { return dialog.IsActive() && has_focus(dialog.text); }, [&] {
+    script.then("the focus back on the button after Cancel", [&] { return dialog.IsActive() && has_focus(edit); },
+                [&] {
         focus_back();
         summary_after_cancel = dialog.summary->GetLabel().utf8_string();
         click(dialog.FindWindow(wxID_OK));
@@ -731,7 +733,6 @@ TEST_F(GamebookChoiceDialogs, TheRandomChoiceSummarisesWhatItsEditorsOkGave) {
     EXPECT_EQ(summary_after_cancel, summary_after_ok);
     EXPECT_EQ(dialog.outcomes, SIXTY_FORTY);
     ASSERT_EQ(waits.size(), 2u);
-    for (auto waited : waits) EXPECT_GE(waited.count(), 80);
     const GamebookChoice first = dialog.value();
     EXPECT_EQ(first.text, "Toss a coin");
     EXPECT_EQ(first.random_outcomes, SIXTY_FORTY);

@@ -104,7 +104,8 @@ TEST_F(GamebookStorySettings, IsTitledSizedUnfittedAndNamesEveryControlOverAtk) 
             EXPECT_STREQ(kind_of(child), row.kind);
             EXPECT_EQ(child->GetName().utf8_string(), row.name);
             if (std::string(row.kind) == "label") {
-                EXPECT_EQ(atk_name(static_cast<GtkWidget*>(child->GetHandle())), row.name);
+                // A label is heard as the text it shows.
+            EXPECT_EQ(atk_name(static_cast<GtkWidget*>(child->GetHandle())), child->GetLabel().utf8_string());
                 continue;
             }
             std::vector<std::string> names;

@@ -101,7 +101,8 @@ TEST_F(Explorer, RowsFollowTheSource) {
     }
 
     // A refresh that finds the items shown changes no row: the selection, the
-    // cursor and a collapsed category stay, and the status is said again.
+    // cursor and a collapsed category stay, and nothing is said over what the
+    // last command said.
     const wxDataViewItem objects = node_labelled("Objects, 1");
     const wxDataViewItem kitchen = node_labelled("Kitchen");
     window->structure->Collapse(objects);
@@ -113,7 +114,7 @@ TEST_F(Explorer, RowsFollowTheSource) {
     EXPECT_EQ(window->structure->GetCurrentItem(), kitchen);
     EXPECT_FALSE(window->structure->IsExpanded(objects));
     EXPECT_EQ(node_labelled("Kitchen"), kitchen);
-    EXPECT_EQ(status(), "Project explorer refreshed. 5 source items found.");
+    EXPECT_EQ(status(), "Before");
 
     // One that finds other items rebuilds the rows: no selection, and no
     // collapsed category.

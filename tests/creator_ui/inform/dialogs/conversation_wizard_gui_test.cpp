@@ -54,7 +54,7 @@ TEST(ConversationWizardForm, EachModeWritesTheGeneratorsText) {
     } cases[] = {
         {0,
          {.person = "Ann", .topic = "the  weather", .response = "  Rain again. "},
-         "Instead of asking Ann about \"the weather\":\n    say \"Rain again.\".\n"},
+         "Instead of asking Ann about \"the/-- weather\":\n    say \"Rain again.\".\n"},
         {1,
          {.person = "Ann", .topic = "Caf\xC3\xA9", .response = "She nods."},
          "Instead of telling Ann about \"Caf\xC3\xA9\":\n    say \"She nods.\".\n"},

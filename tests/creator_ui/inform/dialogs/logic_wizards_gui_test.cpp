@@ -305,9 +305,11 @@ TEST(PuzzleWizardForm, EveryKindMakesItsPuzzleFromItsOwnFields) {
     };
     // Fields the kind does not use hold texts of their own, which must not show.
     const std::vector<Case> cases = {
-        {0, "oak door", " brass key ", "unused place", "unused prize", "Unused", 0, "unused ending",
+        {0, "oak door", " brass key ", "unused place", "unused prize", "The lock gives.", 0, "unused ending",
          "The oak door is lockable and locked.\n"
-         "The brass key unlocks the oak door.\n"},
+         "The brass key unlocks the oak door.\n"
+         "After unlocking oak door with brass key:\n"
+         "    say \"The lock gives.\".\n"},
         {0, "oak door", "brass key", "unused place", "unused prize", "", 1, "",
          "The oak door is lockable and locked.\n"
          "The brass key unlocks the oak door.\n"
@@ -337,7 +339,7 @@ TEST(PuzzleWizardForm, EveryKindMakesItsPuzzleFromItsOwnFields) {
          "    say \"A gem!\";\n"
          "    end the story finally saying \"Rich at last.\".\n"},
         {6, "map puzzle", "Ann", "the old map", " the map ", "Take it.", 2, "",
-         "Instead of asking Ann about \"the old map\":\n"
+         "Instead of asking Ann about \"the/-- old map\":\n"
          "    say \"Take it.\";\n"
          "    now the player carries the map;\n"
          "    end the story saying \"You lose.\".\n"},
