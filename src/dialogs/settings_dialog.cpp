@@ -35,7 +35,8 @@ SettingsDialog::SettingsDialog(wxWindow* parent, AppSettings& settings_)
     : wxDialog(parent, wxID_ANY, "Settings"), settings(settings_) {
     platform::set_accessible_name(this, "Settings");
     auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, "Settings panel");
+    // Its role is said after its name: "Settings panel", once.
+    platform::set_accessible_name(panel, "Settings");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
     application_speech = gui::named_check_box(panel, "Use application speech", settings.application_speech);

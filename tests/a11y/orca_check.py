@@ -291,10 +291,12 @@ def scenario_player_speech(session, orca, failures):
     if frame is None:
         return
     orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
+    opened = orca.mark()
     a11y.press_home_button(session, "Settings")
     if a11y.dialog(session, "Settings", label, failures) is None:
         return
     orca.press(session, "Tab", "Tab", "Tab", "Tab")
+    expect_not_said(orca, opened, "panel panel", f"{label}: the panel's name", failures)
     session.keys("Escape")
     if not session.gone("Settings"):
         failures.append(f"{label}: Escape did not close the settings")
