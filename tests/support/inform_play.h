@@ -20,6 +20,7 @@
 #include "adapters/sound_manager.h"
 #include "adapters/registry.h"
 #include "creator_ui/inform/inform_backend.h"
+#include "support/shared_tools.h"
 #include "support/temp_dir.h"
 #include "util/story_terms.h"
 #include "util/text.h"
@@ -93,6 +94,45 @@ inline InformBuild build_inform_story(const std::filesystem::path& inform, const
     // Inform wants a project's identity; any fixed one will do.
     write_file(project / "uuid.txt", "0B0A0B0A-0B0A-4B0A-8B0A-0B0A0B0A0B0A\n");
     return build_inform_project(inform, project, format);
+}
+
+// Copies a folder, keeping each file's time of last change.
+inline void copy_keeping_times(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_symlink()) {
+            fs::copy_symlink(entry.path(), target);
+        } else if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else {
+            fs::copy_file(entry.path(), target);
+            fs::last_write_time(target, entry.last_write_time());
+        }
+    }
+}
+
+// The shared Inform distribution as this test process builds with it: a copy
+// of its own. Inform rebuilds a kit inside its Internal folder whenever the
+// kit's sources look newer than its built form (as in a copy of the shared
+// folder that did not keep the files' times); that needs the folder writable,
+// and builds side by side would each rebuild the same kits at once and read
+// them half written. One translation on the copy, before any other build,
+// lets Inform do it once. Empty where the shared folder is absent.
+inline std::optional<std::filesystem::path> inform_distribution() {
+    static const std::optional<std::filesystem::path> copy = []() -> std::optional<std::filesystem::path> {
+        const std::optional<std::filesystem::path> shared = shared_tool("inform7");
+        if (!shared) return std::nullopt;
+        static TempDir scratch;
+        const std::filesystem::path inform = scratch / "inform7";
+        copy_keeping_times(*shared, inform);
+        // What this build says does not matter here: a broken distribution
+        // fails the tests' own builds, with Inform's words.
+        build_inform_story(inform, scratch / "warm-up", "The Hall is a room.\n");
+        return inform;
+    }();
+    return copy;
 }
 
 // The text of each turn, white space made single: the opening, then one per

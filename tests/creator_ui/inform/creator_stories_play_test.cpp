@@ -391,7 +391,7 @@ void expect_walk(const CreatorStory& story, const Outcome& outcome) {
 }
 
 TEST(CreatorStoriesInPlay, StoriesMadeByTheCommandsBuildAndPlayInBothFormats) {
-    const std::optional<fs::path> inform = testing_support::shared_tool("inform7");
+    const std::optional<fs::path> inform = testing_support::inform_distribution();
     if (!inform) GTEST_SKIP() << testing_support::shared_tool_missing("inform7");
     const fs::path& program = testing_support::INFORM_PLAY_PROGRAM_FOLDER;
     ASSERT_TRUE(fs::exists(program / "engines" / "dfrotz")) << "the program folder has no Z-machine engine";
@@ -421,7 +421,7 @@ TEST(CreatorStoriesInPlay, StoriesMadeByTheCommandsBuildAndPlayInBothFormats) {
 // quest section the Glulx build then broke: the creator's own record must
 // draw no word from it, in either format.
 TEST(CreatorStoriesInPlay, ANewProjectBuiltByTheBuildCommandHasNoWarning) {
-    const std::optional<fs::path> inform = testing_support::shared_tool("inform7");
+    const std::optional<fs::path> inform = testing_support::inform_distribution();
     if (!inform) GTEST_SKIP() << testing_support::shared_tool_missing("inform7");
     TempDir dir;
     std::vector<std::future<void>> running;
@@ -455,7 +455,9 @@ TEST(CreatorStoriesInPlay, ANewProjectBuiltByTheBuildCommandHasNoWarning) {
             EXPECT_TRUE(c.dialogs.results.empty()) << "no build results were shown: " << output;
             EXPECT_EQ(output.find(">-->"), std::string::npos) << output;
             EXPECT_EQ(c.prompter.messages.size(), 1u);
-            if (!c.prompter.messages.empty()) EXPECT_EQ(c.prompter.messages[0].caption, "Build completed");
+            if (!c.prompter.messages.empty()) {
+                EXPECT_EQ(c.prompter.messages[0].caption, "Build completed");
+            }
         }));
     }
     for (auto& r : running) r.get();

@@ -463,7 +463,7 @@ void build_or_split(const fs::path& inform, const fs::path& folder, const StoryP
 }
 
 TEST(InformNamesInPlay, EveryNameShowsAsTypedOrIsRefusedWithWhatIsWrong) {
-    const std::optional<fs::path> inform = testing_support::shared_tool("inform7");
+    const std::optional<fs::path> inform = testing_support::inform_distribution();
     if (!inform) GTEST_SKIP() << testing_support::shared_tool_missing("inform7");
     ASSERT_TRUE(fs::exists(PROGRAM_FOLDER / "engines" / "dfrotz")) << "the program folder has no Z-machine engine";
     const bool ours = engine_is_our_front();
