@@ -360,8 +360,11 @@ private:
     std::unique_ptr<OneShotTimer> _mode_prompt_timer;
     // The passages of the game's text since the last input went to it.
     std::size_t _passages_since_input = 0;
-    // Arms the wait of an input mode, `waited` milliseconds into it.
-    void _wait_for_mode_prompt(bool line, int waited);
+    // Arms the wait of an input mode, `waited` milliseconds into it; a test
+    // run's requests wait as the player's do.
+    void _wait_for_mode_prompt(const std::string& mode, int waited);
+    // The wait is over and no prompt in the text took the request.
+    void _mode_prompt_waited(const std::string& mode);
     bool _opening_speech_pending = false;
     std::vector<std::string> _opening_speech_parts;
     std::unique_ptr<OneShotTimer> _opening_speech_timer;

@@ -37,7 +37,9 @@ void GameSession::set_input_mode(const std::string& mode, std::optional<std::int
     if (!_game_screen_active) return;
     const bool request = mode == INPUT_MODE_LINE || mode == INPUT_MODE_CHAR;
     _input_mode = mode;
-    if (_test_run && request) _test_prompt_ready(mode, "mode");
+    // The answer before the request comes on another stream and may still be
+    // on its way: the run would send the next command, or end, without it.
+    if (_test_run && request) _wait_for_mode_prompt(mode, 0);
     GameScreenView* view = _view();
     // The same request asked again (a timer tick) leaves the input line, and
     // what the player is typing in it, alone.

@@ -99,27 +99,37 @@ void GameSession::_mode_prompt(const std::string& mode) {
         return;
     }
     _mode_seen = true;
-    _wait_for_mode_prompt(mode == INPUT_MODE_LINE, 0);
+    _wait_for_mode_prompt(mode, 0);
 }
 
-void GameSession::_wait_for_mode_prompt(bool line, int waited) {
+void GameSession::_wait_for_mode_prompt(const std::string& mode, int waited) {
     const std::uint64_t request = _inputs_sent;
     const std::int64_t generation = _game_generation;
+    const bool testing = _test_run.has_value();
     try {
-        _mode_prompt_timer = _services.timers.start_once(MODE_PROMPT_WAIT_MS, [this, request, generation, line, waited] {
-            if (generation != _game_generation || request != _inputs_sent || _prompt_taken || !_view() || _test_run)
-                return;
-            const int now = waited + MODE_PROMPT_WAIT_MS;
-            if (_passages_since_input == 0 && now < MODE_PROMPT_LONGEST_WAIT_MS) {
-                _wait_for_mode_prompt(line, now);
-                return;
-            }
-            _take_prompt(line);
-        });
+        _mode_prompt_timer =
+            _services.timers.start_once(MODE_PROMPT_WAIT_MS, [this, request, generation, testing, mode, waited] {
+                if (generation != _game_generation || request != _inputs_sent || _prompt_taken || !_view() ||
+                    testing != _test_run.has_value())
+                    return;
+                const int now = waited + MODE_PROMPT_WAIT_MS;
+                if (_passages_since_input == 0 && now < MODE_PROMPT_LONGEST_WAIT_MS) {
+                    _wait_for_mode_prompt(mode, now);
+                    return;
+                }
+                _mode_prompt_waited(mode);
+            });
     } catch (const std::exception&) {
         // Without a timer the request is taken at once rather than never.
-        _take_prompt(line);
+        _mode_prompt_waited(mode);
     }
+}
+
+void GameSession::_mode_prompt_waited(const std::string& mode) {
+    if (_test_run)
+        _test_prompt_ready(mode, "mode");
+    else
+        _take_prompt(mode == INPUT_MODE_LINE);
 }
 
 void GameSession::_take_prompt(bool line) {

@@ -499,6 +499,16 @@ protected:
             timer->fire();
         }
     }
+    // Fires the pending timers of that length, not those they start.
+    void fire_once(int milliseconds) {
+        const std::size_t started = timers.started.size();
+        for (std::size_t i = 0; i < started; ++i) {
+            auto timer = timers.started[i];
+            if (timer->stopped || timer->milliseconds != milliseconds) continue;
+            timer->stopped = true;
+            timer->fire();
+        }
+    }
     // Every passage recorded after "Opening.".
     std::vector<std::string> recorded() const {
         std::vector<std::string> all;
@@ -656,13 +666,7 @@ TEST_F(Playing, EveryInputRequestReachesThePlayerAsOnePrompt) {
                 fire(MODE_PROMPT_WAIT_MS);
             } else if (step == "wait-once") {
                 // One wait passes, no more.
-                const std::size_t started = timers.started.size();
-                for (std::size_t i = 0; i < started; ++i) {
-                    auto timer = timers.started[i];
-                    if (timer->stopped || timer->milliseconds != MODE_PROMPT_WAIT_MS) continue;
-                    timer->stopped = true;
-                    timer->fire();
-                }
+                fire_once(MODE_PROMPT_WAIT_MS);
                 EXPECT_EQ(game.sent.size(), 1u) << "nothing taken while nothing came";
             } else if (step.rfind("mode ", 0) == 0) {
                 on_reader_thread([&] { game.callbacks.on_input_mode(step.substr(5)); });
@@ -1640,11 +1644,13 @@ protected:
             outcomes.push_back(outcome);
         };
     }
-    // The interpreter reports a prompt, a little later than before.
-    void mode_prompt(const std::string& mode = "line", double after = 2.0) {
+    // The interpreter reports a prompt, a little later than before; unless
+    // told otherwise, its wait for the text on the other stream passes.
+    void mode_prompt(const std::string& mode = "line", double after = 2.0, bool wait_passes = true) {
         seconds += after;
         auto& game = engines.last();
         on_reader_thread([&] { game.callbacks.on_input_mode(mode); });
+        if (wait_passes) fire(MODE_PROMPT_WAIT_MS);
     }
     void text_prompt(double after = 2.0) {
         seconds += after;
@@ -1840,6 +1846,32 @@ TEST_F(TestRuns, OneInputRequestReportedTwiceReleasesOneCommand) {
     mode_prompt("line");
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes[0].success);
+}
+
+TEST_F(TestRuns, AnAnswerThatComesAfterItsInputModeStaysInItsTurn) {
+    session.run_test_script(story(), "t", {"look"}, report);
+    auto& game = engines.last();
+    // The first request's input mode before the opening text and its prompt:
+    // the prompt in the text ends the wait at once.
+    mode_prompt("line", 2.0, false);
+    EXPECT_EQ(pending(75), 0u) << "the input mode waits for the text";
+    game_prints({"Opening.", ">"});
+    ASSERT_EQ(pending(75), 1u);
+    fire(75);
+    fire(MODE_PROMPT_WAIT_MS);
+    EXPECT_EQ(game.sent, std::vector<std::string>{"look"});
+
+    // A game that prompts by input modes alone: its answer comes late on the
+    // other stream, and the run waits on for it while nothing has come.
+    mode_prompt("line", 2.0, false);
+    fire_once(MODE_PROMPT_WAIT_MS);
+    EXPECT_TRUE(outcomes.empty()) << "nothing has come since the command";
+    game_prints({"Hall."});
+    fire(MODE_PROMPT_WAIT_MS);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].success);
+    EXPECT_TRUE(outcomes[0].transcript.ends_with("> look\n\nHall.\n\n-----------------------------------\n"))
+        << outcomes[0].transcript;
 }
 
 TEST_F(TestRuns, ACommandLeftWaitingByAnEndedRunNeverReachesTheNextGame) {
