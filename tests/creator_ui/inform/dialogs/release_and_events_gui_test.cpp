@@ -5,6 +5,7 @@
 // loops that open a fresh dialog after Refresh or after an action.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
@@ -44,9 +45,17 @@ using testing_support::write_file;
 
 void press(int key) { wxUIActionSimulator().Char(key); }
 
-// Runs act once the dialog is modal, active and the control has the focus.
+// The dialog is modal and active, the control has the focus, and nothing
+// queued is left to move it: a dialog gives its first field the focus by a
+// queued call, which a busy machine may run only after the toolkit has put
+// the focus there already, and after a test has moved it on.
+bool focus_settled_on(wxDialog* dialog, wxWindow* control) {
+    return dialog->IsModal() && dialog->IsActive() && holds_focus(control) && !wxTheApp->HasPendingEvents();
+}
+
+// Runs act once the focus has settled on the control.
 void once_focused(wxDialog* dialog, wxWindow* control, std::function<void()> act) {
-    when_ready([=] { return dialog->IsModal() && dialog->IsActive() && holds_focus(control); }, std::move(act));
+    when_ready([=] { return focus_settled_on(dialog, control); }, std::move(act));
 }
 
 // Runs act after the event loop has had a moment with nothing to wait for.
@@ -62,7 +71,7 @@ void after_a_moment(std::function<void()> act) {
 // failure a while later instead of waiting for ever.
 void press_button(wxDialog* dialog, wxWindow* button) {
     button->SetFocus();
-    when_ready(settled([=] { return dialog->IsModal() && dialog->IsActive() && holds_focus(button); }), [dialog] {
+    when_ready(settled([=] { return focus_settled_on(dialog, button); }), [dialog] {
         press(WXK_SPACE);
         wxWeakRef<wxDialog> pressed(dialog);
         when_ready([pressed] { return !pressed || !pressed->IsModal(); },
