@@ -313,7 +313,7 @@ void MainWindow::firstscreen() {
     };
     for (const auto& [label, command] : commands) {
         wxButton* button = named_button(home, label);
-        button->Bind(wxEVT_BUTTON, [this, label = std::string(label), command](wxCommandEvent&) {
+        button->Bind(wxEVT_BUTTON, [this, label = std::string(label), command = command](wxCommandEvent&) {
             _posted(label, command);
         });
         sizer->Add(button, 0, wxEXPAND | wxALL, 5);
@@ -345,7 +345,7 @@ void MainWindow::format_screen(const std::string& game_format) {
     wxButton* first = nullptr;
     for (const auto& [label, command] : commands) {
         wxButton* button = named_button(screen, label);
-        button->Bind(wxEVT_BUTTON, [this, label = std::string(label), command](wxCommandEvent&) {
+        button->Bind(wxEVT_BUTTON, [this, label = std::string(label), command = command](wxCommandEvent&) {
             _posted(label, command);
         });
         sizer->Add(button, 0, wxEXPAND | wxALL, 5);

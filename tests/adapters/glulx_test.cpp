@@ -719,13 +719,15 @@ TEST(RemGlkAdapter, TimerValuesTurnItOnOrOff) {
 TEST(RemGlkAdapter, ANewTimerRequestDuringATickLeavesOneChain) {
     // The fake stops reading until a tick blocks in the middle of its write;
     // the request for 40 ms comes meanwhile. Were that tick to arm another
-    // one afterwards, two chains would tick more often than the 400 ms allow
-    // for one.
+    // one afterwards, two chains would tick twice as often as one: 50 ticks
+    // in the second counted, against 25. The fake counts the ticks as it
+    // reads them, so a pause of its own on a busy machine brings those that
+    // waited meanwhile into the count: half a chain's worth is allowed for.
     Game game("expect-init\npipe-size 4096\n" + stanza(R"({"gen": 1, "timer": 1})") + "sleep 700\n" +
               stanza(R"({"gen": 2, "timer": 40, "input": [{"id": 1, "type": "line"}]})") +
               "sleep 100\n"
               "expect-type line\n"
-              "timers-at-most 12 400\n"
+              "timers-at-most 37 1000\n"
               "exit 0\n");
     RemGlkAdapter& adapter = game.start();
     ASSERT_TRUE(game.session.next("mode: line"));

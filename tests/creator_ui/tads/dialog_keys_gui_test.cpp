@@ -99,7 +99,7 @@ private:
         const auto timeout = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         testing_support::when_ready(
             [this, timeout] { return _steps.front().ready() || std::chrono::steady_clock::now() > timeout; },
-            [this, timeout] {
+            [this] {
                 Step step = std::move(_steps.front());
                 _steps.pop_front();
                 if (!step.ready()) {

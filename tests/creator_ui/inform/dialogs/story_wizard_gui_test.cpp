@@ -165,7 +165,7 @@ TEST_F(StoryWizard, ShownItFocusesTheTitleAndEnterIsOkEscapeCancel) {
                         form.goal_target->SetFocus();
                     }
                     wxWindow* field = enter ? static_cast<wxWindow*>(form.goal_target) : form.title;
-                    testing_support::when_ready([&form, field] { return holds_focus(field); }, [enter] {
+                    testing_support::when_ready([field] { return holds_focus(field); }, [enter] {
                         wxUIActionSimulator().Char(enter ? WXK_RETURN : WXK_ESCAPE);
                     });
                 });

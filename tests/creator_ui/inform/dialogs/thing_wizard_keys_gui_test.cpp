@@ -150,7 +150,9 @@ TEST(WizardKindKeys, ArrowKeysWalkTheObjectKindsAndEachEnablesItsControlsAtOnce)
     std::vector<std::pair<int, int>> walk;
     for (int kind = 1; kind < 8; ++kind) walk.push_back({WXK_DOWN, kind});
     walk.push_back({WXK_UP, 6});
-    for (auto [key, kind] : walk) {
+    for (const std::pair<int, int>& move : walk) {
+        const int key = move.first;
+        const int kind = move.second;
         steps.push_back(press(dialog->kind, key));
         steps.push_back({[=] { return dialog->kind->GetSelection() == kind; },
                          [=] {
