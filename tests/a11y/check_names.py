@@ -373,14 +373,16 @@ def tab_round(session, key, start, limit=40):
     return passed, silent, "limit"
 
 
-def check_tab_cycle(session, label, failures, limit=40):
+def check_tab_cycle(session, label, failures, limit=40, both_ways=False):
     """Tab round the window once: every control is heard by its name as it takes the focus.
 
     Some widgets that take the focus are not in the tree (the button inside the
     toolkit's combo box), so the tree walk cannot see them; the focus event
     tells what a screen reader says. Ends where it began. The toolkit's
     file-name field keeps Tab for completing names, so where Tab does not move
-    the focus, the walk goes round with Shift+Tab.
+    the focus, the walk goes round with Shift+Tab. With `both_ways`, Shift+Tab
+    goes round as well, and focus that stops moving anywhere but where it
+    began is a trap.
     """
     start = FOCUS.last()
     if start is None:
@@ -388,43 +390,23 @@ def check_tab_cycle(session, label, failures, limit=40):
         return
     for key in ("Tab", "shift+Tab"):
         passed, silent, ended = tab_round(session, key, start, limit)
-        stops = len(passed)
-        if ended == "limit":
-            failures.append(f"{label}: {key} did not come back to {start[1]!r} within {limit} presses")
-        if stops or key != "Tab":
-            break
-        print(f"note: {label}: Tab stays on {start[1]!r}; going round with Shift+Tab")
-    if silent:
-        failures.append(f"{label}: {key} reaches controls heard without a name: {', '.join(silent)}")
-    else:
-        print(f"ok: {label}: {key} round {stops + 1} controls, each heard by its name")
-
-
-def check_tab_rounds(session, label, failures, limit=40):
-    """Tab round the window, then Shift+Tab round it: each comes back to where it began, every control
-    on the way heard by its name. Focus that stops moving anywhere but there is a trap."""
-    start = FOCUS.last()
-    if start is None:
-        failures.append(f"{label}: no focus heard before the Tab rounds")
-        return
-    for key in ("Tab", "shift+Tab"):
-        passed, silent, ended = tab_round(session, key, start, limit)
-        stops = len(passed)
         if silent:
             failures.append(f"{label}: {key} reaches controls heard without a name: {', '.join(silent)}")
         if ended == "limit":
-            failures.append(f"{label}: {key} did not come back to {start[1]!r} within {limit} presses")
-        elif ended == "still" and stops:
+            failures.append(f"{label}: {key} did not come back to {start[1]!r} within {limit} presses; the last "
+                            f"heard: {', '.join(map(repr, passed[-6:]))}")
+        elif ended == "still" and passed and both_ways:
             heard = FOCUS.last()
-            failures.append(f"{label}: {key} stays on {heard[0]} {heard[1]!r}, {stops} controls from {start[1]!r}: "
-                            f"a trap")
-            # Back to the start for the other direction, if the keys still can.
+            failures.append(f"{label}: {key} stays on {heard[0]} {heard[1]!r}, {len(passed)} controls from "
+                            f"{start[1]!r}: a trap")
             return
-        elif ended == "still":
+        elif ended == "still" and not passed:
             print(f"note: {label}: {key} stays on {start[1]!r}, the window's only stop for it")
         elif not silent:
-            print(f"ok: {label}: {key} comes back round {stops + 1} controls, each heard by its name: "
+            print(f"ok: {label}: {key} comes back round {len(passed) + 1} controls, each heard by its name: "
                   f"{', '.join(map(repr, [start[1], *passed]))}")
+        if not both_ways and (passed or key != "Tab"):
+            break
 
 
 def expect_focus(window, name, label, failures, roles=None):
@@ -1265,6 +1247,30 @@ def scenario_catalogue_boxes(session, failures):
                  roles=("push button",))
 
 
+def creator_hub(session, label, failures):
+    """From the home screen by keys: the creator's first window, focused on its first button, or None."""
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return None
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return None
+    return creator
+
+
+def new_project_dialog(session, label, failures):
+    """From the home screen by keys: the new-project dialog, focused on the project's name, or None."""
+    if creator_hub(session, label, failures) is None:
+        return None
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+        return None
+    return new
+
+
 def scenario_creator_window(session, failures):
     label = "creator window"
     frame = main_frame(session, failures)
@@ -2046,13 +2052,8 @@ def scenario_story_consequence_dialog(session, failures):
 def scenario_creator_new_project(session, failures):
     """In the creator by keys: New project, a name, Enter; the project comes up in the explorer."""
     label = "creator new project"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
+    creator = creator_hub(session, label, failures)
+    if creator is None:
         return
     session.keys("Return")
     new = dialog(session, "Create a new interactive fiction project", label, failures)
@@ -2757,17 +2758,8 @@ def scenario_story_events_browser(session, failures):
 def scenario_gamebook_editor_window(session, failures):
     """From the home screen by keys: a new choice-based gamebook, then its editor window walked."""
     label = "gamebook editor window"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return
     session.type("Harbour Tales")
     if not choose_by_key(session, "Tab", "Author name, optional", "text", label, failures):
@@ -2835,13 +2827,8 @@ def scenario_gamebook_editor_window(session, failures):
 def scenario_tads_workspace_window(session, failures):
     """By keys from the home screen: a new TADS 3 project, and its window with the focus on the explorer."""
     label = "TADS workspace window"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
+    creator = creator_hub(session, label, failures)
+    if creator is None:
         return
     session.keys("Return")
     new = dialog(session, "Create a new interactive fiction project", label, failures)
@@ -2922,17 +2909,8 @@ CREATOR_MENUS = [
 
 def open_creator_project(session, label, failures, name):
     """Home, Create a game, New project, a name and Enter: the creator with the project loaded, or None."""
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return None
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return None
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return None
     session.type(name)
     session.keys("Return")
@@ -3463,17 +3441,8 @@ def scenario_creator_story_events(session, failures):
     """A new project by keys: the story wizard by itself, Enter at the replace question; then Ctrl+E and
     two new events from the browser, which comes back each time with the focus inside."""
     label = "creator story events"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return
     session.type("Beacon")
     session.keys("Return")
@@ -3536,17 +3505,8 @@ def scenario_creator_story_events(session, failures):
 def open_new_gamebook(session, label, failures, name):
     """From the home screen by keys: a new choice-based gamebook named `name`; its editor window, the passage
     list focused, or None."""
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return None
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return None
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return None
     session.type(name)
     if not choose_by_key(session, "Tab", "Author name, optional", "text", label, failures):
@@ -3734,17 +3694,8 @@ def scenario_gamebook_window_menus(session, failures):
 
 def open_tads_window(session, label, failures, name):
     """Home, Create a game, a new TADS 3 project by keys: its window with the explorer focused, or None."""
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return None
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return None
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return None
     session.type(name)
     tads = "Parser interactive fiction with TADS 3 - players type commands"
@@ -4219,18 +4170,29 @@ def walk_by_keys(session, title, first, back_window, back_to, label, failures, r
     if while_open is not None:
         while_open(window)
     check_window(window, label, failures)
-    check_tab_rounds(session, label, failures)
+    check_tab_cycle(session, label, failures, both_ways=True)
     close_with(session, list(close), title, label, failures)
     expect_focus(back_window, back_to, f"{label}: closed", failures, roles=back_roles)
     return True
 
 
+def shared_tools_folder():
+    """Where the real compilers are kept beside the source tree; QUILL_SHARED_TOOLS may name another."""
+    return os.path.normpath(os.environ.get("QUILL_SHARED_TOOLS") or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "tools"))
+
+
 def shared_tool(name):
-    """The folder of a real compiler beside the source tree (QUILL_SHARED_TOOLS may name another), or None."""
-    folder = os.environ.get("QUILL_SHARED_TOOLS") or os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "tools")
-    folder = os.path.join(os.path.normpath(folder), name)
+    """The folder of that real compiler, or None."""
+    folder = os.path.join(shared_tools_folder(), name)
     return folder if os.path.isdir(folder) else None
+
+
+def shared_tool_missing(name):
+    """The skip's reason, in the words the tests' own (tests/support/shared_tools.h) use, which scripts/test
+    lists first: a clone without the shared folder is never taken for a green run."""
+    return (f"shared compiler missing: {os.path.join(shared_tools_folder(), name)} is absent, so this test, which "
+            f"builds with the real compiler, did not run.")
 
 
 def remember_tool(session, key, path):
@@ -4243,7 +4205,7 @@ def remember_tool(session, key, path):
 def prepare_real_inform(session):
     shared = shared_tool("inform7")
     if shared is None:
-        session.skipped = "the shared Inform 7 folder is absent, so this scenario, which builds with it, did not run"
+        session.skipped = shared_tool_missing("inform7")
         return
     # Inform rebuilds a kit inside its own folder when the kit's times look
     # stale, and the shared one is read-only: a copy keeping the times.
@@ -4268,17 +4230,8 @@ def scenario_inform_build_windows(session, failures):
     transcript comparison and export chooser. Each arrives on a named control, Tab and Shift+Tab come back
     round, Escape closes it and the focus is back on what opened it."""
     label = "Inform build windows"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return
     session.type("Cellar")
     where = f"{label}: Browse chooser"
@@ -4347,7 +4300,7 @@ def scenario_inform_build_windows(session, failures):
     if studio is None or not expect_focus(studio, "Recorded builds", where, failures):
         return
     check_window(studio, where, failures)
-    check_tab_rounds(session, where, failures)
+    check_tab_cycle(session, where, failures, both_ways=True)
     session.keys("shift+Tab")
     if not expect_focus(studio, "Development sections", f"{where}: the page tabs", failures,
                         roles=("page tab list",)):
@@ -4394,7 +4347,7 @@ def scenario_inform_build_windows(session, failures):
 def prepare_real_tads(session):
     shared = shared_tool("tads3")
     if shared is None:
-        session.skipped = "the shared TADS 3 folder is absent, so this scenario, which builds with it, did not run"
+        session.skipped = shared_tool_missing("tads3")
         return
     remember_tool(session, "t3make", os.path.join(shared, "bin", "t3make"))
     # A project the compiler refuses: an object whose identifier is the
@@ -4421,13 +4374,8 @@ def scenario_tads_build_windows(session, failures):
     package made. Each window arrives on a named control, Tab and Shift+Tab come back round, Escape
     closes it and the focus is back on what opened it."""
     label = "TADS build windows"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
+    creator = creator_hub(session, label, failures)
+    if creator is None:
         return
     where = f"{label}: Open project chooser"
     if not tab_to(session, "Open project", where, failures):
