@@ -4449,8 +4449,9 @@ def prepare_page_opener(session):
 
 def scenario_gamebook_release_windows(session, failures):
     """A new gamebook by keys: its preview opened in the browser (which is no window of ours: it is heard,
-    and the focus stays), its HTML release and "Show passages linking here", each box arriving on a named
-    control, Tab and Shift+Tab coming back round, Escape closing it and the focus back on the passages."""
+    and the focus stays), its HTML release and, with a choice added, "Show passages linking here", each
+    box arriving on a named control, Tab and Shift+Tab coming back round, Escape closing it and the focus
+    back on the passages."""
     label = "gamebook release windows"
     window = open_new_gamebook(session, label, failures, "Tide Tales")
     if window is None:
@@ -4475,10 +4476,30 @@ def scenario_gamebook_release_windows(session, failures):
     session.keys("ctrl+F11")
     walk_by_keys(session, "Release built", "OK", window, "Passage list", f"{label}: HTML release", failures,
                  roles=("push button",))
+    # A choice that leads back to the only passage: the passage then has a link to show.
+    where = f"{label}: incoming links"
+    session.keys("ctrl+shift+c")
+    choice = dialog(session, "Choice details", where, failures)
+    if choice is None or not expect_focus(choice, "Choice text", where, failures, roles=("text",)):
+        return
+    session.type("Wait a while")
+    close_with(session, ["Return"], "Choice details", where, failures)
+    for _ in range(12):
+        if (FOCUS.last() or ("", ""))[1] == "Passage list":
+            break
+        session.keys("shift+Tab")
+    else:
+        failures.append(f"{where}: Shift+Tab never came back to the passage list; heard {FOCUS.last()!r}")
+        return
     # The passage popup, opened with Add highlighted: Edit, Duplicate, Show passages linking here.
     session.keys("shift+F10", "Down", "Down", "Down", "Return")
-    walk_by_keys(session, "Incoming passage links", "OK", window, "Passage list", f"{label}: incoming links",
-                 failures, roles=("push button",))
+
+    def lists_the_link(box):
+        if not any("Beginning: Wait a while" in (text_of(obj) or obj.name or "") for obj, _ in walk(box)):
+            failures.append(f"{where}: the box does not list the link from the beginning\n{describe_tree(box)}")
+
+    walk_by_keys(session, "Incoming passage links", "OK", window, "Passage list", where, failures,
+                 roles=("push button",), while_open=lists_the_link)
 
 
 SCENARIOS = [
