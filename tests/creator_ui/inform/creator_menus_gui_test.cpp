@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/uiaction.h>
@@ -300,9 +301,27 @@ protected:
             void Exit(wxDialog*) override {}
         } cancel;
         cancel.Register();
+        // The key's release comes through after its press has been handled:
+        // on a machine loaded to every core that may take longer than any
+        // fixed wait, and a command seen late would be counted to the next
+        // key. A key that opens one of the toolkit's menus releases into the
+        // menu, unseen here; for it the wait ends after a while.
+        struct ReleaseSeen : wxEventFilter {
+            int key = 0;
+            bool seen = false;
+            int FilterEvent(wxEvent& event) override {
+                if (event.GetEventType() == wxEVT_KEY_UP && static_cast<wxKeyEvent&>(event).GetKeyCode() == key)
+                    seen = true;
+                return Event_Skip;
+            }
+        } release;
+        release.key = key;
+        wxEvtHandler::AddFilter(&release);
         keys.Char(key, modifiers);
-        pump_until([&] { return !ran.empty(); }, std::chrono::milliseconds(1500));
+        pump_until([&] { return release.seen || !ran.empty(); }, std::chrono::seconds(3));
+        pump_until([&] { return release.seen; }, std::chrono::milliseconds(1500));
         pump_for(std::chrono::milliseconds(150));
+        wxEvtHandler::RemoveFilter(&release);
         cancel.Unregister();
         return ran;
     }
