@@ -295,7 +295,9 @@ TEST_F(Creator, FocusReturnsToTheExplorerLaterAndSaysWhatIsSelected) {
         const auto asked = std::chrono::steady_clock::now();
         window->_restore_explorer_focus();
         pump_once();
-        EXPECT_FALSE(in_explorer()) << "not at once";
+        // A loaded machine may spend the whole delay in one turn of the loop.
+        if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(100))
+            EXPECT_FALSE(in_explorer()) << "not at once";
         ASSERT_TRUE(pump_until(in_explorer));
         EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(100));
         pump_for(std::chrono::milliseconds(150));

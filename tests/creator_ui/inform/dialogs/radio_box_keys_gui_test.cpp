@@ -38,7 +38,7 @@ void press_in(wxDialog* dialog, wxRadioBox* box, std::vector<int> keys, std::fun
         testing_support::when_ready([box, before] { return box->GetSelection() != before; },
                                     [step, at] { (*step)(at + 1); }, std::chrono::seconds(10));
     };
-    testing_support::when_ready([=] { return dialog->IsModal() && dialog->IsActive() && holds_focus(box); },
+    testing_support::when_ready([=] { return dialog->IsModal() && testing_support::focus_settled_on(dialog, box); },
                                 [=] {
                                     EXPECT_TRUE(holds_focus(box)) << "the radio box has the focus";
                                     (*step)(0);
@@ -66,9 +66,11 @@ TEST(CreatorRadioBoxKeys, AnArrowKeyChangesTheAuthoringModeAndItsDescription) {
 TEST(CreatorRadioBoxKeys, AnArrowKeyChangesTheNewProjectsStoryType) {
     auto* dialog = new NewProjectDialog(nullptr, "/tmp");
     std::vector<std::string> types;
-    // The first focus is in the name field; the story type is focused by hand.
-    testing_support::when_ready([=] { return dialog->IsModal() && holds_focus(dialog->name); },
-                                [=] { dialog->project_type->SetFocus(); });
+    // The first focus is in the name field; the story type is focused by
+    // hand once the dialog's own first focus has come.
+    testing_support::when_ready(
+        [=] { return dialog->IsModal() && testing_support::focus_settled_on(dialog, dialog->name); },
+        [=] { dialog->project_type->SetFocus(); });
     press_in(dialog, dialog->project_type, {WXK_RIGHT, WXK_RIGHT, WXK_LEFT},
              [&] { types.push_back(dialog->values().project_type); });
     EXPECT_EQ(types, (std::vector<std::string>{"tads3", "gamebook", "tads3"}));

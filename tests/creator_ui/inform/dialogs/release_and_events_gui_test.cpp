@@ -5,7 +5,6 @@
 // loops that open a fresh dialog after Refresh or after an action.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
@@ -45,12 +44,9 @@ using testing_support::write_file;
 
 void press(int key) { wxUIActionSimulator().Char(key); }
 
-// The dialog is modal and active, the control has the focus, and nothing
-// queued is left to move it: a dialog gives its first field the focus by a
-// queued call, which a busy machine may run only after the toolkit has put
-// the focus there already, and after a test has moved it on.
+// The dialog is modal and the focus has settled on the control.
 bool focus_settled_on(wxDialog* dialog, wxWindow* control) {
-    return dialog->IsModal() && dialog->IsActive() && holds_focus(control) && !wxTheApp->HasPendingEvents();
+    return dialog->IsModal() && testing_support::focus_settled_on(dialog, control);
 }
 
 // Runs act once the focus has settled on the control.
