@@ -318,6 +318,62 @@ def scenario_player_speech(session, orca, failures):
     expect_not_spoken_by_the_program(session, OPENING, label, failures)
 
 
+def scenario_wizard_and_item_menu(session, orca, failures):
+    """A new Inform project by keys: the story wizard heard by its title and its first field's name; the
+    explorer's item menu by Shift+F10, heard named for the row it acts on, with its first item."""
+    label = "Orca: story wizard"
+    frame = a11y.main_frame(session, failures)
+    if frame is None or not a11y.expect_focus(frame, "Z-machine games", label, failures):
+        return
+    a11y.press_home_button(session, "Create a game")
+    if a11y.dialog(session, "Create interactive fiction", label, failures) is None:
+        return
+    session.keys("Return")
+    if a11y.dialog(session, "Create a new interactive fiction project", label, failures) is None:
+        return
+    session.type("Quay")
+    mark = orca.press(session, "Return")
+    if a11y.dialog(session, "Story wizard", label, failures) is None:
+        return
+    orca.expect(["Story wizard", "Story title text"], mark, label, failures)
+    if not a11y.escape_story_wizard(session, label, failures):
+        return
+    window = a11y.dialog(session, "Quay - Interactive fiction creator", label, failures)
+    if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
+    label = "Orca: the explorer's item menu"
+    mark = orca.press(session, "Down")
+    if not orca.expect("Starting Room", mark, f"{label}: the room", failures):
+        return
+    mark = orca.press(session, "shift+F10")
+    orca.expect(["Starting Room menu", "Edit details"], mark, label, failures)
+    session.keys("Escape")
+
+
+def scenario_tads_panes_and_menu(session, orca, failures):
+    """The TADS window: Shift+Tab twice from the explorer goes round the source and back, every stop heard by
+    its name; the explorer's menu by Shift+F10 heard named for its row, with its first item."""
+    label = "Orca: TADS window"
+    window = a11y.open_tads_window(session, label, failures, "Harbour")
+    if window is None:
+        return
+    # Once the opening's result has been read: a key cuts it off.
+    orca.wait_for("Opened TADS 3 parser project", 0)
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "shift+Tab")
+    orca.expect("Generated TADS source read only text", mark, f"{label}: Shift+Tab", failures)
+    mark2 = orca.press(session, "shift+Tab")
+    orca.expect("Starting Room", mark2, f"{label}: Shift+Tab again", failures)
+    bare = [text for text in orca.said_since(mark) if text.strip(". ") == "text"]
+    if bare:
+        failures.append(f"{label}: a field was heard without a name:\n{orca.describe(mark)}")
+    else:
+        print(f"ok: {label}: no field heard without a name")
+    mark = orca.press(session, "shift+F10")
+    orca.expect(["Starting Room [start] menu", "Add room"], mark, f"{label}: the explorer's menu", failures)
+    session.keys("Escape")
+
+
 def expect_not_said(orca, mark, phrase, label, failures):
     said = [text for text in orca.said_since(mark) if phrase in text]
     if said:
@@ -341,6 +397,8 @@ SCENARIOS = [
     (scenario_tads_result, None),
     (scenario_gamebook_result, None),
     (scenario_player_speech, a11y.prepare_two_rooms),
+    (scenario_wizard_and_item_menu, None),
+    (scenario_tads_panes_and_menu, None),
 ]
 
 
