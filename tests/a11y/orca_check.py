@@ -48,10 +48,6 @@ SAID_TIMEOUT = 20.0
 # How long a result must go on uncut to count as heard: Orca reads a short
 # sentence in about that time.
 WHOLE_SECONDS = 2.0
-# The toolkit's own fault, which a screen reader brings out: asked for the
-# header cells of a row in a list without column headers (the explorers),
-# the accessibility bridge frees a list the toolkit never made.
-ORCA_TOOLKIT_FAULTS = ("g_ptr_array_unref: assertion 'array' failed",)
 
 
 def _status_property(method, *arguments):
@@ -425,8 +421,7 @@ def run(scenario, prepare, binary, failures):
             print(orca.describe(0))
         orca.close()
     if session is not None:
-        criticals = [line for line in session.toolkit_criticals()
-                     if not any(fault in line for fault in ORCA_TOOLKIT_FAULTS)]
+        criticals = session.toolkit_criticals()
         if criticals:
             failures.append(f"{scenario.__name__}: the toolkit complained on the error stream:\n  " +
                             "\n  ".join(criticals))
