@@ -3084,6 +3084,30 @@ def scenario_gamebook_choice_dialog(session, failures):
     cancel_dialog_host(session, "Choice details", label, failures)
 
 
+def scenario_gamebook_choice_refusal(session, failures):
+    """Choice details with its text emptied: Enter is refused with a box, and once the box is closed the focus
+    is back in the empty text, the field the refusal names."""
+    label = "gamebook choice refusal"
+    window = dialog(session, "Choice details", label, failures)
+    if window is None or not expect_focus(window, "Choice text", label, failures, roles=("text",)):
+        return
+    session.keys("ctrl+a", "BackSpace")
+    # Enter in the field, and OK pressed from the button itself.
+    for where, keys in (("Enter in the text", ["Return"]), ("OK", ["space"])):
+        where = f"{label}: {where}"
+        if keys == ["space"] and not tab_to(session, "OK", where, failures):
+            return
+        session.keys(*keys)
+        if dialog(session, "Could not edit choice", where, failures) is None:
+            return
+        close_with(session, ["Return"], "Could not edit choice", where, failures)
+        expect_focus(window, "Choice text", f"{where}: after the box", failures, roles=("text",))
+        # Where a later move of the focus would show.
+        time.sleep(1.0)
+        expect_focus(window, "Choice text", f"{where}: a moment later", failures, roles=("text",))
+    cancel_dialog_host(session, "Choice details", label, failures)
+
+
 def scenario_gamebook_random_choice_dialog(session, failures):
     label = "gamebook random choice dialog"
     window = dialog(session, "Add random choice", label, failures)
@@ -4314,6 +4338,7 @@ SCENARIOS = [
     (scenario_story_wizard, prepare_creator_dialog("story_wizard")),
     (scenario_gamebook_random_destination_editor, prepare_creator_dialog("gamebook_random_destinations")),
     (scenario_gamebook_choice_dialog, prepare_creator_dialog("gamebook_choice")),
+    (scenario_gamebook_choice_refusal, prepare_creator_dialog("gamebook_choice")),
     (scenario_gamebook_random_choice_dialog, prepare_creator_dialog("gamebook_random_choice")),
     (scenario_gamebook_variable_dialog, prepare_creator_dialog("gamebook_variable")),
     (scenario_gamebook_item_dialog, prepare_creator_dialog("gamebook_item")),
