@@ -186,8 +186,8 @@ class Orca:
 
 
 def scenario_creator_result(session, orca, failures):
-    """The player's home screen, the creator opened from it, a new Inform project and Add Room by keys:
-    Orca says the window and the focused button, and the result of the command."""
+    """The player's home screen, the creator opened from it, a new Inform project, the explorer's item menu
+    and Add Room by keys: Orca says each window and the focused control, and the result of the command."""
     label = "Orca: home screen"
     frame = a11y.main_frame(session, failures)
     if frame is None:
@@ -217,11 +217,25 @@ def scenario_creator_result(session, orca, failures):
     mark = orca.press(session, "shift+Tab")
     orca.expect("Project name text", mark, f"{label}: back to the name", failures)
     label = "Orca: story wizard"
-    orca.press(session, "Return")
+    mark = orca.press(session, "Return")
+    if a11y.dialog(session, "Story wizard", label, failures) is None:
+        return
+    # Heard by its title and its first field's name, not by its page tab alone.
+    orca.expect(["Story wizard", "Story title text"], mark, label, failures)
     if not a11y.escape_story_wizard(session, label, failures):
         return
     window = a11y.dialog(session, "Lighthouse - Interactive fiction creator", label, failures)
     if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
+    label = "Orca: the explorer's item menu"
+    mark = orca.press(session, "Down")
+    if not orca.expect("Starting Room", mark, f"{label}: the room", failures):
+        return
+    # Named for the row it acts on, its first item heard at once.
+    mark = orca.press(session, "shift+F10")
+    orca.expect(["Starting Room menu", "Edit details"], mark, label, failures)
+    session.keys("Escape")
+    if not a11y.expect_focus(window, "Project explorer", f"{label}: after Escape", failures):
         return
     label = "Orca: Add Room in the Inform creator"
     mark = add_and_hear(session, orca, "ctrl+shift+r", "Add a room", "Kitchen", "Added room", label, failures)
@@ -330,38 +344,6 @@ def scenario_player_speech(session, orca, failures):
     expect_not_spoken_by_the_program(session, OPENING, label, failures)
 
 
-def scenario_wizard_and_item_menu(session, orca, failures):
-    """A new Inform project by keys: the story wizard heard by its title and its first field's name; the
-    explorer's item menu by Shift+F10, heard named for the row it acts on, with its first item."""
-    label = "Orca: story wizard"
-    frame = a11y.main_frame(session, failures)
-    if frame is None or not a11y.expect_focus(frame, "Z-machine games", label, failures):
-        return
-    a11y.press_home_button(session, "Create a game")
-    if a11y.dialog(session, "Create interactive fiction", label, failures) is None:
-        return
-    session.keys("Return")
-    new = a11y.dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not type_into_field(session, new, "Quay", label, failures):
-        return
-    mark = orca.press(session, "Return")
-    if a11y.dialog(session, "Story wizard", label, failures) is None:
-        return
-    orca.expect(["Story wizard", "Story title text"], mark, label, failures)
-    if not a11y.escape_story_wizard(session, label, failures):
-        return
-    window = a11y.dialog(session, "Quay - Interactive fiction creator", label, failures)
-    if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
-        return
-    label = "Orca: the explorer's item menu"
-    mark = orca.press(session, "Down")
-    if not orca.expect("Starting Room", mark, f"{label}: the room", failures):
-        return
-    mark = orca.press(session, "shift+F10")
-    orca.expect(["Starting Room menu", "Edit details"], mark, label, failures)
-    session.keys("Escape")
-
-
 def scenario_tads_panes_and_menu(session, orca, failures):
     """The TADS window: Shift+Tab twice from the explorer goes round the source and back, every stop heard by
     its name; the explorer's menu by Shift+F10 heard named for its row, with its first item."""
@@ -409,7 +391,6 @@ SCENARIOS = [
     (scenario_tads_result, None),
     (scenario_gamebook_result, None),
     (scenario_player_speech, a11y.prepare_two_rooms),
-    (scenario_wizard_and_item_menu, None),
     (scenario_tads_panes_and_menu, None),
 ]
 
