@@ -237,6 +237,15 @@ def scenario_creator_result(session, orca, failures):
     session.keys("Escape")
     if not a11y.expect_focus(window, "Project explorer", f"{label}: after Escape", failures):
         return
+    label = "Orca: world map"
+    mark = orca.press(session, "ctrl+m")
+    if a11y.dialog(session, "World map", label, failures) is None:
+        return
+    # Its title, then the list the focus is in, by name and role.
+    orca.expect(["World map", "Room connections", "table"], mark, label, failures)
+    session.keys("Escape")
+    if not session.gone("World map") or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
     label = "Orca: Add Room in the Inform creator"
     mark = add_and_hear(session, orca, "ctrl+shift+r", "Add a room", "Kitchen", "Added room", label, failures)
     if mark is None:
