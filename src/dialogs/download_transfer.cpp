@@ -9,7 +9,7 @@
 #include "platform/threads.h"
 #include "util/errors.h"
 #include "util/text.h"
-#include "util/uuid.h"
+#include "services/uuid.h"
 
 namespace quill {
 

@@ -47,10 +47,8 @@ int run(int argc, char** argv) {
         setenv("QUILLMERE_DEBUG", "1", 1);
         quill::debug_print("Debug mode enabled.");
     }
-    // The client library may have to start the speech server first; that
-    // happens while the windows are built, not when the first text is spoken.
-    quill::SPEECH.connect_in_background();
-    // So does the reading of the fonts the first window needs.
+    // The fonts the first window needs are read on a thread of their own
+    // while the toolkit starts and the window is built.
     quill::platform::start_reading_fonts();
 
     wxApp::SetInstance(new PlayerApp());
@@ -77,6 +75,11 @@ int run(int argc, char** argv) {
     hooks.start_update_check = [](const std::string& title, const std::string& version, int portable) {
         quill::updator::run(title, version, portable);
     };
+    // The speech client may start a server of its own by forking this
+    // process: done while the window is built, that copy competes with it, so
+    // it waits for the first turn of the loop. Nothing is spoken before then;
+    // a text that comes first would connect at once.
+    hooks.connect_speech = [] { quill::SPEECH.connect_in_background(); };
     hooks.crash_toolkit = quill::wx_crash_toolkit();
 
     int code = quill::run_player(hooks, quill::APP_DIRECTORY, quill::platform::home_folder());

@@ -169,7 +169,10 @@ int run_with_reporter(const StartupHooks& hooks, const fs::path& app_directory, 
         return 1;
     }
     hooks.build_main_window(save_directory);
-    hooks.call_after([start = hooks.start_update_check, app_directory] { _start_updater(start, app_directory); });
+    hooks.call_after([connect = hooks.connect_speech, start = hooks.start_update_check, app_directory] {
+        if (connect) connect();
+        _start_updater(start, app_directory);
+    });
     hooks.run_event_loop();
     return 0;
 }

@@ -105,12 +105,17 @@ struct StartupHooks {
     std::function<int()> run_event_loop;
     // Called on the first turn of the event loop; none starts no update check.
     UpdateCheckStart start_update_check;
+    // Called on the first turn of the event loop, before the update check:
+    // the connection to the speech server, which the first window does not
+    // wait for (none connects nothing).
+    std::function<void()> connect_speech;
     // The crash reporter's dialog and toolkit pieces.
     std::shared_ptr<CrashToolkit> crash_toolkit;
 };
 
 // Start-up after the GUI application object exists: crash reporter, save
-// directory, main window, update check, event loop. Returns the exit code;
+// directory, main window, then, once the loop runs, the speech connection and
+// the update check. Returns the exit code;
 // an error that escapes goes to the process-wide failure hook (the crash
 // reporter's, while it lives) and gives 1.
 int run_player(const StartupHooks& hooks, const std::filesystem::path& app_directory,

@@ -49,13 +49,18 @@ bool screen_reader_running() {
 }
 
 struct ScreenReaderNotice::Labels {
+    void make();
+
+    wxWeakRef<wxWindow> parent;
+    bool made = false;
     std::array<wxWeakRef<wxStaticText>, LABELS> labels;
     std::size_t next = 0;
 };
 
-ScreenReaderNotice::ScreenReaderNotice(wxWindow* parent) : _labels(std::make_unique<Labels>()) {
-    if (!parent) return;
-    for (wxWeakRef<wxStaticText>& slot : _labels->labels) {
+void ScreenReaderNotice::Labels::make() {
+    if (made || !parent || parent->IsBeingDeleted()) return;
+    made = true;
+    for (wxWeakRef<wxStaticText>& slot : labels) {
         // Outside every sizer, a pixel in size, and transparent: still mapped
         // when shown, and so showing to a screen reader, but never seen over
         // the controls.
@@ -71,6 +76,17 @@ ScreenReaderNotice::ScreenReaderNotice(wxWindow* parent) : _labels(std::make_uni
     }
 }
 
+ScreenReaderNotice::ScreenReaderNotice(wxWindow* parent) : _labels(std::make_shared<Labels>()) {
+    if (!parent) return;
+    _labels->parent = parent;
+    // Four more widgets made and named before a window first shows delay it,
+    // and nothing is told before the loop runs. A parent that goes first
+    // takes the call with it.
+    parent->CallAfter([labels = std::weak_ptr<Labels>(_labels)] {
+        if (const std::shared_ptr<Labels> alive = labels.lock()) alive->make();
+    });
+}
+
 ScreenReaderNotice::~ScreenReaderNotice() {
     for (wxWeakRef<wxStaticText>& slot : _labels->labels) {
         wxStaticText* label = slot;
@@ -79,6 +95,7 @@ ScreenReaderNotice::~ScreenReaderNotice() {
 }
 
 void ScreenReaderNotice::show(const std::string& text) {
+    _labels->make();
     for (wxWeakRef<wxStaticText>& slot : _labels->labels) {
         wxStaticText* label = slot;
         if (label && !label->IsBeingDeleted()) label->Hide();

@@ -23,7 +23,9 @@ bool screen_reader_running();
 // next of a few labels, and only the latest shows. They take no place in the
 // window's layout and draw nothing, so the window shows no second copy of
 // its own status text. The labels belong to `parent`, which may destroy
-// them first; `show` then does nothing.
+// them first; `show` then does nothing. They are made on the next turn of
+// the event loop, or by the first `show` if it comes sooner, so that a
+// window shows without waiting for them.
 class ScreenReaderNotice {
 public:
     explicit ScreenReaderNotice(wxWindow* parent);
@@ -36,7 +38,7 @@ public:
 
 private:
     struct Labels;
-    std::unique_ptr<Labels> _labels;
+    std::shared_ptr<Labels> _labels;
 };
 
 }  // namespace quill::platform

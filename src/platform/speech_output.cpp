@@ -11,8 +11,34 @@
 
 #include <libspeechd.h>
 
+#include "platform/shared_library.h"
+#include "util/errors.h"
+
 namespace quill::platform {
 namespace {
+
+// The client library, loaded when the speech connection is made, which the
+// player does once its first window shows.
+#define QUILL_SPEECHD_FUNCTION(member, name) decltype(&::name) member = library.function<decltype(::name)>(#name)
+struct Speechd {
+    SharedLibrary library{"libspeechd.so.2", "speaking through the desktop's speech service"};
+    QUILL_SPEECHD_FUNCTION(open2, spd_open2);
+    QUILL_SPEECHD_FUNCTION(say, spd_say);
+    QUILL_SPEECHD_FUNCTION(cancel, spd_cancel);
+    QUILL_SPEECHD_FUNCTION(close, spd_close);
+};
+#undef QUILL_SPEECHD_FUNCTION
+
+// Null where the library cannot be loaded: the program then runs mute, as it
+// does when the server cannot be reached. A later connection tries again.
+const Speechd* speechd() {
+    try {
+        static const Speechd loaded;
+        return &loaded;
+    } catch (const IoError&) {
+        return nullptr;
+    }
+}
 
 // The calls into the client library wait for the server's replies, and a
 // server that cannot open its sound device may stop answering. So they are
@@ -23,7 +49,7 @@ struct Channel {
         bool interrupt;
     };
 
-    explicit Channel(SPDConnection* connection) : connection(connection) {}
+    Channel(const Speechd& library, SPDConnection* connection) : library(library), connection(connection) {}
 
     void run() {
         std::unique_lock lock(mutex);
@@ -33,12 +59,12 @@ struct Channel {
             Request request = std::move(pending.front());
             pending.pop_front();
             lock.unlock();
-            if (request.interrupt) spd_cancel(connection);
-            if (!request.text.empty()) spd_say(connection, SPD_TEXT, request.text.c_str());
+            if (request.interrupt) library.cancel(connection);
+            if (!request.text.empty()) library.say(connection, SPD_TEXT, request.text.c_str());
             lock.lock();
         }
         lock.unlock();
-        spd_close(connection);
+        library.close(connection);
         lock.lock();
         closed = true;
         done.notify_all();
@@ -50,12 +76,14 @@ struct Channel {
     std::deque<Request> pending;
     bool closing = false;
     bool closed = false;
+    const Speechd& library;
     SPDConnection* connection;
 };
 
 class SpeechDispatcherOutput final : public SpeechOutput {
 public:
-    explicit SpeechDispatcherOutput(SPDConnection* connection) : _channel(std::make_shared<Channel>(connection)) {
+    SpeechDispatcherOutput(const Speechd& library, SPDConnection* connection)
+        : _channel(std::make_shared<Channel>(library, connection)) {
         std::thread([channel = _channel] { channel->run(); }).detach();
     }
 
@@ -100,6 +128,8 @@ void ignore_sigpipe() {
 }  // namespace
 
 std::shared_ptr<SpeechOutput> open_speech_output(const std::optional<std::string>& address) {
+    const Speechd* library = speechd();
+    if (!library) return nullptr;
     ignore_sigpipe();
     char* error = nullptr;
     SPDConnection* connection = nullptr;
@@ -110,13 +140,13 @@ std::shared_ptr<SpeechOutput> open_speech_output(const std::optional<std::string
         SPDConnectionAddress explicit_address{};
         explicit_address.method = SPD_METHOD_UNIX_SOCKET;
         explicit_address.unix_socket_name = socket.data();
-        connection = spd_open2("quillmere", "main", nullptr, SPD_MODE_SINGLE, &explicit_address, 0, &error);
+        connection = library->open2("quillmere", "main", nullptr, SPD_MODE_SINGLE, &explicit_address, 0, &error);
     } else {
-        connection = spd_open2("quillmere", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+        connection = library->open2("quillmere", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
     }
     std::free(error);
     if (!connection) return nullptr;
-    return std::make_shared<SpeechDispatcherOutput>(connection);
+    return std::make_shared<SpeechDispatcherOutput>(*library, connection);
 }
 
 }  // namespace quill::platform

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "util/files.h"
-#include "util/hashing.h"
+#include "services/hashing.h"
 #include "util/json_file.h"
 
 namespace quill {

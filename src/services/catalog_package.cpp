@@ -6,12 +6,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <zip.h>
-
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "services/libraries_on_first_use.h"
+#include "services/uuid.h"
 #include "util/text.h"
-#include "util/uuid.h"
 
 namespace quill {
 
@@ -42,10 +41,10 @@ const std::set<std::string> TEXT_DESCRIPTION = {".txt", ".md", ".rtf"};
 const std::set<std::string> HTML_DESCRIPTION = {".html", ".htm"};
 
 struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { libzip().discard(archive); }
 };
 struct MemberCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { libzip().fclose(file); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using MemberFile = std::unique_ptr<zip_file_t, MemberCloser>;
@@ -83,12 +82,12 @@ std::size_t extension_start(std::string_view base) {
 
 Archive open_archive(const fs::path& path) {
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* archive = libzip().open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive) {
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        std::string message = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        libzip().error_init_with_code(&error, code);
+        std::string message = libzip().error_strerror(&error);
+        libzip().error_fini(&error);
         throw IoError("The package " + path.string() + " could not be opened (" + message + ").");
     }
     return Archive(archive);
@@ -99,8 +98,8 @@ std::string member_error(std::string_view name, const char* reason) {
 }
 
 MemberFile open_member(zip_t* archive, zip_uint64_t index, std::string_view name) {
-    zip_file_t* file = zip_fopen_index(archive, index, 0);
-    if (!file) throw IoError(member_error(name, zip_strerror(archive)));
+    zip_file_t* file = libzip().fopen_index(archive, index, 0);
+    if (!file) throw IoError(member_error(name, libzip().strerror(archive)));
     return MemberFile(file);
 }
 
@@ -110,8 +109,8 @@ std::string read_start(zip_t* archive, zip_uint64_t index, std::string_view name
     std::string data(static_cast<std::size_t>(size), '\0');
     std::size_t filled = 0;
     while (filled < data.size()) {
-        const zip_int64_t got = zip_fread(file.get(), data.data() + filled, data.size() - filled);
-        if (got < 0) throw IoError(member_error(name, zip_file_strerror(file.get())));
+        const zip_int64_t got = libzip().fread(file.get(), data.data() + filled, data.size() - filled);
+        if (got < 0) throw IoError(member_error(name, libzip().file_strerror(file.get())));
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
@@ -190,14 +189,14 @@ bool likely_resource(const PackageMember& member) {
 
 std::vector<PackageMember> inspect_zip(const fs::path& path) {
     Archive archive = open_archive(path);
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = libzip().get_num_entries(archive.get(), 0);
     std::vector<PackageMember> members;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+        if (libzip().stat_index(archive.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
             throw IoError("The directory of the package " + path.string() + " could not be read (" +
-                          zip_strerror(archive.get()) + ").");
+                          libzip().strerror(archive.get()) + ").");
         const std::string_view recorded = stat.name;
         if (!recorded.empty() && recorded.back() == '/') continue;
         std::string name = backslashes_to_slashes(recorded);
@@ -257,12 +256,12 @@ std::map<std::string, fs::path> extract_members(const fs::path& zip_path, const 
 
     Archive archive = open_archive(zip_path);
     std::unordered_map<std::string, zip_uint64_t> lookup;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = libzip().get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* recorded = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+        const char* recorded = libzip().get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
         if (!recorded)
             throw IoError("The directory of the package " + zip_path.string() + " could not be read (" +
-                          zip_strerror(archive.get()) + ").");
+                          libzip().strerror(archive.get()) + ").");
         std::string_view entry = recorded;
         if (!entry.empty() && entry.back() == '/') continue;
         // The later of two entries with one name wins.
@@ -296,8 +295,8 @@ std::map<std::string, fs::path> extract_members(const fs::path& zip_path, const 
         if (ec || resolved.parent_path() != root || resolved.filename() != candidate) continue;
 
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), found->second, 0, &stat) != 0)
-            throw IoError(member_error(name, zip_strerror(archive.get())));
+        if (libzip().stat_index(archive.get(), found->second, 0, &stat) != 0)
+            throw IoError(member_error(name, libzip().strerror(archive.get())));
         const std::uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
         const fs::space_info space = fs::space(root, ec);
         if (ec) throw IoError("The free space in " + root.string() + " could not be found (" + ec.message() + ").");
@@ -313,8 +312,8 @@ std::map<std::string, fs::path> extract_members(const fs::path& zip_path, const 
             platform::NewFile out(temporary);
             std::uint64_t written = 0;
             for (;;) {
-                const zip_int64_t got = zip_fread(member.get(), buffer.data(), buffer.size());
-                if (got < 0) throw IoError(member_error(name, zip_file_strerror(member.get())));
+                const zip_int64_t got = libzip().fread(member.get(), buffer.data(), buffer.size());
+                if (got < 0) throw IoError(member_error(name, libzip().file_strerror(member.get())));
                 if (got == 0) break;
                 written += static_cast<std::uint64_t>(got);
                 if (written > declared)

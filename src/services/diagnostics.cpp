@@ -13,7 +13,7 @@
 #include "platform/shell.h"
 #include "util/errors.h"
 #include "util/files.h"
-#include "util/hashing.h"
+#include "services/hashing.h"
 #include "util/text.h"
 #include "util/time.h"
 

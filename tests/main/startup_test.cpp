@@ -77,6 +77,8 @@ struct FakeGui {
     int loops = 0;
     std::vector<std::function<void()>> later;
     std::vector<std::tuple<std::string, std::string, int>> update_checks;
+    // What the first turn of the loop started, in order.
+    std::vector<std::string> started;
 
     StartupHooks hooks() {
         StartupHooks h;
@@ -86,7 +88,9 @@ struct FakeGui {
             ++deferred;
             later.push_back(std::move(fn));
         };
+        h.connect_speech = [this] { started.push_back("speech"); };
         h.start_update_check = [this](const std::string& title, const std::string& version, int portable) {
+            started.push_back("update check");
             update_checks.emplace_back(title, version, portable);
             throw std::runtime_error("ignored by start-up");
         };
@@ -110,7 +114,7 @@ TEST(RunPlayer, ASaveDirectoryThatCannotBeCreatedEndsWithOopsAndCodeOne) {
     EXPECT_EQ(gui.errors[0].first.substr(0, prefix.size()), prefix);
     EXPECT_GT(gui.errors[0].first.size(), prefix.size()) << "the system's reason follows the blank line";
     EXPECT_TRUE(gui.windows.empty());
-    EXPECT_EQ(gui.deferred, 0) << "no update check without a main window";
+    EXPECT_EQ(gui.deferred, 0) << "no speech connection nor update check without a main window";
     EXPECT_EQ(gui.loops, 0);
 }
 
@@ -129,7 +133,7 @@ TEST(RunPlayer, AnErrorThatEscapesIsOfferedWhileTheReporterStillLivesAndGivesOne
     EXPECT_EQ(gui.loops, 0);
 }
 
-TEST(RunPlayer, BuildsTheWindowDefersTheUpdateCheckAndRunsTheLoop) {
+TEST(RunPlayer, BuildsTheWindowDefersSpeechAndTheUpdateCheckAndRunsTheLoop) {
     TempDir tmp;
     fs::path app = tmp / "program";
     build_layout(app, Layout::Nothing);
@@ -140,8 +144,9 @@ TEST(RunPlayer, BuildsTheWindowDefersTheUpdateCheckAndRunsTheLoop) {
     EXPECT_EQ(gui.deferred, 1);
     EXPECT_EQ(gui.loops, 1);
     EXPECT_TRUE(gui.errors.empty());
-    EXPECT_TRUE(gui.update_checks.empty()) << "the check waits for the first turn of the loop";
+    EXPECT_TRUE(gui.started.empty()) << "neither the speech connection nor the check holds up the first window";
     gui.later.at(0)();
+    EXPECT_EQ(gui.started, (std::vector<std::string>{"speech", "update check"}));
     EXPECT_EQ(gui.update_checks, (std::vector<std::tuple<std::string, std::string, int>>{{"Quillmere", "2.1", 0}}));
 }
 

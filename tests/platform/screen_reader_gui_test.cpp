@@ -147,9 +147,24 @@ TEST_F(Notice, ANoticeThatGoesFirstTakesItsObjectsWithIt) {
     const std::size_t before = panel->GetChildren().size();
     {
         ScreenReaderNotice notice(panel);
+        EXPECT_EQ(panel->GetChildren().size(), before) << "the objects wait for the next turn of the loop";
+        pump_once();
         EXPECT_GT(panel->GetChildren().size(), before);
     }
     EXPECT_EQ(panel->GetChildren().size(), before);
+    // One that goes before that turn leaves nothing behind either.
+    { ScreenReaderNotice notice(panel); }
+    pump_once();
+    EXPECT_EQ(panel->GetChildren().size(), before);
+}
+
+TEST_F(Notice, ATextGivenBeforeTheObjectsAreMadeIsStillTold) {
+    ScreenReaderNotice notice(panel);
+    notice.show("Project saved.");
+    EXPECT_TRUE(pump_until([&] { return showing_texts() == std::vector<std::string>{"Project saved."}; }))
+        << "showing: " << testing::PrintToString(showing_texts());
+    pump_once();
+    EXPECT_EQ(notifications().size(), 4u) << "the turn of the loop makes no second set";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "util/errors.h"
 #include "util/json_file.h"
 #include "util/text.h"
-#include "util/zip_writer.h"
+#include "services/zip_writer.h"
 
 namespace quill::creator_ui::gamebook {
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "util/errors.h"
 #include "util/text.h"
-#include "util/uuid.h"
+#include "services/uuid.h"
 
 namespace quill::creator_ui::gamebook {
 

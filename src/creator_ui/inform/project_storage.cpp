@@ -9,7 +9,7 @@
 #include "util/errors.h"
 #include "util/json_file.h"
 #include "util/text.h"
-#include "util/uuid.h"
+#include "services/uuid.h"
 
 namespace quill::creator_ui {
 namespace fs = std::filesystem;

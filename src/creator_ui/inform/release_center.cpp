@@ -12,7 +12,7 @@
 #include "util/json_file.h"
 #include "util/regex.h"
 #include "util/text.h"
-#include "util/zip_writer.h"
+#include "services/zip_writer.h"
 
 namespace quill::creator_ui {
 namespace fs = std::filesystem;

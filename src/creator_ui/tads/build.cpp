@@ -12,8 +12,8 @@
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/text.h"
-#include "util/uuid.h"
-#include "util/zip_writer.h"
+#include "services/uuid.h"
+#include "services/zip_writer.h"
 
 namespace quill::creator_ui::tads {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "util/hashing.h"
+#include "services/hashing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "util/uuid.h"
+#include "services/uuid.h"
 
 #include <gtest/gtest.h>
 

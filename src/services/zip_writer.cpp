@@ -1,4 +1,4 @@
-#include "util/zip_writer.h"
+#include "services/zip_writer.h"
 
 #include <chrono>
 #include <cstdint>
@@ -8,8 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include <zip.h>
-
+#include "services/libraries_on_first_use.h"
 #include "util/errors.h"
 #include "util/json_file.h"
 
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ArchiveDiscarder {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { libzip().discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveDiscarder>;
 
@@ -61,12 +60,12 @@ void write_zip(const fs::path& archive, const std::vector<ZipMember>& members) {
     }
 
     int code = 0;
-    Archive za(zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    Archive za(libzip().open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!za) {
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const std::string reason = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        libzip().error_init_with_code(&error, code);
+        const std::string reason = libzip().error_strerror(&error);
+        libzip().error_fini(&error);
         throw IoError(failure(archive, reason));
     }
 
@@ -88,30 +87,30 @@ void write_zip(const fs::path& archive, const std::vector<ZipMember>& members) {
         if (folder) {
             // libzip adds the trailing "/" itself.
             const std::string name = member.name.substr(0, member.name.size() - 1);
-            index = zip_dir_add(za.get(), name.c_str(), ZIP_FL_ENC_UTF_8);
+            index = libzip().dir_add(za.get(), name.c_str(), ZIP_FL_ENC_UTF_8);
         } else {
-            zip_source_t* source = zip_source_file(za.get(), member.file.c_str(), 0, -1);
-            if (!source) throw IoError(failure(archive, zip_strerror(za.get())));
-            index = zip_file_add(za.get(), member.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-            if (index < 0) zip_source_free(source);
+            zip_source_t* source = libzip().source_file(za.get(), member.file.c_str(), 0, -1);
+            if (!source) throw IoError(failure(archive, libzip().strerror(za.get())));
+            index = libzip().file_add(za.get(), member.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0) libzip().source_free(source);
         }
         if (index < 0)
             throw IoError(
-                failure(archive, "the member " + member.name + " could not be added (" + zip_strerror(za.get()) + ")"));
+                failure(archive, "the member " + member.name + " could not be added (" + libzip().strerror(za.get()) + ")"));
         const auto at = static_cast<zip_uint64_t>(index);
         const auto [time, date] = dos_time_and_date(modified);
         // File-type bits with the permissions, as Unix archivers store them.
         const unsigned type = folder ? 0040000u : 0100000u;
         const auto mode = static_cast<zip_uint32_t>(type | (static_cast<unsigned>(status.permissions()) & 07777u));
-        if ((!folder && zip_set_file_compression(za.get(), at, ZIP_CM_DEFLATE, 0) != 0) ||
-            zip_file_set_dostime(za.get(), at, time, date, 0) != 0 ||
-            zip_file_set_external_attributes(za.get(), at, 0, ZIP_OPSYS_UNIX, mode << 16) != 0)
-            throw IoError(failure(archive, zip_strerror(za.get())));
+        if ((!folder && libzip().set_file_compression(za.get(), at, ZIP_CM_DEFLATE, 0) != 0) ||
+            libzip().file_set_dostime(za.get(), at, time, date, 0) != 0 ||
+            libzip().file_set_external_attributes(za.get(), at, 0, ZIP_OPSYS_UNIX, mode << 16) != 0)
+            throw IoError(failure(archive, libzip().strerror(za.get())));
     }
 
     // The members' files are read here, into a temporary sibling that then
     // takes the archive's name.
-    if (zip_close(za.get()) != 0) throw IoError(failure(archive, zip_strerror(za.get())));
+    if (libzip().close(za.get()) != 0) throw IoError(failure(archive, libzip().strerror(za.get())));
     za.release();
 }
 

@@ -1,4 +1,4 @@
-#include "util/zip_writer.h"
+#include "services/zip_writer.h"
 
 #include <gtest/gtest.h>
 

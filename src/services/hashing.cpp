@@ -1,6 +1,4 @@
-#include "util/hashing.h"
-
-#include <openssl/evp.h>
+#include "services/hashing.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,30 +6,31 @@
 #include <system_error>
 #include <vector>
 
+#include "services/libraries_on_first_use.h"
 #include "util/errors.h"
 
 namespace quill {
 namespace {
 
 struct DigestContext {
-    DigestContext() : ctx(EVP_MD_CTX_new()) {
-        if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) {
-            EVP_MD_CTX_free(ctx);
+    DigestContext() : ctx(libcrypto().md_ctx_new()) {
+        if (!ctx || libcrypto().digest_init_ex(ctx, libcrypto().sha256(), nullptr) != 1) {
+            libcrypto().md_ctx_free(ctx);
             throw Error("The SHA-256 digest could not be prepared.");
         }
     }
-    ~DigestContext() { EVP_MD_CTX_free(ctx); }
+    ~DigestContext() { libcrypto().md_ctx_free(ctx); }
     DigestContext(const DigestContext&) = delete;
     DigestContext& operator=(const DigestContext&) = delete;
 
     void update(const void* data, std::size_t size) {
-        if (EVP_DigestUpdate(ctx, data, size) != 1) throw Error("The SHA-256 digest could not be computed.");
+        if (libcrypto().digest_update(ctx, data, size) != 1) throw Error("The SHA-256 digest could not be computed.");
     }
 
     std::string hex() {
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
-        if (EVP_DigestFinal_ex(ctx, digest, &size) != 1) throw Error("The SHA-256 digest could not be computed.");
+        if (libcrypto().digest_final_ex(ctx, digest, &size) != 1) throw Error("The SHA-256 digest could not be computed.");
         static const char DIGITS[] = "0123456789abcdef";
         std::string out;
         out.reserve(size * 2);
