@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 import display_slot  # noqa: F401 (before pyatspi: the display's D-Bus session)
 import pyatspi
@@ -33,6 +34,8 @@ from gi.repository import GLib
 TITLE = "Quillmere, by Tolvane."
 # The name the program gives the toolkit's file dialogs' file-name field.
 FILE_NAME_FIELD = "File name"
+# Where the focus arrives in the toolkit's folder choosers.
+BROWSE_ARRIVAL = "Files"
 TIMEOUT = 30.0
 SCREENSHOTS = None
 
@@ -244,6 +247,8 @@ class Session:
         return wait_for(lambda: all(f.name != name for f in frames(self.app)), timeout)
 
     def close(self):
+        # A program gone before the scenario ended it has crashed or quit: what it said on the way out tells.
+        self.ended_by_itself = self.proc.poll() is not None
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -338,49 +343,70 @@ def same_object(a, b):
         return a[:2] == b[:2]
 
 
-def check_tab_cycle(session, label, failures, limit=40):
+def tab_round(session, key, start, limit=40):
+    """Presses `key` until the focus is heard on `start` again.
+
+    Gives (the names heard on the way, the roles of those heard without a
+    name, how it ended: "back", "still" when the focus stopped moving, or
+    "limit").
+    """
+    silent = []
+    passed = []
+    still = 0
+    for _ in range(limit):
+        count = len(FOCUS.heard)
+        session.keys(key, pause=0.05)
+        if wait_for(lambda: len(FOCUS.heard) > count, 1.5, interval=0.05) is None:
+            still += 1
+            if still == 2:
+                return passed, silent, "still"
+            continue
+        still = 0
+        # The toolkit reports some focus changes twice; the latest counts.
+        wait_for(lambda: None, 0.15, interval=0.05)
+        heard = FOCUS.heard[-1]
+        if same_object(heard, start):
+            return passed, silent, "back"
+        passed.append(heard[1])
+        if not heard[1].strip():
+            silent.append(heard[0])
+    return passed, silent, "limit"
+
+
+def check_tab_cycle(session, label, failures, limit=40, both_ways=False):
     """Tab round the window once: every control is heard by its name as it takes the focus.
 
     Some widgets that take the focus are not in the tree (the button inside the
     toolkit's combo box), so the tree walk cannot see them; the focus event
     tells what a screen reader says. Ends where it began. The toolkit's
     file-name field keeps Tab for completing names, so where Tab does not move
-    the focus, the walk goes round with Shift+Tab.
+    the focus, the walk goes round with Shift+Tab. With `both_ways`, Shift+Tab
+    goes round as well, and focus that stops moving anywhere but where it
+    began is a trap.
     """
     start = FOCUS.last()
     if start is None:
         failures.append(f"{label}: no focus heard before the Tab cycle")
         return
     for key in ("Tab", "shift+Tab"):
-        silent = []
-        stops = 0
-        still = 0
-        for _ in range(limit):
-            count = len(FOCUS.heard)
-            session.keys(key, pause=0.05)
-            if wait_for(lambda: len(FOCUS.heard) > count, 1.5, interval=0.05) is None:
-                still += 1
-                if still == 2:
-                    break  # the focus stays
-                continue
-            still = 0
-            # The toolkit reports some focus changes twice; the latest counts.
-            wait_for(lambda: None, 0.15, interval=0.05)
-            heard = FOCUS.heard[-1]
-            if same_object(heard, start):
-                break
-            stops += 1
-            if not heard[1].strip():
-                silent.append(heard[0])
-        else:
-            failures.append(f"{label}: {key} did not come back to {start[1]!r} within {limit} presses")
-        if stops or key != "Tab":
+        passed, silent, ended = tab_round(session, key, start, limit)
+        if silent:
+            failures.append(f"{label}: {key} reaches controls heard without a name: {', '.join(silent)}")
+        if ended == "limit":
+            failures.append(f"{label}: {key} did not come back to {start[1]!r} within {limit} presses; the last "
+                            f"heard: {', '.join(map(repr, passed[-6:]))}")
+        elif ended == "still" and passed and both_ways:
+            heard = FOCUS.last()
+            failures.append(f"{label}: {key} stays on {heard[0]} {heard[1]!r}, {len(passed)} controls from "
+                            f"{start[1]!r}: a trap")
+            return
+        elif ended == "still" and not passed:
+            print(f"note: {label}: {key} stays on {start[1]!r}, the window's only stop for it")
+        elif not silent:
+            print(f"ok: {label}: {key} comes back round {len(passed) + 1} controls, each heard by its name: "
+                  f"{', '.join(map(repr, [start[1], *passed]))}")
+        if not both_ways and (passed or key != "Tab"):
             break
-        print(f"note: {label}: Tab stays on {start[1]!r}; going round with Shift+Tab")
-    if silent:
-        failures.append(f"{label}: {key} reaches controls heard without a name: {', '.join(silent)}")
-    else:
-        print(f"ok: {label}: {key} round {stops + 1} controls, each heard by its name")
 
 
 def expect_focus(window, name, label, failures, roles=None):
@@ -1221,6 +1247,30 @@ def scenario_catalogue_boxes(session, failures):
                  roles=("push button",))
 
 
+def creator_hub(session, label, failures):
+    """From the home screen by keys: the creator's first window, focused on its first button, or None."""
+    frame = main_frame(session, failures)
+    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
+        return None
+    press_home_button(session, "Create a game")
+    creator = dialog(session, "Create interactive fiction", label, failures)
+    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
+                                           roles=("push button",)):
+        return None
+    return creator
+
+
+def new_project_dialog(session, label, failures):
+    """From the home screen by keys: the new-project dialog, focused on the project's name, or None."""
+    if creator_hub(session, label, failures) is None:
+        return None
+    session.keys("Return")
+    new = dialog(session, "Create a new interactive fiction project", label, failures)
+    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+        return None
+    return new
+
+
 def scenario_creator_window(session, failures):
     label = "creator window"
     frame = main_frame(session, failures)
@@ -2018,13 +2068,8 @@ def scenario_story_consequence_dialog(session, failures):
 def scenario_creator_new_project(session, failures):
     """In the creator by keys: New project, a name, Enter; the project comes up in the explorer."""
     label = "creator new project"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
+    creator = creator_hub(session, label, failures)
+    if creator is None:
         return
     session.keys("Return")
     new = dialog(session, "Create a new interactive fiction project", label, failures)
@@ -2729,17 +2774,8 @@ def scenario_story_events_browser(session, failures):
 def scenario_gamebook_editor_window(session, failures):
     """From the home screen by keys: a new choice-based gamebook, then its editor window walked."""
     label = "gamebook editor window"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return
     session.type("Harbour Tales")
     if not choose_by_key(session, "Tab", "Author name, optional", "text", label, failures):
@@ -2807,13 +2843,8 @@ def scenario_gamebook_editor_window(session, failures):
 def scenario_tads_workspace_window(session, failures):
     """By keys from the home screen: a new TADS 3 project, and its window with the focus on the explorer."""
     label = "TADS workspace window"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
+    creator = creator_hub(session, label, failures)
+    if creator is None:
         return
     session.keys("Return")
     new = dialog(session, "Create a new interactive fiction project", label, failures)
@@ -2894,17 +2925,8 @@ CREATOR_MENUS = [
 
 def open_creator_project(session, label, failures, name):
     """Home, Create a game, New project, a name and Enter: the creator with the project loaded, or None."""
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return None
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return None
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return None
     session.type(name)
     session.keys("Return")
@@ -3435,17 +3457,8 @@ def scenario_creator_story_events(session, failures):
     """A new project by keys: the story wizard by itself, Enter at the replace question; then Ctrl+E and
     two new events from the browser, which comes back each time with the focus inside."""
     label = "creator story events"
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return
     session.type("Beacon")
     session.keys("Return")
@@ -3508,17 +3521,8 @@ def scenario_creator_story_events(session, failures):
 def open_new_gamebook(session, label, failures, name):
     """From the home screen by keys: a new choice-based gamebook named `name`; its editor window, the passage
     list focused, or None."""
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return None
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return None
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return None
     session.type(name)
     if not choose_by_key(session, "Tab", "Author name, optional", "text", label, failures):
@@ -3706,17 +3710,8 @@ def scenario_gamebook_window_menus(session, failures):
 
 def open_tads_window(session, label, failures, name):
     """Home, Create a game, a new TADS 3 project by keys: its window with the explorer focused, or None."""
-    frame = main_frame(session, failures)
-    if frame is None or not expect_focus(frame, "Z-machine games", "home", failures):
-        return None
-    press_home_button(session, "Create a game")
-    creator = dialog(session, "Create interactive fiction", label, failures)
-    if creator is None or not expect_focus(creator, "New parser or gamebook project", label, failures,
-                                           roles=("push button",)):
-        return None
-    session.keys("Return")
-    new = dialog(session, "Create a new interactive fiction project", label, failures)
-    if new is None or not expect_focus(new, "Project name", f"{label}: new project", failures, roles=("text",)):
+    new = new_project_dialog(session, label, failures)
+    if new is None:
         return None
     session.type(name)
     tads = "Parser interactive fiction with TADS 3 - players type commands"
@@ -4178,6 +4173,351 @@ def scenario_creator_tools(session, failures):
         expect_focus(loaded, "Inform source editor, advanced mode", f"{where}: after Close", failures)
 
 
+def walk_by_keys(session, title, first, back_window, back_to, label, failures, roles=None, back_roles=None,
+                 close=("Escape",), while_open=None):
+    """The window `title` the keys just opened, as a screen-reader user meets it: the focus arrives on
+    `first`, every showing control has a name, Tab and Shift+Tab each come back round, `close` closes it,
+    and the focus is back on `back_to` in `back_window`, what opened it. `while_open(window)` looks at
+    what it shows first. Whether it opened."""
+    window = dialog(session, title, label, failures)
+    if window is None:
+        return False
+    expect_focus(window, first, label, failures, roles=roles)
+    if while_open is not None:
+        while_open(window)
+    check_window(window, label, failures)
+    check_tab_cycle(session, label, failures, both_ways=True)
+    close_with(session, list(close), title, label, failures)
+    expect_focus(back_window, back_to, f"{label}: closed", failures, roles=back_roles)
+    return True
+
+
+def shared_tools_folder():
+    """Where the real compilers are kept beside the source tree; QUILL_SHARED_TOOLS may name another."""
+    return os.path.normpath(os.environ.get("QUILL_SHARED_TOOLS") or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "tools"))
+
+
+def shared_tool(name):
+    """The folder of that real compiler, or None."""
+    folder = os.path.join(shared_tools_folder(), name)
+    return folder if os.path.isdir(folder) else None
+
+
+def shared_tool_missing(name):
+    """The skip's reason, in the words the tests' own (tests/support/shared_tools.h) use, which scripts/test
+    lists first: a clone without the shared folder is never taken for a green run."""
+    return (f"shared compiler missing: {os.path.join(shared_tools_folder(), name)} is absent, so this test, which "
+            f"builds with the real compiler, did not run.")
+
+
+def remember_tool(session, key, path):
+    """The tool as the creator remembers one the author chose."""
+    os.makedirs(session.save_directory, exist_ok=True)
+    with open(os.path.join(session.save_directory, "development_tools.json"), "w", encoding="utf-8") as out:
+        json.dump({key: path}, out)
+
+
+def prepare_real_inform(session):
+    shared = shared_tool("inform7")
+    if shared is None:
+        session.skipped = shared_tool_missing("inform7")
+        return
+    # Inform rebuilds a kit inside its own folder when the kit's times look
+    # stale, and the shared one is read-only: a copy keeping the times.
+    copy = os.path.join(session.home, "inform7")
+    shutil.copytree(shared, copy, symlinks=True)
+    remember_tool(session, "inform_root", copy)
+
+
+def wait_for_window(session, titles, timeout):
+    """The first of the windows titled in `titles` to come up within `timeout` seconds: (title, window)."""
+    found = wait_for(lambda: next(((f.name, f) for f in frames(session.app) if f.name in titles), None), timeout, 0.5)
+    return found or (None, None)
+
+
+INFORM_EDITOR = "Inform source editor, optional advanced editing"
+INFORM_BUILD_SECONDS = 180.0
+
+
+def scenario_inform_build_windows(session, failures):
+    """With the real Inform 7, by keys: the new-project Browse chooser, a story that builds and one that
+    does not (their Build Results and the build box), then the Development Studio's test script editor,
+    transcript comparison and export chooser. Each arrives on a named control, Tab and Shift+Tab come back
+    round, Escape closes it and the focus is back on what opened it."""
+    label = "Inform build windows"
+    new = new_project_dialog(session, label, failures)
+    if new is None:
+        return
+    session.type("Cellar")
+    where = f"{label}: Browse chooser"
+    if not tab_to(session, "Browse for projects folder", where, failures):
+        return
+    session.keys("space")
+    walk_by_keys(session, "Choose the projects folder", BROWSE_ARRIVAL, new, "Browse for projects folder", where,
+                 failures, back_roles=("push button",))
+    if not tab_to(session, "Project name", f"{label}: new project", failures):
+        return
+    session.keys("Return")
+    if not escape_story_wizard(session, label, failures):
+        return
+    title = "Cellar - Interactive fiction creator"
+    loaded = dialog(session, title, label, failures)
+    if loaded is None or not expect_focus(loaded, "Project explorer", f"{label}: after loading", failures):
+        return
+    project = os.path.join(session.save_directory, "projects", "Cellar.inform")
+
+    # A story that builds: the box that says so (and the results first, should Inform warn).
+    where = f"{label}: a story that builds"
+    session.keys("F8")
+    shown, _ = wait_for_window(session, ("Build Results", "Build completed"), INFORM_BUILD_SECONDS)
+    if shown == "Build Results":
+        walk_by_keys(session, "Build Results", "Compiler problems", loaded, "Project explorer",
+                     f"{where}: results", failures)
+        shown, _ = wait_for_window(session, ("Build completed",), 10.0)
+    if shown != "Build completed":
+        failures.append(f"{where}: no box said the build completed; windows: {[f.name for f in frames(session.app)]}")
+        return
+
+    def says_built(box):
+        if not any("Build completed successfully." in (text_of(obj) or obj.name or "") for obj, _ in walk(box)):
+            failures.append(f"{where}: the box does not say the build completed\n{describe_tree(box)}")
+
+    walk_by_keys(session, "Build completed", "OK", loaded, "Project explorer", where, failures,
+                 roles=("push button",), while_open=says_built)
+
+    # A story Inform refuses: its problems listed, the focus back in the source after Escape.
+    where = f"{label}: a story that fails"
+    session.keys("alt+v", "Return")
+    if not expect_focus(loaded, INFORM_EDITOR, f"{where}: the source", failures, roles=("text",)):
+        return
+    session.keys("ctrl+End", "Return")
+    # No action of that name: Inform stops with a problem.
+    session.type('Instead of zorbling the lamp, say "It hums."')
+    session.keys("F8")
+    shown, _ = wait_for_window(session, ("Build Results",), INFORM_BUILD_SECONDS)
+    if shown is None:
+        failures.append(f"{where}: no Build Results came; windows: {[f.name for f in frames(session.app)]}")
+        return
+
+    def lists_the_problem(results):
+        cells = [obj.name for obj, _ in walk(results) if obj.getRoleName() == "table cell"]
+        if not any("zorbling" in cell for cell in cells):
+            failures.append(f"{where}: Inform's problem is not listed; the rows read {cells}")
+
+    walk_by_keys(session, "Build Results", "Compiler problems", loaded, INFORM_EDITOR, where, failures,
+                 back_roles=("text",), while_open=lists_the_problem)
+
+    # The studio lists both builds; its dialogs come from the test scripts page.
+    where = f"{label}: Development Studio"
+    if not tads_menu_entry(session, ["alt+b"], "Development Studio...", where, failures):
+        return
+    studio = dialog(session, "Development Studio", where, failures)
+    if studio is None or not expect_focus(studio, "Recorded builds", where, failures):
+        return
+    check_window(studio, where, failures)
+    check_tab_cycle(session, where, failures, both_ways=True)
+    session.keys("shift+Tab")
+    if not expect_focus(studio, "Development sections", f"{where}: the page tabs", failures,
+                        roles=("page tab list",)):
+        return
+    session.keys("Right")
+    wait_for(lambda: find(studio, "Saved test scripts").getState().contains(pyatspi.STATE_SHOWING), 5.0)
+    inner = f"{where}: test script"
+    if not tab_to(session, "New test script", inner, failures):
+        return
+    session.keys("space")
+    walk_by_keys(session, "Test script", "Test name", studio, "New test script", inner, failures, roles=("text",),
+                 back_roles=("push button",))
+    # A test saved, with two runs of it recorded, for the comparison and the export.
+    session.keys("space")
+    editor = dialog(session, "Test script", inner, failures)
+    if editor is None or not expect_focus(editor, "Test name", inner, failures, roles=("text",)):
+        return
+    session.type("Smoke")
+    if not tab_to(session, "Test commands", inner, failures):
+        return
+    session.type("look")
+    if not tab_to(session, "OK", inner, failures):
+        return
+    close_with(session, ["space"], "Test script", inner, failures)
+    runs = os.path.join(project, ".quill-development", "transcripts", "Smoke")
+    os.makedirs(runs, exist_ok=True)
+    for stamp, reply in (("20261227-100000", "A low cellar."), ("20261227-110000", "A damp, low cellar.")):
+        with open(os.path.join(runs, stamp + ".txt"), "w", encoding="utf-8") as out:
+            out.write(f">look\n{reply}\n")
+    inner = f"{where}: transcript comparison"
+    if tab_to(session, "Compare latest transcripts test script", inner, failures):
+        session.keys("space")
+        walk_by_keys(session, "Transcript comparison", "Transcript differences", studio,
+                     "Compare latest transcripts test script", inner, failures, back_roles=("push button",))
+    inner = f"{where}: export chooser"
+    if tab_to(session, "Export commands test script", inner, failures):
+        session.keys("space")
+        walk_by_keys(session, "Export test commands", FILE_NAME_FIELD, studio, "Export commands test script", inner,
+                     failures, back_roles=("push button",))
+    close_with(session, ["Escape"], "Development Studio", where, failures)
+    expect_focus(loaded, INFORM_EDITOR, f"{where}: closed", failures, roles=("text",))
+
+
+def prepare_real_tads(session):
+    shared = shared_tool("tads3")
+    if shared is None:
+        session.skipped = shared_tool_missing("tads3")
+        return
+    remember_tool(session, "t3make", os.path.join(shared, "bin", "t3make"))
+    # A project the compiler refuses: an object whose identifier is the
+    # library's own class of the same name.
+    with open(os.path.join(FIXTURES, "tads", "new_project.json"), encoding="utf-8") as f:
+        project = json.load(f)
+    project.update(title="Reef", author="", created="2026-12-27T10:00:00+00:00",
+                   modified="2026-12-27T10:00:00+00:00")
+    project["objects"] = [{"identifier": "Thing", "name": "brass lamp", "description": "A dented brass lamp.",
+                           "location": "startingRoom"}]
+    folder = os.path.join(session.save_directory, "projects", "Reef.tads3")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "quill-tads-project.json"), "w", encoding="utf-8") as out:
+        json.dump(project, out, indent=2)
+    session.reef = folder
+
+
+OPEN_PROJECT_CHOOSER = "Choose an Inform, TADS 3, or gamebook project folder"
+
+
+def scenario_tads_build_windows(session, failures):
+    """With the real TADS 3 compiler, by keys: the Open project chooser, a project the compiler refuses and
+    its build results, the generated source and makefile, then the project mended, built, and its release
+    package made. Each window arrives on a named control, Tab and Shift+Tab come back round, Escape
+    closes it and the focus is back on what opened it."""
+    label = "TADS build windows"
+    creator = creator_hub(session, label, failures)
+    if creator is None:
+        return
+    where = f"{label}: Open project chooser"
+    if not tab_to(session, "Open project", where, failures):
+        return
+    session.keys("space")
+    walk_by_keys(session, OPEN_PROJECT_CHOOSER, BROWSE_ARRIVAL, creator, "Open project", where, failures,
+                 back_roles=("push button",))
+    # The path typed into the chooser's location field.
+    session.keys("space")
+    if dialog(session, OPEN_PROJECT_CHOOSER, where, failures) is None:
+        return
+    session.keys("ctrl+l")
+    session.type(session.reef)
+    session.keys("Return")
+    title = "Reef - TADS 3 creator"
+    window = dialog(session, title, label, failures)
+    if window is None or not expect_focus(window, "TADS project explorer", f"{label}: opened", failures):
+        return
+
+    where = f"{label}: a project with an error"
+    session.keys("F8")
+
+    def lists_the_error(results):
+        if not any("circular class definition" in (obj.name or "") for obj, _ in walk(results)):
+            failures.append(f"{where}: the compiler's error is not listed\n{describe_tree(results)}")
+
+    walk_by_keys(session, "TADS build failed", "TADS compiler problems", window, "TADS project explorer", where,
+                 failures, while_open=lists_the_error)
+
+    for viewer, item in (("Generated TADS source", "View generated source"),
+                         ("Generated TADS makefile", "View generated makefile")):
+        where = f"{label}: {viewer}"
+        if build_menu_item(session, window, item, where, failures):
+            walk_by_keys(session, viewer, viewer, window, "TADS project explorer", where, failures, roles=("text",))
+
+    # The object in the library's way deleted, the project builds.
+    where = f"{label}: mended"
+    if not tads_explorer_row(session, window, "brass lamp", where, failures):
+        return
+    session.keys("Delete")
+    if dialog(session, "Delete object", where, failures) is None:
+        return
+    close_with(session, ["alt+y"], "Delete object", where, failures)
+    session.keys("F8")
+    walk_by_keys(session, "TADS build succeeded", "TADS compiler problems", window, "TADS project explorer", where,
+                 failures)
+
+    where = f"{label}: release package"
+    if not build_menu_item(session, window, "Create release package", where, failures):
+        return
+    if dialog(session, "TADS build succeeded", where, failures) is None:
+        return
+    close_with(session, ["Escape"], "TADS build succeeded", where, failures)
+    walk_by_keys(session, "TADS release created", "OK", window, "TADS project explorer", where, failures,
+                 roles=("push button",))
+    if not os.path.isfile(os.path.join(session.reef, "Release", "Reef.zip")):
+        failures.append(f"{where}: no Release/Reef.zip in {session.reef}")
+
+
+def prepare_page_opener(session):
+    """A stand-in for the desktop's page opener, which writes down what it was asked to open."""
+    folder = os.path.join(session.home, "bin")
+    os.makedirs(folder)
+    session.opened = os.path.join(session.home, "opened")
+    opener = os.path.join(folder, "xdg-open")
+    with open(opener, "w", encoding="utf-8") as out:
+        out.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{session.opened}'\n")
+    os.chmod(opener, 0o755)
+    session.environment["PATH"] = folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
+
+
+def scenario_gamebook_release_windows(session, failures):
+    """A new gamebook by keys: its preview opened in the browser (which is no window of ours: it is heard,
+    and the focus stays), its HTML release and, with a choice added, "Show passages linking here", each
+    box arriving on a named control, Tab and Shift+Tab coming back round, Escape closing it and the focus
+    back on the passages."""
+    label = "gamebook release windows"
+    window = open_new_gamebook(session, label, failures, "Tide Tales")
+    if window is None:
+        return
+    heard = InsertedTexts()
+    try:
+        where = f"{label}: preview"
+        session.keys("F9")
+        if wait_for(lambda: next((t for t in heard.heard if t.startswith("Preview opened in browser: ")), None),
+                    10.0) is None:
+            failures.append(f"{where}: the preview was not heard opening (heard {heard.heard!r})")
+        else:
+            print(f"ok: {where}: the preview is heard opening")
+        pages = wait_for(lambda: open(session.opened, encoding="utf-8").read().split(), 5.0) or []
+        if len(pages) != 1 or not pages[0].startswith("file://") or \
+                not os.path.isfile(urllib.parse.unquote(pages[0].removeprefix("file://"))):
+            failures.append(f"{where}: the browser was asked to open {pages!r}")
+        expect_focus(window, "Passage list", f"{where}: afterwards", failures)
+    finally:
+        heard.stop()
+
+    session.keys("ctrl+F11")
+    walk_by_keys(session, "Release built", "OK", window, "Passage list", f"{label}: HTML release", failures,
+                 roles=("push button",))
+    # A choice that leads back to the only passage: the passage then has a link to show.
+    where = f"{label}: incoming links"
+    session.keys("ctrl+shift+c")
+    choice = dialog(session, "Choice details", where, failures)
+    if choice is None or not expect_focus(choice, "Choice text", where, failures, roles=("text",)):
+        return
+    session.type("Wait a while")
+    close_with(session, ["Return"], "Choice details", where, failures)
+    for _ in range(12):
+        if (FOCUS.last() or ("", ""))[1] == "Passage list":
+            break
+        session.keys("shift+Tab")
+    else:
+        failures.append(f"{where}: Shift+Tab never came back to the passage list; heard {FOCUS.last()!r}")
+        return
+    # The passage popup, opened with Add highlighted: Edit, Duplicate, Show passages linking here.
+    session.keys("shift+F10", "Down", "Down", "Down", "Return")
+
+    def lists_the_link(box):
+        if not any("Beginning: Wait a while" in (text_of(obj) or obj.name or "") for obj, _ in walk(box)):
+            failures.append(f"{where}: the box does not list the link from the beginning\n{describe_tree(box)}")
+
+    walk_by_keys(session, "Incoming passage links", "OK", window, "Passage list", where, failures,
+                 roles=("push button",), while_open=lists_the_link)
+
+
 SCENARIOS = [
     (scenario_home_screen, None),
     (scenario_format_screens, None),
@@ -4270,6 +4610,9 @@ SCENARIOS = [
     (scenario_creator_add_wizards, None),
     (scenario_creator_item_menu, None),
     (scenario_creator_tools, None),
+    (scenario_inform_build_windows, prepare_real_inform),
+    (scenario_tads_build_windows, prepare_real_tads),
+    (scenario_gamebook_release_windows, prepare_page_opener),
 ]
 
 
@@ -4359,8 +4702,17 @@ def main():
                 scenario(session, failures)
             except Exception as e:  # a scenario that breaks is a failure, not a crash of the check
                 failures.append(f"{scenario.__name__}: {e}")
+                broke = True
+            else:
+                broke = False
             finally:
                 session.close()
+        if broke:
+            how = (f"ended by itself with {session.proc.returncode}" if session.ended_by_itself
+                   else "was still running")
+            last = session.error_text.splitlines()[-40:]
+            failures.append(f"{scenario.__name__}: the program {how}; the end of its error stream:\n  " +
+                            "\n  ".join(last))
         criticals = session.toolkit_criticals()
         if criticals:
             failures.append(f"{scenario.__name__}: the toolkit complained on the error stream:\n  " +

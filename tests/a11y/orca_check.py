@@ -208,10 +208,12 @@ def scenario_creator_result(session, orca, failures):
                 failures)
     label = "Orca: new Inform project"
     mark = orca.press(session, "Return")
-    if a11y.dialog(session, "Create a new interactive fiction project", label, failures) is None:
+    dialog = a11y.dialog(session, "Create a new interactive fiction project", label, failures)
+    if dialog is None:
         return
     orca.expect("Create a new interactive fiction project", mark, label, failures)
-    session.type("Lighthouse")
+    if not type_into_field(session, dialog, "Lighthouse", label, failures):
+        return
     # Each field is read by its own label, never by the one before it.
     mark = orca.press(session, "Tab")
     orca.expect("Author name, optional text", mark, f"{label}: Tab to the author", failures)
@@ -241,9 +243,9 @@ def scenario_tads_result(session, orca, failures):
         return
     if not a11y.tads_menu_entry(session, ["alt+a"], "Room...", label, failures):
         return
-    if a11y.dialog(session, "TADS room", label, failures) is None:
+    room = a11y.dialog(session, "TADS room", label, failures)
+    if room is None or not type_into_field(session, room, "Pier", label, failures):
         return
-    session.type("Pier")
     # Enter in the name presses OK, as in every dialog.
     mark = orca.press(session, "Return")
     orca.expect("Added room: Pier.", mark, label, failures, whole=True)
@@ -267,14 +269,28 @@ def scenario_gamebook_result(session, orca, failures):
     add_and_hear(session, orca, "ctrl+shift+p", "Passage details", "Cave", "Added passage", label, failures)
 
 
+def type_into_field(session, window, text, label, failures):
+    """Types `text` once a field of `window` has the focus: on a loaded machine a dialog is on the
+    screen a while before its first field takes the focus, and keys typed then go elsewhere."""
+    def field_focused():
+        obj = a11y.focused(window)
+        return obj is not None and obj.getRoleName() == "text"
+
+    if not a11y.wait_for(field_focused, SAID_TIMEOUT):
+        failures.append(f"{label}: no field of {window.name!r} took the focus")
+        return False
+    session.type(text)
+    return True
+
+
 def add_and_hear(session, orca, key, title, name, result, label, failures):
     """The key opens the dialog `title`, `name` is typed and Enter presses OK: Orca says
     "`result`: `name`." to its end, the program's own speech does not, and the dialog is gone.
     The mark from before Enter, or None where the dialog did not open."""
     session.keys(key)
-    if a11y.dialog(session, title, label, failures) is None:
+    window = a11y.dialog(session, title, label, failures)
+    if window is None or not type_into_field(session, window, name, label, failures):
         return None
-    session.type(name)
     mark = orca.press(session, "Return")
     orca.expect(f"{result}: {name}.", mark, label, failures, whole=True)
     if not session.gone(title):
