@@ -3,7 +3,9 @@
 #include <map>
 #include <memory>
 
+#include <wx/dataview.h>
 #include <wx/defs.h>
+#include <wx/listbox.h>
 
 #include "gui/wx_text.h"
 #include "platform/popup_menus.h"
@@ -82,8 +84,24 @@ wxMenuBar* build_menu_bar(wxFrame* frame, const std::vector<MenuItemSpec>& items
     return bar;
 }
 
+std::string popup_name_for(wxWindow* window) {
+    if (!window) return {};
+    wxString row;
+    if (auto* list = dynamic_cast<wxListBox*>(window)) {
+        row = list->GetStringSelection();
+    } else if (auto* tree = dynamic_cast<wxDataViewTreeCtrl*>(window)) {
+        if (const wxDataViewItem item = tree->GetSelection(); item.IsOk()) row = tree->GetItemText(item);
+    } else if (auto* table = dynamic_cast<wxDataViewListCtrl*>(window)) {
+        if (const int at = table->GetSelectedRow(); at != wxNOT_FOUND && table->GetColumnCount() > 0)
+            row = table->GetTextValue(static_cast<unsigned>(at), 0);
+    }
+    if (row.empty()) row = window->GetName();
+    return utf8_text(row);
+}
+
 int show_popup(wxWindow* window, wxMenu& menu, const wxPoint& where) {
     platform::highlight_first_item_when_shown(menu);
+    platform::name_popup(menu, popup_name_for(window));
     return window->GetPopupMenuSelectionFromUser(menu, where);
 }
 

@@ -72,8 +72,13 @@ std::vector<wxMenuItem*> set_menu_bar(wxFrame* frame, const std::vector<Row>& ro
 // Pops menu up over window at where (in window's coordinates;
 // wxDefaultPosition: at the pointer), its first item highlighted, and waits
 // until it is dismissed: the chosen item's id, or wxID_NONE. The choice comes
-// back as a value, so that no handler outlives the menu.
+// back as a value, so that no handler outlives the menu. The menu is named
+// for what it acts on (popup_name_for).
 int show_popup(wxWindow* window, wxMenu& menu, const wxPoint& where = wxDefaultPosition);
+
+// What a popup over window acts on, as its name: the selected row's text of a
+// list or tree, else the window's own name.
+std::string popup_name_for(wxWindow* window);
 
 // One entry of a popup menu: a separator when label is empty.
 struct PopupEntry {

@@ -1,13 +1,17 @@
 #include "gui/focus_utils.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/debug.h>
+#include <wx/event.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -156,6 +160,42 @@ void focus_when_shown(wxWindow* window, wxWindow* control) {
     state->key.state = state;
     window->Bind(wxEVT_SHOW, state->key);
     state->key.state.reset();
+}
+
+namespace {
+
+// The controls Tab stops at, in the order the window holds them: shown,
+// enabled and taking the focus from the keyboard. A panel counts only when
+// nothing inside it does: the toolkit may take a panel whose controls sit in
+// a static box for one without any.
+void collect_tab_stops(wxWindow* window, std::vector<wxWindow*>& stops) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled()) continue;
+        const std::size_t before = stops.size();
+        collect_tab_stops(child, stops);
+        if (stops.size() == before && child->CanAcceptFocusFromKeyboard()) stops.push_back(child);
+    }
+}
+
+}  // namespace
+
+void tab_moves_on(wxWindow* control) {
+    if (!control) return;
+    control->Bind(wxEVT_CHAR_HOOK, [control](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_TAB || event.AltDown() || event.MetaDown()) {
+            event.Skip();
+            return;
+        }
+        // Walked here rather than by the toolkit's navigation, which loses
+        // its place once a pane beside the list has been hidden and shown.
+        std::vector<wxWindow*> stops;
+        collect_tab_stops(wxGetTopLevelParent(control), stops);
+        const auto at = std::find(stops.begin(), stops.end(), control);
+        if (at == stops.end() || stops.size() < 2) return;
+        const std::size_t here = static_cast<std::size_t>(at - stops.begin());
+        const std::size_t next = event.ShiftDown() ? (here + stops.size() - 1) % stops.size() : (here + 1) % stops.size();
+        focus_now(stops[next]);
+    });
 }
 
 }  // namespace quill::gui

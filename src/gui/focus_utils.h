@@ -31,6 +31,12 @@ void call_later(wxWindow* owner, int delay, std::function<void()> work);
 // current event has been handled. A control destroyed meanwhile is left alone.
 void safe_focus(wxWindow* control, int delay = 0);
 
+// Tab and Ctrl+Tab in control move the focus on to the next control, and
+// with Shift back to the one before, going round the window. A native list
+// inside a static box otherwise keeps Tab to itself: the focus, once there,
+// could not leave by the keyboard.
+void tab_moves_on(wxWindow* control);
+
 // Arranges safe_focus(control, 1) for the first show event of window; a first
 // event that reports hiding uses up the arrangement without focusing.
 void focus_when_shown(wxWindow* window, wxWindow* control);

@@ -24,6 +24,7 @@ ReportList::ReportList(wxWindow* parent, const std::string& name, const std::vec
     }
     Thaw();
     platform::set_accessible_name(this, name);
+    select_first_row_on_focus(this);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& event) {
         const int row = ItemToRow(event.GetItem());
         if (row != wxNOT_FOUND && on_activate) on_activate(row);

@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include <atk/atk.h>
+#include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
 #include "platform/combo_boxes.h"
@@ -137,10 +138,44 @@ void name_cell_by_its_parts(AtkObject*, gpointer child, gpointer) {
     if (!text.empty() && (!name || text != name)) atk_object_set_name(cell, text.c_str());
 }
 
+// Asked for a cell's row header cells, which a tree view never has, the
+// toolkit answers no list at all, and the accessibility bridge frees that
+// missing list with a critical warning each time a screen reader asks (Orca
+// does on every row of the explorers). The cells answer an empty list
+// instead. Every cell type of the toolkit copied the interface from its
+// parent when its class was made, so each is mended.
+using HeaderCells = GPtrArray* (*)(AtkTableCell*);
+HeaderCells original_row_headers = nullptr;
+
+GPtrArray* row_header_cells(AtkTableCell* cell) {
+    GPtrArray* cells = original_row_headers ? original_row_headers(cell) : nullptr;
+    return cells ? cells : g_ptr_array_new_with_free_func(g_object_unref);
+}
+
+void answer_row_headers_with_lists() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const GType cell_types[] = {GTK_TYPE_CELL_ACCESSIBLE,       GTK_TYPE_RENDERER_CELL_ACCESSIBLE,
+                                GTK_TYPE_TEXT_CELL_ACCESSIBLE,  GTK_TYPE_BOOLEAN_CELL_ACCESSIBLE,
+                                GTK_TYPE_IMAGE_CELL_ACCESSIBLE, GTK_TYPE_CONTAINER_CELL_ACCESSIBLE};
+    for (GType type : cell_types) {
+        // Kept for the life of the process, as the toolkit keeps its classes.
+        gpointer type_class = g_type_class_ref(type);
+        auto* table_cell = static_cast<AtkTableCellIface*>(g_type_interface_peek(type_class, ATK_TYPE_TABLE_CELL));
+        if (!table_cell) continue;
+        if (!original_row_headers) original_row_headers = table_cell->get_row_header_cells;
+        // A type with answers of its own keeps them.
+        if (table_cell->get_row_header_cells == original_row_headers)
+            table_cell->get_row_header_cells = row_header_cells;
+    }
+}
+
 constexpr const char* NAMES_CELLS = "quill-names-cells";
 
 void name_current_cells(GtkWidget* widget) {
     if (!GTK_IS_TREE_VIEW(widget) || g_object_get_data(G_OBJECT(widget), NAMES_CELLS)) return;
+    answer_row_headers_with_lists();
     AtkObject* table = gtk_widget_get_accessible(widget);
     if (!table) return;
     g_object_set_data(G_OBJECT(widget), NAMES_CELLS, GINT_TO_POINTER(1));

@@ -2,6 +2,7 @@
 
 #include <wx/menu.h>
 
+#include <atk/atk.h>
 #include <gtk/gtk.h>
 
 namespace quill::platform {
@@ -37,6 +38,19 @@ void highlight_first_item_when_shown(wxMenu& menu) {
     if (!widget || g_object_get_data(G_OBJECT(widget), DONE)) return;
     g_object_set_data(G_OBJECT(widget), DONE, GINT_TO_POINTER(1));
     g_signal_connect(widget, "map", G_CALLBACK(on_map), nullptr);
+}
+
+void name_popup(wxMenu& menu, const std::string& name) {
+    GtkWidget* widget = menu.m_menu;
+    if (!widget || name.empty()) return;
+    if (AtkObject* object = gtk_widget_get_accessible(widget)) atk_object_set_name(object, name.c_str());
+}
+
+std::string popup_name(wxMenu& menu) {
+    GtkWidget* widget = menu.m_menu;
+    AtkObject* object = widget ? gtk_widget_get_accessible(widget) : nullptr;
+    const char* name = object ? atk_object_get_name(object) : nullptr;
+    return name ? name : "";
 }
 
 std::string highlighted_item_label(wxMenu& menu) {

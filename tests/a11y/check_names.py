@@ -3122,6 +3122,30 @@ def scenario_gamebook_choice_dialog(session, failures):
     cancel_dialog_host(session, "Choice details", label, failures)
 
 
+def scenario_gamebook_choice_refusal(session, failures):
+    """Choice details with its text emptied: Enter is refused with a box, and once the box is closed the focus
+    is back in the empty text, the field the refusal names."""
+    label = "gamebook choice refusal"
+    window = dialog(session, "Choice details", label, failures)
+    if window is None or not expect_focus(window, "Choice text", label, failures, roles=("text",)):
+        return
+    session.keys("ctrl+a", "BackSpace")
+    # Enter in the field, and OK pressed from the button itself.
+    for where, keys in (("Enter in the text", ["Return"]), ("OK", ["space"])):
+        where = f"{label}: {where}"
+        if keys == ["space"] and not tab_to(session, "OK", where, failures):
+            return
+        session.keys(*keys)
+        if dialog(session, "Could not edit choice", where, failures) is None:
+            return
+        close_with(session, ["Return"], "Could not edit choice", where, failures)
+        expect_focus(window, "Choice text", f"{where}: after the box", failures, roles=("text",))
+        # Where a later move of the focus would show.
+        time.sleep(1.0)
+        expect_focus(window, "Choice text", f"{where}: a moment later", failures, roles=("text",))
+    cancel_dialog_host(session, "Choice details", label, failures)
+
+
 def scenario_gamebook_random_choice_dialog(session, failures):
     label = "gamebook random choice dialog"
     window = dialog(session, "Add random choice", label, failures)
@@ -4173,6 +4197,78 @@ def scenario_creator_tools(session, failures):
         expect_focus(loaded, "Inform source editor, advanced mode", f"{where}: after Close", failures)
 
 
+def wait_for_focus(predicate, timeout=5.0):
+    """The latest focus heard once it satisfies predicate(role, name), or None."""
+    def matching():
+        heard = FOCUS.last()
+        return heard if heard is not None and predicate(heard[0], heard[1]) else None
+
+    return wait_for(matching, timeout, interval=0.05)
+
+
+def expect_a_row_selected(window, name, label, failures):
+    """The list or tree `name` has a selected row, as the one a screen reader reads on arrival."""
+    table = find(window, name, "tree table") or find(window, name, "table")
+
+    def selected():
+        try:
+            return table.querySelection().nSelectedChildren > 0
+        except Exception:
+            return False
+
+    if table is None or wait_for(selected, 5.0) is None:
+        failures.append(f"{label}: {name!r} took the focus with no row selected")
+        return False
+    print(f"ok: {label}: {name!r} has a row selected")
+    return True
+
+
+def in_explorer(role, name):
+    return name == "Project explorer" or role == "table cell"
+
+
+def in_editor(role, name):
+    return role == "text" and name.startswith("Inform source editor")
+
+
+def scenario_creator_panes_and_rows(session, failures):
+    """The Inform window with its source shown: Tab, Shift+Tab and Ctrl+Tab go round the explorer and the
+    editor, never staying in one. The explorer after a project opens, Story Health's results and the release
+    checklist each take the focus with a row selected."""
+    label = "creator panes"
+    loaded = open_creator_project(session, label, failures, "Quay")
+    if loaded is None:
+        return
+    expect_a_row_selected(loaded, "Project explorer", f"{label}: after loading", failures)
+    session.keys("alt+v")
+    if wait_for_focus(lambda role, name: name == "View Inform source") is None:
+        failures.append(f"{label}: Alt+V did not open the View menu on View Inform source; on {FOCUS.last()!r}")
+        return
+    session.keys("Return")
+    if wait_for_focus(in_editor) is None:
+        failures.append(f"{label}: View Inform source did not put the focus in the editor; on {FOCUS.last()!r}")
+        return
+    for key, wanted, where in (("Tab", in_explorer, "the explorer"), ("Tab", in_editor, "the editor"),
+                               ("shift+Tab", in_explorer, "the explorer"), ("shift+Tab", in_editor, "the editor"),
+                               ("Tab", in_explorer, "the explorer"), ("ctrl+Tab", in_editor, "the editor")):
+        session.keys(key)
+        if wait_for_focus(wanted) is None:
+            failures.append(f"{label}: {key} did not go on to {where}; the focus is on {FOCUS.last()[:2]!r}")
+            return
+        print(f"ok: {label}: {key} goes on to {where}")
+    session.keys("ctrl+F8")
+    health = dialog(session, "Story Health", f"{label}: Story Health", failures)
+    if health is not None:
+        expect_focus(health, "Story Health results", f"{label}: Story Health", failures)
+        expect_a_row_selected(health, "Story Health results", f"{label}: Story Health", failures)
+        close_by_escape(session, health, "Story Health", f"{label}: Story Health", failures)
+    session.keys("ctrl+F11")
+    release = dialog(session, "Release Centre", f"{label}: Release Centre", failures)
+    if release is not None and tab_to(session, "Release readiness checklist", f"{label}: Release Centre", failures):
+        expect_a_row_selected(release, "Release readiness checklist", f"{label}: Release Centre", failures)
+        close_by_escape(session, release, "Release Centre", f"{label}: Release Centre", failures)
+
+
 def walk_by_keys(session, title, first, back_window, back_to, label, failures, roles=None, back_roles=None,
                  close=("Escape",), while_open=None):
     """The window `title` the keys just opened, as a screen-reader user meets it: the focus arrives on
@@ -4598,6 +4694,7 @@ SCENARIOS = [
     (scenario_story_wizard, prepare_creator_dialog("story_wizard")),
     (scenario_gamebook_random_destination_editor, prepare_creator_dialog("gamebook_random_destinations")),
     (scenario_gamebook_choice_dialog, prepare_creator_dialog("gamebook_choice")),
+    (scenario_gamebook_choice_refusal, prepare_creator_dialog("gamebook_choice")),
     (scenario_gamebook_random_choice_dialog, prepare_creator_dialog("gamebook_random_choice")),
     (scenario_gamebook_variable_dialog, prepare_creator_dialog("gamebook_variable")),
     (scenario_gamebook_item_dialog, prepare_creator_dialog("gamebook_item")),
@@ -4610,6 +4707,7 @@ SCENARIOS = [
     (scenario_creator_add_wizards, None),
     (scenario_creator_item_menu, None),
     (scenario_creator_tools, None),
+    (scenario_creator_panes_and_rows, None),
     (scenario_inform_build_windows, prepare_real_inform),
     (scenario_tads_build_windows, prepare_real_tads),
     (scenario_gamebook_release_windows, prepare_page_opener),

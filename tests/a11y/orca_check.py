@@ -48,10 +48,6 @@ SAID_TIMEOUT = 20.0
 # How long a result must go on uncut to count as heard: Orca reads a short
 # sentence in about that time.
 WHOLE_SECONDS = 2.0
-# The toolkit's own fault, which a screen reader brings out: asked for the
-# header cells of a row in a list without column headers (the explorers),
-# the accessibility bridge frees a list the toolkit never made.
-ORCA_TOOLKIT_FAULTS = ("g_ptr_array_unref: assertion 'array' failed",)
 
 
 def _status_property(method, *arguments):
@@ -190,8 +186,8 @@ class Orca:
 
 
 def scenario_creator_result(session, orca, failures):
-    """The player's home screen, the creator opened from it, a new Inform project and Add Room by keys:
-    Orca says the window and the focused button, and the result of the command."""
+    """The player's home screen, the creator opened from it, a new Inform project, the explorer's item menu
+    and Add Room by keys: Orca says each window and the focused control, and the result of the command."""
     label = "Orca: home screen"
     frame = a11y.main_frame(session, failures)
     if frame is None:
@@ -221,11 +217,34 @@ def scenario_creator_result(session, orca, failures):
     mark = orca.press(session, "shift+Tab")
     orca.expect("Project name text", mark, f"{label}: back to the name", failures)
     label = "Orca: story wizard"
-    orca.press(session, "Return")
+    mark = orca.press(session, "Return")
+    if a11y.dialog(session, "Story wizard", label, failures) is None:
+        return
+    # Heard by its title and its first field's name, not by its page tab alone.
+    orca.expect(["Story wizard", "Story title text"], mark, label, failures)
     if not a11y.escape_story_wizard(session, label, failures):
         return
     window = a11y.dialog(session, "Lighthouse - Interactive fiction creator", label, failures)
     if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
+    label = "Orca: the explorer's item menu"
+    mark = orca.press(session, "Down")
+    if not orca.expect("Starting Room", mark, f"{label}: the room", failures):
+        return
+    # Named for the row it acts on, its first item heard at once.
+    mark = orca.press(session, "shift+F10")
+    orca.expect(["Starting Room menu", "Edit details"], mark, label, failures)
+    session.keys("Escape")
+    if not a11y.expect_focus(window, "Project explorer", f"{label}: after Escape", failures):
+        return
+    label = "Orca: world map"
+    mark = orca.press(session, "ctrl+m")
+    if a11y.dialog(session, "World map", label, failures) is None:
+        return
+    # Its title, then the list the focus is in, by name and role.
+    orca.expect(["World map", "Room connections", "table"], mark, label, failures)
+    session.keys("Escape")
+    if not session.gone("World map") or not a11y.expect_focus(window, "Project explorer", label, failures):
         return
     label = "Orca: Add Room in the Inform creator"
     mark = add_and_hear(session, orca, "ctrl+shift+r", "Add a room", "Kitchen", "Added room", label, failures)
@@ -332,6 +351,30 @@ def scenario_player_speech(session, orca, failures):
             print(f"ok: {label}: the reply is heard once")
     expect_not_spoken_by_the_program(session, HALL, label, failures)
     expect_not_spoken_by_the_program(session, OPENING, label, failures)
+
+
+def scenario_tads_panes_and_menu(session, orca, failures):
+    """The TADS window: Shift+Tab twice from the explorer goes round the source and back, every stop heard by
+    its name; the explorer's menu by Shift+F10 heard named for its row, with its first item."""
+    label = "Orca: TADS window"
+    window = a11y.open_tads_window(session, label, failures, "Harbour")
+    if window is None:
+        return
+    # Once the opening's result has been read: a key cuts it off.
+    orca.wait_for("Opened TADS 3 parser project", 0)
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "shift+Tab")
+    orca.expect("Generated TADS source read only text", mark, f"{label}: Shift+Tab", failures)
+    mark2 = orca.press(session, "shift+Tab")
+    orca.expect("Starting Room", mark2, f"{label}: Shift+Tab again", failures)
+    bare = [text for text in orca.said_since(mark) if text.strip(". ") == "text"]
+    if bare:
+        failures.append(f"{label}: a field was heard without a name:\n{orca.describe(mark)}")
+    else:
+        print(f"ok: {label}: no field heard without a name")
+    mark = orca.press(session, "shift+F10")
+    orca.expect(["Starting Room [start] menu", "Add room"], mark, f"{label}: the explorer's menu", failures)
+    session.keys("Escape")
 
 
 def expect_not_said(orca, mark, phrase, label, failures):
@@ -475,6 +518,7 @@ SCENARIOS = [
     (scenario_object_location, a11y.prepare_creator_dialog("object_wizard")),
     (scenario_filled_fields, None),
     (scenario_story_title, a11y.prepare_creator_dialog("story_wizard")),
+    (scenario_tads_panes_and_menu, None),
 ]
 
 
@@ -501,8 +545,7 @@ def run(scenario, prepare, binary, failures):
             print(orca.describe(0))
         orca.close()
     if session is not None:
-        criticals = [line for line in session.toolkit_criticals()
-                     if not any(fault in line for fault in ORCA_TOOLKIT_FAULTS)]
+        criticals = session.toolkit_criticals()
         if criticals:
             failures.append(f"{scenario.__name__}: the toolkit complained on the error stream:\n  " +
                             "\n  ".join(criticals))

@@ -1,5 +1,6 @@
-// A window's menus from its command table, and popups that open with their
-// first item highlighted, so that Enter runs it at once.
+// A window's menus from its command table, and popups that open named for
+// what they act on, with their first item highlighted, so that Enter runs it
+// at once.
 #include "gui/command_menus.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
@@ -70,20 +72,23 @@ TEST_F(CommandMenus, TheMenuBarHoldsEachRowWithAMenuInTableOrderAndRunsItsId) {
     EXPECT_EQ(ran, std::vector<std::string_view>{"close"});
 }
 
-TEST_F(CommandMenus, APopupOpensWithItsFirstItemHighlightedAndEnterRunsIt) {
+TEST_F(CommandMenus, APopupOpensNamedWithItsFirstItemHighlightedAndEnterRunsIt) {
     frame->Show();
     ASSERT_TRUE(pump_until([&] { return frame->IsShownOnScreen(); }));
     list->SetFocus();
     wxMenu menu;
     menu.Append(wxID_EDIT, "Edit passage...");
     menu.Append(wxID_DELETE, "Delete passage...");
-    std::string highlighted;
+    list->SetSelection(0);
+    std::string highlighted, named;
     testing_support::when_ready([&] { return !platform::highlighted_item_label(menu).empty(); }, [&] {
         highlighted = platform::highlighted_item_label(menu);
+        named = platform::popup_name(menu);
         wxUIActionSimulator().Char(WXK_RETURN);
     });
     EXPECT_EQ(show_popup(list, menu, wxPoint(10, 10)), wxID_EDIT);
     EXPECT_EQ(highlighted, "Edit passage...");
+    EXPECT_EQ(named, "Hall") << "named for the row it acts on";
 
     // The entries' popup answers the place of the chosen entry, the first
     // again; separators hold places too.
@@ -92,6 +97,20 @@ TEST_F(CommandMenus, APopupOpensWithItsFirstItemHighlightedAndEnterRunsIt) {
         [opened] { return std::chrono::steady_clock::now() - opened > std::chrono::milliseconds(500); },
         [] { wxUIActionSimulator().Char(WXK_RETURN); });
     EXPECT_EQ(popup_menu(list, {{"Add"}, {}, {"Delete", wxID_DELETE}}, wxPoint(10, 10)), std::optional<std::size_t>(0));
+}
+
+TEST_F(CommandMenus, APopupIsNamedForTheSelectedRowElseForItsList) {
+    list->SetName("Passage list");
+    EXPECT_EQ(popup_name_for(list), "Passage list");
+    list->SetSelection(0);
+    EXPECT_EQ(popup_name_for(list), "Hall");
+    auto* tree = new wxDataViewTreeCtrl(frame, wxID_ANY);
+    tree->SetName("Project explorer");
+    const wxDataViewItem rooms = tree->AppendContainer(wxDataViewItem(), "Rooms");
+    const wxDataViewItem hall = tree->AppendItem(rooms, "Starting Room");
+    EXPECT_EQ(popup_name_for(tree), "Project explorer");
+    tree->Select(hall);
+    EXPECT_EQ(popup_name_for(tree), "Starting Room");
 }
 
 }  // namespace

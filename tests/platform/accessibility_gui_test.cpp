@@ -10,6 +10,7 @@
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dataview.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -313,6 +314,40 @@ TEST(AccessibleLabels, AFilledFieldTakesTheFocusSelectedAndTellsTheSelectionAfte
         EXPECT_TRUE(testing_support::pump_until([&] { return c.told > 0; }))
             << c.text << ": the selection was never told";
     }
+    frame->Destroy();
+    pump_once();
+}
+
+TEST(AccessibleLabels, AListCellAnswersItsRowHeaderCellsWithAnEmptyList) {
+    // The accessibility bridge frees whatever a cell answers: no list at all
+    // is a critical warning each time a screen reader asks for a row's headers.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "explorer");
+    auto* explorer = new wxDataViewTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                            wxDV_SINGLE | wxDV_NO_HEADER);
+    explorer->AppendItem(wxDataViewItem(), "Rooms");
+    platform::set_accessible_name(explorer, "Project explorer");
+    frame->Show();
+    pump_once();
+    GtkWidget* tree = nullptr;
+    each_widget(explorer->GetHandle(), [&](GtkWidget* w) {
+        if (GTK_IS_TREE_VIEW(w)) tree = w;
+    });
+    ASSERT_NE(tree, nullptr);
+    AtkObject* table = gtk_widget_get_accessible(tree);
+    AtkObject* cell = nullptr;
+    for (int i = 0; !cell && i < atk_object_get_n_accessible_children(table); ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(table, i);
+        if (child && ATK_IS_TABLE_CELL(child))
+            cell = child;
+        else if (child)
+            g_object_unref(child);
+    }
+    ASSERT_NE(cell, nullptr);
+    GPtrArray* headers = atk_table_cell_get_row_header_cells(ATK_TABLE_CELL(cell));
+    ASSERT_NE(headers, nullptr);
+    EXPECT_EQ(headers->len, 0u);
+    g_ptr_array_unref(headers);
+    g_object_unref(cell);
     frame->Destroy();
     pump_once();
 }

@@ -262,8 +262,9 @@ std::string describe_toolchain_problem(const std::vector<fs::path>& search_roots
             return "Found toolchain.json at " + shown + ", but the toolchain configuration could not be loaded.";
         }
     }
-    return "No engines/inform/toolchain.json was found under the application or data folders. "
-           "Copy the supplied engines/inform folder beside the application.";
+    // Read by an author, who never placed a configuration file: what is
+    // missing, in their words; the file's place is for whoever installs one.
+    return "No Inform 7 compiler is installed with this program, and no Inform folder has been chosen yet.";
 }
 
 // ---------------------------------------------------------------- building

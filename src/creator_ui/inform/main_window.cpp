@@ -13,6 +13,7 @@
 #include "creator_ui/inform/project_storage.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "gui/command_menus.h"
+#include "gui/data_view_rows.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/status_line.h"
@@ -158,6 +159,8 @@ void CreatorWindow::_build_interface() {
     structure = new wxDataViewTreeCtrl(structure_box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                        wxDV_SINGLE | wxDV_NO_HEADER);
     platform::set_accessible_name(structure, "Project explorer");
+    gui::select_first_row_on_focus(structure);
+    gui::tab_moves_on(structure);
     structure_box->Add(structure, 1, wxEXPAND | wxALL, 5);
     structure->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CreatorWindow::_on_structure_activated, this);
     structure->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CreatorWindow::_on_structure_selection, this);

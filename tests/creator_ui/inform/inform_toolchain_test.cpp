@@ -245,8 +245,7 @@ TEST(FindToolchain, NeverReadsAManifestFromTheProjectFolder) {
     }
     EXPECT_FALSE(find_toolchain({app.path(), data.path()}, project));
     EXPECT_EQ(describe_toolchain_problem({app.path(), data.path()}),
-              "No engines/inform/toolchain.json was found under the application or data folders. "
-              "Copy the supplied engines/inform folder beside the application.");
+              "No Inform 7 compiler is installed with this program, and no Inform folder has been chosen yet.");
 }
 
 // ---------------------------------------------------------------- explanation

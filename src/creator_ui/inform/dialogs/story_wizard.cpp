@@ -3,7 +3,6 @@
 #include <wx/arrstr.h>
 
 #include "gui/dialog_kit.h"
-#include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -37,7 +36,6 @@ StoryWizardDialog::StoryWizardDialog(wxWindow* parent, const std::string& title_
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
     book = new wxNotebook(panel, wxID_ANY);
-    platform::set_accessible_name(book, "Story wizard steps");
     details = named_page(book, "Story details step");
     world = named_page(book, "Starting world step");
     extras = named_page(book, "Starter features step");
@@ -46,6 +44,11 @@ StoryWizardDialog::StoryWizardDialog(wxWindow* parent, const std::string& title_
     book->AddPage(world, "World");
     book->AddPage(extras, "Features");
     book->AddPage(goal_page, "Goal");
+    // Named once its pages are in: a named tab strip tells each page it
+    // gains, and the screen reader takes the first page's tab, told before
+    // the dialog is shown, for the focus, reading then neither the dialog's
+    // title nor the field the focus is in.
+    platform::set_accessible_name(book, "Story wizard steps");
     layout->Add(book, 1, wxEXPAND | wxALL, 8);
 
     title = _text(details, "Story title", title_text);
@@ -88,7 +91,12 @@ StoryWizardDialog::StoryWizardDialog(wxWindow* parent, const std::string& title_
 
     layout->Add(gui::standard_dialog_buttons(this, panel, wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     gui::fill_with_panel(this, panel, layout, false);
-    gui::safe_focus(title);
+    // Asked now, before the dialog is shown, the toolkit gives the title the
+    // focus as the dialog appears. Moved there later, from the page the
+    // dialog first focuses, the field is told focused twice around its text
+    // being selected, and the screen reader drops both and reads the
+    // selected text alone, without the field's name.
+    title->SetFocus();
 }
 
 StoryWizardOptions StoryWizardDialog::values() const {
