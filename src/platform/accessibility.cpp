@@ -11,6 +11,7 @@
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
+#include "platform/combo_boxes.h"
 #include "platform/file_dialogs.h"
 #include "platform/radio_boxes.h"
 
@@ -52,13 +53,12 @@ void name_focusable_parts(GtkWidget* widget, gpointer name) {
     if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), name_focusable_parts, name);
 }
 
-GtkWidget* combo_box_in(GtkWidget* widget) {
-    if (GTK_IS_COMBO_BOX(widget)) return widget;
-    if (GTK_IS_BIN(widget)) {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
-        if (child && GTK_IS_COMBO_BOX(child)) return child;
-    }
-    return nullptr;
+// An editable combo box is read from its field inside it. Named or labelled
+// itself as well, it is read before the field as the field's context, and the
+// name was heard twice ("Connected room, optional editable combo box" again);
+// its field alone carries the name and the label.
+bool is_editable_combo(GtkWidget* widget) {
+    return GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget));
 }
 
 void collect_focusable_parts(GtkWidget* widget, gpointer parts) {
@@ -182,6 +182,44 @@ void name_current_cells(GtkWidget* widget) {
     g_signal_connect(table, "active-descendant-changed", G_CALLBACK(name_cell_by_its_parts), nullptr);
 }
 
+// A field selects its text as it takes the focus, so that typing replaces
+// it. The toolkit tells the screen reader of that selection at once, and Orca
+// 43 takes the selection told between the two focus events it is sent for
+// the field as the focus change itself, reading only "50 selected" without
+// the field's name and role. The selection is made as before; the toolkit's
+// property changes that tell it are held until the screen reader has read
+// the focus.
+constexpr const char* QUIET_FOCUS = "quill-quiet-selection-on-focus";
+constexpr const char* HOLDING = "quill-holding-property-changes";
+constexpr guint FOCUS_READ_MS = 500;
+
+void hold_property_changes(GtkWidget* widget, gpointer) {
+    if (gtk_widget_has_focus(widget) || g_object_get_data(G_OBJECT(widget), HOLDING)) return;
+    g_object_set_data(G_OBJECT(widget), HOLDING, GINT_TO_POINTER(1));
+    g_object_freeze_notify(G_OBJECT(widget));
+}
+
+gboolean release_property_changes(gpointer data) {
+    auto* widget = static_cast<GtkWidget*>(data);
+    g_object_set_data(G_OBJECT(widget), HOLDING, nullptr);
+    g_object_thaw_notify(G_OBJECT(widget));
+    g_object_unref(widget);
+    return G_SOURCE_REMOVE;
+}
+
+void release_later(GtkWidget* widget, gpointer) {
+    if (g_object_get_data(G_OBJECT(widget), HOLDING) != GINT_TO_POINTER(1)) return;
+    g_object_set_data(G_OBJECT(widget), HOLDING, GINT_TO_POINTER(2));
+    g_timeout_add(FOCUS_READ_MS, release_property_changes, g_object_ref(widget));
+}
+
+void select_quietly_on_focus(GtkWidget* widget) {
+    if (!GTK_IS_ENTRY(widget) || g_object_get_data(G_OBJECT(widget), QUIET_FOCUS)) return;
+    g_object_set_data(G_OBJECT(widget), QUIET_FOCUS, GINT_TO_POINTER(1));
+    g_signal_connect(widget, "grab-focus", G_CALLBACK(hold_property_changes), nullptr);
+    g_signal_connect_after(widget, "grab-focus", G_CALLBACK(release_later), nullptr);
+}
+
 bool is_status_line(GtkWidget* widget) {
     AtkObject* acc = gtk_widget_get_accessible(widget);
     return acc && atk_object_get_role(acc) == ATK_ROLE_STATUSBAR;
@@ -198,6 +236,7 @@ void set_labelled_by(wxWindow* control, wxWindow* label) {
         AtkObject* object = gtk_widget_get_accessible(widget);
         if (!object || object == label_object) continue;
         untie(object, ATK_RELATION_LABELLED_BY);
+        if (is_editable_combo(widget)) continue;
         atk_object_add_relationship(object, ATK_RELATION_LABELLED_BY, label_object);
         atk_object_add_relationship(label_object, ATK_RELATION_LABEL_FOR, object);
     }
@@ -227,12 +266,19 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
     const wxScopedCharBuffer utf8 = wx_name.utf8_str();
     name_widget(widget, utf8.data());
     name_inner(widget, utf8.data(), 0);
-    if (GtkWidget* combo = combo_box_in(widget))
+    if (GtkWidget* combo = combo_box_in(widget)) {
         gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
+        if (is_editable_combo(combo)) {
+            name_widget(combo, "");
+            name_widget(widget, "");
+        }
+    }
     for (GtkWidget* part : focus_widgets(window)) {
         if (part != widget) follow_sensitivity(part);
         name_current_cells(part);
+        select_quietly_on_focus(part);
     }
+    make_combo_keys_move_on(window);
     if (GTK_IS_FILE_CHOOSER(widget)) name_file_dialog_controls(window);
     // Every control is named here, so no radio box is missed.
     if (auto* box = dynamic_cast<wxRadioBox*>(window)) {

@@ -1344,6 +1344,22 @@ def expect_named(window, names, label, failures, role=None):
             print(f"ok: {label}: {role or 'object'} {name!r} is there")
 
 
+def expect_combos(window, names, label, failures):
+    """A combo box of each name: a choice carries the name itself, an editable combo box on its field, which is
+    what takes the focus (named too, the combo box would be heard before its field with the same name)."""
+    for name in names:
+        combo = find(window, name, "combo box")
+        if combo is None:
+            field = find(window, name, "text")
+            parent = field.parent if field is not None else None
+            if parent is not None and parent.getRoleName() == "combo box" and not parent.name:
+                combo = parent
+        if combo is None:
+            failures.append(f"{label}: no combo box named {name!r}")
+        else:
+            print(f"ok: {label}: combo box {name!r} is there")
+
+
 def scenario_new_project_dialog(session, failures):
     label = "new project dialog"
     window = dialog(session, "Create a new interactive fiction project", label, failures)
@@ -1496,7 +1512,7 @@ def place_wizard(session, failures, label, title, first, texts=(), combos=(), ot
         return None
     expect_focus(window, first, label, failures, roles=("text",))
     expect_named(window, texts, label, failures, "text")
-    expect_named(window, combos, label, failures, "combo box")
+    expect_combos(window, combos, label, failures)
     expect_named(window, ("OK", "Cancel"), label, failures, "push button")
     expect_named(window, others, label, failures)
     # The window manager puts an ownerless dialog's corner in the middle of
@@ -2273,7 +2289,7 @@ def logic_wizard(session, failures, label, title, first, texts=(), combos=(), ot
         return None
     expect_focus(window, first, label, failures)
     expect_named(window, texts, label, failures, "text")
-    expect_named(window, combos, label, failures, "combo box")
+    expect_combos(window, combos, label, failures)
     expect_named(window, ("OK", "Cancel"), label, failures, "push button")
     expect_named(window, others, label, failures)
     subprocess.run(["xdotool", "search", "--name", f"^{re.escape(title)}$", "windowmove", "0", "0"], check=False,

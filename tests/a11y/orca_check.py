@@ -394,12 +394,130 @@ def expect_not_spoken_by_the_program(session, phrase, label, failures):
         print(f"ok: {label}: the program's own speech did not say it again")
 
 
+def scenario_combo_lists(session, orca, failures):
+    """The TADS connection dialog's choices by keys: each heard with its value; an open list read item by item,
+    its choice heard as it closes; Tab leaves an open list with the entry it was on; Return in a closed choice
+    presses OK."""
+    label = "Orca: connection dialog"
+    window = a11y.dialog(session, "Connect TADS rooms", label, failures)
+    if window is None:
+        return
+    orca.expect(["Connect TADS rooms", "From room combo box", "Kitchen"], 0, f"{label}: arrival", failures)
+    mark = orca.press(session, "Tab")
+    orca.expect(["Direction combo box", "Down"], mark, f"{label}: Tab to the direction", failures)
+    mark = orca.press(session, "Tab")
+    orca.expect(["To room combo box", "Cellar"], mark, f"{label}: Tab to the destination", failures)
+    mark = orca.press(session, "shift+Tab", "shift+Tab")
+    orca.expect(["From room combo box", "Kitchen"], mark, f"{label}: back to the start", failures)
+    label = "Orca: an open list"
+    mark = orca.press(session, "alt+Down", "Up")
+    orca.expect("Hall", mark, f"{label}: an entry moved to", failures)
+    mark = orca.press(session, "Tab")
+    orca.expect(["Direction combo box", "Down"], mark, f"{label}: Tab leaves the list", failures)
+    mark = orca.press(session, "shift+Tab")
+    orca.expect(["From room combo box", "Hall"], mark, f"{label}: Tab took the entry", failures)
+    mark = orca.press(session, "alt+Down", "Down")
+    orca.expect("Kitchen", mark, f"{label}: Down", failures)
+    mark = orca.press(session, "Return")
+    orca.expect(["From room combo box", "Kitchen"], mark, f"{label}: the choice as the list closes", failures)
+    a11y.host_answer(session, ["Return"], "OK", f"{label}: Return in the closed choice", failures)
+
+
+def expect_said_once(orca, mark, phrase, label, failures):
+    said = [text for text in orca.said_since(mark) if phrase in text]
+    if len(said) != 1:
+        failures.append(f"{label}: Orca said {phrase!r} {len(said)} times:\n{orca.describe(mark)}")
+    else:
+        print(f"ok: {label}: Orca says {phrase!r} once")
+
+
+def hear_editable_combo_once(session, orca, failures, label, title, first, tabs, heard, name, past):
+    """In the dialog `title`, arrived at on the text `first`: `tabs` Tabs reach an editable combo box, heard as
+    `heard` and its `name` once; one more Tab goes on to what is heard as `past`, not to the combo box again."""
+    window = a11y.dialog(session, title, label, failures)
+    if window is None:
+        return
+    orca.expect([title, f"{first} text"], 0, f"{label}: arrival", failures)
+    mark = orca.press(session, *(["Tab"] * tabs))
+    if orca.expect(heard, mark, f"{label}: Tab to the combo box", failures):
+        time.sleep(WHOLE_SECONDS)
+        expect_said_once(orca, mark, name, f"{label}: the combo box", failures)
+    mark = orca.press(session, "Tab")
+    orca.expect(past, mark, f"{label}: Tab past the combo box", failures)
+    expect_not_said(orca, mark, name, f"{label}: Tab past the combo box", failures)
+
+
+def scenario_editable_combo(session, orca, failures):
+    """The room wizard's editable combo box heard once by its name, and left by one Tab."""
+    hear_editable_combo_once(session, orca, failures, "Orca: room wizard", "Add a room", "Room name", 3,
+                             "Connected room, optional editable combo box", "Connected room", "push button")
+
+
+def scenario_object_location(session, orca, failures):
+    """The object wizard's location heard once, by its visible label, never by the program's name for it."""
+    label = "Orca: object wizard"
+    hear_editable_combo_once(session, orca, failures, label, "Add an object", "Object name", 1,
+                             "Starting location, or backdrop rooms separated by commas editable combo box",
+                             "Starting location", "Object description text")
+    expect_not_said(orca, 0, "Object location", label, failures)
+
+
+def expect_typing_replaces(session, window, name, role, typed, label, failures):
+    """Typing into the focused field `name`, which took the focus with its text, replaces the text."""
+    field = a11y.find(window, name, role)
+    if field is None:
+        failures.append(f"{label}: no {role} named {name!r}")
+        return
+    session.type(typed)
+    if a11y.wait_for(lambda: a11y.text_of(field) == typed, 5.0):
+        print(f"ok: {label}: typing {typed!r} replaced the text")
+    else:
+        failures.append(f"{label}: typing {typed!r} left {a11y.text_of(field)!r}")
+
+
+def scenario_filled_fields(session, orca, failures):
+    """The settings' repeat count, a spin control holding 50, heard by its name and role; typing replaces it."""
+    label = "Orca: settings"
+    frame = a11y.main_frame(session, failures)
+    if frame is None:
+        return
+    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
+    a11y.press_home_button(session, "Settings")
+    window = a11y.dialog(session, "Settings", label, failures)
+    if window is None:
+        return
+    mark = orca.press(session, "Tab", "Tab", "Tab", "Tab")
+    orca.expect("Maximum command multiplier 50 spin button", mark, f"{label}: the repeat count", failures)
+    expect_typing_replaces(session, window, "Maximum command multiplier", "spin button", "25",
+                           f"{label}: the repeat count", failures)
+    session.keys("Escape")
+
+
+def scenario_story_title(session, orca, failures):
+    """The story wizard opens with its title and the filled title field's name and role; typing replaces the title."""
+    label = "Orca: story wizard"
+    window = a11y.dialog(session, "Story wizard", label, failures)
+    if window is None:
+        return
+    orca.expect(["Story wizard", "Story title text"], 0, f"{label}: arrival", failures)
+    mark = orca.press(session, "Tab")
+    orca.expect("Author text", mark, f"{label}: Tab to the author", failures)
+    mark = orca.press(session, "shift+Tab")
+    orca.expect("Story title text", mark, f"{label}: back to the title", failures)
+    expect_typing_replaces(session, window, "Story title", "text", "Dunes", f"{label}: the title", failures)
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
     (scenario_tads_result, None),
     (scenario_gamebook_result, None),
     (scenario_player_speech, a11y.prepare_two_rooms),
+    (scenario_combo_lists, a11y.prepare_creator_dialog("tads_connection")),
+    (scenario_editable_combo, a11y.prepare_creator_dialog("room_wizard")),
+    (scenario_object_location, a11y.prepare_creator_dialog("object_wizard")),
+    (scenario_filled_fields, None),
+    (scenario_story_title, a11y.prepare_creator_dialog("story_wizard")),
     (scenario_tads_panes_and_menu, None),
 ]
 

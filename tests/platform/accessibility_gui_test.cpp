@@ -279,6 +279,45 @@ TEST(AccessibleLabels, AListEnabledAgainIsToldSensitiveWhereTheFocusLands) {
     pump_once();
 }
 
+// A field holding text selects it as it takes the focus, so that typing
+// replaces it; the screen reader is told of the selection only once it has
+// read the focus: Orca took a selection told with the focus for the focus
+// change and read "50 selected" in place of the field's name and role.
+TEST(AccessibleLabels, AFilledFieldTakesTheFocusSelectedAndTellsTheSelectionAfterIt) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "filled fields");
+    auto* title = new wxTextCtrl(frame, wxID_ANY, "The Cellar", wxPoint(0, 0));
+    auto* spin = new wxSpinCtrl(frame, wxID_ANY, "", wxPoint(0, 40), wxDefaultSize, wxSP_ARROW_KEYS, 1, 1000, 50);
+    auto* author = new wxTextCtrl(frame, wxID_ANY, "Ann Webb", wxPoint(0, 80));
+    platform::set_accessible_name(title, "Story title");
+    platform::set_accessible_name(spin, "Maximum command multiplier");
+    platform::set_accessible_name(author, "Author");
+    frame->Show();
+    pump_once();
+
+    struct Case {
+        wxWindow* field;
+        std::string text;
+        int told = 0;
+    };
+    Case cases[] = {{author, "Ann Webb"}, {spin, "50"}, {title, "The Cellar"}};
+    for (Case& c : cases)
+        g_signal_connect(gtk_widget_get_accessible(c.field->GetHandle()), "text-selection-changed",
+                         G_CALLBACK(+[](AtkObject*, gpointer data) { ++*static_cast<int*>(data); }), &c.told);
+    for (Case& c : cases) {
+        c.field->SetFocus();
+        pump_once();
+        int from = -1, to = -1;
+        gtk_editable_get_selection_bounds(GTK_EDITABLE(c.field->GetHandle()), &from, &to);
+        EXPECT_EQ(std::make_pair(from, to), std::make_pair(0, static_cast<int>(c.text.size())))
+            << c.text << ": the text is selected, so that typing replaces it";
+        EXPECT_EQ(c.told, 0) << c.text << ": the selection was told with the focus";
+        EXPECT_TRUE(testing_support::pump_until([&] { return c.told > 0; }))
+            << c.text << ": the selection was never told";
+    }
+    frame->Destroy();
+    pump_once();
+}
+
 TEST(AccessibleLabels, AListCellAnswersItsRowHeaderCellsWithAnEmptyList) {
     // The accessibility bridge frees whatever a cell answers: no list at all
     // is a critical warning each time a screen reader asks for a row's headers.
