@@ -9,7 +9,8 @@ each. Nothing is printed when nothing failed.
 usage: failed_tests.py RESULTS.xml...
 """
 import sys
-import xml.etree.ElementTree as ElementTree
+
+from skipped_tests import test_cases
 
 LINES_PER_FAILURE = 6
 LINES_PER_TEST = 30
@@ -28,19 +29,9 @@ def excerpt(output):
 
 
 def failed_tests(paths):
-    found = []
-    for path in paths:
-        try:
-            root = ElementTree.parse(path).getroot()
-        except (OSError, ElementTree.ParseError) as error:
-            print(f"The test results {path} could not be read: {error}.", file=sys.stderr)
-            continue
-        for case in root.iter("testcase"):
-            if case.get("status") not in ("fail", "failed") and case.find("failure") is None:
-                continue
-            output = "".join(part.text or "" for part in case.iter("system-out"))
-            found.append((case.get("name") or "?", excerpt(output)))
-    return found
+    return [(case.get("name") or "?", excerpt(output))
+            for case, output in test_cases(paths)
+            if case.get("status") in ("fail", "failed") or case.find("failure") is not None]
 
 
 def main(paths):

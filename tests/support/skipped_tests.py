@@ -46,8 +46,8 @@ def reason(output, sentence):
     return "(the test gave no reason)"
 
 
-def skipped_tests(paths, sentence):
-    found = []
+def test_cases(paths):
+    """Each test case of the results, with its output; a file that cannot be read is said and passed over."""
     for path in paths:
         try:
             root = ElementTree.parse(path).getroot()
@@ -55,11 +55,13 @@ def skipped_tests(paths, sentence):
             print(f"The test results {path} could not be read: {error}.", file=sys.stderr)
             continue
         for case in root.iter("testcase"):
-            if case.get("status") != "skipped" and case.find("skipped") is None:
-                continue
-            output = "".join(part.text or "" for part in case.iter("system-out"))
-            found.append((case.get("name") or "?", reason(output, sentence)))
-    return found
+            yield case, "".join(part.text or "" for part in case.iter("system-out"))
+
+
+def skipped_tests(paths, sentence):
+    return [(case.get("name") or "?", reason(output, sentence))
+            for case, output in test_cases(paths)
+            if case.get("status") == "skipped" or case.find("skipped") is not None]
 
 
 def main(paths):
