@@ -516,7 +516,11 @@ def dialog(session, name, label, failures):
     return window
 
 
-def close_with(session, keys, name, label, failures):
+def close_with(session, keys, name, label, failures, tab_round=True):
+    """Closes the window `name` with `keys`; a window closed by Escape is first gone round with Tab and
+    Shift+Tab, each control heard by its name and no trap on the way."""
+    if tab_round and list(keys) == ["Escape"]:
+        check_tab_cycle(session, f"{label}: Tab round of {name!r}", failures, both_ways=True)
     session.keys(*keys)
     if not session.gone(name):
         failures.append(f"{label}: {'+'.join(keys)} did not close {name!r}")
@@ -4283,7 +4287,7 @@ def walk_by_keys(session, title, first, back_window, back_to, label, failures, r
         while_open(window)
     check_window(window, label, failures)
     check_tab_cycle(session, label, failures, both_ways=True)
-    close_with(session, list(close), title, label, failures)
+    close_with(session, list(close), title, label, failures, tab_round=False)
     expect_focus(back_window, back_to, f"{label}: closed", failures, roles=back_roles)
     return True
 
