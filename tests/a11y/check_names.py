@@ -4544,7 +4544,8 @@ def scenario_tads_build_windows(session, failures):
         return
     if dialog(session, "TADS build succeeded", where, failures) is None:
         return
-    close_with(session, ["Escape"], "TADS build succeeded", where, failures)
+    # Walked round just above; here the release's own box is what matters.
+    close_with(session, ["Escape"], "TADS build succeeded", where, failures, tab_round=False)
     walk_by_keys(session, "TADS release created", "OK", window, "TADS project explorer", where, failures,
                  roles=("push button",))
     if not os.path.isfile(os.path.join(session.reef, "Release", "Reef.zip")):
