@@ -186,12 +186,29 @@ void MainWindow::_focus_first(wxWindow* control) {
 
 void MainWindow::_build_menu() {
     auto* bar = new wxMenuBar();
+    const char* const titles[] = {"&File", "&Game", "&Speech", "&Help"};
+    for (std::size_t i = 0; i < _menus_to_fill.size(); ++i) {
+        _menus_to_fill[i] = new wxMenu();
+        bar->Append(_menus_to_fill[i], titles[i]);
+    }
+    SetMenuBar(bar);
+    // A key handled before the items are there would find no accelerator.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        _fill_menus();
+        event.Skip();
+    });
+    CallAfter([this] { _fill_menus(); });
+}
+
+void MainWindow::_fill_menus() {
+    if (!_menus_to_fill[0]) return;
+    auto [file, game, speech, help] = _menus_to_fill;
+    _menus_to_fill = {};
     auto bind = [this](wxMenuItem* item, const std::string& caption, std::function<void()> command) {
         Bind(
             wxEVT_MENU, [this, caption, command](wxCommandEvent&) { _guarded(caption, command); }, item->GetId());
     };
 
-    auto* file = new wxMenu();
     bind(file->Append(wxID_OPEN, "&Open game...\tCtrl+O"), "Open game", [this] { openfile(); });
     bind(file->Append(wxID_ANY, "&Create a game..."), "Create a game", [this] { open_creator(); });
     bind(file->Append(wxID_ANY, "&Recent games..."), "Recent games", [this] { recent_games(); });
@@ -200,9 +217,7 @@ void MainWindow::_build_menu() {
     file->AppendSeparator();
     wxMenuItem* exit = file->Append(wxID_EXIT, "E&xit");
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { closeme(event); }, exit->GetId());
-    bar->Append(file, "&File");
 
-    auto* game = new wxMenu();
     bind(game->Append(wxID_ANY, "Command &palette...\tAlt+Enter"), "Command palette",
          [this] { game_session->command_palette(); });
     bind(game->Append(wxID_ANY, "Command &aliases..."), "Command aliases", [this] { aliases_dialog(); });
@@ -212,9 +227,7 @@ void MainWindow::_build_menu() {
          [this] { game_session->search_transcript(); });
     game->AppendSeparator();
     bind(game->Append(wxID_ANY, shortcut_menu_label('q')), "Quit game", [this] { quit_game(true); });
-    bar->Append(game, "&Game");
 
-    auto* speech = new wxMenu();
     bind(speech->Append(wxID_ANY, "&Interrupt speech\tEscape"), "Interrupt speech",
          [this] { _options.speech->stop(); });
     bind(speech->Append(wxID_ANY, shortcut_menu_label('0')), "Repeat current output",
@@ -222,14 +235,9 @@ void MainWindow::_build_menu() {
     bind(speech->Append(wxID_ANY, shortcut_menu_label('1')), "Repeat previous output",
          [this] { game_session->repeat_output("1"); });
     bind(speech->Append(wxID_PREFERENCES, "&Settings..."), "Settings", [this] { settings_dialog(); });
-    bar->Append(speech, "&Speech");
 
-    auto* help = new wxMenu();
     bind(help->Append(wxID_ANY, "&Keystroke help\tShift+F1"), "Keystroke help", [this] { keystroke_help(); });
     bind(help->Append(wxID_ABOUT, "&About Quillmere..."), "About Quillmere", [this] { about_dialog(); });
-    bar->Append(help, "&Help");
-
-    SetMenuBar(bar);
 }
 
 void MainWindow::closeme(wxEvent& event) {

@@ -4,6 +4,7 @@
 // the creator. It owns the settings and stores and the game session, which
 // keeps the running game's state and decisions; the operations that the
 // menus, screens and creator call on the window are forwarded to it.
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -162,7 +163,11 @@ private:
     void _tell_startup_notices();
     // The catalogues, or an IoError saying why there are none.
     CatalogStore& _catalogues();
+    // The menu bar and its four menus are made with the window; their items,
+    // which nothing on the first screen shows, on the first turn of the event
+    // loop, or at the first key if one comes before it.
     void _build_menu();
+    void _fill_menus();
     // Runs a command from an event handler: whatever it throws is told in a
     // box titled `caption`, and never leaves the handler.
     void _guarded(const std::string& caption, const std::function<void()>& command);
@@ -187,6 +192,8 @@ private:
     wxWeakRef<wxWindow> _game_panel;
     GameScreenView* _game_view = nullptr;
     bool _shown_once = false;
+    // The menus still without their items (null once filled).
+    std::array<wxMenu*, 4> _menus_to_fill{};
     // Why the catalogue folder could not be made; empty when it was.
     std::string _catalogue_problem;
     std::vector<std::string> _startup_failures;

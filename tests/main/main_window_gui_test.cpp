@@ -74,6 +74,15 @@ protected:
     }
 
     MainWindow& open() {
+        make();
+        // The menus get their items on the first turn of the event loop.
+        EXPECT_TRUE(pump_until(
+            [&] { return window->IsShownOnScreen() && window->GetMenuBar()->GetMenu(0)->GetMenuItemCount() > 0; }));
+        return *window;
+    }
+
+    // The window as it is built, before the event loop has turned.
+    MainWindow& make() {
         MainWindowOptions options;
         options.application_directory = program.path();
         options.adapter_factories = engines.factories();
@@ -85,7 +94,6 @@ protected:
         };
         options.creator = creator;
         window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
-        EXPECT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
         return *window;
     }
 
@@ -436,6 +444,22 @@ TEST_F(Window, ShortcutsWorkFromTheKeyboard) {
     keys.Char(WXK_F1, wxMOD_SHIFT);
     ASSERT_TRUE(pump_until([&] { return !prompter->texts.empty(); }));
     EXPECT_EQ(prompter->texts.back(), std::make_pair(std::string("Keystroke help"), keystroke_help_text()));
+}
+
+TEST_F(Window, AKeyBeforeTheEventLoopTurnsFindsTheMenuItemsAndTheirShortcuts) {
+    make();
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'O';
+    key.m_controlDown = true;
+    key.SetEventObject(window);
+    window->ProcessWindowEvent(key);
+    wxMenu* file = window->GetMenuBar()->GetMenu(0);
+    ASSERT_GT(file->GetMenuItemCount(), 0u);
+    EXPECT_EQ(file->FindItemByPosition(0)->GetItemLabel().utf8_string(), "&Open game...\tCtrl+O");
+    // The first turn of the loop adds nothing more.
+    const size_t items = file->GetMenuItemCount();
+    pump_once();
+    EXPECT_EQ(file->GetMenuItemCount(), items);
 }
 
 TEST_F(Window, TheAboutBoxListsTheInstalledInterpreters) {
