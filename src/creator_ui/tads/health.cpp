@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "util/text.h"
 
@@ -59,6 +60,14 @@ std::set<std::string> _reachable_rooms(const TadsProject& project) {
     std::unordered_map<std::string_view, const TadsRoom*> room_of;
     room_of.reserve(project.rooms.size());
     for (const TadsRoom& room : project.rooms) room_of.try_emplace(room.identifier, &room);
+    // A door leads both ways, locked or not: its key is the author's puzzle,
+    // not a wall. Each room's doors are gathered once, not scanned for every
+    // room the walk reaches.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> through_doors;
+    for (const TadsDoor& door : project.doors) {
+        through_doors[door.room_a].push_back(door.room_b);
+        through_doors[door.room_b].push_back(door.room_a);
+    }
     std::set<std::string> seen;
     std::vector<std::string> pending{project.start_room};
     while (!pending.empty()) {
@@ -72,11 +81,9 @@ std::set<std::string> _reachable_rooms(const TadsProject& project) {
         for (const auto& [direction, destination] : room->exits) {
             if (!seen.contains(destination)) pending.push_back(destination);
         }
-        // A door leads both ways, locked or not: its key is the author's
-        // puzzle, not a wall.
-        for (const TadsDoor& door : project.doors) {
-            if (door.room_a == current && !seen.contains(door.room_b)) pending.push_back(door.room_b);
-            if (door.room_b == current && !seen.contains(door.room_a)) pending.push_back(door.room_a);
+        if (const auto doors = through_doors.find(current); doors != through_doors.end()) {
+            // A room already reached is passed over as it is taken up.
+            for (const std::string_view other : doors->second) pending.emplace_back(other);
         }
     }
     return seen;
