@@ -25,6 +25,11 @@ namespace {
 class PlayerApp : public wxApp {
 public:
     bool OnInit() override { return true; }
+    // The program sets no UI locale, so the toolkit's own answer comes from
+    // the C locale: left to right, for every user. It finds that answer in a
+    // table of every language it knows, built at the first window (a few
+    // milliseconds of every start); the answer is given here without it.
+    wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
     // The loop goes on after the report, so that the user can still save.
     bool OnExceptionInMainLoop() override {
         quill::report_exception_in_main_loop();

@@ -16,6 +16,7 @@
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/uilocale.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -460,6 +461,13 @@ TEST_F(Window, AKeyBeforeTheEventLoopTurnsFindsTheMenuItemsAndTheirShortcuts) {
     const size_t items = file->GetMenuItemCount();
     pump_once();
     EXPECT_EQ(file->GetMenuItemCount(), items);
+}
+
+// The player's application answers this direction without asking the
+// toolkit, which reads it from the UI locale the program never sets.
+TEST(PlayerLayout, TheToolkitsOwnDirectionForAProgramWithoutAUiLocaleIsLeftToRight) {
+    EXPECT_EQ(wxUILocale::GetCurrent().GetName(), "C");
+    EXPECT_EQ(wxUILocale::GetCurrent().GetLayoutDirection(), wxLayout_LeftToRight);
 }
 
 TEST_F(Window, TheAboutBoxListsTheInstalledInterpreters) {
