@@ -166,7 +166,7 @@ void BM_StartupToWindow(benchmark::State& state, const std::string& program) {
         ->UseManualTime()                                                                             \
         ->Unit(benchmark::kMillisecond)                                                               \
         ->Iterations(1)                                                                               \
-        ->Repetitions(31)                                                                             \
+        ->Repetitions(61)                                                                             \
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }) \
         ->ReportAggregatesOnly(true)
 
