@@ -70,7 +70,7 @@ wxStaticText* ConditionDialog::_label(wxWindow* parent, const std::string& text)
 
 ConditionDialog::ConditionDialog(wxWindow* parent, const GamebookProject& project_,
                                  const std::optional<GamebookCondition>& condition)
-    : wxDialog(parent, wxID_ANY, "Condition"), project(project_) {
+    : wxDialog(parent, wxID_ANY, "Condition"), project(project_), _new(!condition) {
     platform::set_accessible_name(this, "Condition");
     auto* panel = new wxPanel(this);
     platform::set_accessible_name(panel, "Condition details");
@@ -95,6 +95,10 @@ ConditionDialog::ConditionDialog(wxWindow* parent, const GamebookProject& projec
            "reader selects the choice.",
            wxSize(650, 720));
     kind->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { _kind_changed(&event); });
+    operator_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+        _comparison_chosen = true;
+        event.Skip();
+    });
     _kind_changed();
     gui::safe_focus(kind);
 }
@@ -110,6 +114,11 @@ void ConditionDialog::_kind_changed(wxCommandEvent* event) {
     passage->Enable(chosen == 2 || chosen == 3);
     dice->Enable(rolls);
     dice_target->Enable(rolls);
+    if (event && _new && !_comparison_chosen) {
+        const std::string_view starts = rolls ? "greater than or equal" : "equals";
+        operator_->SetSelection(static_cast<int>(std::find(OPERATORS.begin(), OPERATORS.end(), starts) -
+                                                 OPERATORS.begin()));
+    }
     if (event) event->Skip();
 }
 

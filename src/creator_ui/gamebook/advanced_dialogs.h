@@ -32,7 +32,11 @@ public:
     // chosen kind lacks.
     GamebookCondition value_result() const;
     // Enables the fields the chosen kind reads and disables the rest, so
-    // that Tab passes over what would not be used; clears nothing.
+    // that Tab passes over what would not be used; clears nothing. Given the
+    // event of a new kind chosen for a new condition whose comparison the
+    // author has not chosen, it also sets the comparison that kind starts
+    // with: "greater than or equal" for a dice roll (a roll of at least the
+    // target), "equals" for the others.
     void _kind_changed(wxCommandEvent* event = nullptr);
 
     // A label on parent whose accessible name is its text.
@@ -47,6 +51,10 @@ public:
     wxChoice* passage = nullptr;
     wxTextCtrl* dice = nullptr;
     wxTextCtrl* dice_target = nullptr;
+
+private:
+    bool _new = true;
+    bool _comparison_chosen = false;
 };
 
 class EffectDialog : public wxDialog {

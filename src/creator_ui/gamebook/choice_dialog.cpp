@@ -113,6 +113,7 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
     _refresh_logic();
     _route_changed();
     gui::check_on_ok(this, choice ? "Could not edit choice" : "Could not add choice", [this] { (void)value(); });
+    _edit_rows_on_enter();
     gui::safe_focus(text);
 }
 

@@ -454,6 +454,14 @@ GamebookVariable variable_result(const VariableForm& form) {
         variable.maximum = optional_number(form.maximum, "maximum value");
         if (!variable.minimum.is_null() && !variable.maximum.is_null() && greater(variable.minimum, variable.maximum))
             throw ValueError("Minimum cannot be greater than maximum.");
+        // The page holds a number to its limits after every change: a start
+        // outside them would show a value the story can never reach again.
+        if (!variable.minimum.is_null() && greater(variable.minimum, variable.initial))
+            throw ValueError("The starting value cannot be less than the minimum (" + value_text(variable.minimum) +
+                             ").");
+        if (!variable.maximum.is_null() && greater(variable.initial, variable.maximum))
+            throw ValueError("The starting value cannot be greater than the maximum (" +
+                             value_text(variable.maximum) + ").");
     } else if (variable.kind == "boolean") {
         variable.initial = position_of(TRUE_WORDS, text::casefold(raw)) >= 0;
     } else {

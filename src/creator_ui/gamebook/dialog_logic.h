@@ -312,9 +312,11 @@ GamebookValue optional_number(std::string_view raw, std::string_view field);
 // ("Enter a variable name."), the starting value of a number ("Enter a
 // number for the starting value, such as 10 or 2.5."), the minimum, then the
 // maximum, of a number alone (other kinds have neither and their fields are
-// not read), then "Minimum cannot be greater than maximum.". A yes-or-no
-// starting value is never refused; a text one is trimmed. The starting value
-// is not held to the limits. Throws ValueError.
+// not read), then "Minimum cannot be greater than maximum.", then a
+// starting number outside the limits ("The starting value cannot be less
+// than the minimum (5)." or "... greater than the maximum (10)."). A
+// yes-or-no starting value is never refused; a text one is trimmed. Throws
+// ValueError.
 GamebookVariable variable_result(const VariableForm& form);
 
 // The item read from the item dialog: the trimmed name, the description as

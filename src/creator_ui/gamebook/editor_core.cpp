@@ -24,7 +24,7 @@ std::string ending_word(const std::string& ending) {
 
 std::string title_of(const GamebookProject& project, const std::string& passage_id) {
     const GamebookPassage* passage = project.passage(passage_id);
-    return passage ? passage->title : "Missing passage";
+    return passage ? passage->shown_title() : "Missing passage";
 }
 
 std::string destination(const GamebookProject& project, const GamebookChoice& choice) {
@@ -70,7 +70,25 @@ std::optional<std::size_t> choice_index(const GamebookPassage& passage, std::opt
     return static_cast<std::size_t>(*row);
 }
 
+// The fields of the wrong kind, one line each, the longest lists cut short.
+std::string stored_kind_lines(const GamebookProject& project) {
+    constexpr std::size_t MOST = 10;
+    const std::vector<std::string>& problems = project.stored_kind_problems;
+    std::string lines;
+    for (std::size_t i = 0; i < problems.size() && i < MOST; ++i) lines += problems[i] + "\n";
+    if (problems.size() > MOST) lines += "And " + std::to_string(problems.size() - MOST) + " more.\n";
+    return lines;
+}
+
 }  // namespace
+
+std::optional<EditorBox> stored_kind_notice(const GamebookProject& project) {
+    if (project.stored_kind_problems.empty()) return std::nullopt;
+    return EditorBox{.text = "The story file holds values of the wrong kind:\n" + stored_kind_lines(project) +
+                             "\nThey are shown as text. Saving would write them as text; you will be asked first.",
+                     .caption = "Values of the wrong kind",
+                     .icon = BoxIcon::WARNING};
+}
 
 std::vector<std::string> health_rows(const GamebookProject& project) {
     std::vector<std::string> rows;
@@ -145,12 +163,24 @@ void GamebookEditor::commit(std::string_view typed_title, std::string_view typed
     passage->text = std::string(typed_text);
 }
 
-std::optional<std::string> GamebookEditor::typed_label(std::string_view typed_title) const {
+std::optional<GamebookPassage> GamebookEditor::typed_passage(std::string_view typed_title) const {
     const GamebookPassage* passage = current();
     if (!passage) return std::nullopt;
     GamebookPassage shown = *passage;
     if (std::string title = text::strip(typed_title); !title.empty()) shown.title = std::move(title);
-    return passage_label(*project, shown);
+    return shown;
+}
+
+std::optional<std::string> GamebookEditor::typed_label(std::string_view typed_title) const {
+    const std::optional<GamebookPassage> shown = typed_passage(typed_title);
+    if (!shown) return std::nullopt;
+    return passage_label(*project, *shown);
+}
+
+std::optional<std::string> GamebookEditor::typed_summary(std::string_view typed_title) const {
+    const std::optional<GamebookPassage> shown = typed_passage(typed_title);
+    if (!shown) return std::nullopt;
+    return passage_summary(*shown);
 }
 
 std::vector<std::string> GamebookEditor::passage_labels() const {
@@ -327,11 +357,13 @@ CommandOutcome GamebookEditor::add_choice_from(EditorPrompts& prompts, const Typ
         if (!choice) return focus_only(Focus::CHOICES);
         GamebookPassage* passage = project->passage(id);
         if (!passage) throw ValueError("Passage not found.");
+        const std::string added = (random ? "Added random choice: " : "Added choice: ") + choice->text + ", in " +
+                                  passage->shown_title() + ".";
         passage->choices.push_back(std::move(*choice));
         dirty = true;
         return {.show = Show::CURRENT,
                 .choice_row = static_cast<int>(passage->choices.size()) - 1,
-                .status = random ? "Added random choice." : "Added choice.",
+                .status = added,
                 .focus = Focus::CHOICES};
     } catch (const std::exception& error) {
         return failed(prompts, caption, error, Focus::CHOICES);
@@ -430,11 +462,21 @@ CommandOutcome GamebookEditor::story_settings(EditorPrompts& prompts) {
 CommandOutcome GamebookEditor::save(EditorPrompts& prompts, const TypedPassage& typed) {
     try {
         commit(typed);
+        if (!project->stored_kind_problems.empty() &&
+            !prompts.box({.text = "Saving writes these values of the wrong kind as text:\n" +
+                                  stored_kind_lines(*project) + "\nSave them as text?",
+                          .caption = "Save values as text",
+                          .icon = BoxIcon::QUESTION,
+                          .yes_no = true,
+                          .no_default = true}))
+            return {};
         save_gamebook(*project);
     } catch (const std::exception& error) {
         prompts.box({.text = error.what(), .caption = "Could not save gamebook", .icon = BoxIcon::FAILURE});
         return {};
     }
+    // The file now holds every one of them as text.
+    project->stored_kind_problems.clear();
     dirty = false;
     return {.status = std::string(SAVED_STATUS), .saved = true};
 }

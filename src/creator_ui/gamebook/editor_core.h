@@ -82,6 +82,11 @@ public:
     virtual std::optional<bool> ask_or_cancel(const EditorBox& box) = 0;
 };
 
+// What a story file held in another kind than its field's (a number as a
+// title), as the editor tells it on opening: one line per field, the box
+// warning that a save writes them as text. Nullopt when there is none.
+std::optional<EditorBox> stored_kind_notice(const GamebookProject& project);
+
 // The health report's rows: each finding as "SEVERITY: MESSAGE" in the
 // checks' order, or "Pass: No problems found." when there is none, then one
 // pathway row per passage written the same way.
@@ -148,6 +153,9 @@ public:
     // committed (a title of white space alone keeps the stored one); nullopt
     // without a current passage. Commits nothing.
     std::optional<std::string> typed_label(std::string_view typed_title) const;
+    // The status summary of the current passage under the typed title, by
+    // the same rule; nullopt without a current passage. Commits nothing.
+    std::optional<std::string> typed_summary(std::string_view typed_title) const;
     // The row of the current passage, else 0; nullopt for a project without passages.
     std::optional<int> current_row() const;
     // One row per choice of the current passage; none without one.
@@ -189,7 +197,10 @@ public:
     CommandOutcome story_settings(EditorPrompts& prompts);
     // Writes the project, committing the typing first, and clears dirty;
     // shows a failure under "Could not save gamebook" and changes nothing
-    // else. The outcome is empty after a failure.
+    // else. While values of the wrong kind from the file are unsaved, it
+    // first asks whether to write them as text: No saves nothing (and shows
+    // nothing more); once written they are no longer told. The outcome is
+    // empty after a failure or a No.
     CommandOutcome save(EditorPrompts& prompts, const TypedPassage& typed);
     // Saves, then exports the web release into "Release" in the project
     // folder: the page's path, or nullopt after a failure (shown). saved
@@ -211,6 +222,8 @@ public:
     CommandOutcome manager_closed(const TypedPassage& typed);
 
 private:
+    // A copy of the current passage with the typed title as typed_label reads it.
+    std::optional<GamebookPassage> typed_passage(std::string_view typed_title) const;
     CommandOutcome add_choice_from(EditorPrompts& prompts, const TypedPassage& typed, bool random);
     void commit(const TypedPassage& typed) const { commit(typed.title, typed.text); }
 };

@@ -81,6 +81,10 @@ const char* const PAGE_BODY = R"(
 // conditions tested, its effects applied, its visit recorded and a checkpoint
 // taken. A state brought back (Load, Undo, a bookmark, the checkpoint) is shown
 // as it was stored, so that coming back never applies a passage's effects twice.
+// An undo step is the state as it was before the reader's choice, its effects
+// and its once-only record not yet applied, so that Undo takes the choice back
+// whole. Saved games keep the same record: a step stored by an older page
+// loads as it stands.
 const char* const PAGE_SCRIPT = R"(
 </script>
 <script>
@@ -328,14 +332,16 @@ const char* const PAGE_SCRIPT = R"(
     return choice.target;
   }
 
-  function navigate(target, remember) {
+  // before: the undo step to keep, when the move is the end of a choice
+  // that has already changed the state; else the state as it is now.
+  function navigate(target, remember, before) {
     if (remember === undefined) remember = true;
     if (typeof target !== "string" || !target || !passages[target]) {
       announce("That choice points to a missing passage.");
       return;
     }
     if (flag("allow_undo") && remember) {
-      state.history.push(snapshot());
+      state.history.push(before || snapshot());
       if (state.history.length > 50) state.history.shift();
     }
     state.passage = target;
@@ -345,10 +351,11 @@ const char* const PAGE_SCRIPT = R"(
 
   function useChoice(choice) {
     if (!conditionsAllowed(list(choice.conditions), true)) return;
+    var before = snapshot();
     list(choice.effects).forEach(applyEffect);
     if ((choice.once_only || choice.replacement_text) && state.usedChoices.indexOf(choice.id) < 0)
       state.usedChoices.push(choice.id);
-    navigate(choiceTarget(choice));
+    navigate(choiceTarget(choice), true, before);
   }
 
   function renderChoice(choice, container) {
@@ -584,6 +591,7 @@ const char* const PAGE_SCRIPT = R"(
     var contrast = addButton(panel, "contrast", "Toggle high contrast", function () {
       var on = document.body.classList.toggle("high-contrast");
       contrast.setAttribute("aria-pressed", on ? "true" : "false");
+      announce(on ? "High contrast on." : "High contrast off.");
     });
     contrast.setAttribute("aria-pressed", "false");
   }
@@ -786,7 +794,8 @@ std::string _stylesheet(const GamebookProject& project, const fs::path& destinat
 fs::path build_html(const GamebookProject& project, const fs::path& output_directory) {
     for (const GamebookIssue& issue : analyse_gamebook(project))
         if (issue.severity == "Error")
-            throw ValueError("The gamebook has blocking Story Health errors. Fix them before release.");
+            throw ValueError("The gamebook has blocking Story Health errors. Fix them before release.\nFirst error: " +
+                             issue.message);
 
     const std::string base = safe_name(project.title) + "-" + safe_name(project.version);
     // Without a final "/", which would make the link checks look through a link.

@@ -38,6 +38,20 @@ void LogicListHost::_refresh_logic() {
     }
 }
 
+void LogicListHost::_edit_rows_on_enter() {
+    wxWindow* ok = _window->FindWindow(wxID_OK);
+    // Told as rows not acted on, so that the press of OK that follows the
+    // row's Enter is dropped, also after an edit.
+    gui::bind_row_activation(condition_list, ok, [this] {
+        edit_condition();
+        return false;
+    });
+    gui::bind_row_activation(effect_list, ok, [this] {
+        edit_effect();
+        return false;
+    });
+}
+
 template <class Editor, class Record>
 void LogicListHost::add_entry(std::vector<Record>& list, wxListBox* box, const char* caption) {
     {
@@ -53,6 +67,8 @@ void LogicListHost::add_entry(std::vector<Record>& list, wxListBox* box, const c
             if (record) {
                 list.push_back(std::move(*record));
                 _refresh_logic();
+                // The focus comes back to the row just added, not the first.
+                box->SetSelection(static_cast<int>(list.size()) - 1);
             }
         }
     }

@@ -33,10 +33,14 @@ public:
 
     // Refills both list boxes from the lists, which leaves neither selected.
     void _refresh_logic();
+    // Makes Enter (and a double click) on a row of either list edit that
+    // row, the key going no further: the toolkit would press the host's
+    // default button after it. Called once both lists and the host's OK exist.
+    void _edit_rows_on_enter();
 
-    // Add appends what the editor returns after OK; edit replaces the
-    // selected entry and selects its row again; both put the focus back on
-    // their list 80 ms after the editor has gone. Edit and delete do nothing
+    // Add appends what the editor returns after OK and selects its row; edit
+    // replaces the selected entry and selects its row again; both put the
+    // focus back on their list 80 ms after the editor has gone. Edit and delete do nothing
     // without a selected row; delete asks nothing. An editor's OK refuses
     // what its kind lacks while the editor stays open; should its result
     // still fail afterwards, the message is shown over the host and nothing

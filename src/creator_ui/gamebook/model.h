@@ -173,8 +173,9 @@ struct GamebookProject {
     std::string created = quill::time::utc_now_iso();
     std::string modified = quill::time::utc_now_iso();
     // What the story file held in another kind than its field's (a title
-    // that is a number), each a sentence for the health check. Not saved: a
-    // save writes the values as they were read, of their own kind.
+    // that is a number), each a sentence for the health check and the
+    // editor. Not saved: a save writes those values as the text they were
+    // read as, and the editor, having asked first, then empties this.
     std::vector<std::string> stored_kind_problems{};
 
     // Sets modified to the current time.

@@ -96,6 +96,7 @@ PassageDialog::PassageDialog(wxWindow* parent, const GamebookProject& project_,
 
     _refresh_logic();
     gui::check_on_ok(this, passage ? "Could not edit passage" : "Could not add passage", [this] { (void)values(); });
+    _edit_rows_on_enter();
     gui::safe_focus(title_field);
 }
 

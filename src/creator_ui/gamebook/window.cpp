@@ -220,6 +220,12 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
     Bind(wxEVT_CHAR_HOOK, &GamebookWindow::_shortcut, this);
     Show();
     _return_focus(passages);
+    // Told once the window is up, over it; the list gets the focus back after.
+    if (const std::optional<EditorBox> notice = stored_kind_notice(*project))
+        CallAfter([this, box = *notice] {
+            WindowPrompts(*this).box(box);
+            _return_focus(passages);
+        });
 }
 
 const std::vector<GamebookCommandRow>& GamebookWindow::command_table() {
@@ -439,7 +445,11 @@ void GamebookWindow::_title_left() {
     if (!typed || !row || *row >= static_cast<int>(passages->GetCount())) return;
     const wxString label = wx_text(*typed);
     // Set only when it differs: setting a row's text makes the list announce it again.
-    if (passages->GetString(*row) != label) passages->SetString(*row, label);
+    if (passages->GetString(*row) == label) return;
+    passages->SetString(*row, label);
+    // The status line names the passage as its row now does.
+    if (const std::optional<std::string> summary = typed_summary(utf8_text(title->GetValue())))
+        status->show_quietly(wx_text(*summary));
 }
 
 void GamebookWindow::_set_title(bool marked) {

@@ -54,8 +54,10 @@ inline constexpr int CHOICE_SELECTED = 1;
 // Accessible passage-first gamebook editor.
 class GamebookWindow : public wxFrame, public GamebookEditor {
 public:
-    // Shown at once, the passage list focused shortly after; the project is
-    // shared with the windows this one opens on it and outlives them all.
+    // Shown at once, the passage list focused shortly after; values of the
+    // wrong kind that the story file held are told in a box just after. The
+    // project is shared with the windows this one opens on it and outlives
+    // them all.
     GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject> project);
     GamebookWindow(wxWindow* parent, GamebookProject project);
 
@@ -90,8 +92,9 @@ public:
     void _select(wxCommandEvent& event);
     void _changed(wxCommandEvent& event);
     // Leaving the title field shows the typed title in the passage's row,
-    // which is what a screen reader reads in the passage list; the passage
-    // itself still changes only through _commit.
+    // which is what a screen reader reads in the passage list, and in the
+    // status line's summary; the passage itself still changes only through
+    // _commit.
     void _title_left();
     // The title, marked or not, on the frame and as its accessible name, so
     // that a screen reader hears the unsaved mark too.

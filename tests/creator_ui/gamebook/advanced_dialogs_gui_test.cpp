@@ -284,5 +284,41 @@ TEST_F(GamebookEditorWindows, OnlyTheFieldsTheChosenKindReadsAreEnabled) {
     }
 }
 
+TEST_F(GamebookEditorWindows, ANewDiceConditionStartsAtLeastItsTargetUnlessTheComparisonWasChosen) {
+    const GamebookProject project = sample_project();
+    const auto choose_comparison = [](ConditionDialog& dialog, const wxString& word) {
+        dialog.operator_->SetStringSelection(word);
+        wxCommandEvent chosen(wxEVT_CHOICE, dialog.operator_->GetId());
+        chosen.SetEventObject(dialog.operator_);
+        chosen.SetInt(dialog.operator_->GetSelection());
+        dialog.operator_->GetEventHandler()->ProcessEvent(chosen);
+    };
+    {
+        ConditionDialog dialog(owner, project);
+        EXPECT_EQ(dialog.operator_->GetStringSelection(), "equals") << "a variable comparison as opened";
+        choose_kind(dialog.kind, 4);
+        EXPECT_EQ(dialog.operator_->GetStringSelection(), "greater than or equal");
+        dialog.dice->SetValue("2d6");
+        dialog.dice_target->SetValue("7");
+        EXPECT_EQ(condition_row(project, dialog.value_result(), LogicHost::choice),
+                  "Dice: 2d6 greater than or equal 7");
+        choose_kind(dialog.kind, 0);
+        EXPECT_EQ(dialog.operator_->GetStringSelection(), "equals") << "back to a variable comparison";
+    }
+    {
+        // The author's own comparison is kept through every change of kind.
+        ConditionDialog dialog(owner, project);
+        choose_comparison(dialog, "less than");
+        choose_kind(dialog.kind, 4);
+        EXPECT_EQ(dialog.operator_->GetStringSelection(), "less than");
+    }
+    {
+        // A stored condition keeps its stored comparison.
+        ConditionDialog dialog(owner, project, GamebookCondition{.variable = "gold"});
+        choose_kind(dialog.kind, 4);
+        EXPECT_EQ(dialog.operator_->GetStringSelection(), "equals");
+    }
+}
+
 }  // namespace
 }  // namespace quill::creator_ui::gamebook

@@ -12,6 +12,7 @@
 #include <wx/weakref.h>
 
 #include "creator_ui/gamebook/advanced_dialogs.h"
+#include "creator_ui/gamebook/variable_dialog.h"
 #include "dialogs/expect_dialog.h"
 #include "support/message_boxes.h"
 #include "support/owner_frame.h"
@@ -84,6 +85,41 @@ TEST_F(GamebookCheckOnOk, EnterOnARefusedOkKeepsTheDialogOpenUntilTheFieldIsMend
     EXPECT_EQ(target_after, "11");
     EXPECT_EQ(value_after, "typed but unused");
     EXPECT_EQ(dialog.value_result(), (GamebookCondition{.kind = "dice", .dice = "2d6", .target = 11}));
+}
+
+TEST_F(GamebookCheckOnOk, TheVariableDialogRefusesAStartOutsideItsOwnLimitsAtItsField) {
+    VariableDialog dialog(owner);
+    dialog.name->SetValue("courage");
+    dialog.initial->SetValue("0");
+    dialog.minimum->SetValue("5");
+    BoxCatcher boxes;
+    bool kept_open = false;
+    wxWindow* focus_after = nullptr;
+    const auto click_ok = [&dialog] {
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(dialog.FindWindow(wxID_OK));
+        dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(click);
+    };
+    when_ready([&] { return dialog.IsActive(); }, [&] {
+        click_ok();
+        kept_open = dialog.IsModal();
+        when_ready([&] { return wxWindow::FindFocus() == dialog.initial; }, [&] {
+            focus_after = wxWindow::FindFocus();
+            dialog.initial->SetValue("5");
+            click_ok();
+            // Ends the loop should the second OK have been refused too.
+            wxWeakRef<wxDialog> open(&dialog);
+            when_ready([open] { return !open || !open->IsModal(); }, [open] {
+                if (open && open->IsModal()) open->EndModal(wxID_ABORT);
+            });
+        });
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK) << "accepted once the start lies within the limits";
+    EXPECT_TRUE(kept_open);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].message, "The starting value cannot be less than the minimum (5).");
+    EXPECT_EQ(focus_after, dialog.initial) << "the focus on the field the sentence names";
+    EXPECT_EQ(dialog.value(), (GamebookVariable{.name = "courage", .initial = 5, .minimum = 5}));
 }
 
 TEST_F(GamebookCheckOnOk, RunsTheOpenersCheckAndLetsCancelThrough) {

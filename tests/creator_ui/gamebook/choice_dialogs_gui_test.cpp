@@ -567,6 +567,66 @@ TEST_F(GamebookChoiceDialogs, TheRandomEditorsOkAloneReplacesTheOutcomesAndItsBu
     }
 }
 
+// The condition and effect editors as they open: which one and the kind it
+// shows, each answered with Cancel; every other dialog runs for real.
+class EditorCatcher : public wxModalDialogHook {
+public:
+    EditorCatcher() { Register(); }
+    ~EditorCatcher() override { Unregister(); }
+    std::vector<std::string> shown;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (auto* condition = dynamic_cast<ConditionDialog*>(dialog)) {
+            shown.push_back("condition: " + condition->kind->GetStringSelection().utf8_string());
+            return wxID_CANCEL;
+        }
+        if (auto* effect = dynamic_cast<EffectDialog*>(dialog)) {
+            shown.push_back("effect: " + effect->kind->GetStringSelection().utf8_string());
+            return wxID_CANCEL;
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST_F(GamebookChoiceDialogs, EnterOnAConditionOrEffectRowEditsThatRowAndLeavesTheDialogOpen) {
+    const GamebookProject project = sample_project();
+    const GamebookChoice given{.text = "Dive",
+                               .target = "p-cave",
+                               .conditions = {{.variable = "gold"}, {.kind = "has_item", .item = "lamp"}},
+                               .effects = {{.operation = "give_item", .kind = "give_item", .item = "key"}}};
+    ChoiceDialog dialog(owner, project, given);
+    EditorCatcher editors;
+    wxUIActionSimulator keys;
+    Script script(&dialog);
+    bool open_after_conditions = false;
+    bool open_after_effects = false;
+    const auto on_row = [&](wxListBox* list, int row) {
+        return [&dialog, list, row] {
+            list->SetSelection(row);
+            list->SetFocus();
+            return dialog.IsActive() && wxWindow::FindFocus() == list;
+        };
+    };
+    script.then("the dialog shown", [&] { return dialog.IsModal() && dialog.IsActive(); });
+    script.then("the second condition focused",
+                testing_support::settled(on_row(dialog.condition_list, 1)), [&] { keys.Char(WXK_RETURN); });
+    script.then("the condition editor opened", [&] { return !editors.shown.empty() || !dialog.IsModal(); },
+                [&] { open_after_conditions = dialog.IsModal(); });
+    script.then("the effect focused", testing_support::settled(on_row(dialog.effect_list, 0)),
+                [&] { keys.Char(WXK_RETURN); });
+    script.then("the effect editor opened", [&] { return editors.shown.size() > 1 || !dialog.IsModal(); }, [&] {
+        open_after_effects = dialog.IsModal();
+        if (dialog.IsModal()) click(dialog.FindWindow(wxID_CANCEL));
+    });
+    script.start();
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << "Enter on a row does not press OK";
+    EXPECT_TRUE(open_after_conditions);
+    EXPECT_TRUE(open_after_effects);
+    EXPECT_EQ(editors.shown, (std::vector<std::string>{"condition: Require item", "effect: Give inventory item"}));
+}
+
 TEST_F(GamebookChoiceDialogs, CancelLeavesTheGivenChoiceAndItsListsUntouched) {
     GamebookProject project = sample_project();
     const GamebookChoice given{.text = "Dive",

@@ -12,6 +12,7 @@
 
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "creator_ui/gamebook/editor_core.h"
+#include "creator_ui/gamebook/storage.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 
@@ -405,7 +406,7 @@ TEST(GamebookEditorCommands, ChoiceCommandsChangeRefuseAndSelect) {
         {"a new choice is the last row and selected", "h",
          [](GamebookProject&, Script& s) { s.choice = ok(GamebookChoice{.text = "Sail", .target = "e"}); },
          [](GamebookEditor& e, Script& s) { return e.add_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", true,
-         "Added choice.", {},
+         "Added choice: Sail, in Harbour.", {},
          [](const GamebookProject& p, const Script&, const CommandOutcome& o) {
              ASSERT_EQ(p.passages[0].choices.size(), 2u);
              EXPECT_EQ(p.passages[0].choices[1].text, "Sail");
@@ -430,7 +431,7 @@ TEST(GamebookEditorCommands, ChoiceCommandsChangeRefuseAndSelect) {
              s.choice.value = [] { return random_choice("Gamble", {{"c", 60}, {"e", 40}}); };
          },
          [](GamebookEditor& e, Script& s) { return e.add_random_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", true,
-         "Added random choice.", {}},
+         "Added random choice: Gamble, in Harbour.", {}},
         {"a cancelled choice dialog changes nothing", "h", nullptr,
          [](GamebookEditor& e, Script& s) { return e.add_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", false,
          std::nullopt, {},
@@ -635,6 +636,54 @@ TEST(GamebookEditorRelease, SavingWritesBothFilesEvenUnchangedAndAFailureChanges
     EXPECT_FALSE(script.boxes[0].text.empty());
 }
 
+TEST(GamebookEditorRelease, ValuesOfTheWrongKindAreToldAndAskedAboutBeforeASaveWritesThemAsText) {
+    TempDir temp;
+    const fs::path story = temp / "Odd" / "story.json";
+    testing_support::write_file(story, R"({"title": 12345, "start_passage": "a", "passages": [
+        {"id": "a", "title": ["Gate"], "text": "x", "ending": "end"}]})");
+    GamebookEditor editor(std::make_shared<GamebookProject>(open_gamebook(temp / "Odd")));
+    const std::string lines = "story.json: passage 1: the title [\"Gate\"] is not text.\n"
+                              "story.json: the title 12345 is not text.\n";
+    EXPECT_EQ(stored_kind_notice(*editor.project),
+              (EditorBox{.text = "The story file holds values of the wrong kind:\n" + lines +
+                                 "\nThey are shown as text. Saving would write them as text; you will be asked first.",
+                         .caption = "Values of the wrong kind",
+                         .icon = BoxIcon::WARNING}));
+    const EditorBox question{.text = "Saving writes these values of the wrong kind as text:\n" + lines +
+                                     "\nSave them as text?",
+                             .caption = "Save values as text",
+                             .icon = BoxIcon::QUESTION,
+                             .yes_no = true,
+                             .no_default = true};
+    const TypedPassage typed{.title = editor.current()->title, .text = "x"};
+    const std::string before = testing_support::read_file(story);
+    editor.dirty = true;
+
+    Script no;
+    EXPECT_EQ(editor.save(no, typed), CommandOutcome{});
+    EXPECT_EQ(no.boxes, std::vector<EditorBox>{question});
+    EXPECT_EQ(testing_support::read_file(story), before) << "nothing rewritten";
+    EXPECT_TRUE(editor.dirty);
+    bool built = true;
+    EXPECT_EQ(editor.build(no, typed, built), std::nullopt) << "a build saves first, and asks the same";
+    EXPECT_FALSE(built);
+    EXPECT_EQ(testing_support::read_file(story), before);
+
+    Script yes;
+    yes.answers = {true};
+    EXPECT_TRUE(editor.save(yes, typed).saved);
+    EXPECT_EQ(yes.boxes, std::vector<EditorBox>{question});
+    const GamebookProject reread = open_gamebook(temp / "Odd");
+    EXPECT_EQ(reread.title, "12345");
+    EXPECT_EQ(reread.passages[0].title, "[\"Gate\"]");
+    EXPECT_TRUE(reread.stored_kind_problems.empty()) << "written as text";
+    EXPECT_EQ(stored_kind_notice(*editor.project), std::nullopt);
+
+    Script again;
+    EXPECT_TRUE(editor.save(again, typed).saved);
+    EXPECT_TRUE(again.boxes.empty()) << "asked once only";
+}
+
 TEST(GamebookEditorRelease, PreviewOpensThePagesExactAddressAndReleaseSaysWhereItWent) {
     TempDir temp;
     const fs::path root = temp / "My Café book";
@@ -693,7 +742,8 @@ TEST(GamebookEditorRelease, ABlockingHealthErrorSavesButBuildsNothing) {
         EXPECT_EQ(outcome, (CommandOutcome{.status = "Gamebook saved.", .saved = true}));
         EXPECT_EQ(script.boxes,
                   std::vector<EditorBox>{error_box(
-                      "The gamebook has blocking Story Health errors. Fix them before release.",
+                      "The gamebook has blocking Story Health errors. Fix them before release.\n"
+                      "First error: Choice 'Enter' in Harbour points to a missing passage.",
                       "Could not build HTML gamebook")});
         EXPECT_EQ(opened, 0);
         EXPECT_FALSE(editor.dirty);

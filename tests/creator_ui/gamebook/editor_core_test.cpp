@@ -35,7 +35,7 @@ TEST(GamebookEditorRows, PassageRowsNameTheBeginningTheTypeAndTheEnding) {
 }
 
 TEST(GamebookEditorRows, ChoiceRowsTellWhereTheyLeadAndWhatTheyCarry) {
-    const GamebookProject project{.passages = {passage("cave", "Cave"), passage("hall", "Hall")}};
+    const GamebookProject project{.passages = {passage("cave", "Cave"), passage("hall", "Hall"), passage("bare", " ")}};
     const std::vector<GamebookCondition> two_conditions(2);
     const std::vector<GamebookEffect> one_effect(1);
     struct Case {
@@ -48,6 +48,9 @@ TEST(GamebookEditorRows, ChoiceRowsTellWhereTheyLeadAndWhatTheyCarry) {
          "Back; goes to previous passage"},
         {{.text = "Gamble", .target = "hall", .random_outcomes = {{"cave", 60}, {"gone", 40}}},
          "Gamble; goes to random: Cave 60%; Missing passage 40%"},
+        {{.text = "Drift", .random_outcomes = {{"bare", 75}, {"cave", 25}}},
+         "Drift; goes to random: Untitled passage 75%; Cave 25%"},
+        {{.text = "Float", .target = "bare"}, "Float; goes to Untitled passage"},
         {{.text = "Wait", .target = ""}, "Wait; goes to Missing passage"},
         {{.text = "Lost", .target = "gone"}, "Lost; goes to Missing passage"},
         {{.text = "Climb", .target = "hall", .conditions = two_conditions, .once_only = true},

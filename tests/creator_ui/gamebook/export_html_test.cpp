@@ -198,11 +198,15 @@ TEST(GamebookExport, RefusesABookWithErrorsAndFoldersThatAreLinks) {
 
     GamebookProject broken = small_book(dir.path());
     broken.start_passage = "gone";
+    broken.passages[0].automatic_target = "nowhere";
+    broken.passages[0].passage_type = "automatic";
     try {
         build_html(broken, out);
         ADD_FAILURE() << "a book with an error was exported";
     } catch (const ValueError& e) {
-        EXPECT_STREQ(e.what(), "The gamebook has blocking Story Health errors. Fix them before release.");
+        // The refusal names the first of the two errors.
+        EXPECT_STREQ(e.what(), "The gamebook has blocking Story Health errors. Fix them before release.\n"
+                               "First error: The starting passage is missing.");
     }
     EXPECT_EQ(read_file(out / "Cave-1.0" / "index.html"), page);
     EXPECT_EQ(read_file(out / "Cave-1.0.zip"), archive);

@@ -13,6 +13,8 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include <gtk/gtk.h>
+
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "dialogs/expect_dialog.h"
@@ -59,6 +61,18 @@ std::vector<std::string> rows_of(wxListBox* list) {
     std::vector<std::string> rows;
     for (unsigned i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetString(i).utf8_string());
     return rows;
+}
+
+// The row a screen reader reads when the list gets the focus: the tree's
+// cursor, which a selection made by the program need not move.
+int cursor_row(wxListBox* list) {
+    GtkWidget* tree = gtk_bin_get_child(GTK_BIN(list->GetHandle()));
+    if (!GTK_IS_TREE_VIEW(tree)) return -2;
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(GTK_TREE_VIEW(tree), &path, nullptr);
+    const int row = path ? gtk_tree_path_get_indices(path)[0] : wxNOT_FOUND;
+    if (path) gtk_tree_path_free(path);
+    return row;
 }
 
 // Counts every modal dialog that would open, and keeps it shut.
@@ -124,7 +138,7 @@ struct Command {
 
 using GamebookLogicLists = testing_support::OwnerFrameTest;
 
-TEST_F(GamebookLogicLists, EachCommandChangesItsListAndClearsBothSelections) {
+TEST_F(GamebookLogicLists, EachCommandChangesItsListAndSelectsOnlyTheRowItAddedOrEdited) {
     const GamebookProject project = sample_project();
     ShownBox box;
     const std::vector<Command> commands = {
@@ -133,13 +147,17 @@ TEST_F(GamebookLogicLists, EachCommandChangesItsListAndClearsBothSelections) {
              wxTEST_DIALOG(h.add_condition(), ExpectDialog<ConditionDialog>([](ConditionDialog& d) {
                                EXPECT_EQ(d.kind->GetSelection(), 0) << "a new condition";
                                d.kind->SetSelection(4);
+                               wxCommandEvent chosen(wxEVT_CHOICE, d.kind->GetId());
+                               chosen.SetEventObject(d.kind);
+                               chosen.SetInt(4);
+                               d.kind->GetEventHandler()->ProcessEvent(chosen);
                                d.dice->SetValue("2d6");
                                return wxID_OK;
                            }));
          },
-         {"gold greater than 5", "Has item: lamp", "Visited: Cave", "Dice 2d6 equals 4"},
+         {"gold greater than 5", "Has item: lamp", "Visited: Cave", "Dice 2d6 greater than or equal 4"},
          EFFECT_ROWS,
-         wxNOT_FOUND,
+         3,
          wxNOT_FOUND,
          0},
         {"add an effect",
@@ -153,7 +171,7 @@ TEST_F(GamebookLogicLists, EachCommandChangesItsListAndClearsBothSelections) {
          CONDITION_ROWS,
          {"Increase gold 1", "Give item: key", "Remove item: lamp"},
          wxNOT_FOUND,
-         wxNOT_FOUND,
+         2,
          1},
         {"edit the selected condition",
          [](ListHost& h) {
@@ -253,8 +271,12 @@ TEST_F(GamebookLogicLists, EachCommandChangesItsListAndClearsBothSelections) {
             pump_until([] { return false; }, std::chrono::milliseconds(200));
             EXPECT_EQ(wxWindow::FindFocus(), host->elsewhere);
         } else {
-            wxWindow* list = c.focus == 0 ? host->condition_list : host->effect_list;
+            auto* list = c.focus == 0 ? host->condition_list : host->effect_list;
             EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == list; }));
+            // A row the command added or replaced is where the focus lands.
+            const bool changed = rows_of(list) != (c.focus == 0 ? CONDITION_ROWS : EFFECT_ROWS);
+            if (changed && list->GetSelection() != wxNOT_FOUND)
+                EXPECT_EQ(cursor_row(list), list->GetSelection()) << "the focus on the row";
         }
         host->Destroy();
         testing_support::pump_once();

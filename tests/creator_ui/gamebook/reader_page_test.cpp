@@ -115,8 +115,9 @@ struct Author : EditorPrompts {
 };
 
 // A small book written through the editor's commands: a once-only choice
-// and one with a replacement, a dice condition, a passage with an entry
-// condition, an automatic passage and a local stylesheet.
+// with effects and one with a replacement, a repeatable choice that raises a
+// number, a dice condition, a passage with an entry condition, an automatic
+// passage and a local stylesheet.
 class Authoring {
 public:
     explicit Authoring(const fs::path& parent)
@@ -164,7 +165,7 @@ public:
         form.replacement_text = c.replacement_text;
         if (!c.replacement_to.empty()) form.replacement = position(c.replacement_to) + 1;
         author.choice = choice_result(book(), form, c.conditions, c.effects, {});
-        expect_done(editor.add_choice(author, typed()), "Added choice.");
+        expect_done(editor.add_choice(author, typed()), "Added choice: " + c.text + ", in " + from + ".");
     }
 
     void expect_done(const CommandOutcome& outcome, const std::string& status) {
@@ -185,6 +186,11 @@ TEST(GamebookReaderPage, ABookWrittenThroughTheEditorPlaysInHeadlessChromium) {
     Authoring a(dir.path());
     GamebookProject& book = a.book();
     book.items.push_back(item_result("lantern", "A brass lantern.", false));
+    book.variables.push_back(
+        variable_result({.name = "courage", .kind = 0, .initial = "1", .visible = true, .maximum = "10"}));
+    const auto more_courage = [](const char* by) {
+        return effect_result({.kind = 0, .variable = 0, .operation = 1, .value = by}, {"courage"}, {"lantern"});
+    };
     a.add_passage("Hall", "A quiet hall.");
     a.add_passage("Belfry", "Bells above.");
     a.add_passage("Crypt", "Bones.", 0, "",
@@ -193,7 +199,7 @@ TEST(GamebookReaderPage, ABookWrittenThroughTheEditorPlaysInHeadlessChromium) {
 
     const std::string beginning = "Beginning";
     a.add_choice(beginning, {.text = "Take the lantern", .to = beginning, .once = true,
-                             .effects = {effect_result({.kind = 1, .item = 0}, {}, {"lantern"})}});
+                             .effects = {effect_result({.kind = 1, .item = 0}, {}, {"lantern"}), more_courage("1")}});
     a.add_choice(beginning, {.text = "Ring the bell", .to = "Hall", .once = true,
                              .replacement_text = "Ring the bell again", .replacement_to = "Belfry"});
     a.add_choice(beginning, {.text = "Roll to climb", .to = "Hall",
@@ -201,6 +207,7 @@ TEST(GamebookReaderPage, ABookWrittenThroughTheEditorPlaysInHeadlessChromium) {
                                                                     .dice_target = "4"})}});
     a.add_choice(beginning, {.text = "Enter the crypt", .to = "Crypt"});
     a.add_choice(beginning, {.text = "Slide down", .to = "Slide"});
+    a.add_choice(beginning, {.text = "Pray", .to = "Hall", .effects = {more_courage("2")}});
     for (const char* from : {"Hall", "Belfry", "Crypt"}) a.add_choice(from, {.text = "Back to the start", .to = beginning});
 
     write_file_atomic(dir / "Lantern" / "look.css", "#passage-title{letter-spacing:4px}\n");

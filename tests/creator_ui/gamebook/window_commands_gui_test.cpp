@@ -210,6 +210,23 @@ TEST_F(GamebookCommandsTest, ConfirmedDialogsChangeTheBookAndTheStatusLine) {
     EXPECT_EQ(w->project->passages[0].choices[1].text, "Swim far");
     EXPECT_EQ(w->choices->GetSelection(), 1);
     EXPECT_EQ(utf8_text(w->status->GetLabel()), "Updated choice.");
+
+    // An added choice is named with its passage, and the focus lands on its row.
+    {
+        Dialogs dialogs([](wxDialog& d) {
+            static_cast<ChoiceDialog&>(d).text->SetValue("Take the lantern and enter");
+            return wxID_OK;
+        });
+        w->add_choice();
+    }
+    EXPECT_EQ(utf8_text(w->status->GetLabel()), "Added choice: Take the lantern and enter, in Harbour.");
+    EXPECT_EQ(w->choices->GetSelection(), 2);
+    ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w->choices; }, LONG_WAIT));
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(GTK_TREE_VIEW(gtk_bin_get_child(GTK_BIN(w->choices->GetHandle()))), &cursor, nullptr);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(gtk_tree_path_get_indices(cursor)[0], 2) << "the row a screen reader reads is the new one";
+    gtk_tree_path_free(cursor);
 }
 
 TEST_F(GamebookCommandsTest, ARealOkOnATakenTitleKeepsThePassageDialogOpenWithWhatWasTyped) {

@@ -16,6 +16,7 @@
 #include "gui/wx_text.h"
 #include "support/atk_names.h"
 #include "support/event_loop.h"
+#include "support/message_boxes.h"
 #include "support/owner_frame.h"
 
 namespace quill::creator_ui::gamebook {
@@ -123,6 +124,24 @@ TEST_F(GamebookWindowTest, OpensOnTheStartOrTheFirstPassageUnmarkedWithThePassag
     }
 }
 
+TEST_F(GamebookWindowTest, OpeningABookWithValuesOfTheWrongKindSaysWhichOverTheWindow) {
+    testing_support::BoxCatcher boxes;
+    std::shared_ptr<GamebookProject> project = maze("bay");
+    project->stored_kind_problems = {"story.json: the title 12345 is not text."};
+    GamebookWindow* w = open(project);
+    ASSERT_TRUE(pump_until([&] { return !boxes.shown.empty(); }));
+    EXPECT_EQ(boxes.shown[0].title, "Values of the wrong kind");
+    EXPECT_EQ(boxes.shown[0].message, "The story file holds values of the wrong kind:\n"
+                                      "story.json: the title 12345 is not text.\n\n"
+                                      "They are shown as text. Saving would write them as text; you will be asked "
+                                      "first.");
+    EXPECT_TRUE(boxes.shown[0].style & wxICON_WARNING);
+    EXPECT_EQ(boxes.shown[0].parent, w);
+    EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w->passages; }));
+    EXPECT_EQ(boxes.shown.size(), 1u) << "told once";
+    EXPECT_FALSE(w->dirty);
+}
+
 TEST_F(GamebookWindowTest, TypingMarksOnceAndTheDownArrowCommitsToThePassageThatWasShown) {
     // A stale start shows the first passage, whose typed text is kept.
     GamebookWindow* w = open(maze("gone"));
@@ -146,6 +165,7 @@ TEST_F(GamebookWindowTest, TypingMarksOnceAndTheDownArrowCommitsToThePassageThat
     w->text->SetFocus();
     ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w->text; }));
     EXPECT_EQ(rows_of(w->passages)[0], "Attics") << "the row follows the title once the field is left";
+    EXPECT_EQ(utf8_text(w->status->GetLabel()), "Selected passage: Attics. 0 choices.") << "and so does the status";
     w->text->SetInsertionPointEnd();
     keys.Text(" Webs ");
     ASSERT_TRUE(pump_until([&] { return w->text->GetValue() == "Dust. Webs "; }, std::chrono::milliseconds(2000)))

@@ -278,7 +278,11 @@ async function mainPlay(page, context) {
   equal(await page.evaluate(() => [document.body.className, getComputedStyle(document.body).backgroundColor,
                                    document.getElementById("contrast").getAttribute("aria-pressed")]),
         ["high-contrast", "rgb(0, 0, 0)", "true"], "high contrast");
+  equal((await view(page)).status, "High contrast on.", "high contrast switched on is said");
   await page.screenshot({ path: path.join(shotFolder, "reader-contrast.png"), fullPage: true });
+  await press(page, "Toggle high contrast");
+  equal([await page.evaluate(() => [document.body.className, document.getElementById("contrast").getAttribute("aria-pressed")]),
+         (await view(page)).status], [["", "false"], "High contrast off."], "high contrast switched off is said");
 
   // What a screen reader is given.
   const cdp = await context.newCDPSession(page);
@@ -361,8 +365,9 @@ async function variants(page) {
 async function authoredPlay(page) {
   await openAfresh(page);
   v = await expectPassage(page, "Beginning", "start");
-  equal(v.choices, ["Take the lantern", "Ring the bell", "Roll to climb", "Enter the crypt", "Slide down"],
+  equal(v.choices, ["Take the lantern", "Ring the bell", "Roll to climb", "Enter the crypt", "Slide down", "Pray"],
         "start choices");
+  equal([v.inventory, v.stats], ["Inventory: empty", "courage: 1 / 10"], "start inventory and statistics");
   equal(await page.evaluate(() => getComputedStyle(document.getElementById("passage-title")).letterSpacing), "4px",
         "the author's stylesheet is applied");
   equal(await page.locator("header").ariaSnapshot(), '- banner:\n  - heading "Lantern" [level=1]',
@@ -379,6 +384,51 @@ async function authoredPlay(page) {
   await press(page, "Undo");
   v = await expectPassage(page, "Beginning", "undo out of the crypt");
   equal(v.status, "", "undo leaves the last message behind");
+
+  // Undo takes a choice back whole: the effects it had and its once-only record.
+  await press(page, "Take the lantern");
+  v = await expectPassage(page, "Beginning", "the lantern taken, to be undone");
+  equal([v.inventory, v.stats, v.choices.includes("Take the lantern")], ["Inventory: lantern", "courage: 2 / 10", false],
+        "the once-only choice's effects");
+  await press(page, "Undo");
+  v = await expectPassage(page, "Beginning", "undo of the lantern");
+  equal([v.inventory, v.stats, v.choices.includes("Take the lantern")], ["Inventory: empty", "courage: 1 / 10", true],
+        "undo returns the inventory, the variable and the once-only choice to their state before it");
+  // A repeatable choice undone and taken again counts once each time.
+  for (let i = 1; i <= 3; i++) {
+    await press(page, "Pray");
+    v = await expectPassage(page, "Hall", `prayer ${i}`);
+    equal(v.stats, "courage: 3 / 10", `the prayer's courage ${i}`);
+    await press(page, "Undo");
+    v = await expectPassage(page, "Beginning", `prayer ${i} undone`);
+    equal(v.stats, "courage: 1 / 10", `the courage before prayer ${i}`);
+  }
+
+  // A game saved by the page before this one, whose undo step was taken
+  // after the choice's effects, loads and undoes to the step as stored.
+  const ids = await page.evaluate(() => {
+    const data = JSON.parse(document.getElementById("story-data").textContent);
+    const byTitle = {};
+    data.passages.forEach((p) => { byTitle[p.title] = p.id; });
+    const take = data.passages.find((p) => p.title === "Beginning").choices.find((c) => c.text === "Take the lantern");
+    return { beginning: byTitle.Beginning, hall: byTitle.Hall, take: take.id };
+  });
+  const step = { passage: ids.beginning, vars: { courage: 3 }, inventory: ["lantern"], visited: [ids.beginning],
+                 usedChoices: [ids.take], trail: [ids.beginning], checkpoint: null };
+  const older = { passage: ids.hall, vars: { courage: 3 }, inventory: ["lantern"], visited: [ids.beginning, ids.hall],
+                  usedChoices: [ids.take], trail: [ids.beginning, ids.hall], history: [step], checkpoint: null };
+  await page.evaluate((record) => localStorage.setItem("quill-gamebook:Lantern:1.0", JSON.stringify(record)), older);
+  await press(page, "Load");
+  v = await expectPassage(page, "Hall", "an older save loaded");
+  equal([v.status, v.inventory, v.stats], ["Game loaded.", "Inventory: lantern", "courage: 3 / 10"], "the older save's state");
+  await press(page, "Undo");
+  v = await expectPassage(page, "Beginning", "the older save's undo step");
+  equal([v.inventory, v.stats, v.choices.includes("Take the lantern")], ["Inventory: lantern", "courage: 3 / 10", false],
+        "the older step as stored");
+  await press(page, "Restart");
+  equal(asked.splice(0), ["Restart the story from the beginning?"], "restart after the older save");
+  v = await expectPassage(page, "Beginning", "restart after the older save");
+  equal([v.inventory, v.stats], ["Inventory: empty", "courage: 1 / 10"], "a fresh start");
 
   // A once-only choice with an effect.
   await press(page, "Take the lantern");
