@@ -28,6 +28,7 @@
 #include <gtk/gtk.h>
 
 #include "creator_ui/gamebook/advanced_dialogs.h"
+#include "creator_ui/gamebook/passage_dialog.h"
 #include "dialogs/expect_dialog.h"
 #include "dialogs/modal_script.h"
 #include "support/event_loop.h"
@@ -592,39 +593,61 @@ protected:
 
 TEST_F(GamebookChoiceDialogs, EnterOnAConditionOrEffectRowEditsThatRowAndLeavesTheDialogOpen) {
     const GamebookProject project = sample_project();
-    const GamebookChoice given{.text = "Dive",
-                               .target = "p-cave",
-                               .conditions = {{.variable = "gold"}, {.kind = "has_item", .item = "lamp"}},
-                               .effects = {{.operation = "give_item", .kind = "give_item", .item = "key"}}};
-    ChoiceDialog dialog(owner, project, given);
-    EditorCatcher editors;
-    wxUIActionSimulator keys;
-    Script script(&dialog);
-    bool open_after_conditions = false;
-    bool open_after_effects = false;
-    const auto on_row = [&](wxListBox* list, int row) {
-        return [&dialog, list, row] {
-            list->SetSelection(row);
-            list->SetFocus();
-            return dialog.IsActive() && wxWindow::FindFocus() == list;
-        };
+    const std::vector<GamebookCondition> conditions = {{.variable = "gold"}, {.kind = "has_item", .item = "lamp"}};
+    const std::vector<GamebookEffect> effects = {{.operation = "give_item", .kind = "give_item", .item = "key"}};
+    // The choice dialog and the passage dialog share the lists.
+    const std::vector<std::pair<const char*, std::function<wxDialog*()>>> hosts = {
+        {"choice", [&] {
+             return new ChoiceDialog(owner, project,
+                                     GamebookChoice{.text = "Dive", .target = "p-cave", .conditions = conditions,
+                                                    .effects = effects});
+         }},
+        {"passage", [&] {
+             return new PassageDialog(owner, project,
+                                      GamebookPassage{.id = "p-new", .title = "Bay", .conditions = conditions,
+                                                      .effects = effects});
+         }},
     };
-    script.then("the dialog shown", [&] { return dialog.IsModal() && dialog.IsActive(); });
-    script.then("the second condition focused",
-                testing_support::settled(on_row(dialog.condition_list, 1)), [&] { keys.Char(WXK_RETURN); });
-    script.then("the condition editor opened", [&] { return !editors.shown.empty() || !dialog.IsModal(); },
-                [&] { open_after_conditions = dialog.IsModal(); });
-    script.then("the effect focused", testing_support::settled(on_row(dialog.effect_list, 0)),
-                [&] { keys.Char(WXK_RETURN); });
-    script.then("the effect editor opened", [&] { return editors.shown.size() > 1 || !dialog.IsModal(); }, [&] {
-        open_after_effects = dialog.IsModal();
-        if (dialog.IsModal()) click(dialog.FindWindow(wxID_CANCEL));
-    });
-    script.start();
-    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << "Enter on a row does not press OK";
-    EXPECT_TRUE(open_after_conditions);
-    EXPECT_TRUE(open_after_effects);
-    EXPECT_EQ(editors.shown, (std::vector<std::string>{"condition: Require item", "effect: Give inventory item"}));
+    for (const auto& [what, make] : hosts) {
+        SCOPED_TRACE(what);
+        wxDialog* dialog = make();
+        auto* lists = dynamic_cast<LogicListHost*>(dialog);
+        ASSERT_NE(lists, nullptr);
+        EditorCatcher editors;
+        wxUIActionSimulator keys;
+        Script script(dialog);
+        bool open_after_conditions = false;
+        bool open_after_effects = false;
+        const auto on_row = [dialog](wxListBox* list, int row) {
+            return [dialog, list, row] {
+                list->SetSelection(row);
+                list->SetFocus();
+                return dialog->IsActive() && wxWindow::FindFocus() == list;
+            };
+        };
+        script.then("the dialog shown", [dialog] { return dialog->IsModal() && dialog->IsActive(); });
+        script.then("the second condition focused", testing_support::settled(on_row(lists->condition_list, 1)),
+                    [&] { keys.Char(WXK_RETURN); });
+        script.then("the condition editor opened", [&] { return !editors.shown.empty() || !dialog->IsModal(); },
+                    [&] { open_after_conditions = dialog->IsModal(); });
+        script.then("the effect focused", testing_support::settled(on_row(lists->effect_list, 0)),
+                    [&] { keys.Char(WXK_RETURN); });
+        // Long enough for a press of OK that the toolkit would send after the key.
+        script.then("the effect editor opened",
+                    testing_support::settled([&] { return editors.shown.size() > 1 || !dialog->IsModal(); }),
+                    [&] {
+                        open_after_effects = dialog->IsModal();
+                        if (dialog->IsModal()) click(dialog->FindWindow(wxID_CANCEL));
+                    });
+        script.start();
+        EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL) << "Enter on a row does not press OK";
+        EXPECT_TRUE(open_after_conditions);
+        EXPECT_TRUE(open_after_effects);
+        EXPECT_EQ(editors.shown,
+                  (std::vector<std::string>{"condition: Require item", "effect: Give inventory item"}));
+        dialog->Destroy();
+        testing_support::pump_once();
+    }
 }
 
 TEST_F(GamebookChoiceDialogs, CancelLeavesTheGivenChoiceAndItsListsUntouched) {
