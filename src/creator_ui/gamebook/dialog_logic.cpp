@@ -542,7 +542,7 @@ __int128 total_of(const std::vector<RandomOutcome>& outcomes) {
 
 std::string title_or_missing(const GamebookProject& project, const std::string& passage_id) {
     const GamebookPassage* found = project.passage(passage_id);
-    return found ? found->title : std::string("Missing passage");
+    return found ? found->shown_title() : std::string("Missing passage");
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ std::string total_message(const char* total) {
 }
 
 TEST(GamebookRandomDestinations, RowsTotalsSummariesAndTheOneRule) {
-    const GamebookProject project = book();
+    GamebookProject project = book();
+    project.passages.push_back({.id = "p-bare", .title = ""});
     const struct {
         const char* what;
         std::vector<RandomOutcome> outcomes;
@@ -66,6 +67,12 @@ TEST(GamebookRandomDestinations, RowsTotalsSummariesAndTheOneRule) {
          "100",
          "",
          "Random destinations: Missing passage 70%; Cave 30%"},
+        {"a passage without a title",
+         {{"p-bare", 75}, {"p-cave", 25}},
+         {"Untitled passage \u2014 75 percent", "Cave \u2014 25 percent"},
+         "100",
+         "",
+         "Random destinations: Untitled passage 75%; Cave 25%"},
         {"a negative weight shown as stored, counting 0",
          {{"p-cave", 150}, {"p-river", -50}},
          {"Cave \u2014 150 percent", "River \u2014 -50 percent"},
