@@ -540,12 +540,12 @@ __int128 total_of(const std::vector<RandomOutcome>& outcomes) {
     return total;
 }
 
+}  // namespace
+
 std::string title_or_missing(const GamebookProject& project, const std::string& passage_id) {
     const GamebookPassage* found = project.passage(passage_id);
     return found ? found->shown_title() : std::string("Missing passage");
 }
-
-}  // namespace
 
 std::string random_total(const std::vector<RandomOutcome>& outcomes) { return decimal(total_of(outcomes)); }
 

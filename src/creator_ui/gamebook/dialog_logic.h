@@ -208,8 +208,13 @@ std::string random_total(const std::vector<RandomOutcome>& outcomes);
 // They currently total N.".
 void check_random_outcomes(const std::vector<RandomOutcome>& outcomes);
 
+// A destination as the rows and summaries name it: the passage's title as
+// stored, "Untitled passage" for one without, "Missing passage" for an id no
+// passage has.
+std::string title_or_missing(const GamebookProject& project, const std::string& passage_id);
+
 // A row of the random destination list, "Cave — 40 percent" (an em dash):
-// the passage by its stored title or "Missing passage", the weight as stored.
+// the passage by title_or_missing, the weight as stored.
 std::string random_outcome_row(const GamebookProject& project, const RandomOutcome& outcome);
 
 // The random choice dialog's summary: "No random destinations added yet." or

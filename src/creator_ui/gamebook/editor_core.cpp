@@ -22,19 +22,14 @@ std::string ending_word(const std::string& ending) {
     return ending;
 }
 
-std::string title_of(const GamebookProject& project, const std::string& passage_id) {
-    const GamebookPassage* passage = project.passage(passage_id);
-    return passage ? passage->shown_title() : "Missing passage";
-}
-
 std::string destination(const GamebookProject& project, const GamebookChoice& choice) {
     if (choice.return_previous) return "previous passage";
-    if (choice.random_outcomes.empty()) return title_of(project, choice.target);
+    if (choice.random_outcomes.empty()) return title_or_missing(project, choice.target);
     std::string text = "random: ";
     for (std::size_t i = 0; i < choice.random_outcomes.size(); ++i) {
         const RandomOutcome& outcome = choice.random_outcomes[i];
         if (i > 0) text += "; ";
-        text += title_of(project, outcome.target) + " " + std::to_string(outcome.weight) + "%";
+        text += title_or_missing(project, outcome.target) + " " + std::to_string(outcome.weight) + "%";
     }
     return text;
 }
