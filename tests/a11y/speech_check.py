@@ -105,8 +105,9 @@ class RecordingSpeechServer:
 
     def spoken(self):
         try:
+            # A blank line between two paragraphs of one text is no word heard.
             with open(self.record, encoding="utf-8", errors="replace") as f:
-                return f.read().splitlines()
+                return [line for line in f.read().splitlines() if line.strip()]
         except FileNotFoundError:
             return []
 
@@ -347,7 +348,7 @@ def expect_turn(server, label, what, number, wanted, failures, status_start):
     every line of it said once."""
     heard = turn(server.spoken(), number)
     tail = heard[-(len(wanted) + 2):]
-    if tail[:-2] != wanted or not tail[-2].startswith(status_start) or tail[-1] != PROMPT or \
+    if tail[:-2] != wanted or not " ".join(tail[-2].split()).startswith(status_start) or tail[-1] != PROMPT or \
             len(heard) != len(set(heard)):
         failures.append(f"{label}: {what} was not heard whole, once and in order, then its status line and "
                         f"{PROMPT!r}; heard:\n" + "\n".join(f"  {text!r}" for text in heard))

@@ -196,6 +196,8 @@ TEST_F(GameScreenWindow, PlaysTheTwoRoomGameByKeyboard) {
                            std::chrono::seconds(20)))
         << output();
     EXPECT_EQ(w.t1->GetValue(), "");
+    // The reply ends when its prompt is said.
+    ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty() && spoken->calls.back().first == "Prompt"; }));
 
     // One line, three commands: each goes at the next prompt.
     spoken->calls.clear();

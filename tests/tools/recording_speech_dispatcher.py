@@ -32,7 +32,7 @@ AudioOutputMethod "libao"
 LOGGER_CONF = """\
 GenericExecuteSynth "sleep {delay}; printf '%s\\\\n' \\'$DATA\\' >> '{record}'"
 GenericMaxChunkLength 1000000
-GenericDelimiters ""
+GenericDelimiters "\x7f"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "default"
 """
