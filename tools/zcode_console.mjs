@@ -17,7 +17,11 @@
 //   {"type":"window","lines":[...]} when the status window's lines change;
 //   {"type":"sound","op":"play",resource,volume,repeats,notify} and
 //   {"type":"sound","op":"stop"} for what the game asks of its sounds;
-//   {"type":"error","message":...} for a story the engine cannot play.
+//   {"type":"error","message":...} for a story the engine cannot play;
+//   {"type":"output","bytes":N} after an update's text, N the bytes written
+//   on standard output so far: the adapter, which reads the two streams
+//   apart, reports what follows (the status line, the request) only once it
+//   has read that much text.
 //
 // Standard input is lines: a typed line answers a line request; while a key
 // is wanted a whole line is one key press (empty: return; a backspace or
@@ -60,6 +64,24 @@ const aliases = new Map()
 if (resources && resources !== story) {
     const stem = story.slice(0, story.length - path.extname(story).length)
     for (const suffix of ['.blb', '.blorb']) aliases.set(stem + suffix, resources)
+}
+
+// ------------------------------------------------------------ the text's length
+
+// Every byte on standard output is counted, the engine's own writes among them.
+let text_bytes = 0
+let text_bytes_told = 0
+const write_stdout = process.stdout.write.bind(process.stdout)
+process.stdout.write = (chunk, encoding, callback) => {
+    text_bytes += typeof chunk === 'string'
+        ? Buffer.byteLength(chunk, typeof encoding === 'string' ? encoding : 'utf8') : chunk.length
+    return write_stdout(chunk, encoding, callback)
+}
+
+function tell_text_length() {
+    if (text_bytes === text_bytes_told) return
+    text_bytes_told = text_bytes
+    protocol_event({type: 'output', bytes: text_bytes})
 }
 
 // ------------------------------------------------------------ fatal errors
@@ -267,8 +289,10 @@ const glkote = {
     update(data) {
         if (data.type === 'error') fail(`The Z-machine engine failed: ${data.message}`, 1)
         if (!link.received(data)) return
-        if (data.windows || data.content) update_grids(data)
+        // The status line after the text it came with, as the player says it.
         const fatal = write_text(data)
+        tell_text_length()
+        if (data.windows || data.content) update_grids(data)
         if (data.schannels) sound_operations(data.schannels)
         if (data.disable) {
             if (fatal !== null) protocol_event({type: 'error', message: fatal_sentence(fatal)})
@@ -278,6 +302,7 @@ const glkote = {
         if (data.specialinput && data.specialinput.type === 'fileref_prompt') {
             process.stdout.write(`\n${file_question(data.specialinput)}\n\n`)
         }
+        tell_text_length()
         link.wait_for(data)
         // The engine goes on once this returns; input already here is served
         // on the next turn of the event loop.

@@ -159,6 +159,12 @@ public:
     // tracks what its interpreter waits for.
     virtual InputMode input_mode() const;
 
+    // Whether every request for input is reported through on_input_mode as
+    // well, after the text and the status line that came with it: the
+    // session then takes a prompt in the text as that request's only when its
+    // input mode comes. False unless a kind knows that its interpreter does.
+    virtual bool reports_input_modes() const { return false; }
+
     // Send a named or literal key when an engine supports character input.
     // Here only a single character is understood, sent as a whole line; any
     // other key is a ValueError "Unsupported key: " followed by the key.

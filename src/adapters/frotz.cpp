@@ -1,6 +1,7 @@
 #include "adapters/frotz.h"
 #include "util/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -37,10 +38,16 @@ constexpr auto PROTOCOL_GRACE = std::chrono::milliseconds(1000);
 constexpr const char* SOUND_REPLY_FAILED = "Frotz sound completion could not be returned: ";
 
 // The interpreter's options: no start-up messages (its formatting mode and
-// the story's path would be told as the game's words), no error checking, a
-// page tall and wide enough that it never asks for "more", undo slots, a
+// the story's path would be told as the game's words), no error checking, no
+// "more" prompts (a reply longer than the page would otherwise wait for a
+// key that nobody knows to press), a tall and wide page, undo slots, a
 // matching transcript width and expanded abbreviations.
-const std::vector<std::string> FROTZ_OPTIONS = {"-q", "-Z0", "-h100", "-u20", "-w100", "-S100", "-x"};
+const std::vector<std::string> FROTZ_OPTIONS = {"-q", "-Z0", "-m", "-h100", "-u20", "-w100", "-S100", "-x"};
+
+// How long an event that names the text before it waits for the reader to
+// have handed that text on; a reader that falls further behind than this
+// lets the event go ahead of it.
+constexpr auto TEXT_WAIT = std::chrono::seconds(5);
 
 // The interpreter's own question for the file of a save or restore, which
 // the session answers with the path it sends after the word.
@@ -415,6 +422,29 @@ struct FrotzAdapter::State {
     std::condition_variable protocol_ended;
     bool protocol_done = false;
 
+    // How many bytes of the interpreter's text the reader has handed on as
+    // passages, and whether the text has ended: an "output" event on the
+    // error stream waits until the reader has got as far as the text it
+    // names, so that what follows it (a request for input) is reported after
+    // that text, as the interpreter wrote them.
+    std::mutex text_mutex;
+    std::condition_variable text_advanced;
+    std::uint64_t text_bytes = 0;
+    bool text_ended = false;
+
+    void text_read(std::size_t bytes, bool ended) {
+        {
+            std::lock_guard lock(text_mutex);
+            text_bytes += bytes;
+            text_ended = text_ended || ended;
+        }
+        text_advanced.notify_all();
+    }
+    void wait_for_text(std::uint64_t bytes) {
+        std::unique_lock lock(text_mutex);
+        text_advanced.wait_for(lock, TEXT_WAIT, [&] { return text_bytes >= bytes || text_ended; });
+    }
+
     template <typename Callback, typename... Args>
     void deliver(const Callback& callback, Args&&... args) {
         std::lock_guard lock(delivery_mutex);
@@ -475,12 +505,14 @@ void FrotzAdapter::State::read_output() {
                 std::vector<std::string> passages = parser.feed(character);
                 if (!passages.empty()) deliver_passages(passages);
             }
+            text_read(piece->size(), false);
         }
         for (char32_t character : decoder.flush()) deliver_passages(parser.feed(character));
         deliver_passages(parser.flush());
     } catch (...) {
         failure = std::current_exception();
     }
+    text_read(0, true);
     finish_run();
     if (failure) std::rethrow_exception(failure);
 }
@@ -565,12 +597,16 @@ void FrotzAdapter::State::handle_protocol(const json& event) {
     } else if (type == "error") {
         auto message = event.find("message");
         channel->add_error(message == event.end() ? std::string("Interpreter error") : json_text(*message));
+    } else if (type == "output") {
+        wait_for_text(static_cast<std::uint64_t>(std::max(0LL, integer_field(event, "bytes", 0))));
     }
 }
 
 std::string read_frotz_error_line(std::string_view line, StatusCallback on_status, InputModeCallback on_input_mode,
                                   std::shared_ptr<SoundManager> sound) {
     FrotzAdapter::State state;
+    // No reader here: no text to wait for.
+    state.text_ended = true;
     state.on_status = std::move(on_status);
     state.on_input_mode = std::move(on_input_mode);
     state.sound = std::move(sound);
@@ -695,6 +731,8 @@ void FrotzAdapter::send(const std::string& text) {
 }
 
 InputMode FrotzAdapter::input_mode() const { return _state->char_mode ? INPUT_MODE_CHAR : INPUT_MODE_LINE; }
+
+bool FrotzAdapter::reports_input_modes() const { return _state->line_ends == LineEnds::PARAGRAPHS; }
 
 void FrotzAdapter::send_key(const std::string& key) {
     std::string folded = text::casefold(key);

@@ -7,9 +7,14 @@
 // TerminalOutputParser. The error stream is the protocol channel: the
 // protocol thread ("Frotz protocol " and the story's name) reads it line by
 // line; a line that begins with one of the markers below carries one JSON
-// event (prompt, status window, sound, error), every other line is error text
-// kept for the exit report. Sounds the game asks for go to the game's sound
-// manager, on channel 1; a finished sound the game wants to hear about is
+// event (prompt, status window, sound, error, output), every other line is
+// error text kept for the exit report. The two streams are read apart, so an
+// event may be read before the text the interpreter wrote ahead of it: an
+// "output" event ({"type":"output","bytes":N}, N the bytes of text written
+// so far) holds the events after it until the reader has handed on that much
+// text, so that a status line and a request for input are reported after the
+// text they came with. Sounds the
+// game asks for go to the game's sound manager, on channel 1; a finished sound the game wants to hear about is
 // answered with SOUND_FINISHED_LINE on standard input.
 //
 // Lifetime. The threads share ownership of the adapter's state with the
@@ -93,6 +98,10 @@ public:
 
     // "line" or "char", as the interpreter's last prompt event said.
     InputMode input_mode() const override;
+    // True behind the program folder's own launcher, whose engine front
+    // tells every request (after an "output" event for the text before it);
+    // Debian's dfrotz tells none. Known once the game has started.
+    bool reports_input_modes() const override;
 
     // "return"/"enter" (nothing), "backspace" (0x08), "delete" (0x7F),
     // "escape" (0x1B) or one character as UTF-8, each followed by LF. Any other

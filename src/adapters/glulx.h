@@ -122,6 +122,8 @@ public:
 
     // "line", "char" or "unavailable", as the latest update or send left it.
     InputMode input_mode() const override;
+    // Every update ends with its input mode, after its text and status line.
+    bool reports_input_modes() const override { return true; }
 
     // Answers a pending single-key request with a key name of SPECIAL_KEYS
     // (any letter case) or one character, its case kept. StateError "The game

@@ -78,6 +78,8 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
     _at_prompt = false;
     _input_sent();
     _mode_owed.reset();
+    _modes_reported = false;
+    _held_status.reset();
     _status_text.clear();
     _hyperlink_items.clear();
     _reset_opening_speech_delay();
@@ -182,6 +184,7 @@ void GameSession::home_screen_shown() {
     // Nothing waiting to be spoken may follow the user home.
     _reset_opening_speech_delay();
     _opening_speech_pending = false;
+    _held_status.reset();
     _game_screen_active = false;
     selected_format.reset();
 }

@@ -303,8 +303,14 @@ private:
     // ---- Input requests. The game asks for input once per request, yet an
     // adapter may report one request twice, as a prompt in its text and as
     // an input mode, from two threads and so in either order. Each request
-    // is taken as a prompt once: "Prompt" is said once and one queued
-    // command goes out.
+    // is taken as a prompt once: the status line that changed with it is
+    // said, then "Prompt" once, and one queued command goes out.
+    //
+    // A game that reports its requests as input modes reports each after
+    // the request's text and status line (the Z-machine adapter holds the
+    // request until its reader has handed on the text before it). So once a
+    // game is known to, a prompt in its text waits for the input mode, and
+    // the status line of the turn is said in its place, before "Prompt".
 
     // A prompt in the game's text, outside a test run.
     void _text_prompt();
@@ -318,6 +324,14 @@ private:
     void _take_prompt(bool line);
     // Input went to the game: the request it answered is over.
     void _input_sent();
+    // A request of its own begins without input before it (a line asked for
+    // after a key wait ran out): the one taken before is over.
+    void _begin_request();
+    // Whether the game reports every request as an input mode, after its
+    // text and status line: its adapter says so, or it has done so.
+    bool _reports_input_modes() const;
+    // Says the status line held for the current request, if any.
+    void _speak_held_status();
     // A notice about the running game that is no answer to the player (the
     // automatic transcript failing): shown in the output and spoken, and
     // never a box, which would take the keys typed for the game.
@@ -347,10 +361,20 @@ private:
     std::string _status_text;
     std::vector<HyperlinkChoice> _hyperlink_items;
     // How much input has gone to the game: one more for every command, key
-    // or choice sent. Names the input request that is current.
+    // or choice sent, and for a request begun without input. Names the input
+    // request that is current.
     std::uint64_t _inputs_sent = 0;
-    // The current request has been taken as a prompt.
+    // The current request has been taken as a prompt, for a line or a key.
     bool _prompt_taken = false;
+    bool _prompt_line = true;
+    // The game has reported a request as an input mode.
+    bool _modes_reported = false;
+    // A prompt in the text of the current request waits for its input mode,
+    // at most MODE_PROMPT_LONGEST_WAIT_MS.
+    bool _text_prompt_waiting = false;
+    std::unique_ptr<OneShotTimer> _text_prompt_timer;
+    // The status line to say when the current request is taken as the prompt.
+    std::optional<std::string> _held_status;
     // An input mode came for the current request.
     bool _mode_seen = false;
     // A request that a prompt in the text took before an input mode came

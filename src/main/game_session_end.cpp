@@ -30,8 +30,10 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
         _record_error("Interpreter error: " + error_text);
     else if (failed_code)
         _record_error("Interpreter stopped with exit code " + code_text + ".");
-    // A game that ended at once said its last words during the opening
+    // The status line of its last turn, which no request for input took,
+    // and a game that ended at once said its last words during the opening
     // pause: they are heard before the home screen drops what waits.
+    _speak_held_status();
     _flush_opening_speech();
     _game_screen_active = false;
     // Its interpreter has already ended: dropped, not stopped.

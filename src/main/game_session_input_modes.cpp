@@ -29,7 +29,15 @@ void GameSession::receive_status(const std::string& status, std::optional<std::i
     const AppSettings& settings = _services.settings;
     const std::string& mode = settings.status_speech_mode;
     const bool wanted = mode == "always" || (mode == "changes" && changed);
-    if (!cleaned.empty() && settings.application_speech && wanted) _speak_game_text(cleaned);
+    if (cleaned.empty() || !settings.application_speech || !wanted) return;
+    // Every reply says it in one place: after its text, before its
+    // "Prompt". So it waits until the game's request for input is taken as
+    // the prompt; one that changes while the game waits is said at once,
+    // and so is every one of a test run, which says no "Prompt".
+    if (_test_run || _prompt_taken)
+        _speak_game_text(cleaned);
+    else
+        _held_status = cleaned;
 }
 
 void GameSession::set_input_mode(const std::string& mode, std::optional<std::int64_t> generation) {

@@ -77,14 +77,61 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
 void GameSession::_text_prompt() {
     // The same request again: a game that printed more while it waits, or
     // its input mode that came first.
-    if (_prompt_taken) return;
+    if (_prompt_taken || _text_prompt_waiting) return;
+    if (_mode_seen) {
+        _take_prompt(true);
+        return;
+    }
     // A game that reports its requests as input modes too reports this one
     // after its text, maybe after the command the prompt releases here.
-    if (!_mode_seen) _mode_owed = _inputs_sent;
-    _take_prompt(true);
+    _mode_owed = _inputs_sent;
+    if (!_reports_input_modes()) {
+        _take_prompt(true);
+        return;
+    }
+    // Its status line comes before its input mode: the prompt waits for it,
+    // and is taken all the same should it not come.
+    _text_prompt_waiting = true;
+    const std::uint64_t request = _inputs_sent;
+    const std::int64_t generation = _game_generation;
+    auto waited = [this] {
+        _text_prompt_waiting = false;
+        if (!_prompt_taken) _take_prompt(true);
+    };
+    try {
+        _text_prompt_timer =
+            _services.timers.start_once(MODE_PROMPT_LONGEST_WAIT_MS, [this, request, generation, waited] {
+                if (generation != _game_generation || request != _inputs_sent || !_text_prompt_waiting || !_view())
+                    return;
+                waited();
+            });
+    } catch (const std::exception&) {
+        waited();
+    }
+}
+
+bool GameSession::_reports_input_modes() const {
+    return _modes_reported || (adapter && adapter->reports_input_modes());
 }
 
 void GameSession::_mode_prompt(const std::string& mode) {
+    _modes_reported = true;
+    const bool line = mode == INPUT_MODE_LINE;
+    // A key wait that ran out, and a line asked for again (or the other way
+    // round): a request of its own, although no input went to the game.
+    if (_prompt_taken && line != _prompt_line) {
+        _mode_owed.reset();
+        _begin_request();
+    }
+    if (_text_prompt_waiting) {
+        // The request whose prompt in the text waits for this.
+        _text_prompt_waiting = false;
+        _text_prompt_timer.reset();
+        _mode_owed.reset();
+        _mode_seen = true;
+        _take_prompt(line);
+        return;
+    }
     if (_mode_owed) {
         const bool current = *_mode_owed == _inputs_sent;
         _mode_owed.reset();
@@ -134,17 +181,32 @@ void GameSession::_mode_prompt_waited(const std::string& mode) {
 
 void GameSession::_take_prompt(bool line) {
     _prompt_taken = true;
+    _prompt_line = line;
     _at_prompt = true;
+    _speak_held_status();
     if (_services.settings.speak_prompts) _speak_game_text(PROMPT_ANNOUNCEMENT);
     if (line) _send_next_queued();
 }
 
-void GameSession::_input_sent() {
+void GameSession::_speak_held_status() {
+    if (!_held_status) return;
+    const std::string status = std::move(*_held_status);
+    _held_status.reset();
+    _speak_game_text(status);
+}
+
+void GameSession::_begin_request() {
     ++_inputs_sent;
-    _passages_since_input = 0;
     _prompt_taken = false;
     _mode_seen = false;
     _mode_prompt_timer.reset();
+    _text_prompt_waiting = false;
+    _text_prompt_timer.reset();
+}
+
+void GameSession::_input_sent() {
+    _begin_request();
+    _passages_since_input = 0;
 }
 
 bool GameSession::_looks_like_frotz_status(const std::string& text) {

@@ -60,7 +60,10 @@ struct Channel {
             pending.pop_front();
             lock.unlock();
             if (request.interrupt) library.cancel(connection);
-            if (!request.text.empty()) library.say(connection, SPD_TEXT, request.text.c_str());
+            // Priority "message" queues every text after the one before it;
+            // "text" would cancel a text of its own kind that waits or is
+            // being spoken, so that only the last of a reply is heard.
+            if (!request.text.empty()) library.say(connection, SPD_MESSAGE, request.text.c_str());
             lock.lock();
         }
         lock.unlock();

@@ -10,8 +10,9 @@ namespace quill::platform {
 class SpeechOutput {
 public:
     virtual ~SpeechOutput() = default;
-    // Speaks `text`; with `interrupt`, speech in progress is cut off first.
-    // Speaking the empty text with `interrupt` silences.
+    // Speaks `text` after every text spoken before it, none cut short;
+    // with `interrupt`, speech in progress and every text still waiting are
+    // cut off first. Speaking the empty text with `interrupt` silences.
     virtual void speak(const std::string& text, bool interrupt) = 0;
 };
 

@@ -19,7 +19,14 @@ presses:
   as one busy speaking does: every line is spoken, once and in order, and a
   heading is heard apart from the line under it;
 - where no screen reader runs, the creator's results are spoken through the
-  player's speech: a room added to a new Inform project is heard once.
+  player's speech: a room added to a new Inform project is heard once;
+- through Debian's real speech server, whose output module records only what
+  it has really said (tests/tools/recording_speech_dispatcher.py), a
+  Z-machine game and a Glulx game played by the program folder's engines:
+  each reply is heard whole and once, its heading, its description and its
+  150 lines in order, then its status line, then "Prompt"; and a command
+  whose announcement interrupts cuts off what of a long reply was still to
+  be said.
 
 usage: speech_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM
 (the options as check_names.py's)
@@ -34,7 +41,9 @@ import time
 
 import check_names as a11y
 
-SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "speech_server.py")
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
+SERVER = os.path.join(TOOLS, "speech_server.py")
+RECORDING_SERVER = os.path.join(TOOLS, "recording_speech_dispatcher.py")
 OPENING = "You have come to the old house at last."
 HALL = "You stand in a draughty entrance hall."
 STOREROOM = "Bare shelves line the walls of this cramped storeroom."
@@ -71,6 +80,48 @@ class SpeechServer:
         if self.proc.poll() is None:
             self.proc.terminate()
             self.proc.wait(5)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class RecordingSpeechServer:
+    """Debian's real speech server in a temporary folder, and what it has really said, one line a line."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="quill-speechd-")
+        self.socket = os.path.join(self.folder, "speechd.sock")
+        self.record = os.path.join(self.folder, "heard.txt")
+        self.skipped = None
+        self.proc = subprocess.Popen(["/usr/bin/python3", RECORDING_SERVER, self.folder])
+        if not a11y.wait_for(lambda: os.path.exists(self.socket) or self.proc.poll() is not None, 30.0):
+            self.close()
+            raise RuntimeError("the speech server did not start listening")
+        if self.proc.poll() == a11y.SKIPPED:
+            self.skipped = "speech-dispatcher is not installed"
+        elif self.proc.poll() is not None:
+            log = os.path.join(self.folder, "log", "server.txt")
+            told = open(log, encoding="utf-8", errors="replace").read() if os.path.exists(log) else ""
+            self.close()
+            raise RuntimeError(f"the speech server ended at its start:\n{told[-2000:]}")
+
+    def spoken(self):
+        try:
+            # A blank line between two paragraphs of one text is no word heard.
+            with open(self.record, encoding="utf-8", errors="replace") as f:
+                return [line for line in f.read().splitlines() if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def events(self):
+        return [("speak", text) for text in self.spoken()]
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -248,13 +299,139 @@ def scenario_creator_result(session, server, failures):
         print(f"ok: {label}: the added room is spoken once")
 
 
+GAMES = os.path.join(a11y.FIXTURES, "games")
+GLULX_GAMES = os.path.join(a11y.FIXTURES, "glulx")
+PROMPT = "Prompt"
+LISTING = [f"Line {n} of the listing" for n in range(1, 151)] + ["The listing ends here."]
+
+
+def compile_for_speech(session, switches, source, story, engine):
+    """Compiles `source` with Debian's inform6 into the session's home and puts it first among the recent
+    games; skips where inform6 or the program folder's engine front for it is missing."""
+    launcher = os.path.join(os.path.dirname(session.binary), "engines", engine)
+    try:
+        with open(launcher, encoding="utf-8", errors="replace") as f:
+            ours = f.read().splitlines()[1:2] == ["# Quillmere engine launcher"]
+    except OSError:
+        ours = False
+    if not os.path.exists(a11y.INFORM6) or not ours:
+        session.skipped = f"inform6 or the program folder's {engine} engine front is not installed"
+        return
+    path = os.path.join(session.home, story)
+    subprocess.run([a11y.INFORM6, *switches, source, path], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    a11y.write_recent_games(session, path)
+
+
+def prepare_real_zcode(session):
+    compile_for_speech(session, ["+" + a11y.INFORM6_LIBRARY], os.path.join(GAMES, "speech_checks.inf"), "speech.z5",
+                       "dfrotz")
+
+
+def prepare_real_glulx(session):
+    compile_for_speech(session, ["-G"], os.path.join(GLULX_GAMES, "glk_speech.inf"), "speech.ulx", "remglk-glulxe")
+
+
+def wait_for_prompts(server, count, timeout=120.0):
+    return a11y.wait_for(lambda: server.spoken().count(PROMPT) >= count, timeout)
+
+
+def turn(spoken, number):
+    """What was said after the number-th "Prompt" up to and with the next one (0: the opening)."""
+    at = [i for i, text in enumerate(spoken) if text == PROMPT]
+    start = at[number - 1] + 1 if number > 0 else 0
+    return spoken[start:at[number] + 1] if number < len(at) else spoken[start:]
+
+
+def expect_turn(server, label, what, number, wanted, failures, status_start):
+    """The turn's tail is `wanted`, then a status line that begins with `status_start`, then "Prompt";
+    every line of it said once."""
+    heard = turn(server.spoken(), number)
+    tail = heard[-(len(wanted) + 2):]
+    if tail[:-2] != wanted or not " ".join(tail[-2].split()).startswith(status_start) or tail[-1] != PROMPT or \
+            len(heard) != len(set(heard)):
+        failures.append(f"{label}: {what} was not heard whole, once and in order, then its status line and "
+                        f"{PROMPT!r}; heard:\n" + "\n".join(f"  {text!r}" for text in heard))
+        return False
+    print(f"ok: {label}: {what}, then its status line, then {PROMPT!r}")
+    return True
+
+
+def play_through_the_real_server(session, server, label, replies, status_start, interrupt):
+    """The opening, a move, a listing of 150 lines and, with `interrupt`, a listing cut off by a command
+    whose announcement interrupts. `replies` maps the opening and "east" to the tail of what they say."""
+    failures = []
+    frame = a11y.main_frame(session, failures)
+    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
+        return failures
+    if not wait_for_prompts(server, 1):
+        return failures + [f"{label}: the opening did not end in {PROMPT!r}; heard:\n{describe(server)}"]
+    expect_turn(server, label, "the opening's room", 0, replies["opening"], failures, status_start[0])
+    for number, (command, wanted, status) in enumerate(
+            [("east", replies["east"], status_start[1]), ("listing", LISTING, status_start[1])], start=1):
+        enter(session, command)
+        if not wait_for_prompts(server, number + 1):
+            return failures + [f"{label}: the reply to {command!r} did not end in {PROMPT!r}; heard:\n"
+                               f"{describe(server)}"]
+        expect_turn(server, label, f"the reply to {command!r}", number, wanted, failures, status)
+    if not interrupt:
+        return failures
+    # The same listing again, and while it is being said a command that
+    # repeats: its announcement cuts off the rest of the listing.
+    before = len(server.spoken())
+    enter(session, "listing")
+    if not a11y.wait_for(lambda: LISTING[4] in server.spoken()[before:], 60.0):
+        return failures + [f"{label}: the second listing was not heard; heard:\n{describe(server)}"]
+    enter(session, "wait *2")
+    if not wait_for_prompts(server, 5):
+        return failures + [f"{label}: the two commands did not each end in {PROMPT!r}; heard:\n{describe(server)}"]
+    after = server.spoken()[before:]
+    announced = "Executing 2 commands."
+    if announced not in after:
+        return failures + [f"{label}: {announced!r} was not said; heard:\n{describe(server)}"]
+    cut = after.index(announced)
+    said, rest = after[:cut], after[cut + 1:]
+    if said != LISTING[:len(said)] or len(said) >= len(LISTING) or any(text in LISTING for text in rest):
+        failures.append(f"{label}: the interrupting command did not cut off the rest of the listing; heard:\n"
+                        + "\n".join(f"  {text!r}" for text in after))
+    elif rest.count(PROMPT) != 2 or rest[-1] != PROMPT:
+        failures.append(f"{label}: the replies after the interruption were not heard with their prompts; heard:\n"
+                        + "\n".join(f"  {text!r}" for text in after))
+    else:
+        print(f"ok: {label}: an interrupting command cut the listing off after {len(said)} of its lines")
+    return failures
+
+
+def scenario_real_server_zcode(session, server, failures):
+    failures += play_through_the_real_server(
+        session, server, "the real speech server and a Z-machine game",
+        {"opening": ["Lantern Gallery", "Portraits line the walls.", "An arch leads east."],
+         "east": ["Quiet Study", "A desk and a chair stand here.", "The gallery lies west."]},
+        ["Lantern Gallery Score: 0 Moves: 0", "Quiet Study Score: 0 Moves: "], interrupt=True)
+
+
+def scenario_real_server_glulx(session, server, failures):
+    failures += play_through_the_real_server(
+        session, server, "the real speech server and a Glulx game",
+        {"opening": ["Lantern Gallery", "Portraits line the walls. An arch leads east."],
+         "east": ["Quiet Study", "A desk and a chair stand here. The gallery lies west."]},
+        ["Lantern Gallery Moves: 0", "Quiet Study Moves: "], interrupt=False)
+
+
 def run_with_speech(binary, prepare, name, body, failures, reply_delay_ms=0):
     """Runs body(session, server) with the program speaking to a stand-in server of its own, which
     answers each text after reply_delay_ms. A program that does not start, or a body that breaks,
     is a failure, not a crash of the check. Returns the session, closed, or None."""
-    server = SpeechServer(reply_delay_ms)
     session = None
     try:
+        server = RecordingSpeechServer() if reply_delay_ms is None else SpeechServer(reply_delay_ms)
+    except Exception as e:
+        failures.append(f"{name}: {e}")
+        return None
+    try:
+        if getattr(server, "skipped", None):
+            print(f"skipped: {name}: {server.skipped}")
+            return SkippedSession(server.skipped)
         session = a11y.Session(binary, prepare, speech_address="unix_socket:" + server.socket)
         if session.skipped:
             print(f"skipped: {name}: {session.skipped}")
@@ -269,12 +446,20 @@ def run_with_speech(binary, prepare, name, body, failures, reply_delay_ms=0):
     return session
 
 
-# Each with the time its server takes to answer a text, in milliseconds.
+class SkippedSession:
+    def __init__(self, reason):
+        self.skipped = reason
+
+
+# Each with the time its stand-in server takes to answer a text, in
+# milliseconds, or None for the real server.
 SCENARIOS = [
     (scenario_two_rooms, a11y.prepare_two_rooms, 0),
     (scenario_status, prepare_status, 0),
     (scenario_long_reply, prepare_long_reply, 20),
     (scenario_creator_result, None, 0),
+    (scenario_real_server_zcode, prepare_real_zcode, None),
+    (scenario_real_server_glulx, prepare_real_glulx, None),
 ]
 
 

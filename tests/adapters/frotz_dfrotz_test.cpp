@@ -110,6 +110,31 @@ TEST(FrotzWithDfrotz, PlaysTheTwoRoomGameToItsEnd) {
     EXPECT_TRUE(record.modes.empty());
 }
 
+// A reply longer than the interpreter's page is never held back for a key
+// that nobody knows to press: it comes whole, and the game asks again.
+TEST(FrotzWithDfrotz, AReplyLongerThanAPageComesWholeAndThePromptAfterIt) {
+    if (!have_real_peers()) GTEST_SKIP() << testing_support::NO_INFORM6_OR_DFROTZ;
+    TempDir dir;
+    const fs::path story = testing_support::compile_inform6("games/zcode_checks.inf", dir / "checks.z5");
+    DfrotzFolder program;
+    AdapterRegistry registry(program.folder.path());
+    GameRecorder recorder;
+    auto adapter = create(registry, story, recorder);
+    adapter->start(story, dir.path());
+    ASSERT_TRUE(recorder.wait_for_prompts(1));
+    const std::size_t before = recorder.record().passages.size();
+    adapter->send("listing");
+    ASSERT_TRUE(recorder.wait_for_prompts(2)) << testing_support::joined(recorder.record().passages, before);
+    const std::string reply = testing_support::joined(recorder.record().passages, before);
+    std::size_t at = 0;
+    for (int line = 1; line <= 150; ++line) {
+        at = reply.find("Line " + std::to_string(line) + " of the listing", at);
+        ASSERT_NE(at, std::string::npos) << "line " << line << " in order in:\n" << reply;
+    }
+    EXPECT_NE(reply.find("The listing ends here.", at), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("MORE"), std::string::npos) << reply;
+}
+
 TEST(FrotzWithDfrotz, ExplainsAStoryFileThatIsNotZCode) {
     if (!have_real_peers()) GTEST_SKIP() << "dfrotz is not installed";
     struct Case {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -133,6 +134,55 @@ TEST(FrotzAdapter, ReportsStatusLinesAndInputModesFromTheProtocol) {
     EXPECT_THAT(record.modes, ::testing::ElementsAre("char", "line", "line"));
     EXPECT_THAT(record.passages, ::testing::ElementsAre("Key 0x79"));
     EXPECT_EQ(record.exits.at(0).error, "");
+}
+
+// The error stream is read apart from the text and may be read first: an
+// "output" event holds what follows it until the text it names has been
+// handed on, so that a status line and a request for input are reported
+// after the reply they came with.
+TEST(FrotzAdapter, AnEventThatNamesTheTextBeforeItIsReportedAfterThatText) {
+    const std::string reply = "The reply comes late.\n>";
+    FakeGame game({
+        R"(event {"type":"output","bytes":)" + std::to_string(reply.size()) + "}",
+        R"(event {"type":"window","lines":["Hall   Score: 1"]})",
+        R"(event {"type":"prompt","mode":"line"})",
+        "sleep 300",
+        "out The reply comes late.",
+        "raw >",
+        "read",
+        // Text that ends short of what the event names lets it go at the end.
+        R"(event {"type":"output","bytes":100000})",
+        R"(event {"type":"prompt","mode":"char"})",
+        "out Goodbye.",
+    });
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> reports;
+    bool ended = false;
+    auto report = [&](const std::string& entry) {
+        std::lock_guard lock(mutex);
+        reports.push_back(entry);
+        changed.notify_all();
+    };
+    FrotzAdapter adapter(
+        FAKE_FROTZ, [&](const std::string& text) { report("text " + text); },
+        [&](int, const std::string&) {
+            std::lock_guard lock(mutex);
+            ended = true;
+            changed.notify_all();
+        },
+        [&](const std::string& status) { report("status " + status); },
+        [&](const InputMode& mode) { report("mode " + mode); });
+    adapter.start(game.story, game.save());
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return reports.size() >= 4; }));
+    }
+    adapter.send("wait");
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return ended; }));
+    EXPECT_EQ(reports, (std::vector<std::string>{"text The reply comes late.", "text >", "status Hall Score: 1",
+                                                 "mode line", "text Goodbye.", "mode char"}));
 }
 
 TEST(FrotzAdapter, HandsSoundToItsManagerAndAnswersFinishedSounds) {
@@ -374,7 +424,7 @@ TEST(FrotzAdapter, GivesTheInterpreterAndTheSoundManagerTheStorysBlorbFile) {
         adapter->start(game.story, game.save());
         ASSERT_TRUE(recorder.wait_for_exit());
 
-        std::vector<std::string> expected = {"-q", "-Z0", "-h100", "-u20", "-w100", "-S100", "-x", resolved_text(game.story)};
+        std::vector<std::string> expected = {"-q", "-Z0", "-m", "-h100", "-u20", "-w100", "-S100", "-x", resolved_text(game.story)};
         fs::path resource = c.resource.empty() ? game.story : game.file("games/" + c.resource);
         if (!c.resource.empty() && resource != game.story) expected.push_back(resolved_text(resource));
         EXPECT_EQ(testing_support::read_json_file(game.file("args.json")).get<std::vector<std::string>>(), expected)

@@ -172,14 +172,20 @@ TEST_F(GameScreenWindow, PlaysTheTwoRoomGameByKeyboard) {
     EXPECT_NE(output().find("You have come to the old house at last.\n"), std::string::npos);
     EXPECT_EQ(output().find(">"), std::string::npos) << "prompts are not shown";
     // The opening texts are spoken together once the pause is over, each a
-    // text of its own, the prompt after the game's words (the status line
-    // comes on a stream of its own, before or after them).
-    ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); }));
+    // text of its own, then the status line (where the engine reports one),
+    // then the prompt, which ends the opening.
     std::vector<std::string> opening;
-    for (const auto& [said, interrupt] : spoken->calls) opening.push_back(said);
+    ASSERT_TRUE(pump_until([&] {
+        opening.clear();
+        for (const auto& [said, interrupt] : spoken->calls) opening.push_back(said);
+        return std::find(opening.begin(), opening.end(), "Prompt") != opening.end();
+    })) << testing::PrintToString(opening);
     const auto arrival = std::find(opening.begin(), opening.end(), "You have come to the old house at last.");
+    const auto prompt = std::find(opening.begin(), opening.end(), "Prompt");
     EXPECT_NE(arrival, opening.end()) << testing::PrintToString(opening);
-    EXPECT_GT(std::find(opening.begin(), opening.end(), "Prompt"), arrival) << testing::PrintToString(opening);
+    EXPECT_GT(prompt, arrival) << testing::PrintToString(opening);
+    const auto status = std::find(opening.begin(), opening.end(), "Entrance Hall Score: 0 Moves: 0");
+    if (status != opening.end()) EXPECT_EQ(status + 1, prompt) << testing::PrintToString(opening);
 
     ASSERT_TRUE(input_has_focus());
     ASSERT_TRUE(pump_until([&] { return w.IsActive(); })) << "keys reach the active window only";
@@ -190,6 +196,8 @@ TEST_F(GameScreenWindow, PlaysTheTwoRoomGameByKeyboard) {
                            std::chrono::seconds(20)))
         << output();
     EXPECT_EQ(w.t1->GetValue(), "");
+    // The reply ends when its prompt is said.
+    ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty() && spoken->calls.back().first == "Prompt"; }));
 
     // One line, three commands: each goes at the next prompt.
     spoken->calls.clear();

@@ -548,12 +548,13 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
         {"prompts unannounced", false, {}, {"Hall.\n>", ">"}, "Hall.\n", {"Hall."}, {"Hall."}, {}, true, ""},
         {"a passage without a prompt ends the prompt", true, {}, {">", "More text."}, "More text.\n", {"More text."},
          {"Prompt", "More text."}, {}, false, ""},
+        // Said before the prompt that ends the reply: the last of them.
         {"terminal status lines go to the status line only",
-         true, {"look"}, {"Score: 10 Moves: 4", "Turns = 3 >"}, "> look\n", {}, {"Score: 10 Moves: 4", "Turns = 3", "Prompt"},
+         true, {"look"}, {"Score: 10 Moves: 4", "Turns = 3 >"}, "> look\n", {}, {"Turns = 3", "Prompt"},
          {"look"}, false, "Turns = 3"},
-        {"TIME: counts; Overtime and Timer do not", true, {}, {"TIME: 9:00", "Overtime: 5", "Timer: 5"},
-         "Overtime: 5\nTimer: 5\n", {"Overtime: 5", "Timer: 5"}, {"TIME: 9:00", "Overtime: 5", "Timer: 5"}, {}, false,
-         "TIME: 9:00"},
+        {"TIME: counts; Overtime and Timer do not", true, {}, {"TIME: 9:00", "Overtime: 5", "Timer: 5", ">"},
+         "Overtime: 5\nTimer: 5\n", {"Overtime: 5", "Timer: 5"}, {"Overtime: 5", "Timer: 5", "TIME: 9:00", "Prompt"},
+         {}, true, "TIME: 9:00"},
         {"a status text longer than 240 characters is ordinary output", true, {}, {long_status}, long_status + "\n",
          {long_status}, {long_status}, {}, false, ""},
         {"blank passages are dropped", true, {}, {"", " \n\t "}, "", {}, {}, {}, false, ""},
@@ -564,9 +565,10 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
          {"The clock face reads: Time: half past nine.", "Your score: 10 points.", "Moves: 3 of them were wise."}, {},
          false, ""},
         {"a bar of a name and fields set apart by blanks is a status line", true, {},
-         {" Entrance Hall      Score: 0    Moves: 1 ", "Hall.  It is late: Score: 2"}, "Hall.  It is late: Score: 2\n",
-         {"Hall.  It is late: Score: 2"}, {"Entrance Hall      Score: 0    Moves: 1", "Hall.  It is late: Score: 2"}, {},
-         false, "Entrance Hall      Score: 0    Moves: 1"},
+         {" Entrance Hall      Score: 0    Moves: 1 ", "Hall.  It is late: Score: 2", ">"},
+         "Hall.  It is late: Score: 2\n", {"Hall.  It is late: Score: 2"},
+         {"Hall.  It is late: Score: 2", "Entrance Hall      Score: 0    Moves: 1", "Prompt"}, {}, true,
+         "Entrance Hall      Score: 0    Moves: 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -598,8 +600,9 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     ASSERT_EQ(timers.started.size(), 1u) << "one timer, not restarted";
     EXPECT_EQ(timers.started[0]->milliseconds, 500);
     timers.fire_pending();
-    // Together, in the order they came, each heard apart from the next.
-    const std::vector<std::string> opening = {"Welcome.", "Score: 0", "West of House", "Prompt"};
+    // Together, in the order they came, each heard apart from the next; the
+    // status line in its place, before the prompt.
+    const std::vector<std::string> opening = {"Welcome.", "West of House", "Score: 0", "Prompt"};
     EXPECT_EQ(spoken_texts(), opening);
     game_prints({"Later."});
     std::vector<std::string> later = opening;
@@ -655,11 +658,20 @@ TEST_F(Playing, EveryInputRequestReachesThePlayerAsOnePrompt) {
         {"an input mode waits on while no text has come since the command", {"north", "east"},
          {"Hall.\n>", "mode line", "mode line", "wait-once", "You go north.", "wait"}, {"Hall.", "Prompt",
          "You go north.", "Prompt"}, {"north", "east"}},
+        // A timed key wait (@read_char 1 20 Routine) that runs out: the game
+        // asks for a command again, with no input between.
+        {"a line asked for after a key wait ran out is a prompt again", {"north", "east"},
+         {"Press a key in time.", "mode char", "wait", "Too late.", ">", "mode line", "wait"},
+         {"Press a key in time.", "Prompt", "Too late.", "Prompt"}, {"north"}},
+        {"a key asked for after a line wait ran out is a prompt again", {"north"},
+         {"Hall.\n>", "mode line", "Quick, a key!", "mode char", "wait"}, {"Hall.", "Prompt", "Quick, a key!", "Prompt"},
+         {"north"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start_playing();
         auto& game = engines.last();
+        game.reports_input_modes = true;
         session.command_queue = c.queued;
         for (const std::string& step : c.steps) {
             if (step == "wait") {
@@ -679,6 +691,77 @@ TEST_F(Playing, EveryInputRequestReachesThePlayerAsOnePrompt) {
         EXPECT_TRUE(session.at_prompt() || !game.sent.empty());
         prompter.answers = {true};  // the next launch replaces this game
     }
+}
+
+// However the adapter's streams bring them, a reply is heard as its text,
+// then its status line, then "Prompt".
+TEST_F(Playing, TheStatusLineIsSpokenAfterTheRepliesTextAndBeforeItsPrompt) {
+    struct Case {
+        const char* name;
+        bool reports_input_modes;
+        // As in the table above, and "status X": the adapter reports the
+        // status line X; "long wait": a prompt in the text stops waiting for
+        // its input mode; "exit": the interpreter ends.
+        std::vector<std::string> steps;
+        std::vector<std::string> speech;
+        // The command queued, and whether the prompt sent it.
+        bool sent;
+        bool speak_prompts = true;
+    };
+    const Case cases[] = {
+        {"the prompt in the text first, then the status line and the input mode", true,
+         {"Quiet Study", "A desk and a chair.", ">", "status Quiet Study Score: 0", "mode line"},
+         {"Quiet Study", "A desk and a chair.", "Quiet Study Score: 0", "Prompt"}, true},
+        {"the status line before the text", true,
+         {"status Quiet Study Score: 0", "Quiet Study", "A desk and a chair.", ">", "mode line"},
+         {"Quiet Study", "A desk and a chair.", "Quiet Study Score: 0", "Prompt"}, true},
+        {"the status line among the text", true,
+         {"Quiet Study", "status Quiet Study Score: 0", "A desk and a chair.\n>", "mode line"},
+         {"Quiet Study", "A desk and a chair.", "Quiet Study Score: 0", "Prompt"}, true},
+        {"a key asked for", true, {"Press any key.", "status Hall Score: 1", "mode char", "wait"},
+         {"Press any key.", "Hall Score: 1", "Prompt"}, false},
+        {"an interpreter that reports no input mode, its status line in its text", false,
+         {"Score: 1 Moves: 2", "You go north.", ">"}, {"You go north.", "Score: 1 Moves: 2", "Prompt"}, true},
+        {"an input mode that never comes", true, {"Hall.", "status Hall Score: 1", ">", "long wait"},
+         {"Hall.", "Hall Score: 1", "Prompt"}, true},
+        {"two status lines in one reply: the one it ends with", true,
+         {"status Hall Score: 1", "Hall.", "status Hall Score: 2", ">", "mode line"},
+         {"Hall.", "Hall Score: 2", "Prompt"}, true},
+        {"one that changes while the game waits is said at once", true,
+         {"Hall.", "status Hall Score: 1", ">", "mode line", "You hear a bell.", "status Hall Time: 9:01"},
+         {"Hall.", "Hall Score: 1", "Prompt", "You hear a bell.", "Hall Time: 9:01"}, false},
+        {"prompts unannounced", true, {"Hall.", "status Hall Score: 1", ">", "mode line"}, {"Hall.", "Hall Score: 1"},
+         true, false},
+        {"the last turn of a game that ends", true, {"You have won.", "status Hall Score: 10", "exit"},
+         {"You have won.", "Hall Score: 10"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.speak_prompts = c.speak_prompts;
+        start_playing();
+        auto& game = engines.last();
+        game.reports_input_modes = c.reports_input_modes;
+        if (c.sent) session.command_queue = {"east"};
+        for (const std::string& step : c.steps) {
+            if (step == "wait") {
+                fire(MODE_PROMPT_WAIT_MS);
+            } else if (step == "long wait") {
+                fire(MODE_PROMPT_LONGEST_WAIT_MS);
+            } else if (step == "exit") {
+                interpreter_ends(game, 0);
+            } else if (step.rfind("mode ", 0) == 0) {
+                on_reader_thread([&] { game.callbacks.on_input_mode(step.substr(5)); });
+            } else if (step.rfind("status ", 0) == 0) {
+                on_reader_thread([&] { game.callbacks.on_status(step.substr(7)); });
+            } else {
+                game_prints({step});
+            }
+        }
+        EXPECT_EQ(spoken_texts(), c.speech);
+        EXPECT_EQ(game.sent, c.sent ? std::vector<std::string>{"east"} : std::vector<std::string>{});
+        prompter.answers = {true};  // the next launch replaces this game
+    }
+    settings.speak_prompts = true;
 }
 
 TEST_F(Playing, AOneLetterAnswerToTheGamesQuestionIsNoDirection) {
@@ -771,6 +854,10 @@ TEST_F(Playing, TheStatusLineIsSpokenAsTheStatusSpeechModeSays) {
         settings.status_speech_mode = c.mode;
         settings.application_speech = c.application_speech;
         start_playing();
+        // While the game waits at its prompt, each is said as it comes.
+        settings.speak_prompts = false;
+        game_prints({">"});
+        settings.speak_prompts = true;
         window.view->statuses.clear();
         auto& game = engines.last();
         on_reader_thread([&] {

@@ -211,8 +211,10 @@ struct FakeAdapterState {
     bool fail_stop = false;
     bool destroyed = false;
     AdapterCallbacks callbacks;
-    // What the game waits for, as the adapter reports it.
+    // What the game waits for, as the adapter reports it, and whether it
+    // reports every request so.
     std::string input_mode = INPUT_MODE_LINE;
+    bool reports_input_modes = false;
     // Lines and keys written to the interpreter, in order.
     std::vector<std::string> sent;
     std::vector<std::string> keys;
@@ -245,6 +247,7 @@ public:
         _state->sent.push_back(text);
     }
     InputMode input_mode() const override { return _state->input_mode; }
+    bool reports_input_modes() const override { return _state->reports_input_modes; }
     void send_key(const std::string& key) override {
         if (!_state->key_failure.empty()) throw ValueError(_state->key_failure);
         if (!_state->key_broken.empty()) throw StateError(_state->key_broken);

@@ -56,12 +56,18 @@ TEST_F(ZcodeInTheWindow, HeadingsKeysSavesAndTheGamesOwnQuestionsAreShownAndSpok
     ASSERT_TRUE(at_prompt());
     ASSERT_TRUE(pump_until([&] { return w.status_box->GetValue() == "Lantern Gallery Score: 0 Moves: 0"; }))
         << w.status_box->GetValue();
-    ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); }));
+    // The whole opening, which ends with its prompt.
+    ASSERT_TRUE(pump_until([&] {
+        for (const auto& [said, interrupt] : spoken->calls)
+            if (said == "Prompt") return true;
+        return false;
+    }));
     std::string opening = heard();
     EXPECT_NE(opening.find("Lantern Hall"), std::string::npos) << opening;
-    // The heading and each line under it heard apart.
-    EXPECT_NE(opening.find("Lantern Gallery\nPortraits line the walls.\nOne of them is watching you.\n"),
-              std::string::npos)
+    // The heading and each line under it heard apart, then the status line
+    // and the prompt.
+    EXPECT_TRUE(opening.ends_with("Lantern Gallery\nPortraits line the walls.\nOne of them is watching you.\n"
+                                  "An arch leads east.\nLantern Gallery Score: 0 Moves: 0\nPrompt\n"))
         << opening;
 
     ASSERT_TRUE(pump_until([&] { return w.IsActive() && wxWindow::FindFocus() == w.t1.get(); }));
@@ -146,6 +152,30 @@ TEST_F(ZcodeInTheWindow, HeadingsKeysSavesAndTheGamesOwnQuestionsAreShownAndSpok
 
     EXPECT_TRUE(prompter->messages.empty()) << prompter->messages[0].text;
     EXPECT_TRUE(w.game_session->runtime_errors.empty()) << w.game_session->runtime_errors[0];
+}
+
+// A key the game waits for only two seconds (@read_char 1 20 Routine): when
+// the wait runs out, the game asks for a command again, and the player hears
+// that it does.
+TEST_F(ZcodeInTheWindow, AKeyWaitThatRunsOutEndsInAPromptAgain) {
+    MainWindow& w = *window;
+    w.launch_game(testing_support::compile_inform6("games/speech_checks.inf", games / "speech.z5"));
+    auto prompts = [&] {
+        std::size_t n = 0;
+        for (const auto& [said, interrupt] : spoken->calls) n += said == "Prompt";
+        return n;
+    };
+    ASSERT_TRUE(pump_until([&] { return prompts() == 1; }));
+    ASSERT_TRUE(pump_until([&] { return w.IsActive() && wxWindow::FindFocus() == w.t1.get(); }));
+    ASSERT_TRUE(type("quick", "Press a key within two seconds.\n")) << output();
+    ASSERT_TRUE(shows("Too late.\n")) << output();
+    ASSERT_TRUE(pump_until([&] { return prompts() == 3; }, std::chrono::seconds(20))) << heard();
+    EXPECT_EQ(w.game_session->input_mode(), INPUT_MODE_LINE);
+    // The key's prompt, then the words after the wait, the status line and
+    // the prompt for the command.
+    EXPECT_TRUE(heard().ends_with("Press a key within two seconds.\nPrompt\nToo late.\n"
+                                  "Lantern Gallery Score: 0 Moves: 1\nPrompt\n"));
+    ASSERT_TRUE(type("east", "> east\nQuiet Study\n")) << output();
 }
 
 TEST_F(ZcodeInTheWindow, AStoryFileCutShortIsToldInABox) {

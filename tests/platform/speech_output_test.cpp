@@ -224,6 +224,77 @@ TEST(SpeechOutput, ALongReplyReachesTheSpeechChecksServerWholeAndInOrder) {
     EXPECT_EQ(server.spoken().back(), "Taken.");
 }
 
+// Debian's real speech server, whose output module writes each text it has
+// really spoken, after a moment's speech, as a line of its record.
+class RecordingSpeechServer {
+public:
+    RecordingSpeechServer()
+        : socket((_folder.path() / "speechd.sock").string()),
+          _server(std::vector<std::string>{"/usr/bin/python3",
+                                           std::string(QUILL_SOURCE_DIR) + "/tests/tools/recording_speech_dispatcher.py",
+                                           _folder.path().string()}) {
+        for (int i = 0; i < 1000 && !std::filesystem::exists(socket) && !_server.poll(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~RecordingSpeechServer() { _server.terminate(); }
+
+    std::vector<std::string> spoken() const {
+        std::vector<std::string> lines;
+        std::optional<std::string> bytes = read_file_bytes(_folder.path() / "heard.txt");
+        if (!bytes) return lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = bytes->find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(bytes->substr(start, end - start));
+        return lines;
+    }
+    // Waits until `done` holds of what has been spoken, at most 60 seconds.
+    template <typename Done>
+    std::vector<std::string> spoken_once(Done done) const {
+        std::vector<std::string> heard = spoken();
+        for (int i = 0; i < 3000 && !done(heard); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            heard = spoken();
+        }
+        return heard;
+    }
+
+private:
+    testing_support::TempDir _folder;
+
+public:
+    const std::string socket;
+
+private:
+    Process _server;
+};
+
+TEST(SpeechOutput, TheRealServerSpeaksEveryTextOnceInOrderAndAnInterruptCutsOffWhatWaits) {
+    if (!std::filesystem::exists("/usr/bin/speech-dispatcher")) GTEST_SKIP() << "speech-dispatcher is not installed";
+    RecordingSpeechServer server;
+    ASSERT_TRUE(std::filesystem::exists(server.socket)) << "the speech server did not start";
+    auto output = open_speech_output("unix_socket:" + server.socket);
+    ASSERT_NE(output, nullptr);
+    // Handed over far faster than the server says them: each waits its turn.
+    std::vector<std::string> reply;
+    for (int line = 1; line <= 40; ++line) reply.push_back("Line " + std::to_string(line) + " of the reply.");
+    for (const std::string& text : reply) output->speak(text, false);
+    EXPECT_EQ(server.spoken_once([&](const auto& heard) { return heard.size() >= reply.size(); }), reply);
+
+    // An interrupting text while a long reply is being said: what was not
+    // said yet is never said, and the interrupting text is.
+    for (int line = 1; line <= 150; ++line) output->speak("More " + std::to_string(line) + ".", false);
+    server.spoken_once([&](const auto& heard) { return heard.size() >= reply.size() + 3; });
+    output->speak("Taken.", true);
+    std::vector<std::string> heard =
+        server.spoken_once([](const auto& heard) { return !heard.empty() && heard.back() == "Taken."; });
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "Taken.");
+    const std::vector<std::string> after(heard.begin() + static_cast<std::ptrdiff_t>(reply.size()), heard.end() - 1);
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_LT(after.size(), 150u) << "the reply was said to its end";
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], "More " + std::to_string(i + 1) + ".");
+}
+
 TEST(SpeechOutput, AnAddressThatIsNotAUnixSocketRunsMute) {
     EXPECT_EQ(open_speech_output("inet_socket:127.0.0.1:6560"), nullptr);
 }
