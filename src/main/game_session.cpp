@@ -78,6 +78,8 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
     _at_prompt = false;
     _input_sent();
     _mode_owed.reset();
+    _file_question.reset();
+    _release_owed = false;
     _status_text.clear();
     _hyperlink_items.clear();
     _reset_opening_speech_delay();

@@ -48,6 +48,9 @@ void GameSession::set_input_mode(const std::string& mode, std::optional<std::int
         _presented_mode = mode;
     }
     if (!_test_run && request) _mode_prompt(mode);
+    // The prompt in the text came before the game could take the command it
+    // released: the command goes now.
+    if (!_test_run && mode == INPUT_MODE_LINE && _release_owed && _prompt_taken) _send_next_queued();
 }
 
 void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,
