@@ -428,6 +428,9 @@ private:
     // A prompt came while the game could not take a line yet (its request
     // was still on its way): the next line request releases a command.
     bool _release_owed = false;
+    // The adapter tells when the game cannot take input (a Glulx game
+    // working): a command then waits for the game's next prompt.
+    bool _game_reports_busy = false;
     // The file prompts waiting for an answer; released whenever a game is
     // stopped and closed when the window goes.
     std::shared_ptr<FilePromptWaits> _file_prompts = std::make_shared<FilePromptWaits>();

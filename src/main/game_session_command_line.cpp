@@ -79,7 +79,9 @@ void GameSession::_send_next_queued() {
     // A command waits while the game asks a file name or cannot take a line
     // now (it works, or wants a key): the next request for a line takes it.
     if (_file_question) return;
-    if (adapter->input_mode() != INPUT_MODE_LINE) {
+    // A game whose adapter tells when it works has its request seen first:
+    // each answer is then shown before the next command.
+    if (adapter->input_mode() != INPUT_MODE_LINE || (_game_reports_busy && !_at_prompt)) {
         _release_owed = true;
         return;
     }
@@ -116,6 +118,8 @@ void GameSession::_send_next_queued() {
     _input_sent();
     try {
         adapter->send(command);
+        // Its report of that comes later, after commands typed meanwhile.
+        if (adapter->input_mode() == INPUT_MODE_UNAVAILABLE) _game_reports_busy = true;
     } catch (const std::exception& e) {
         if (_ended_by_broken_link(e)) return;
         command_queue.clear();

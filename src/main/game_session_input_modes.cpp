@@ -37,6 +37,7 @@ void GameSession::set_input_mode(const std::string& mode, std::optional<std::int
     if (!_game_screen_active) return;
     const bool request = mode == INPUT_MODE_LINE || mode == INPUT_MODE_CHAR;
     _input_mode = mode;
+    if (generation && mode == INPUT_MODE_UNAVAILABLE) _game_reports_busy = true;
     // The answer before the request comes on another stream and may still be
     // on its way: the run would send the next command, or end, without it.
     if (_test_run && request) _wait_for_mode_prompt(mode, 0);

@@ -222,8 +222,12 @@ TEST_F(SmallDisk, TheGamesOwnQuestionForAFileIsAnsweredAsItSays) {
         EXPECT_FALSE(fs::exists(disk / "north.txt"));
 
         // Written over only when the player says so: No keeps the question.
+        // (The game asks for its transcript's file once per run.)
+        prompter->answers = {true};
+        window->launch_game(stories[c.kind]);
+        ASSERT_TRUE(shows(kind.look) && at_prompt()) << output();
         enter("script");
-        ASSERT_TRUE(shows(question, asked + 3)) << output();
+        ASSERT_TRUE(shows(question, 1)) << output();
         prompter->questions.clear();
         prompter->answers = {false};
         enter("n");
@@ -242,10 +246,15 @@ TEST_F(SmallDisk, TwoThousandCommandsTypedInABurstIntoAGlulxGameAreAllAnsweredIn
     w.launch_game(stories[1]);
     ASSERT_TRUE(shows("A bare hall.") && at_prompt()) << output();
     constexpr int COMMANDS = 2000;
-    // Typed as the player types: the line, then Enter, while the game works.
+    // Typed as the player types, faster than the game answers: each line,
+    // then its Enter, one event after another.
     for (int i = 0; i < COMMANDS; ++i) {
-        w.t1->ChangeValue(i % 2 == 0 ? "n" : "s");
-        w.game_session->process_enter();
+        w.CallAfter([&w, i] {
+            w.t1->ChangeValue(i % 2 == 0 ? "n" : "s");
+            wxCommandEvent enter(wxEVT_TEXT_ENTER, w.t1->GetId());
+            enter.SetEventObject(w.t1);
+            w.t1->ProcessWindowEvent(enter);
+        });
     }
     ASSERT_TRUE(pump_until([&] { return count_of(output(), "A green garden.") >= COMMANDS / 2; },
                            std::chrono::seconds(300)))
