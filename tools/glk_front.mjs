@@ -424,7 +424,9 @@ export function file_dialog(story, aliases = new Map(), tell = () => {}) {
                 } catch (error) {
                     if (failing.has(file)) continue
                     failing.add(file)
-                    tell(write_failure_sentence(kind_of(file), error))
+                    // The game has had its answer already, and may have
+                    // said that all went well.
+                    tell(`${write_failure_sentence(kind_of(file), error)} It was not written, whatever the game says.`)
                 }
             }
             for (const file of deleted) {

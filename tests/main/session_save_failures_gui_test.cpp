@@ -176,6 +176,35 @@ TEST_F(SmallDisk, ASaveThatCannotBeWrittenKeepsTheOldSaveAndTheGamePlaying) {
     }
 }
 
+TEST_F(SmallDisk, ASaveTooLargeForWhatIsLeftOfTheDiskLeavesNoFileAndIsTold) {
+    // The TADS 3 game's save is larger than the room the disk has left,
+    // though a file can still be made there: the write fails only once the
+    // game has had its file and said that it saved.
+    window->settings.automatic_transcripts = false;
+    window->launch_game(stories[2]);
+    ASSERT_TRUE(shows(KINDS[2].look) && at_prompt()) << output();
+    {
+        std::ofstream spare(disk / "spare", std::ios::binary);
+        spare << std::string(12 * 1024, 's');
+    }
+    fill_the_disk();
+    fs::remove(disk / "spare");
+    const std::vector<std::string> before = names_on_disk();
+    prompter->typed = {"big"};
+    spoken->calls.clear();
+    window->queue_command("save");
+    // Shown and heard a sentence to a line.
+    ASSERT_TRUE(shows("[The save could not be written: the disk is full.\nIt was not written, whatever the game says.]") &&
+                at_prompt())
+        << output();
+    EXPECT_TRUE(heard("The save could not be written: the disk is full."));
+    EXPECT_TRUE(heard("It was not written, whatever the game says."));
+    EXPECT_FALSE(fs::exists(disk / "big.sav")) << "no empty or cut file is left";
+    EXPECT_EQ(names_on_disk(), before);
+    ASSERT_TRUE(play("look", KINDS[2].look)) << output();
+    EXPECT_TRUE(prompter->messages.empty()) << prompter->messages[0].text;
+}
+
 TEST_F(SmallDisk, TheGamesOwnQuestionForAFileIsAnsweredAsItSays) {
     struct Case {
         std::size_t kind;
