@@ -86,15 +86,7 @@ protected:
         }
     }
     // Fires the pending timers of that length, not those they start.
-    void fire_once(int milliseconds) {
-        const std::size_t started = timers.started.size();
-        for (std::size_t i = 0; i < started; ++i) {
-            auto timer = timers.started[i];
-            if (timer->stopped || timer->milliseconds != milliseconds) continue;
-            timer->stopped = true;
-            timer->fire();
-        }
-    }
+    void fire_once(int milliseconds) { timers.fire_pending_of(milliseconds); }
     std::vector<std::string> spoken_texts() const {
         std::vector<std::string> texts;
         for (const auto& [text, interrupt] : spoken->calls) texts.push_back(text + (interrupt ? " [interrupting]" : ""));

@@ -76,13 +76,7 @@ struct PlayerSession : testing_support::SessionHarness {
         for (;;) {
             gui->run_pending();
             // The box at a game's end waits for the player to stop typing.
-            const std::size_t started = timers.started.size();
-            for (std::size_t i = 0; i < started; ++i) {
-                auto timer = timers.started[i];
-                if (timer->stopped || timer->milliseconds != END_BOX_CHECK_MS) continue;
-                timer->stopped = true;
-                timer->fire();
-            }
+            timers.fire_pending_of(END_BOX_CHECK_MS);
             if (done()) return true;
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(1ms);
