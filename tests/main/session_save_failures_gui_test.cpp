@@ -129,7 +129,7 @@ protected:
 TEST_F(SmallDisk, ASaveThatCannotBeWrittenKeepsTheOldSaveAndTheGamePlaying) {
     struct Fault {
         const char* name;
-        const char* save_name;  // what the player saves as the second time
+        const char* save_name;  // what the player saves as the second time; null: 300 letters
         const char* reason;
     };
     const Fault faults[] = {
@@ -137,6 +137,7 @@ TEST_F(SmallDisk, ASaveThatCannotBeWrittenKeepsTheOldSaveAndTheGamePlaying) {
         {"the disk can only be read", "slot",
          "The save could not be written: its folder is on a disk that can only be read."},
         {"a folder has the save's name", "taken", "The save could not be written: its name is taken by a folder."},
+        {"a name too long for the disk", nullptr, "The save could not be written: its name is too long."},
     };
     for (std::size_t k = 0; k < std::size(KINDS); ++k) {
         const Kind& kind = KINDS[k];
@@ -154,12 +155,14 @@ TEST_F(SmallDisk, ASaveThatCannotBeWrittenKeepsTheOldSaveAndTheGamePlaying) {
             ASSERT_TRUE(fs::exists(old_save)) << output();
             const std::string old_bytes = read_file(old_save);
 
-            if (std::string(fault.save_name) == "taken") fs::create_directory(disk / "taken.sav");
+            const bool taken = fault.save_name && std::string(fault.save_name) == "taken";
+            if (taken) fs::create_directory(disk / "taken.sav");
             const std::vector<std::string> before = names_on_disk();
             if (std::string(fault.name) == "the disk is full") fill_the_disk();
             if (std::string(fault.name) == "the disk can only be read") make_it_read_only();
 
-            prompter->typed = {fault.save_name};
+            const std::string long_name(300, 'a');
+            prompter->typed = {fault.save_name ? fault.save_name : long_name};
             prompter->answers = {true};  // yes, write over it
             spoken->calls.clear();
             ASSERT_TRUE(play("save", kind.failed)) << output();
@@ -167,7 +170,7 @@ TEST_F(SmallDisk, ASaveThatCannotBeWrittenKeepsTheOldSaveAndTheGamePlaying) {
             EXPECT_TRUE(heard(fault.reason));
             EXPECT_EQ(read_file(old_save), old_bytes) << "the old save is kept, byte for byte";
             EXPECT_EQ(names_on_disk(), before) << "nothing new is left behind, not even an empty file";
-            EXPECT_TRUE(fs::is_directory(disk / "taken.sav") || std::string(fault.save_name) != "taken");
+            EXPECT_TRUE(fs::is_directory(disk / "taken.sav") || !taken);
 
             ASSERT_TRUE(play("look", kind.look)) << output();
             EXPECT_TRUE(window->game_session->game_screen_active());
