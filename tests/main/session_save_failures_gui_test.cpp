@@ -208,6 +208,35 @@ TEST_F(SmallDisk, ASaveTooLargeForWhatIsLeftOfTheDiskLeavesNoFileAndIsTold) {
     EXPECT_TRUE(prompter->messages.empty()) << prompter->messages[0].text;
 }
 
+TEST_F(SmallDisk, TheGamesOwnFileOnAFullDiskIsAnsweredAsNoneAndTold) {
+    // The game's own question, a transcript: Glulx asks in a file dialog,
+    // the others as text that the next line answers.
+    const char* refused[] = {"Attempt to begin transcript failed.", "Attempt to begin transcript failed.", "Canceled."};
+    window->settings.automatic_transcripts = false;
+    for (std::size_t k = 0; k < std::size(KINDS); ++k) {
+        const Kind& kind = KINDS[k];
+        SCOPED_TRACE(kind.name);
+        for (const auto& entry : fs::directory_iterator(disk)) fs::remove_all(entry.path());
+        prompter->answers = {true};
+        window->launch_game(stories[k]);
+        ASSERT_TRUE(shows(kind.look) && at_prompt()) << output();
+        fill_the_disk();
+        prompter->game_file_paths = {disk / "notes.txt"};
+        window->queue_command("script");
+        if (k != 1) {
+            ASSERT_TRUE(shows("Please enter a filename [the transcript to write; an empty line cancels]:")) << output();
+            window->t1->ChangeValue("notes");
+            window->game_session->process_enter();
+        }
+        ASSERT_TRUE(shows(refused[k]) && at_prompt()) << output();
+        EXPECT_NE(output().find("[The transcript could not be written: the disk is full.]"), std::string::npos)
+            << output();
+        EXPECT_TRUE(heard("The transcript could not be written: the disk is full."));
+        EXPECT_FALSE(fs::exists(disk / "notes.txt"));
+        ASSERT_TRUE(play("look", kind.look)) << output();
+    }
+}
+
 TEST_F(SmallDisk, TheGamesOwnQuestionForAFileIsAnsweredAsItSays) {
     struct Case {
         std::size_t kind;
