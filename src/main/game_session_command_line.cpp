@@ -147,11 +147,6 @@ void GameSession::_answer_file_question(const std::string& name) {
             }
         }
         answer = chosen.string();
-        if (answer.find_first_of("\r\n") != std::string::npos) {
-            _notice("A file name cannot hold a line break. Type another file name, or press Enter on an empty line "
-                    "to cancel.");
-            return;
-        }
     }
     _file_question.reset();
     session.begin_turn(name);
