@@ -307,8 +307,9 @@ private:
     bool _refused_while_key_wanted();
     // The line typed for the game's own question for a file: nothing
     // (an empty line) cancels; a name is taken as typed, in the save folder
-    // unless it is absolute, and a file to be written over is asked about
-    // first, as the player's own save does.
+    // unless it is absolute (a saved game without a suffix gets ".sav", as
+    // the player's own saves have), and a file to be written over is asked
+    // about first, as the player's own save does.
     void _answer_file_question(const std::string& name);
     // While the game asks for a file name, says so and answers true.
     bool _refused_for_file_question();

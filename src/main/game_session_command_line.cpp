@@ -135,6 +135,8 @@ void GameSession::_answer_file_question(const std::string& name) {
         fs::path chosen = fs::path(name);
         if (chosen.is_relative()) chosen = _services.save_directory / chosen;
         chosen = chosen.lexically_normal();
+        // Named as the player's own saves are, so that its restore lists it.
+        if (question.kind == "saved game" && !chosen.has_extension()) chosen += ".sav";
         if (question.writing) {
             const fs::path written = engine_file_name(chosen, question.kind);
             std::error_code ec;

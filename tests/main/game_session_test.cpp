@@ -1216,19 +1216,22 @@ TEST_F(Playing, TheGamesOwnQuestionForAFileIsAnsweredByTheNextLineAsTyped) {
     };
     const fs::path in_saves = save.path();
     const Case cases[] = {
-        {"a letter is a name, not a direction", save_question, "n", nullptr, {}, {(in_saves / "n").string()}},
+        // A saved game is named as the player's own saves are.
+        {"a letter is a name, not a direction", save_question, "n", nullptr, {}, {(in_saves / "n.sav").string()}},
         {"a word is not a shorthand either",
          "Please enter a filename [the transcript to write; an empty line cancels]:", "i", nullptr, {},
          {(in_saves / "i").string()}},
         {"an empty line cancels", save_question, "", nullptr, {}, {""}},
         {"blanks alone cancel too", save_question, "   ", nullptr, {}, {""}},
-        {"an absolute name stays", save_question, (in_saves / "elsewhere" / "slot").string(), nullptr, {},
-         {(in_saves / "elsewhere" / "slot").string()}},
-        {"a file written over is asked about: Yes", save_question, "slot", "slot.glksave", {true},
-         {(in_saves / "slot").string()}},
-        {"No leaves the question standing", save_question, "slot", "slot.glksave", {false}, {}},
+        {"an absolute name stays", save_question, (in_saves / "elsewhere" / "slot.glksave").string(), nullptr, {},
+         {(in_saves / "elsewhere" / "slot.glksave").string()}},
+        {"a file written over is asked about: Yes", save_question, "slot", "slot.sav", {true},
+         {(in_saves / "slot.sav").string()}},
+        {"No leaves the question standing", save_question, "slot", "slot.sav", {false}, {}},
+        {"a transcript gets the suffix the game adds", "Please enter a filename [the transcript to write; an empty line cancels]:",
+         "notes", "notes.txt", {true}, {(in_saves / "notes").string()}},
         {"a file to read is never asked about", "Please enter a filename [the saved game to read; an empty line cancels]:",
-         "slot", "slot.glksave", {}, {(in_saves / "slot").string()}},
+         "slot", "slot.sav", {}, {(in_saves / "slot.sav").string()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1242,18 +1245,17 @@ TEST_F(Playing, TheGamesOwnQuestionForAFileIsAnsweredByTheNextLineAsTyped) {
         enter(c.typed);
         EXPECT_EQ(game.sent, c.sent);
         EXPECT_TRUE(session.command_history.empty()) << "a file name is no command";
-        if (c.existing && c.typed == "slot" && c.question == save_question) {
+        if (!c.overwrite.empty()) {
             ASSERT_EQ(prompter.questions.size(), 1u);
-            EXPECT_EQ(prompter.questions[0],
-                      std::make_pair(std::string("slot.glksave already exists. Overwrite it?"),
-                                     std::string("Confirm overwrite")));
+            EXPECT_EQ(prompter.questions[0], std::make_pair(std::string(c.existing) + " already exists. Overwrite it?",
+                                                            std::string("Confirm overwrite")));
         } else {
             EXPECT_TRUE(prompter.questions.empty());
         }
         if (c.sent.empty()) {
             // Still the question's: the next line answers it.
             enter("other");
-            EXPECT_EQ(game.sent, std::vector<std::string>{(in_saves / "other").string()});
+            EXPECT_EQ(game.sent, std::vector<std::string>{(in_saves / "other.sav").string()});
         }
         if (c.existing) fs::remove(save / c.existing);
     }
@@ -1275,9 +1277,9 @@ TEST_F(Playing, WhileTheGameAsksForAFileNameNoOtherLineGoesToIt) {
     EXPECT_EQ(spoken_texts().back(), std::string(FILE_NAME_WANTED_FIRST) + " [interrupting]");
 
     enter("castle");
-    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle").string()}));
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle.sav").string()}));
     game_prints({"Ok.\n>"});
-    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle").string(), "look"}));
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle.sav").string(), "look"}));
 }
 
 TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
