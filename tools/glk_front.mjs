@@ -115,6 +115,9 @@ export class EngineLink {
         this.waiting = null
         this.last_request = null
         this.timer = null
+        // The answer the engine is given for a file prompt answered with a
+        // path or null; by default the path itself.
+        this.file_answer = (request, value) => value
     }
 
     send(event) {
@@ -157,7 +160,7 @@ export class EngineLink {
     wait_for(data) {
         this.ready = true
         if (data.specialinput && data.specialinput.type === 'fileref_prompt') {
-            this.waiting = {type: 'file'}
+            this.waiting = {type: 'file', request: data.specialinput}
             this.last_request = null
             protocol_event({type: 'prompt', mode: 'line'})
             return
@@ -175,7 +178,7 @@ export class EngineLink {
     // Answers what the game waits for from standard input, with `take_key`
     // for a key press; true when an event went to the engine. A file prompt
     // takes the next line as the path, relative to the working folder; an
-    // empty line chooses none.
+    // empty line chooses none, and so does a file that cannot be written.
     respond(input, take_key) {
         const waiting = this.waiting
         if (!waiting || this.outstanding) return false
@@ -191,8 +194,8 @@ export class EngineLink {
             this.send({type: 'line', window: waiting.window, value: line})
         } else {
             const chosen = line.trim()
-            this.send({type: 'specialresponse', response: 'fileref_prompt',
-                       value: chosen === '' ? null : {filename: path.resolve(chosen)}})
+            const value = this.file_answer(waiting.request, chosen === '' ? null : path.resolve(chosen))
+            this.send({type: 'specialresponse', response: 'fileref_prompt', value: value === null ? null : {filename: value}})
         }
         return true
     }
@@ -222,28 +225,184 @@ export function buffer_text(item, run = (style, text) => (style === 'input' ? ''
 
 // ------------------------------------------------------------ files
 
+// The suffix the engine's Glk adds to a file name that has none, by what the
+// file is for.
+const GLK_SUFFIXES = {save: '.glksave', data: '.glkdata', transcript: '.txt', command: '.txt'}
+
+// What a file is called in a sentence, by what it is for.
+const FILE_WORDS = {save: 'save', transcript: 'transcript', command: 'command recording', data: 'data file'}
+
+// Why a file could not be written, by the system's error code, as the end of
+// a sentence.
+const WRITE_REASONS = {
+    ENOSPC: 'the disk is full',
+    EDQUOT: 'the disk space allowed to you is used up',
+    EROFS: 'its folder is on a disk that can only be read',
+    EISDIR: 'its name is taken by a folder',
+    ENAMETOOLONG: 'its name is too long',
+    EACCES: 'you have no permission to write in its folder',
+    EPERM: 'you have no permission to write in its folder',
+    ENOENT: 'its folder does not exist',
+    ENOTDIR: 'a part of its folder\'s path is a file, not a folder',
+    EMLINK: 'its folder holds too many entries',
+    EFBIG: 'it would be larger than the disk allows',
+    EIO: 'the disk reported an error',
+}
+
+// The sentence that tells the player why a file could not be written, such
+// as "The save could not be written: the disk is full."
+export function write_failure_sentence(filetype, error) {
+    const word = FILE_WORDS[filetype] || 'file'
+    const reason = WRITE_REASONS[error && error.code] || (error && error.message) || String(error)
+    return `The ${word} could not be written: ${reason}.`
+}
+
+// The file the engine will write for the name a file prompt is answered with.
+export function engine_file_name(name, filetype) {
+    return path.extname(name) === '' ? name + (GLK_SUFFIXES[filetype] || GLK_SUFFIXES.data) : name
+}
+
+let temporary_count = 0
+
+// A temporary file's name beside `file`: short, so that it can be made even
+// where the file's own name is as long as names may be.
+function temporary_beside(file) {
+    return path.join(path.dirname(file), `.quill-${process.pid}-${++temporary_count}.part`)
+}
+
+function named_error(code, message) {
+    return Object.assign(new Error(message), {code})
+}
+
+// What stands at `file` now: nothing, a file (with its mode) or a folder. A
+// name that cannot be made at all throws.
+function present_at(file) {
+    try {
+        const found = fs.statSync(file)
+        if (found.isDirectory()) throw named_error('EISDIR', `${file} is a folder`)
+        return found
+    } catch (error) {
+        if (error.code === 'ENOENT') return null
+        throw error
+    }
+}
+
+// Writes `data` to a temporary file beside `file` and puts it in the file's
+// place only once it is whole, so that a failure leaves whatever was there
+// before untouched and no part of a file behind. Throws the system's error.
+export function write_whole(file, data) {
+    // A link is written through, as it always was.
+    try {
+        if (fs.lstatSync(file).isSymbolicLink()) file = fs.realpathSync(file)
+    } catch {
+        // Nothing there yet, or a dangling link: written as a new file.
+    }
+    const before = present_at(file)
+    const temporary = temporary_beside(file)
+    const handle = fs.openSync(temporary, 'wx', before ? before.mode & 0o7777 : 0o666)
+    try {
+        const bytes = Buffer.from(data.buffer, data.byteOffset, data.byteLength)
+        for (let done = 0; done < bytes.length;) done += fs.writeSync(handle, bytes, done, bytes.length - done)
+        fs.fsyncSync(handle)
+        fs.closeSync(handle)
+        fs.renameSync(temporary, file)
+    } catch (error) {
+        try {
+            fs.closeSync(handle)
+        } catch {
+            // Closed already.
+        }
+        try {
+            fs.unlinkSync(temporary)
+        } catch {
+            // Never made, or gone already.
+        }
+        throw error
+    }
+}
+
+// Whether a file can be written at `file` now, tried with a temporary file
+// beside it as large as the file it would replace (at least one disk block):
+// the error that stops it, or null. Nothing of the trial is left behind.
+export function write_problem(file) {
+    try {
+        const before = present_at(file)
+        const trial = Buffer.alloc(Math.max(before ? before.size : 0, 4096))
+        const temporary = temporary_beside(file)
+        const handle = fs.openSync(temporary, 'wx')
+        try {
+            for (let done = 0; done < trial.length;) done += fs.writeSync(handle, trial, done, trial.length - done)
+            fs.fsyncSync(handle)
+        } finally {
+            fs.closeSync(handle)
+            fs.unlinkSync(temporary)
+        }
+        return null
+    } catch (error) {
+        return error
+    }
+}
+
+// A file prompt answered with `value` (a path or null): for a file to be
+// written, a name that cannot be written becomes no file, so that the game
+// says its own words for a failed save, and `tell` is given the sentence
+// that says why. Returns the answer to give the engine.
+export function checked_file_answer(request, value, tell) {
+    if (value === null || !request || request.filemode === 'read') return value
+    const problem = write_problem(engine_file_name(value, request.filetype))
+    if (!problem) return value
+    tell(write_failure_sentence(request.filetype, problem))
+    return null
+}
+
+// A file prompt's answer checked as `checked_file_answer` does, and noted in
+// `dialog` so that a later failure to write the file names what it is for.
+export function file_answerer(dialog, tell) {
+    return (request, value) => {
+        const answer = checked_file_answer(request, value, tell)
+        dialog.answered(request, answer)
+        return answer
+    }
+}
+
+const FILE_KINDS = {save: 'saved game', transcript: 'transcript', command: 'command record', data: 'data file'}
+
+// The question of a file prompt in the form the player knows: it answers it
+// with the next line, and leaves it unsaid after its own save or restore.
+export function file_question(request) {
+    const kind = FILE_KINDS[request.filetype] || 'file'
+    const action = request.filemode === 'read' ? 'to read' : 'to write'
+    return `Please enter a filename [the ${kind} ${action}; an empty line cancels]:`
+}
+
 // The files the engine reads and writes, by path. `aliases` maps a path the
-// engine asks for to the file that stands in for it.
-export function file_dialog(story, aliases = new Map()) {
+// engine asks for to the file that stands in for it. A file is written whole
+// or not at all; a failure never reaches the engine, which cannot be told,
+// but goes to `tell` as a sentence, once until the file is written again. A
+// file the engine deletes stays until it is written anew or the engine's next
+// writing leaves it out, so that a save that cannot be written keeps the one
+// it was to replace.
+export function file_dialog(story, aliases = new Map(), tell = () => {}) {
     const real = file => aliases.get(file) ?? file
+    const deleted = new Set()
+    const failing = new Set()
+    const types = new Map()
+    const kind_of = file => types.get(file) ?? (/\.(glksave|sav)$/i.test(file) ? 'save' : 'file')
     return {
         async: true,
         async init() {},
         async delete(file) {
-            try {
-                fs.unlinkSync(real(file))
-            } catch {
-                // Nothing to delete.
-            }
+            deleted.add(real(file))
         },
         async exists(file) {
-            return fs.existsSync(real(file))
+            return !deleted.has(real(file)) && fs.existsSync(real(file))
         },
         get_dirs() {
             const cwd = process.cwd()
             return {storyfile: path.dirname(story), system_cwd: cwd, temp: cwd, working: cwd}
         },
         async read(file) {
+            if (deleted.has(real(file))) return null
             try {
                 return fs.readFileSync(real(file))
             } catch {
@@ -254,7 +413,36 @@ export function file_dialog(story, aliases = new Map()) {
             return {storyfile: folder, working: folder}
         },
         async write(files) {
-            for (const [file, data] of Object.entries(files)) fs.writeFileSync(real(file), data, {flush: true})
+            const written = new Set()
+            for (const [name, data] of Object.entries(files)) {
+                const file = real(name)
+                written.add(file)
+                deleted.delete(file)
+                try {
+                    write_whole(file, data)
+                    failing.delete(file)
+                } catch (error) {
+                    if (failing.has(file)) continue
+                    failing.add(file)
+                    // The game has had its answer already, and may have
+                    // said that all went well.
+                    tell(`${write_failure_sentence(kind_of(file), error)} It was not written, whatever the game says.`)
+                }
+            }
+            for (const file of deleted) {
+                if (written.has(file)) continue
+                deleted.delete(file)
+                try {
+                    fs.unlinkSync(file)
+                } catch {
+                    // Nothing to delete.
+                }
+            }
+        },
+        // What the file a prompt was answered with is for, so that a failure
+        // to write it names it.
+        answered(request, value) {
+            if (value !== null && request) types.set(engine_file_name(value, request.filetype), request.filetype)
         },
     }
 }

@@ -16,9 +16,13 @@
 //   - an event that arrives while the engine is still busy with the last one
 //     waits until its update has gone out, and every event carries the
 //     generation of the engine's latest update.
+//   - a file prompt answered with a file that cannot be written is answered
+//     as no file, so that the game says its save failed; that, and a later
+//     write that fails (the file is then left as it was), is told in brackets
+//     in the main buffer window, before the text of the next update.
 import path from 'node:path'
 
-import {METRICS, end_game, fail, file_dialog, run_engine} from './glk_front.mjs'
+import {METRICS, end_game, fail, file_answerer, file_dialog, run_engine} from './glk_front.mjs'
 
 const args = process.argv.slice(2).filter(arg => arg !== '--')
 if (args.length !== 1) fail('Usage: glulx_remglk STORY')
@@ -58,6 +62,28 @@ function sound_operations(schannels) {
     return operations
 }
 
+// ------------------------------------------------------------ files
+
+// What the player is told of a file that could not be written, until the next
+// update carries it.
+const notices = []
+const tell = notice => notices.push(notice)
+const dialog = file_dialog(story, new Map(), tell)
+const file_answer = file_answerer(dialog, tell)
+// The file prompt the engine waits to have answered.
+let file_request = null
+// The buffer window the game's text goes to.
+let main_window = null
+
+function with_notices(data) {
+    if (notices.length === 0) return
+    const window = main_window ?? (data.content || []).find(item => item.text)?.id
+    if (window === undefined || window === null) return
+    const told = {id: window, text: notices.map(notice => ({content: [{style: 'alert', text: `[${notice}]`}]}))}
+    data.content = [told, ...(data.content || [])]
+    notices.length = 0
+}
+
 // The adapter's events in the engine's form.
 function engine_event(event) {
     if (event.type === 'init') {
@@ -65,8 +91,11 @@ function engine_event(event) {
         if (Array.isArray(event.support)) event.support = event.support.map(name => (name === 'sound' ? 'sounds' : name))
     } else if (event.type === 'sound') {
         event = {type: 'sound', gen: event.gen, snd: event.resource, notify: event.notify}
-    } else if (event.type === 'specialresponse' && typeof event.value === 'string') {
-        event.value = {filename: event.value}
+    } else if (event.type === 'specialresponse') {
+        const chosen = typeof event.value === 'string' && event.value !== '' ? path.resolve(event.value) : null
+        const answer = file_answer(file_request, chosen)
+        file_request = null
+        event.value = answer === null ? null : {filename: answer}
     }
     return event
 }
@@ -119,6 +148,9 @@ const glkote = {
         outstanding = false
         if (data.type === 'update') {
             generation = data.gen
+            if (Array.isArray(data.windows)) main_window = data.windows.find(window => window.type === 'buffer')?.id ?? null
+            if (data.specialinput && data.specialinput.type === 'fileref_prompt') file_request = data.specialinput
+            with_notices(data)
             if (data.schannels) {
                 const sound = sound_operations(data.schannels)
                 delete data.schannels
@@ -134,4 +166,4 @@ const glkote = {
     },
 }
 
-await run_engine('glulxe.js', story, glkote, file_dialog(story), 'The Glulx engine failed')
+await run_engine('glulxe.js', story, glkote, dialog, 'The Glulx engine failed')

@@ -17,7 +17,12 @@
 //     {"type":"prompt","mode":"char"} or {"type":"prompt","mode":"line"},
 //     so that the player knows whether to send a key or a line;
 //   - a file prompt (save, restore and the like) takes the next line as the
-//     file's path, relative to the working folder; an empty line chooses none;
+//     file's path, relative to the working folder; an empty line chooses none.
+//     Unless that line has come already (the player's own save or restore),
+//     its question is written as a passage of its own. A file that cannot be
+//     written is answered as none, and the reason is a passage of its own in
+//     brackets; so is a failure of a later write, which leaves the file as it
+//     was;
 //   - when the game ends, the process ends with the game's exit code, without
 //     waiting for a key; a VM error that stops the engine ends it with 1.
 // A story is checked before the engine starts: a file that is no TADS game,
@@ -26,7 +31,10 @@
 import fs from 'node:fs'
 import path from 'node:path'
 
-import {EngineLink, StandardInput, buffer_text, end_game, fail, file_dialog, read_start, run_engine} from './glk_front.mjs'
+import {
+    EngineLink, StandardInput, buffer_text, end_game, fail, file_answerer, file_dialog, file_question, read_start,
+    run_engine,
+} from './glk_front.mjs'
 
 // ------------------------------------------------------------ the command line
 
@@ -164,6 +172,9 @@ const input = new TadsInput(() => serve())
 // ------------------------------------------------------------ the engine's side
 
 const link = new EngineLink()
+const tell = notice => process.stdout.write(`\n[${notice}]\n\n`)
+const dialog = file_dialog(story, new Map(), tell)
+link.file_answer = file_answerer(dialog, tell)
 
 function serve() {
     if (!link.accept) return
@@ -194,6 +205,9 @@ const glkote = {
             end_game(vm_error ? 1 : null)
             return
         }
+        if (data.specialinput && data.specialinput.type === 'fileref_prompt' && !input.pending.includes('\n')) {
+            process.stdout.write(`\n${file_question(data.specialinput)}\n\n`)
+        }
         link.wait_for(data)
         // The engine goes on once this returns; input already here is served
         // on the next turn of the event loop.
@@ -201,4 +215,4 @@ const glkote = {
     },
 }
 
-await run_engine('tads.js', story, glkote, file_dialog(story), 'The TADS engine failed')
+await run_engine('tads.js', story, glkote, dialog, 'The TADS engine failed')

@@ -31,11 +31,16 @@
 // hear about has ended. A file prompt (save, restore, a transcript) writes
 // its question as a passage of its own and takes the next line as the file's
 // path, relative to the working folder; an empty line chooses no file. A file
-// written over is replaced: the player has asked the user already.
+// written over is replaced whole once the new one is written: the player has
+// asked the user already. A file that cannot be written is answered as no
+// file, so that the game says its save failed, and the reason is a passage
+// of its own in brackets; so is a failure of a later write, which leaves the
+// file as it was.
 import path from 'node:path'
 
 import {
-    EngineLink, StandardInput, buffer_text, end_game, fail, file_dialog, protocol_event, read_start, run_engine,
+    EngineLink, StandardInput, buffer_text, end_game, fail, file_answerer, file_dialog, file_question, protocol_event,
+    read_start, run_engine,
 } from './glk_front.mjs'
 
 // ------------------------------------------------------------ the command line
@@ -189,6 +194,10 @@ function key_of(line) {
 // ------------------------------------------------------------ the engine's side
 
 const link = new EngineLink()
+// A file that cannot be written is told as a passage of its own.
+const tell = notice => process.stdout.write(`\n[${notice}]\n\n`)
+const dialog = file_dialog(story, aliases, tell)
+link.file_answer = file_answerer(dialog, tell)
 
 function serve() {
     if (!link.accept || link.outstanding || !link.ready) return
@@ -249,6 +258,8 @@ const HEADINGS = new Set(['header', 'subheader'])
 const PLAYBACK_START = '[Starting history playback]'
 const PLAYBACK_END = '[End of history playback]'
 let in_playback = false
+// The window whose text was written last.
+let last_text_window = null
 
 // Writes the text of the buffer windows; gives the engine's fatal error, when
 // the update that ends the game holds one, in place of writing it.
@@ -271,7 +282,11 @@ function write_text(data) {
                 if (whole === PLAYBACK_END) in_playback = false
                 continue
             }
-            out += buffer_text({text: [paragraph]})
+            // Text of another window (the engine's error window) never runs
+            // on from the last window's line.
+            const continues = paragraph.append && item.id === last_text_window
+            out += buffer_text({text: [continues ? paragraph : {...paragraph, append: false}]})
+            last_text_window = item.id
             // A heading alone in its paragraph is a passage of its own.
             if (runs.length > 0 && runs.every(run => HEADINGS.has(run.style))) out += '\n'
         }
@@ -310,14 +325,4 @@ const glkote = {
     },
 }
 
-const FILE_KINDS = {save: 'saved game', transcript: 'transcript', command: 'command record', data: 'data file'}
-
-// The question of a file prompt in the interpreter's own form, which the
-// adapter knows and leaves unsaid after the player's own save or restore.
-function file_question(request) {
-    const kind = FILE_KINDS[request.filetype] || 'file'
-    const action = request.filemode === 'read' ? 'to read' : 'to write'
-    return `Please enter a filename [the ${kind} ${action}; an empty line cancels]:`
-}
-
-await run_engine('bocfel.js', story, glkote, file_dialog(story, aliases), 'The Z-machine engine failed')
+await run_engine('bocfel.js', story, glkote, dialog, 'The Z-machine engine failed')

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "main/file_filters.h"
+#include "util/regex.h"
+#include "util/text.h"
 
 namespace quill {
 
@@ -27,6 +29,27 @@ FilePromptDialog file_prompt_dialog(const FilePromptRequest& request) {
     return {.message = "Choose a " + friendly + ".",
             .wildcard = file_prompt_wildcard(type == "save"),
             .existing = mode == "read"};
+}
+
+std::optional<FileQuestion> file_question_in(const std::string& passage) {
+    static const Regex QUESTION(
+        R"(\s*Please enter a filename \[the (saved game|transcript|command record|data file|file) to (read|write); an empty line cancels\]:\s*)");
+    const std::string safe = text::sanitize_utf8(passage);
+    const std::optional<Match> found = QUESTION.fullmatch(safe);
+    if (!found) return std::nullopt;
+    return FileQuestion{.kind = std::string(found->group(1)), .writing = found->group(2) == "write"};
+}
+
+std::filesystem::path engine_file_name(const std::filesystem::path& name, const std::string& kind) {
+    if (name.has_extension()) return name;
+    std::filesystem::path named = name;
+    if (kind == "saved game")
+        named += ".glksave";
+    else if (kind == "transcript" || kind == "command record")
+        named += ".txt";
+    else
+        named += ".glkdata";
+    return named;
 }
 
 void FilePromptWaits::Wait::finish(std::optional<std::string> answer) {

@@ -2,6 +2,7 @@
 // The interpreters' file prompts outside the session: the dialog a request
 // asks for, and the waits of the threads that block until it is answered.
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,21 @@ struct FilePromptDialog {
     bool operator==(const FilePromptDialog&) const = default;
 };
 FilePromptDialog file_prompt_dialog(const FilePromptRequest& request);
+
+// The question an interpreter asks as text when it wants a file name, which
+// the next line typed answers (an empty line cancels):
+// "Please enter a filename [the saved game to write; an empty line cancels]:".
+struct FileQuestion {
+    std::string kind;      // "saved game", "transcript", "command record", "data file" or "file"
+    bool writing = false;  // else the file is to be read
+
+    bool operator==(const FileQuestion&) const = default;
+};
+// The question a passage asks, or nothing when it asks none.
+std::optional<FileQuestion> file_question_in(const std::string& passage);
+// The file the interpreter writes for a name given to a question of `kind`:
+// a name without a suffix gets the one the interpreter adds.
+std::filesystem::path engine_file_name(const std::filesystem::path& name, const std::string& kind);
 
 // The interpreters' file prompts that wait for their answer, shared between
 // the session and the threads that wait. Each wait ends exactly once: with

@@ -80,6 +80,9 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
     _mode_owed.reset();
     _modes_reported = false;
     _held_status.reset();
+    _file_question.reset();
+    _release_owed = false;
+    _game_reports_busy = false;
     _status_text.clear();
     _hyperlink_items.clear();
     _reset_opening_speech_delay();
@@ -126,6 +129,9 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
             });
         adapter->start(resolved, _services.save_directory);
         started = true;
+        // An adapter that tells when the game cannot take input says so
+        // until the game first asks.
+        if (adapter->input_mode() == INPUT_MODE_UNAVAILABLE) _game_reports_busy = true;
         if (_test_run) _arm_test_timeout("The game did not request its first command in time.");
         // The game runs: a recent-games list that cannot be written is no
         // reason to take it away from the player.

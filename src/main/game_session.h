@@ -83,12 +83,24 @@ struct SessionServices {
     };
 };
 
+// What the player hears when a line would go to a game that waits for one key.
+inline constexpr const char* KEY_WANTED_FIRST = "The game is waiting for a single key; press a key first.";
+// And when the player's own save or restore would answer the game's question
+// for a file name.
+inline constexpr const char* FILE_NAME_WANTED_FIRST =
+    "The game is asking for a file name; type one, or press Enter on an empty line to cancel.";
+
 // How long an input request reported as an input mode waits for the text
 // before it, and for a prompt in that text, before it is taken as the prompt;
 // while nothing at all has come since the last input, it waits again, up to
 // MODE_PROMPT_LONGEST_WAIT_MS in all (a game answers a command with words
 // before it asks again, but they may come late on their own stream).
 inline constexpr int MODE_PROMPT_WAIT_MS = 250;
+
+// The box that tells why a game ended waits until the input line has stood
+// unchanged this long, looked at every END_BOX_CHECK_MS.
+inline constexpr int END_BOX_CHECK_MS = 250;
+inline constexpr int END_BOX_QUIET_MS = 1000;
 inline constexpr int MODE_PROMPT_LONGEST_WAIT_MS = 2000;
 
 // The name a story goes by in its transcripts: its file name without the
@@ -287,8 +299,20 @@ private:
     // is told in a box, and the next write that works writes the file whole.
     void _flush_automatic_transcript();
     // Releases the oldest queued command: opens its turn, echoes it and
-    // sends it, or hands quit, save and restore to the player's own.
+    // sends it, or hands quit, save and restore to the player's own. While
+    // the game cannot take a line, or asks a file name, it stays queued.
     void _send_next_queued();
+    // While the game waits for a single key, says that a key comes first
+    // and answers true: nothing that sends a line may go to it then.
+    bool _refused_while_key_wanted();
+    // The line typed for the game's own question for a file: nothing
+    // (an empty line) cancels; a name is taken as typed, in the save folder
+    // unless it is absolute (a saved game without a suffix gets ".sav", as
+    // the player's own saves have), and a file to be written over is asked
+    // about first, as the player's own save does.
+    void _answer_file_question(const std::string& name);
+    // While the game asks for a file name, says so and answers true.
+    bool _refused_for_file_question();
     // What the game said last, or "" before it has said anything.
     std::string _last_passage() const;
     // Speaks game text without interrupting; during the opening pause the
@@ -336,9 +360,25 @@ private:
     // automatic transcript failing): shown in the output and spoken, and
     // never a box, which would take the keys typed for the game.
     void _notice(const std::string& text);
-    // A box that tells why the game on the game screen ended: its text is
-    // spoken too, after what the game said last.
+    // Tells why the game on the game screen ended: spoken, after what the
+    // game said last, and shown in the output; then, once the player has
+    // stopped typing, in a box, and the home screen follows.
     void _tell_end(const std::string& text, const std::string& caption, MessageKind kind);
+    void _wait_to_tell_end();
+    void _end_box_check();
+    void _show_pending_end();
+    struct PendingEnd {
+        std::string text;
+        std::string caption;
+        MessageKind kind = MessageKind::INFORMATION;
+        std::int64_t generation = 0;
+        // The input line as it stood at the last look, and how long it has
+        // stood so.
+        std::string typed;
+        int quiet_ms = 0;
+    };
+    std::optional<PendingEnd> _pending_end;
+    std::unique_ptr<OneShotTimer> _end_box_timer;
     // A terminal status line ("Score: 3  Moves: 7"), never a guessed room name.
     static bool _looks_like_frotz_status(const std::string& text);
 
@@ -408,6 +448,14 @@ private:
     // The last write of the automatic transcript failed (and the user has
     // been told); cleared by the next write that works.
     bool _automatic_transcript_failing = false;
+    // The game asked for a file name as text; the next line answers it.
+    std::optional<FileQuestion> _file_question;
+    // A prompt came while the game could not take a line yet (its request
+    // was still on its way): the next line request releases a command.
+    bool _release_owed = false;
+    // The adapter tells when the game cannot take input (a Glulx game
+    // working): a command then waits for the game's next prompt.
+    bool _game_reports_busy = false;
     // The file prompts waiting for an answer; released whenever a game is
     // stopped and closed when the window goes.
     std::shared_ptr<FilePromptWaits> _file_prompts = std::make_shared<FilePromptWaits>();

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "main/catalog_opening.h"
+#include "platform/files.h"
 #include "services/settings.h"
 #include "services/speech.h"
 #include "util/errors.h"
@@ -14,6 +15,9 @@ namespace quill {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Enough for every game a person could open in one second.
+constexpr int MOST_TRANSCRIPTS_IN_ONE_SECOND = 1000;
 
 // "2025-03-07 21-05-09" in local time: the automatic transcript's name.
 std::string transcript_stamp(time::Clock::time_point when) {
@@ -39,8 +43,23 @@ void GameSession::_prepare_automatic_transcript(const fs::path& path) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) throw IoError("The folder " + folder.string() + " could not be created: " + ec.message() + ".");
-    _automatic_transcript_path =
-        folder / (safe_filename(story_name(path)) + " " + transcript_stamp(_services.now()) + ".txt");
+    // Made here, where nothing stood before: another game opened in the
+    // same second (by another player on this save folder, too) has a file of
+    // its own, " (2)" and on after the time.
+    const std::string stem = safe_filename(story_name(path)) + " " + transcript_stamp(_services.now());
+    for (int copy = 1;; ++copy) {
+        const fs::path candidate = folder / (stem + (copy == 1 ? "" : " (" + std::to_string(copy) + ")") + ".txt");
+        try {
+            platform::NewFile made(candidate);
+            made.close();
+            _automatic_transcript_path = candidate;
+            return;
+        } catch (const AlreadyExistsError&) {
+            if (copy >= MOST_TRANSCRIPTS_IN_ONE_SECOND)
+                throw IoError("No new automatic transcript could be made in " + folder.string() +
+                              ": every name for this second is taken.");
+        }
+    }
 }
 
 void GameSession::_flush_automatic_transcript() {

@@ -10,6 +10,7 @@
 #include "util/text.h"
 
 namespace quill {
+namespace fs = std::filesystem;
 
 void GameSession::process_enter() {
     const std::string typed = take_input_line();
@@ -27,6 +28,12 @@ std::string GameSession::take_input_line() {
 void GameSession::process_enter(const std::string& typed, std::int64_t generation) {
     if (generation != _game_generation || !_view()) return;
     const std::string line = text::strip(typed);
+    // The game's own question for a file takes the line as typed, an empty
+    // one too, once the game waits for it.
+    if (_file_question && adapter && adapter->input_mode() == INPUT_MODE_LINE) {
+        _answer_file_question(line);
+        return;
+    }
     if (line.empty()) return;
     if (adapter && adapter->input_mode() == INPUT_MODE_CHAR) {
         try {
@@ -34,7 +41,7 @@ void GameSession::process_enter(const std::string& typed, std::int64_t generatio
             _input_sent();
         } catch (const std::exception& e) {
             if (_ended_by_broken_link(e)) return;
-            _services.prompter.message(e.what(), "Game input", MessageKind::FAILURE);
+            _notice(std::string("The key was not sent to the game: ") + e.what());
         }
         return;
     }
@@ -44,6 +51,7 @@ void GameSession::process_enter(const std::string& typed, std::int64_t generatio
 }
 
 void GameSession::queue_command(const std::string& text) {
+    if (_refused_while_key_wanted()) return;
     const AppSettings& settings = _services.settings;
     CommandPlan plan =
         expand_command(text, settings.custom_aliases, settings.maximum_repeat, asks_a_question(_last_passage()));
@@ -60,8 +68,24 @@ std::string GameSession::_last_passage() const {
     return "";
 }
 
+bool GameSession::_refused_while_key_wanted() {
+    if (!char_mode()) return false;
+    _services.speech.speak(KEY_WANTED_FIRST, true);
+    return true;
+}
+
 void GameSession::_send_next_queued() {
     if (command_queue.empty() || !adapter) return;
+    // A command waits while the game asks a file name or cannot take a line
+    // now (it works, or wants a key): the next request for a line takes it.
+    if (_file_question) return;
+    // A game whose adapter tells when it works has its request seen first:
+    // each answer is then shown before the next command.
+    if (adapter->input_mode() != INPUT_MODE_LINE || (_game_reports_busy && !_at_prompt)) {
+        _release_owed = true;
+        return;
+    }
+    _release_owed = false;
     const std::string command = command_queue.front();
     command_queue.pop_front();
     session.begin_turn(command);
@@ -94,11 +118,50 @@ void GameSession::_send_next_queued() {
     _input_sent();
     try {
         adapter->send(command);
+        // Its report of that comes later, after commands typed meanwhile.
+        if (adapter->input_mode() == INPUT_MODE_UNAVAILABLE) _game_reports_busy = true;
     } catch (const std::exception& e) {
         if (_ended_by_broken_link(e)) return;
         command_queue.clear();
         _record_error(std::string("Game input failed: ") + e.what());
-        _services.prompter.message(e.what(), "Game error", MessageKind::FAILURE);
+        _notice("The command " + command + " was not sent to the game: " + e.what());
+    }
+}
+
+void GameSession::_answer_file_question(const std::string& name) {
+    const FileQuestion question = *_file_question;
+    std::string answer;
+    if (!name.empty()) {
+        fs::path chosen = fs::path(name);
+        if (chosen.is_relative()) chosen = _services.save_directory / chosen;
+        chosen = chosen.lexically_normal();
+        // Named as the player's own saves are, so that its restore lists it.
+        if (question.kind == "saved game" && !chosen.has_extension()) chosen += ".sav";
+        if (question.writing) {
+            const fs::path written = engine_file_name(chosen, question.kind);
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(written, ec)) &&
+                !_services.prompter.ask_yes_no(written.filename().string() + " already exists. Overwrite it?",
+                                               "Confirm overwrite")) {
+                _notice("Nothing was sent to the game. Type another file name, or press Enter on an empty line to "
+                        "cancel.");
+                return;
+            }
+        }
+        answer = chosen.string();
+    }
+    _file_question.reset();
+    session.begin_turn(name);
+    if (GameScreenView* view = _view()) view->append_output("> " + name + "\n");
+    _flush_automatic_transcript();
+    _at_prompt = false;
+    _input_sent();
+    try {
+        adapter->send(answer);
+    } catch (const std::exception& e) {
+        if (_ended_by_broken_link(e)) return;
+        _record_error(std::string("Game input failed: ") + e.what());
+        _notice(std::string("The file name was not sent to the game: ") + e.what());
     }
 }
 

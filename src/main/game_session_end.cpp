@@ -40,12 +40,15 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     adapter.reset();
     _file_prompts->release_all();
     command_queue.clear();
+    _file_question.reset();
+    _release_owed = false;
     if (!error_text.empty())
         _tell_end(error_text, "Interpreter message", MessageKind::INFORMATION);
     else if (failed_code)
         _tell_end("The interpreter stopped with exit code " + code_text + ".", "Interpreter stopped",
                   MessageKind::INFORMATION);
-    _services.window.show_home_screen();
+    else
+        _services.window.show_home_screen();
 }
 
 void GameSession::quit_game(bool confirm) {
@@ -65,6 +68,8 @@ void GameSession::_close_game() {
     command_queue.clear();
     _at_prompt = false;
     _input_sent();
+    _file_question.reset();
+    _release_owed = false;
     _input_mode = INPUT_MODE_LINE;
     _status_text.clear();
     _hyperlink_items.clear();
@@ -96,16 +101,60 @@ bool GameSession::_ended_by_broken_link(const std::exception& error) {
     _flush_opening_speech();
     if (adapter) _close_game();
     _tell_end(sentence + "\n\n" + reason, "Game ended", MessageKind::FAILURE);
-    _services.window.show_home_screen();
     return true;
 }
 
 void GameSession::_tell_end(const std::string& text, const std::string& caption, MessageKind kind) {
-    // Not interrupting: the game's last reply is heard first. The box stays
-    // for reading again; what is typed into it meant for the game has no game
-    // left to go to.
-    _services.speech.speak(text::join(text::split_whitespace(text), " "));
-    _services.prompter.message(text, caption, kind);
+    // Not interrupting: the game's last reply is heard first.
+    const std::string flat = text::join(text::split_whitespace(text), " ");
+    _services.speech.speak(flat);
+    if (GameScreenView* screen = _services.window.game_screen()) screen->append_output("[" + flat + "]\n");
+    // The box stays for reading again, but only once the player has stopped
+    // typing: a command typed as the game ended would otherwise go into it,
+    // its Enter closing the box unread. Until then the game screen stays,
+    // and what is typed stays in its input line.
+    _pending_end = PendingEnd{.text = text, .caption = caption, .kind = kind, .generation = _game_generation};
+    if (GameScreenView* screen = _services.window.game_screen()) _pending_end->typed = screen->input_text();
+    _wait_to_tell_end();
+}
+
+void GameSession::_wait_to_tell_end() {
+    try {
+        _end_box_timer = _services.timers.start_once(END_BOX_CHECK_MS, [this] { _end_box_check(); });
+    } catch (const std::exception&) {
+        // Without a timer the box comes at once rather than never.
+        _show_pending_end();
+    }
+}
+
+void GameSession::_end_box_check() {
+    if (!_pending_end) return;
+    // Another game has been opened meanwhile: its screen stays.
+    if (_pending_end->generation != _game_generation) {
+        _pending_end.reset();
+        return;
+    }
+    GameScreenView* screen = _services.window.game_screen();
+    const std::string typed = screen ? screen->input_text() : std::string();
+    if (typed != _pending_end->typed) {
+        _pending_end->typed = typed;
+        _pending_end->quiet_ms = 0;
+    } else {
+        _pending_end->quiet_ms += END_BOX_CHECK_MS;
+    }
+    if (_pending_end->quiet_ms < END_BOX_QUIET_MS) {
+        _wait_to_tell_end();
+        return;
+    }
+    _show_pending_end();
+}
+
+void GameSession::_show_pending_end() {
+    if (!_pending_end) return;
+    const PendingEnd end = std::move(*_pending_end);
+    _pending_end.reset();
+    _services.prompter.message(end.text, end.caption, end.kind);
+    if (end.generation == _game_generation) _services.window.show_home_screen();
 }
 
 }  // namespace quill

@@ -48,8 +48,7 @@ std::optional<std::string> GameSession::show_file_prompt(const FilePromptRequest
         const std::string reason = e.what();
         _record_error("The file dialog could not be shown: " + reason);
         try {
-            _services.prompter.message("The file dialog could not be shown, so the game was given no file.\n\n" + reason,
-                                       "Game file", MessageKind::FAILURE);
+            _notice("The file dialog could not be shown, so the game was given no file. " + reason);
         } catch (const std::exception&) {
         }
         return std::nullopt;

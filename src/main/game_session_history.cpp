@@ -20,6 +20,11 @@ void GameSession::save_transcript() {
     try {
         session.save_transcript(*chosen, story_heading(*game_path));
     } catch (const IoError& e) {
+        // During play a box would take the keys typed for the game.
+        if (_view()) {
+            _notice(std::string("The transcript could not be saved. ") + e.what());
+            return;
+        }
         _services.prompter.message(std::string("The transcript could not be saved.\n\n") + e.what(),
                                    "Save transcript", MessageKind::FAILURE);
     }

@@ -45,6 +45,7 @@ void GameSession::set_input_mode(const std::string& mode, std::optional<std::int
     if (!_game_screen_active) return;
     const bool request = mode == INPUT_MODE_LINE || mode == INPUT_MODE_CHAR;
     _input_mode = mode;
+    if (generation && mode == INPUT_MODE_UNAVAILABLE) _game_reports_busy = true;
     // The answer before the request comes on another stream and may still be
     // on its way: the run would send the next command, or end, without it.
     if (_test_run && request) _wait_for_mode_prompt(mode, 0);
@@ -56,6 +57,9 @@ void GameSession::set_input_mode(const std::string& mode, std::optional<std::int
         _presented_mode = mode;
     }
     if (!_test_run && request) _mode_prompt(mode);
+    // The prompt in the text came before the game could take the command it
+    // released: the command goes now.
+    if (!_test_run && mode == INPUT_MODE_LINE && _release_owed && _prompt_taken) _send_next_queued();
 }
 
 void GameSession::receive_hyperlinks(const std::vector<HyperlinkChoice>& links,

@@ -22,7 +22,7 @@ void GameSession::send_single_key(const std::string& key) {
         _services.speech.speak(e.what(), true);
     } catch (const std::exception& e) {
         if (_ended_by_broken_link(e)) return;
-        _services.prompter.message(e.what(), "Game input", MessageKind::FAILURE);
+        _notice(std::string("The key was not sent to the game: ") + e.what());
     }
 }
 
@@ -81,7 +81,7 @@ void GameSession::activate_selected_hyperlink() {
         if (GameScreenView* screen = _view()) screen->focus_input();
     } catch (const std::exception& e) {
         if (_ended_by_broken_link(e)) return;
-        _services.prompter.message(e.what(), "Hyperlink", MessageKind::FAILURE);
+        _notice(std::string("The choice was not sent to the game: ") + e.what());
     }
 }
 

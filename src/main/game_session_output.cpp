@@ -60,6 +60,7 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
         spoken.clear();
     }
     if (!spoken.empty()) {
+        if (std::optional<FileQuestion> question = file_question_in(spoken)) _file_question = std::move(question);
         ++_passages_since_input;
         session.add_passage(spoken);
         if (GameScreenView* view = _view()) view->append_output(spoken + "\n");

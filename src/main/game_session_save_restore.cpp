@@ -9,6 +9,7 @@
 #include "main/save_restore_input.h"
 #include "main/startup.h"
 #include "platform/paths.h"
+#include "services/speech.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -34,7 +35,14 @@ std::optional<std::string> GameSession::ask(const std::string& message, const st
     return _services.prompter.text_entry(message, "Text entry", default_value);
 }
 
+bool GameSession::_refused_for_file_question() {
+    if (!_file_question || !adapter) return false;
+    _services.speech.speak(FILE_NAME_WANTED_FIRST, true);
+    return true;
+}
+
 void GameSession::savedialog() {
+    if (_refused_while_key_wanted() || _refused_for_file_question()) return;
     const std::optional<std::string> answer = ask("What would you like to name your game?");
     if (!answer) return;
     std::string name = text::strip(*answer);
@@ -57,6 +65,7 @@ void GameSession::savedialog() {
 }
 
 void GameSession::restoredialog() {
+    if (_refused_while_key_wanted() || _refused_for_file_question()) return;
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator entry(_services.save_directory, ec), end; !ec && entry != end; entry.increment(ec)) {
@@ -102,7 +111,7 @@ void GameSession::_send_save_restore(const std::string& word, const fs::path& fi
         if (_ended_by_broken_link(e)) return;
         command_queue.clear();
         _record_error(std::string("Game input failed: ") + e.what());
-        _services.prompter.message(e.what(), "Game error", MessageKind::FAILURE);
+        _notice("The " + word + " was not sent to the game: " + e.what());
     }
 }
 

@@ -18,9 +18,10 @@ InputPresentation input_presentation(const std::string& mode) {
                 .hint = "Type a command and press Enter",
                 .focus = true};
     // The user may be reading elsewhere on the screen: a busy game does not
-    // take the focus away.
+    // take the focus away. What is typed meanwhile is kept: Enter queues it
+    // for the game's next request.
     return {.clear = false,
-            .editable = false,
+            .editable = true,
             .name = "Game input unavailable while the game is busy.",
             .hint = "Please wait",
             .focus = false};

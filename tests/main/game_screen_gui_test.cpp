@@ -93,9 +93,10 @@ TEST_F(GameScreenWindow, TheInputLineTellsAScreenReaderWhatTheGameWaitsFor) {
         bool takes_focus;
     };
     const Case cases[] = {
-        {"busy", false, "Game input unavailable while the game is busy.", "Please wait", "north", false},
+        // What is typed while the game works is kept for its next request.
+        {"busy", true, "Game input unavailable while the game is busy.", "Please wait", "north", false},
         {"line", true, "Game command input.", "Type a command and press Enter", "north", true},
-        {"unavailable", false, "Game input unavailable while the game is busy.", "Please wait", "north", false},
+        {"unavailable", true, "Game input unavailable while the game is busy.", "Please wait", "north", false},
         {"char", false, "Single key input. Press the requested key.", "Press one key", "", true},
     };
     auto& game = engines.last();

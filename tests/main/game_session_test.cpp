@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <future>
 #include <string>
@@ -75,6 +76,17 @@ protected:
         window.view->input = line;
         session.process_enter();
     }
+    // Fires the pending timers of that length.
+    void fire(int milliseconds) {
+        for (std::size_t i = 0; i < timers.started.size(); ++i) {
+            auto timer = timers.started[i];
+            if (timer->stopped || timer->milliseconds != milliseconds) continue;
+            timer->stopped = true;
+            timer->fire();
+        }
+    }
+    // Fires the pending timers of that length, not those they start.
+    void fire_once(int milliseconds) { timers.fire_pending_of(milliseconds); }
     std::vector<std::string> spoken_texts() const {
         std::vector<std::string> texts;
         for (const auto& [text, interrupt] : spoken->calls) texts.push_back(text + (interrupt ? " [interrupting]" : ""));
@@ -130,6 +142,24 @@ TEST_F(Session, ALaunchShowsTheGameScreenStartsTheInterpreterAndRecordsTheGame) 
     const fs::path transcript = save / "transcripts" / "Lantern 2025-03-07 21-05-09.txt";
     EXPECT_EQ(session.automatic_transcript_path(), transcript);
     EXPECT_EQ(read_file(transcript), "Lantern.z5\nTranscript created 07 March 2025 at 21:05\n");
+}
+
+TEST_F(Session, GamesOpenedInTheSameSecondEachKeepAnAutomaticTranscriptOfTheirOwn) {
+    clock = march_seventh();
+    const fs::path folder = save / "transcripts";
+    // Another player on this save folder opened the game in this second.
+    write_file(folder / "Lantern 2025-03-07 21-05-09.txt", "the other player's turns");
+    std::vector<fs::path> files;
+    for (int launch = 0; launch < 2; ++launch) {
+        prompter.answers = {true};
+        session.launch_game(story());
+        ASSERT_TRUE(session.automatic_transcript_path());
+        files.push_back(*session.automatic_transcript_path());
+    }
+    EXPECT_EQ(files, (std::vector<fs::path>{folder / "Lantern 2025-03-07 21-05-09 (2).txt",
+                                            folder / "Lantern 2025-03-07 21-05-09 (3).txt"}));
+    EXPECT_EQ(read_file(folder / "Lantern 2025-03-07 21-05-09.txt"), "the other player's turns");
+    for (const fs::path& file : files) EXPECT_EQ(read_file(file).substr(0, 11), "Lantern.z5\n");
 }
 
 TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
@@ -277,6 +307,17 @@ TEST_F(Session, TheEndOfTheInterpreterIsToldAsItsCodeAndTextSay) {
         if (*c.caption) heard.push_back(c.shown);
         EXPECT_EQ(spoken_texts(), heard);
         if (*c.caption) {
+            // Shown in the output too; the box waits while the player types,
+            // and what is typed stays in the input line.
+            EXPECT_NE(window.view->output.find(std::string("[") + c.shown + "]\n"), std::string::npos);
+            for (const char* typing : {"l", "lo", "loo", "look"}) {
+                window.view->input = typing;
+                fire_once(END_BOX_CHECK_MS);
+            }
+            EXPECT_TRUE(prompter.messages.empty());
+            EXPECT_EQ(window.shown, (std::vector<std::string>{"game"}));
+            EXPECT_EQ(window.view->input, "look");
+            for (int quiet = 0; quiet < END_BOX_QUIET_MS; quiet += END_BOX_CHECK_MS) fire_once(END_BOX_CHECK_MS);
             EXPECT_EQ(heard_at_box, heard);
         }
 
@@ -489,25 +530,6 @@ protected:
         timers.fire_pending();
         window.view->output.clear();
         spoken->calls.clear();
-    }
-    // Fires the pending timers of that length.
-    void fire(int milliseconds) {
-        for (std::size_t i = 0; i < timers.started.size(); ++i) {
-            auto timer = timers.started[i];
-            if (timer->stopped || timer->milliseconds != milliseconds) continue;
-            timer->stopped = true;
-            timer->fire();
-        }
-    }
-    // Fires the pending timers of that length, not those they start.
-    void fire_once(int milliseconds) {
-        const std::size_t started = timers.started.size();
-        for (std::size_t i = 0; i < started; ++i) {
-            auto timer = timers.started[i];
-            if (timer->stopped || timer->milliseconds != milliseconds) continue;
-            timer->stopped = true;
-            timer->fire();
-        }
     }
     // Every passage recorded after "Opening.".
     std::vector<std::string> recorded() const {
@@ -884,8 +906,9 @@ TEST_F(Playing, EachInputModePresentsTheInputLineForAScreenReader) {
     const Case cases[] = {
         {"char", true, false, "Single key input. Press the requested key.", "Press one key", true},
         {"line", false, true, "Game command input.", "Type a command and press Enter", true},
-        {"unavailable", false, false, "Game input unavailable while the game is busy.", "Please wait", false},
-        {"busy", false, false, "Game input unavailable while the game is busy.", "Please wait", false},
+        // What is typed while the game works is kept for its next request.
+        {"unavailable", false, true, "Game input unavailable while the game is busy.", "Please wait", false},
+        {"busy", false, true, "Game input unavailable while the game is busy.", "Please wait", false},
     };
     start_playing();
     auto& game = engines.last();
@@ -964,14 +987,12 @@ TEST_F(Playing, ASingleKeyIsSentAsOneUnitAndAFailureLeavesTheLineAndModeAlone) {
         session.send_single_key("backspace");
         EXPECT_EQ(window.view->input, "x");
         EXPECT_EQ(session.input_mode(), "char");
+        EXPECT_TRUE(prompter.messages.empty()) << "no box takes the keys typed for the game";
         if (c.refused) {
             EXPECT_EQ(spoken->calls, (std::vector<std::pair<std::string, bool>>{{"Unsupported key: backspace", true}}));
-            EXPECT_TRUE(prompter.messages.empty());
         } else {
-            EXPECT_TRUE(spoken->calls.empty());
-            ASSERT_EQ(prompter.messages.size(), 1u);
-            EXPECT_EQ(prompter.messages[0].caption, "Game input");
-            EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+            EXPECT_EQ(spoken_texts(),
+                      std::vector<std::string>{"The key was not sent to the game: Unsupported key: backspace"});
         }
         game.key_failure.clear();
         game.key_broken.clear();
@@ -1032,9 +1053,10 @@ TEST_F(Playing, ActivatingAChoiceSendsItWithdrawsTheListAndFocusesTheInput) {
     window.view->selection = 0;
     game.link_failure = "The Glulx interpreter is not running.";
     session.activate_selected_hyperlink();
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].text, "The Glulx interpreter is not running.");
-    EXPECT_EQ(prompter.messages[0].caption, "Hyperlink");
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_NE(window.view->output.find("[The choice was not sent to the game: The Glulx interpreter is not running.]\n"),
+              std::string::npos)
+        << window.view->output;
     EXPECT_EQ(session.hyperlink_items(), links) << "the choices stay after a failure";
     EXPECT_EQ(window.view->focused, 1);
 }
@@ -1115,9 +1137,12 @@ TEST_F(Playing, AFilePromptWaitsForTheDialogAndGetsItsPathOrNothing) {
         EXPECT_EQ(prompter.game_files[0].message, "Choose a saved game.");
         EXPECT_EQ(prompter.game_files[0].folder, save.path());
         EXPECT_FALSE(prompter.game_files[0].existing);
+        EXPECT_TRUE(prompter.messages.empty()) << "no box takes the keys typed for the game";
         if (c.dialog_fails) {
-            ASSERT_EQ(prompter.messages.size(), 1u);
-            EXPECT_NE(prompter.messages[0].text.find("No display."), std::string::npos);
+            EXPECT_NE(window.view->output.find(
+                          "[The file dialog could not be shown, so the game was given no file. No display.]\n"),
+                      std::string::npos)
+                << window.view->output;
             ASSERT_FALSE(session.runtime_errors.empty());
         }
     }
@@ -1205,6 +1230,145 @@ TEST_F(Playing, AQueueSendsItsFirstCommandAtOnceAndTheRestOnePerPrompt) {
     EXPECT_EQ(session.command_history, (std::vector<std::string>{"look *3", "n", "z *2"}));
 }
 
+TEST_F(Playing, CommandsTypedWhileTheGameCannotTakeALineWaitInOrderForItsRequests) {
+    start_playing("Tale.ulx");
+    auto& game = engines.last();
+    // The game works: the adapter takes no line now.
+    game.input_mode = INPUT_MODE_UNAVAILABLE;
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_UNAVAILABLE); });
+    for (const char* line : {"n", "s", "take coin"}) enter(line);
+    EXPECT_TRUE(game.sent.empty());
+    EXPECT_EQ(session.command_queue.size(), 3u);
+    EXPECT_EQ(window.view->output, "") << "nothing is echoed before it goes";
+
+    // Its prompt in the text comes before the adapter takes lines again;
+    // the request that follows releases the command the prompt was owed.
+    game_prints({"Hall.\n>"});
+    EXPECT_TRUE(game.sent.empty());
+    game.input_mode = INPUT_MODE_LINE;
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_LINE); });
+    EXPECT_EQ(game.sent, std::vector<std::string>{"north"});
+
+    // Then one per request, in the order typed, once the adapter takes the
+    // line its request asked for.
+    game.input_mode = INPUT_MODE_UNAVAILABLE;
+    on_reader_thread([&] {
+        game.callbacks.on_output("Garden.\n>");
+        game.callbacks.on_input_mode(INPUT_MODE_LINE);
+    });
+    game.input_mode = INPUT_MODE_LINE;
+    gui->run_pending();
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_LINE); });
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"north", "south"}));
+    game_prints({"Hall.\n>"});
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"north", "south", "take coin"}));
+    EXPECT_TRUE(prompter.messages.empty()) << "no box answers a typed command";
+    EXPECT_EQ(window.view->output, "Hall.\n> north\nGarden.\n> south\nHall.\n> take coin\n");
+}
+
+TEST_F(Playing, ALineForAGameThatWaitsForOneKeyIsRefusedAloudAndNothingIsSent) {
+    start_playing();
+    auto& game = engines.last();
+    write_file(save / "earlier.sav", "saved");
+    game.input_mode = INPUT_MODE_CHAR;
+    // Save, restore, undo and help by their shortcuts.
+    for (const char* shortcut : {"s", "r", "z", "h"}) {
+        SCOPED_TRACE(shortcut);
+        spoken->calls.clear();
+        session.run_shortcut(shortcut);
+        EXPECT_EQ(spoken_texts(), std::vector<std::string>{std::string(KEY_WANTED_FIRST) + " [interrupting]"});
+    }
+    EXPECT_TRUE(game.sent.empty());
+    EXPECT_TRUE(game.keys.empty());
+    EXPECT_TRUE(prompter.entries.empty() && prompter.choices.empty() && prompter.messages.empty());
+    EXPECT_TRUE(session.command_queue.empty());
+
+    // Once the key has gone, the same shortcut works.
+    enter("x");
+    game.input_mode = INPUT_MODE_LINE;
+    session.run_shortcut("z");
+    EXPECT_EQ(game.keys, std::vector<std::string>{"x"});
+    EXPECT_EQ(game.sent, std::vector<std::string>{"undo"});
+}
+
+TEST_F(Playing, TheGamesOwnQuestionForAFileIsAnsweredByTheNextLineAsTyped) {
+    const std::string save_question = "Please enter a filename [the saved game to write; an empty line cancels]:";
+    struct Case {
+        const char* name;
+        std::string question;
+        std::string typed;
+        const char* existing;  // a file already there, or null
+        std::deque<bool> overwrite;
+        std::vector<std::string> sent;  // what the game is given, in order
+    };
+    const fs::path in_saves = save.path();
+    const Case cases[] = {
+        // A saved game is named as the player's own saves are.
+        {"a letter is a name, not a direction", save_question, "n", nullptr, {}, {(in_saves / "n.sav").string()}},
+        {"a word is not a shorthand either",
+         "Please enter a filename [the transcript to write; an empty line cancels]:", "i", nullptr, {},
+         {(in_saves / "i").string()}},
+        {"an empty line cancels", save_question, "", nullptr, {}, {""}},
+        {"blanks alone cancel too", save_question, "   ", nullptr, {}, {""}},
+        {"an absolute name stays", save_question, (in_saves / "elsewhere" / "slot.glksave").string(), nullptr, {},
+         {(in_saves / "elsewhere" / "slot.glksave").string()}},
+        {"a file written over is asked about: Yes", save_question, "slot", "slot.sav", {true},
+         {(in_saves / "slot.sav").string()}},
+        {"No leaves the question standing", save_question, "slot", "slot.sav", {false}, {}},
+        {"a transcript gets the suffix the game adds", "Please enter a filename [the transcript to write; an empty line cancels]:",
+         "notes", "notes.txt", {true}, {(in_saves / "notes").string()}},
+        {"a file to read is never asked about", "Please enter a filename [the saved game to read; an empty line cancels]:",
+         "slot", "slot.sav", {}, {(in_saves / "slot.sav").string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.answers = {true};
+        start_playing();
+        auto& game = engines.last();
+        if (c.existing) write_file(save / c.existing, "the old save");
+        prompter.questions.clear();
+        game_prints({c.question});
+        prompter.answers = c.overwrite;
+        enter(c.typed);
+        EXPECT_EQ(game.sent, c.sent);
+        EXPECT_TRUE(session.command_history.empty()) << "a file name is no command";
+        if (!c.overwrite.empty()) {
+            ASSERT_EQ(prompter.questions.size(), 1u);
+            EXPECT_EQ(prompter.questions[0], std::make_pair(std::string(c.existing) + " already exists. Overwrite it?",
+                                                            std::string("Confirm overwrite")));
+        } else {
+            EXPECT_TRUE(prompter.questions.empty());
+        }
+        if (c.sent.empty()) {
+            // Still the question's: the next line answers it.
+            enter("other");
+            EXPECT_EQ(game.sent, std::vector<std::string>{(in_saves / "other.sav").string()});
+        }
+        if (c.existing) fs::remove(save / c.existing);
+    }
+}
+
+TEST_F(Playing, WhileTheGameAsksForAFileNameNoOtherLineGoesToIt) {
+    start_playing();
+    auto& game = engines.last();
+    enter("look *2");
+    EXPECT_EQ(game.sent, std::vector<std::string>{"look"});
+    spoken->calls.clear();
+    game_prints({"Please enter a filename [the saved game to write; an empty line cancels]:"});
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_LINE); });
+    fire(MODE_PROMPT_WAIT_MS);
+    EXPECT_EQ(game.sent, std::vector<std::string>{"look"}) << "the queued command waits";
+    // The player's own save would answer the question with its word.
+    session.run_shortcut("s");
+    EXPECT_TRUE(prompter.entries.empty());
+    EXPECT_EQ(spoken_texts().back(), std::string(FILE_NAME_WANTED_FIRST) + " [interrupting]");
+
+    enter("castle");
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle.sav").string()}));
+    game_prints({"Ok.\n>"});
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle.sav").string(), "look"}));
+}
+
 TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
     settings.custom_aliases["xyzzy"] = "look\nsave\nlook";
     start_playing();
@@ -1231,7 +1395,7 @@ TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
     EXPECT_EQ(session.session.current().command, "QUIT");
 }
 
-TEST_F(Playing, AFailingSendEmptiesTheQueueAndIsRecordedAndShown) {
+TEST_F(Playing, AFailingSendEmptiesTheQueueAndIsRecordedAndToldAsANotice) {
     start_playing();
     auto& game = engines.last();
     game.send_failure = "The game has already stopped.";
@@ -1239,12 +1403,11 @@ TEST_F(Playing, AFailingSendEmptiesTheQueueAndIsRecordedAndShown) {
     EXPECT_TRUE(session.command_queue.empty());
     ASSERT_EQ(session.runtime_errors.size(), 1u);
     EXPECT_EQ(session.runtime_errors[0].substr(21), "Game input failed: The game has already stopped.");
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].text, "The game has already stopped.");
-    EXPECT_EQ(prompter.messages[0].caption, "Game error");
-    EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+    EXPECT_TRUE(prompter.messages.empty()) << "no box takes the keys typed for the game";
+    const std::string notice = "The command north was not sent to the game: The game has already stopped.";
+    EXPECT_EQ(spoken_texts(), (std::vector<std::string>{"Executing 3 commands. [interrupting]", notice}));
     EXPECT_EQ(session.session.current().command, "north") << "the turn and its echo stay";
-    EXPECT_EQ(window.view->output, "> north\n");
+    EXPECT_EQ(window.view->output, "> north\n[" + notice + "]\n");
 }
 
 TEST_F(Playing, ALineTypedWhileTheGameWaitsForAKeySendsItsFirstCharacter) {
@@ -1258,9 +1421,8 @@ TEST_F(Playing, ALineTypedWhileTheGameWaitsForAKeySendsItsFirstCharacter) {
     EXPECT_TRUE(session.command_history.empty());
     game.key_failure = "This Frotz build cannot send the x key.";
     enter("x");
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].caption, "Game input");
-    EXPECT_EQ(prompter.messages[0].text, "This Frotz build cannot send the x key.");
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(window.view->output, "[The key was not sent to the game: This Frotz build cannot send the x key.]\n");
     EXPECT_TRUE(session.runtime_errors.empty());
 }
 
@@ -1604,12 +1766,12 @@ TEST_F(Playing, AGameThatCannotBeToldToSaveOrRestoreIsReportedAsAnyFailedInput) 
     session.restoredialog();
     ASSERT_EQ(session.runtime_errors.size(), 2u);
     EXPECT_EQ(session.runtime_errors[0].substr(21), "Game input failed: The game has already stopped.");
-    ASSERT_EQ(prompter.messages.size(), 2u);
-    for (const auto& message : prompter.messages) {
-        EXPECT_EQ(message.text, "The game has already stopped.");
-        EXPECT_EQ(message.caption, "Game error");
-        EXPECT_EQ(message.kind, MessageKind::FAILURE);
-    }
+    EXPECT_TRUE(prompter.messages.empty()) << "no box takes the keys typed for the game";
+    for (const char* word : {"save", "restore"})
+        EXPECT_NE(window.view->output.find(std::string("[The ") + word +
+                                           " was not sent to the game: The game has already stopped.]\n"),
+                  std::string::npos)
+            << window.view->output;
     EXPECT_EQ(session.session.current().command, "restore");
 }
 

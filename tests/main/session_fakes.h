@@ -189,6 +189,16 @@ struct ManualTimers : Timers {
             record->fire();
         }
     }
+    // Fires the pending timers of that length, not those they start.
+    void fire_pending_of(int milliseconds) {
+        const std::size_t now = started.size();
+        for (std::size_t i = 0; i < now; ++i) {
+            auto record = started[i];
+            if (record->stopped || record->milliseconds != milliseconds) continue;
+            record->stopped = true;
+            record->fire();
+        }
+    }
     std::size_t pending() const {
         std::size_t n = 0;
         for (const auto& record : started) n += !record->stopped;

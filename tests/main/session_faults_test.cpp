@@ -75,6 +75,8 @@ struct PlayerSession : testing_support::SessionHarness {
         auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {
             gui->run_pending();
+            // The box at a game's end waits for the player to stop typing.
+            timers.fire_pending_of(END_BOX_CHECK_MS);
             if (done()) return true;
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(1ms);
@@ -204,7 +206,7 @@ TEST(SessionFaults, ACommandTheGameNeverTakesEndsTheGameWithASentenceInsteadOfGl
                 player.session.queue_command(std::string(400000, 'x'));
                 player.session.queue_command("look");
 
-                EXPECT_TRUE(player.on_home_screen()) << name;
+                EXPECT_TRUE(player.pump_until([&] { return player.on_home_screen(); })) << name;
                 EXPECT_EQ(player.session.adapter, nullptr) << name;
                 ASSERT_EQ(player.prompter.messages.size(), 1u) << name;
                 const auto& message = player.prompter.messages[0];
