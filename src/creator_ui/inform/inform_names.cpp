@@ -1,7 +1,9 @@
 #include "creator_ui/inform/inform_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "creator_ui/inform/directions.h"
 #include "util/errors.h"
@@ -122,6 +124,65 @@ std::vector<std::string> folded_words(const std::string& name) {
     return words;
 }
 
+// Words that join or split a sentence wherever they stand in a name: Inform
+// would read the sentence around them, not the name.
+constexpr std::string_view SPLITTING_WORDS[] = {
+    "and", "or", "is", "are", "was", "were", "has", "have", "had", "can", "not", "in", "on", "inside",
+    "under", "when", "while", "which", "who", "unless", "if", "carries", "carry", "wears", "contains",
+    "supports", "holds", "understand",
+};
+
+// First words Inform reads as something else: prepositions and direction
+// phrases, pronouns, heading words, rulebooks and sentence openings, and
+// numbers in words.
+constexpr std::string_view MISREAD_FIRST_WORDS[] = {
+    "in",       "on",      "inside",  "under",   "above",    "below",    "beyond",  "through",  "near",
+    "at",       "by",      "behind",  "beneath", "outside",  "into",     "onto",    "from",     "to",
+    "up",       "down",    "it",      "its",     "he",       "she",      "they",    "you",      "your",
+    "i",        "we",      "him",     "her",     "them",     "me",       "us",      "this",     "that",
+    "these",    "those",   "there",   "volume",  "book",     "part",     "chapter", "section",  "instead",
+    "before",   "after",   "check",   "carry",   "report",   "every",    "when",    "understand", "include",
+    "use",      "release", "test",    "definition", "rule",  "if",       "unless",  "let",      "now",
+    "say",      "one",     "two",     "three",   "four",     "five",     "six",     "seven",    "eight",
+    "nine",     "ten",     "eleven",  "twelve",  "zero",     "some",     "no",      "all",      "each",
+};
+
+// Pronouns that, as a whole name, the player's command takes for what was
+// last mentioned or for the player.
+constexpr std::string_view PRONOUNS[] = {"it", "he", "she", "they", "him", "her", "them", "you", "me", "i",
+                                         "we", "us", "myself", "itself", "himself", "herself", "themselves"};
+
+// The accented letters of the Z-machine's standard character set, in their
+// lower-case forms: a player can type these as they are shown.
+constexpr std::u32string_view ZMACHINE_LOWER = U"\u00e4\u00f6\u00fc\u00df\u00eb\u00ef\u00ff\u00e1\u00e9\u00ed"
+                                               U"\u00f3\u00fa\u00fd\u00e0\u00e8\u00ec\u00f2\u00f9\u00e2\u00ea"
+                                               U"\u00ee\u00f4\u00fb\u00e5\u00f8\u00e3\u00f1\u00f5\u00e6\u00e7"
+                                               U"\u00fe\u00f0\u0153";
+
+bool plain_character(char32_t c) {
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+               c == '\'' || c == '-' || c == '\\';
+    return ZMACHINE_LOWER.find(c) != std::u32string_view::npos;
+}
+
+bool all_digits(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// FNV-1a over the bytes, as six hexadecimal digits.
+std::string name_mark(std::string_view folded) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : folded) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string out;
+    for (int shift = 20; shift >= 0; shift -= 4) out += DIGITS[(hash >> shift) & 0xF];
+    return out;
+}
+
 }  // namespace
 
 std::string clean_heading(std::string_view value, std::string_view label) {
@@ -204,7 +265,18 @@ std::string without_article(const std::string& name) {
 
 std::string common_name(const std::string& name) { return proper_with_article(name) ? name : without_article(name); }
 
-std::string topic_text(const std::string& topic) {
+std::string topic_text(const std::string& typed) {
+    // The marks the parser takes for its own cannot stand in a topic.
+    std::string spaced;
+    for (char32_t c : text::decode(typed))
+        spaced += c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == 0x201C || c == 0x201D
+                      ? std::string(" ")
+                      : text::encode(c);
+    // The parser folds the player's letters to lower case; Inform folds a
+    // topic's ASCII letters, and these the others.
+    std::string topic;
+    for (char32_t c : text::decode(text::join(text::split_whitespace(spaced), " ")))
+        topic += c < 0x80 ? text::encode(c) : text::lower(text::encode(c));
     const std::size_t space = topic.find(' ');
     if (space == std::string::npos || !is_article(topic.substr(0, space))) return topic;
     return topic.substr(0, space) + "/--" + topic.substr(space);
@@ -231,7 +303,7 @@ std::string definite(const std::string& name) { return proper_with_article(name)
 std::string definite_subject(const std::string& name) { return proper_with_article(name) ? name : "The " + name; }
 
 std::string thing_reference(std::string_view value, std::string_view label) {
-    return definite(common_name(clean(value, label)));
+    return definite(source_name(common_name(clean(value, label))));
 }
 
 std::string called_name(const std::string& name, bool capital_is_proper) {
@@ -242,19 +314,145 @@ std::string called_name(const std::string& name, bool capital_is_proper) {
     return indefinite_article(name) + " " + name;
 }
 
+bool plain_name(const std::string& name) {
+    const std::u32string chars = text::decode(name);
+    if (!std::all_of(chars.begin(), chars.end(), plain_character)) return false;
+    const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
+    if (words.empty()) return true;
+    for (const std::string& word : words)
+        if (among(SPLITTING_WORDS, word)) return false;
+    const std::string& first = words.front();
+    if (among(MISREAD_FIRST_WORDS, first) || all_digits(first) || (!first.empty() && first[0] >= '0' && first[0] <= '9'))
+        return false;
+    return true;
+}
+
+std::string source_name(const std::string& name) {
+    if (plain_name(name)) return name;
+    const std::string bare = without_article(name);
+    std::string slug;
+    bool gap = false;
+    for (char c : text::casefold(bare)) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!kept) {
+            gap = !slug.empty();
+            continue;
+        }
+        if (gap) slug += '-';
+        gap = false;
+        if (slug.size() >= 24 && slug.back() == '-') break;
+        slug += c;
+    }
+    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    if (slug.empty() || (slug[0] >= '0' && slug[0] <= '9')) slug = "n" + slug;
+    return slug + "-" + name_mark(text::casefold(text::join(text::split_whitespace(bare), " ")));
+}
+
+std::string reference(std::string_view value, std::string_view label) { return source_name(clean(value, label)); }
+
+std::string printed_text(const std::string& name) { return quoted_text(name); }
+
+std::string player_words(const std::string& name) {
+    std::string words;
+    for (char32_t c : text::decode(text::lower(name))) {
+        if (c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == '(' || c == ')' ||
+            c == 0x201C || c == 0x201D || c == 0x00AB || c == 0x00BB || c == '/')
+            words += ' ';
+        else
+            words += text::encode(c);
+    }
+    words = text::join(text::split_whitespace(words), " ");
+    std::string out = "\"" + words + "\"";
+    const std::string typographic = "\xE2\x80\x99";
+    if (words.find(typographic) != std::string::npos) {
+        std::string ascii = words;
+        for (std::size_t at; (at = ascii.find(typographic)) != std::string::npos;) ascii.replace(at, 3, "'");
+        out += " or \"" + ascii + "\"";
+    }
+    return out;
+}
+
+void refuse_made_name(const std::string& name, std::string_view label) {
+    if (plain_name(name)) return;
+    const std::string start = "The " + std::string(label) + " cannot ";
+    const std::string end = ": Inform would misread it in the story's sentences, and a " +
+                            std::string(label.substr(0, label.rfind(' '))) + " has no other name to go by.";
+    for (char32_t c : text::decode(name))
+        if (!plain_character(c)) throw ValueError(start + "hold \"" + text::encode(c) + "\"" + end);
+    const std::vector<std::string> words = text::split_whitespace(name);
+    for (const std::string& word : words)
+        if (among(SPLITTING_WORDS, text::casefold(word))) throw ValueError(start + "hold the word \"" + word + "\"" + end);
+    throw ValueError(start + "begin with \"" + words.front() + "\"" + end);
+}
+
+std::string heading_text(std::string_view value) {
+    std::string out;
+    for (char32_t c : text::decode(value)) {
+        if (c == ';')
+            out += ',';
+        else if (c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029 ||
+                 (c >= 0x1C && c <= 0x1E))
+            out += ' ';
+        else
+            out += text::encode(c);
+    }
+    return out;
+}
+
+void refuse_pronoun(const std::string& name, std::string_view label) {
+    const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
+    if (words.size() == 1 && among(PRONOUNS, words.front()))
+        throw ValueError("The " + std::string(label) + " cannot be " + name +
+                         ": the player's commands take that word for what was last mentioned, or for the player, "
+                         "so the player could never name it.");
+}
+
+std::string naming_sentences(const std::string& name, const std::string& id, bool player_typed, bool article) {
+    const std::string the = article ? "the " : "";
+    const std::string The = article ? "The " : "";
+    std::string out = "The printed name of " + the + id + " is \"" + printed_text(name) + "\".\n";
+    if (player_typed) {
+        out += The + id + " is privately-named.\n";
+        out += "Understand " + player_words(name) + " as " + the + id + ".\n";
+    }
+    return out;
+}
+
 namespace {
 
 // The article of a kind at the start of a sentence.
 std::string capitalised_article(std::string_view kind) { return indefinite_article(kind) == "an" ? "An" : "A"; }
 
+// The indefinite article of a thing declared under a made source name, by
+// the first letter of the name shown, as a plain declaration would choose.
+std::string article_sentence(const std::string& name, const std::string& id) {
+    return "The indefinite article of the " + id + " is \"" + indefinite_article(name) + "\".\n";
+}
+
+// The sentences after a thing's declaration under a made source name; a
+// proper name with its own article is shown without one.
+std::string made_thing_sentences(const std::string& name) {
+    const std::string id = source_name(name);
+    if (proper_with_article(name))
+        return text::rstrip(naming_sentences(name, id, true, true) + "The " + id + " is proper-named.");
+    return text::rstrip(naming_sentences(name, id, true, true) + article_sentence(name, id));
+}
+
 }  // namespace
 
 std::string room_declaration(const std::string& name) {
+    if (!plain_name(name)) {
+        const std::string id = source_name(name);
+        return id + " is a room.\n" + text::rstrip(naming_sentences(name, id, false, false));
+    }
     if (reads_as_description(name) || proper_with_article(name)) return "There is a room called " + name + ".";
     return sentence_subject(name) + " is a room.";
 }
 
 std::string thing_declaration(const std::string& name, std::string_view kind, const std::string& place) {
+    if (!plain_name(name))
+        return "The " + source_name(name) + " is " + indefinite_article(kind) + " " + std::string(kind) + " in " +
+               place + ".\n" + made_thing_sentences(name);
     if (reads_as_description(name) || proper_with_article(name))
         return capitalised_article(kind) + " " + std::string(kind) + " called " + called_name(name, false) +
                " is in " + place + ".";
@@ -262,6 +460,9 @@ std::string thing_declaration(const std::string& name, std::string_view kind, co
 }
 
 std::string placed_thing_declaration(const std::string& name, std::string_view kind) {
+    if (!plain_name(name))
+        return "The " + source_name(name) + " is " + indefinite_article(kind) + " " + std::string(kind) + ".\n" +
+               made_thing_sentences(name);
     if (reads_as_description(name) || proper_with_article(name))
         return "There is " + indefinite_article(kind) + " " + std::string(kind) + " called " +
                called_name(name, false) + ".";
@@ -269,6 +470,17 @@ std::string placed_thing_declaration(const std::string& name, std::string_view k
 }
 
 std::string person_declaration(const std::string& name, std::string_view kind, const std::string& place) {
+    if (!plain_name(name)) {
+        // A capital first letter makes a person's name proper, as Inform
+        // takes a plain one; the sentence without "The" declares it so.
+        const std::string id = source_name(name);
+        const bool proper = proper_with_article(name) || capitalised(name);
+        const std::string declared = (proper ? "" : "The ") + id + " is " + indefinite_article(kind) + " " +
+                                     std::string(kind) + " in " + place + ".\n";
+        std::string out = declared + naming_sentences(proper ? name : common_name(name), id, true, !proper);
+        if (!proper) out += article_sentence(common_name(name), id);
+        return text::rstrip(out);
+    }
     if (reads_as_description(name) || proper_with_article(name) || begins_with_table(name))
         return capitalised_article(kind) + " " + std::string(kind) + " called " + called_name(name, true) +
                " is in " + place + ".";
@@ -276,11 +488,34 @@ std::string person_declaration(const std::string& name, std::string_view kind, c
 }
 
 std::string quoted_text(std::string_view value) {
+    // Where each "[" is closed: a "[" with no "]" after it, before the next
+    // "[", is literal, and so is a "]" that no open "[" closes.
+    std::vector<bool> literal(value.size(), false);
+    std::size_t open = std::string_view::npos;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '[') {
+            if (open != std::string_view::npos) literal[open] = true;
+            open = i;
+        } else if (value[i] == ']') {
+            if (open == std::string_view::npos) literal[i] = true;
+            open = std::string_view::npos;
+        }
+    }
+    if (open != std::string_view::npos) literal[open] = true;
+
     std::string out;
     out.reserve(value.size());
     bool inside = false;
-    for (char c : value) {
-        if (inside) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (value.substr(i, 3) == "\xE2\x80\x9C" || value.substr(i, 3) == "\xE2\x80\x9D") {
+            out += value[i + 2] == '\x9C' ? "[unicode 8220]" : "[unicode 8221]";
+            i += 2;
+            continue;
+        }
+        if (literal[i]) {
+            out += c == '[' ? "[bracket]" : "[close bracket]";
+        } else if (inside) {
             if (c == ']') inside = false;
             out += c == '"' ? '\'' : c;
         } else if (c == '[') {

@@ -8,6 +8,7 @@
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/story_logic.h"
+#include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -234,6 +235,15 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
                           block.rule.name, "Open Story Events and add at least one consequence."});
     }
 
+    for (const UnknownSubstitution& unknown : unknown_substitutions(text)) {
+        issues.push_back({"warning", "Text",
+                          "The text on this line holds " + unknown.written +
+                              ", which names nothing Inform or the story can say: Inform will not build the story.",
+                          unknown.line, unknown.written, "Take the square brackets away, or use round ones."});
+    }
+    if (const std::optional<std::string> refusal = zmachine_refusal(text))
+        issues.push_back({"notice", "Text", *refusal, 1, "", "Build for Glulx, or change those characters."});
+
     if (group(by_category, "Testing").empty()) {
         issues.push_back({"notice", "Testing", "No Inform test command was discovered.", 1, "",
                           "Add a line such as: Test me with \"look / inventory\"."});
@@ -251,6 +261,190 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     sorted.reserve(issues.size());
     for (std::size_t i : order) sorted.push_back(std::move(issues[i]));
     return sorted;
+}
+
+// ---------------------------------------------------------------- substitutions
+
+namespace {
+
+// Whole substitutions and first words of substitutions that Inform itself
+// knows: text styles and breaks, the parts of varying text, marks, the
+// standard values and the phrase words of its say phrases.
+constexpr std::string_view KNOWN_WHOLE[] = {
+    "line break", "paragraph break", "no line break", "conditional paragraph break", "run paragraph on",
+    "command clarification break", "bold type", "italic type", "roman type", "fixed letter spacing",
+    "variable letter spacing", "quotation mark", "'", "bracket", "close bracket", "apostrophe", "otherwise", "else",
+    "end if", "end unless", "one of", "or", "at random", "purely at random", "then at random",
+    "then purely at random", "sticky random", "stopping", "cycling", "in random order",
+    "as decreasingly likely outcomes", "first time", "only", "end", "here", "now", "we", "us", "our", "ours",
+    "ourselves", "you", "your", "yours", "yourself", "they", "them", "their", "those", "it", "its", "is-are",
+    "are", "have", "do", "can", "cannot", "score", "turn count", "time of day", "location", "noun",
+    "second noun", "player", "player's command", "story title", "story author", "story headline", "story genre",
+    "story description", "maximum score", "person asked", "topic understood", "matched text", "current action",
+    "banner text", "list of", "x", "n", "s", "e", "w", "ne", "nw", "se", "sw", "u", "d",
+};
+constexpr std::string_view KNOWN_FIRST_WORDS[] = {
+    "if", "unless", "otherwise", "else", "end", "the", "a", "an", "some", "list", "number", "printed",
+    "description", "unicode", "text", "entry", "random", "regarding", "printing", "we", "our", "us", "you",
+    "your", "they", "those", "it", "is", "are", "was", "were", "has", "have", "had", "do", "does", "did",
+    "can", "could", "might", "must", "should", "would", "may", "adapt", "negate", "infinitive", "past",
+    "present", "perfect", "future", "italic", "bold", "roman", "fixed", "variable", "first", "then", "as",
+    "in", "one", "or", "at", "purely", "sticky", "stopping", "cycling", "name", "names", "nothing", "his",
+    "her", "its", "their", "my", "player's", "location", "time", "turn", "score", "story", "noun", "second",
+    "brief", "full", "total", "indefinite", "definite", "plural", "singular", "to", "contents",
+};
+
+bool known_substitution(const std::string& inner, const std::set<std::string>& names) {
+    const std::string folded = text::casefold(text::join(text::split_whitespace(inner), " "));
+    if (folded.empty()) return false;
+    if (std::find(std::begin(KNOWN_WHOLE), std::end(KNOWN_WHOLE), folded) != std::end(KNOWN_WHOLE)) return true;
+    if (names.contains(folded)) return true;
+    const std::vector<std::string> words = text::split_whitespace(folded);
+    if (std::all_of(folded.begin(), folded.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }))
+        return true;
+    if (std::find(std::begin(KNOWN_FIRST_WORDS), std::end(KNOWN_FIRST_WORDS), words.front()) !=
+        std::end(KNOWN_FIRST_WORDS))
+        return true;
+    // A value said with a possessive or a property: "[lamp's description]".
+    for (const std::string& name : names)
+        if (folded.starts_with(name + " ") || folded.starts_with(name + "'s")) return true;
+    return false;
+}
+
+// The names and "To say" phrases of a text.
+void gather_names(std::string_view source, std::set<std::string>& names) {
+    if (source.empty()) return;
+    for (const ProjectStructureItem& item : extract_project_structure(source))
+        names.insert(text::casefold(item.name));
+    for (const auto& [id, shown] : made_names(source)) {
+        names.insert(id);
+        names.insert(text::casefold(shown));
+    }
+    static const Regex to_say("^To\\s+say\\s+([^:(]+?)\\s*(?:\\(.*?\\))?\\s*:", Regex::IGNORECASE);
+    for (const std::string& line : text::split_lines(source)) {
+        const std::string stripped = text::strip(line);
+        if (const auto m = to_say.match(stripped)) {
+            // "To say the name of (T - a thing):" says "[the name of ...]".
+            std::string phrase = text::casefold(text::strip(m->group(1)));
+            if (const std::size_t open = phrase.find('('); open != std::string::npos) phrase = phrase.substr(0, open);
+            names.insert(text::strip(phrase));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generated, std::string_view story) {
+    const std::string text = text::sanitize_utf8(generated);
+    std::set<std::string> names;
+    gather_names(text, names);
+    gather_names(text::sanitize_utf8(story), names);
+    std::vector<UnknownSubstitution> found;
+    const std::vector<std::string> lines = text::split_lines(text);
+    bool quoted = false;
+    int comment = 0;
+    std::string current;
+    std::size_t current_line = 1;
+    std::vector<std::pair<std::size_t, std::string>> texts;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        for (char c : lines[n]) {
+            if (quoted) {
+                if (c == '"') {
+                    texts.emplace_back(current_line, current);
+                    quoted = false;
+                } else {
+                    current += c;
+                }
+            } else if (comment > 0) {
+                if (c == '[') ++comment;
+                if (c == ']') --comment;
+            } else if (c == '[') {
+                ++comment;
+            } else if (c == '"') {
+                quoted = true;
+                current.clear();
+                current_line = n + 1;
+            }
+        }
+        if (quoted) current += '\n';
+    }
+    for (const auto& [line, quoted_text] : texts) {
+        std::size_t at = 0;
+        while ((at = quoted_text.find('[', at)) != std::string::npos) {
+            const std::size_t close = quoted_text.find(']', at);
+            if (close == std::string::npos) break;
+            const std::string inner = quoted_text.substr(at + 1, close - at - 1);
+            if (inner.find('[') == std::string::npos && !known_substitution(inner, names))
+                found.push_back({line, "[" + inner + "]", quoted_text});
+            at = close + 1;
+        }
+    }
+    return found;
+}
+
+void refuse_unknown_substitutions(std::string_view generated, std::string_view story) {
+    const std::vector<UnknownSubstitution> unknown = unknown_substitutions(generated, story);
+    if (unknown.empty()) return;
+    const UnknownSubstitution& first = unknown.front();
+    throw ValueError("The text \"" + text::strip(first.text) + "\" holds " + first.written +
+                     ", which names nothing Inform or the story can say, so Inform would not build the story. "
+                     "Take the square brackets away, or use round ones.");
+}
+
+namespace {
+
+// The Z-machine's standard character set beyond ASCII.
+constexpr std::u32string_view ZMACHINE_EXTRA =
+    U"\u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df\u00bb\u00ab\u00eb\u00ef\u00ff\u00cb\u00cf\u00e1\u00e9\u00ed\u00f3"
+    U"\u00fa\u00fd\u00c1\u00c9\u00cd\u00d3\u00da\u00dd\u00e0\u00e8\u00ec\u00f2\u00f9\u00c0\u00c8\u00cc\u00d2\u00d9"
+    U"\u00e2\u00ea\u00ee\u00f4\u00fb\u00c2\u00ca\u00ce\u00d4\u00db\u00e5\u00c5\u00f8\u00d8\u00e3\u00f1\u00f5\u00c3"
+    U"\u00d1\u00d5\u00e6\u00c6\u00e7\u00c7\u00fe\u00f0\u00de\u00d0\u00a3\u0153\u0152\u00a1\u00bf"
+    // Typographic quotation marks, which Inform writes in the plain marks.
+    U"\u2018\u2019\u201c\u201d";
+
+std::string listed_characters(const std::vector<std::pair<char32_t, std::size_t>>& found) {
+    std::string out;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
+        out += text::encode(found[i].first) + " (line " + std::to_string(found[i].second) + ")";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> zmachine_refusal(std::string_view source) {
+    const std::vector<std::string> lines = text::split_lines(text::sanitize_utf8(source));
+    std::vector<std::pair<char32_t, std::size_t>> unshown, untyped;
+    std::set<char32_t> seen;
+    bool title_seen = false;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string stripped = text::strip(lines[n]);
+        if (stripped.empty()) continue;
+        // The title line is the first line of text, when it is quoted.
+        const bool title = !title_seen && stripped.front() == '"';
+        title_seen = true;
+        const bool typed = title || stripped.starts_with("Understand ") || stripped.find(" about \"") != std::string::npos;
+        for (char32_t c : text::decode(stripped)) {
+            if (c < 0x80 || seen.contains(c)) continue;
+            if (c > 0xFFFF) {
+                seen.insert(c);
+                unshown.emplace_back(c, n + 1);
+            } else if (typed && ZMACHINE_EXTRA.find(c) == std::u32string_view::npos) {
+                seen.insert(c);
+                untyped.emplace_back(c, n + 1);
+            }
+        }
+    }
+    if (unshown.empty() && untyped.empty()) return std::nullopt;
+    std::string out = "This story cannot be built for the Z-machine:";
+    if (!unshown.empty()) out += " the Z-machine cannot show " + listed_characters(unshown);
+    if (!unshown.empty() && !untyped.empty()) out += ";";
+    if (!untyped.empty())
+        out += " the Z-machine's character set has no " + listed_characters(untyped) +
+               ", which the story's title or the player's words hold";
+    out += ". Glulx shows and takes every one of them: choose Glulx as the output format.";
+    return out;
 }
 
 std::string health_summary(const std::vector<HealthIssue>& issues) {
