@@ -269,7 +269,8 @@ std::string topic_text(const std::string& typed) {
     // The marks the parser takes for its own cannot stand in a topic.
     std::string spaced;
     for (char32_t c : text::decode(typed))
-        spaced += c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == 0x201C || c == 0x201D
+        spaced += c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == 0x201C || c == 0x201D ||
+                          c == '(' || c == ')'
                       ? std::string(" ")
                       : text::encode(c);
     // The parser folds the player's letters to lower case; Inform folds a
@@ -317,6 +318,12 @@ std::string called_name(const std::string& name, bool capital_is_proper) {
 bool plain_name(const std::string& name) {
     const std::u32string chars = text::decode(name);
     if (!std::all_of(chars.begin(), chars.end(), plain_character)) return false;
+    // An apostrophe that stands at a word's edge prints as a double
+    // quotation mark where the name is shown.
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        if (chars[i] == '\'' && (i == 0 || i + 1 == chars.size() || !text::is_alpha(chars[i - 1]) ||
+                                  !text::is_alpha(chars[i + 1])))
+            return false;
     const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
     if (words.empty()) return true;
     for (const std::string& word : words)
@@ -414,6 +421,13 @@ std::string naming_sentences(const std::string& name, const std::string& id, boo
     if (player_typed) {
         out += The + id + " is privately-named.\n";
         out += "Understand " + player_words(name) + " as " + the + id + ".\n";
+        // Inform reads a typographic apostrophe in the player's words as the
+        // plain one; the player's command is made to match.
+        if (name.find("\xE2\x80\x99") != std::string::npos)
+            out += "After reading a command:\n"
+                   "\tlet T be the substituted form of \"[the player's command]\";\n"
+                   "\treplace the text \"[unicode 8217]\" in T with \"[']\";\n"
+                   "\tchange the text of the player's command to T.\n";
     }
     return out;
 }
@@ -508,8 +522,9 @@ std::string quoted_text(std::string_view value) {
     bool inside = false;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
-        if (value.substr(i, 3) == "\xE2\x80\x9C" || value.substr(i, 3) == "\xE2\x80\x9D") {
-            out += value[i + 2] == '\x9C' ? "[unicode 8220]" : "[unicode 8221]";
+        if (value.substr(i, 2) == "\xE2\x80" && i + 2 < value.size() && value[i + 2] >= '\x98' &&
+            value[i + 2] <= '\x9D' && value[i + 2] != '\x9A' && value[i + 2] != '\x9B') {
+            out += "[unicode " + std::to_string(0x2000 + (static_cast<unsigned char>(value[i + 2]) - 0x80)) + "]";
             i += 2;
             continue;
         }

@@ -78,7 +78,8 @@ std::string common_name(const std::string& name);
 // A conversation topic as a rule's quoted topic: a leading article made one
 // the player may leave out ("the lighthouse" becomes "the/-- lighthouse", so
 // that "ask about lighthouse" is answered too), and the marks the parser
-// takes for its own (. , ! ? : ; and typographic quotation marks) left out,
+// takes for its own (. , ! ? : ; typographic quotation marks and round
+// brackets) left out,
 // and letters beyond ASCII in lower case, as the player's command has them.
 // Expects a cleaned topic.
 std::string topic_text(const std::string& topic);
@@ -172,7 +173,8 @@ std::string printed_text(const std::string& name);
 // marks the parser takes for its own (. , ! ? : ; and quotation marks) and
 // round brackets, one space between words; with a typographic apostrophe
 // also the ASCII one, as a separate alternative. Each alternative quoted and
-// joined by " or ".
+// joined by " or ". (Inform takes a typographic apostrophe in them for the
+// plain one: naming_sentences makes the player's command do the same.)
 std::string player_words(const std::string& name);
 
 // Refuses a name that is not plain_name, for what has no printed name to
@@ -203,9 +205,10 @@ std::string naming_sentences(const std::string& name, const std::string& id, boo
 // closed), the text stays as typed, as a substitution names what it prints;
 // only a double quotation mark, which would end the text there too, becomes
 // an apostrophe. A "[" never closed is written "[bracket]" and a "]" never
-// opened "[close bracket]", so that both print as typed. Typographic double
-// quotation marks, which Inform takes for the ends of a text, are written
-// "[unicode 8220]" and "[unicode 8221]". Line breaks are kept.
+// opened "[close bracket]", so that both print as typed. Typographic
+// quotation marks, which Inform takes for the ends of a text (double) or
+// prints as the plain apostrophe (single), are written by their numbers,
+// "[unicode 8216]" to "[unicode 8221]". Line breaks are kept.
 std::string quoted_text(std::string_view value);
 
 }  // namespace quill::creator_ui::inform_names

@@ -108,12 +108,13 @@ const std::vector<TemplateMap>& template_maps() {
 // Text for the title line, where Inform allows no substitutions: a double
 // quotation mark would end the title and a bracket would open a
 // substitution, so they become an apostrophe and round brackets. Inform
-// takes typographic double quotation marks for the plain one: they become
-// typographic single ones.
+// takes typographic double quotation marks for the plain one, and the
+// Z-machine has no typographic marks in its title: they become apostrophes
+// too (the title as the story says it keeps them).
 std::string title_line_text(std::string_view value) {
     std::string out = text::strip(value);
-    for (const auto& [mark, single] : {std::pair{"\xE2\x80\x9C", "\xE2\x80\x98"}, std::pair{"\xE2\x80\x9D", "\xE2\x80\x99"}})
-        for (std::size_t at; (at = out.find(mark)) != std::string::npos;) out.replace(at, 3, single);
+    for (const char* mark : {"\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D"})
+        for (std::size_t at; (at = out.find(mark)) != std::string::npos;) out.replace(at, 3, "'");
     for (char& c : out) {
         if (c == '"')
             c = '\'';
@@ -132,8 +133,9 @@ std::string title_in_quoted_text(std::string_view title) {
     const std::string stripped = text::strip(title);
     for (std::size_t i = 0; i < stripped.size(); ++i) {
         const char c = stripped[i];
-        if (stripped.compare(i, 3, "\xE2\x80\x9C") == 0 || stripped.compare(i, 3, "\xE2\x80\x9D") == 0) {
-            out += stripped[i + 2] == '\x9C' ? "[unicode 8220]" : "[unicode 8221]";
+        if (const std::string_view mark = std::string_view(stripped).substr(i, 3);
+            mark == "\xE2\x80\x98" || mark == "\xE2\x80\x99" || mark == "\xE2\x80\x9C" || mark == "\xE2\x80\x9D") {
+            out += inform_names::quoted_text(mark);
             i += 2;
         } else if (c == '"')
             out += "[quotation mark]";

@@ -105,7 +105,7 @@ struct NameClass {
     std::map<Role, std::string> refused_as{};  // roles that refuse an accepted name, and what they say
     std::string player_types{};          // what the player types for it, when not the name as shown
     Zmachine zmachine = Zmachine::TAKES;
-    std::string zmachine_shown{};        // what the Z-machine shows, when not the name as typed
+    std::string zmachine_types{};        // what the Z-machine's player types, when not the name as typed
 };
 
 const std::string DESCRIPTION = "Inform would read it as a description of things, not as a name.";
@@ -151,13 +151,14 @@ const std::vector<NameClass>& name_classes() {
         {"Salt, pepper", "", {}, {{Role::VARIABLE, MISREAD}}, "salt pepper"},
         {"Pots; pans", "", {}, {{Role::VARIABLE, MISREAD}}, "pots pans"},
         {"Kitchen (upstairs)", "", {}, {{Role::VARIABLE, MISREAD}}, "kitchen upstairs"},
-        {"Line\nbreak", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"Line\nbreak"},
         {"Box in the attic", "", {}, {{Role::VARIABLE, MISREAD}}},
         {"Understand", "", {}, {{Role::VARIABLE, MISREAD}}},
         // Shown or typed otherwise than as plain letters.
         {"\xE2\x80\x9C" "Blue" "\xE2\x80\x9D box", "", {}, {{Role::VARIABLE, MISREAD}}, "blue box"},
         {"Help!", "", {}, {{Role::VARIABLE, MISREAD}}, "help"},
         {"\xC3\x89mile", "", {}, {{Role::VARIABLE, MISREAD}}},
+        // The Z-machine's player cannot type the typographic apostrophe.
         {"Mary\xE2\x80\x99s room", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "Mary's room"},
         {"\xC2\xBD moon", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
         {"\xF0\x9F\x8D\x8E apple", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_SHOW},
@@ -193,13 +194,11 @@ struct Case {
     std::string label() const {
         return "\"" + name->typed + "\" as " + role_name(role) + (zmachine ? " (Z-machine)" : " (Glulx)");
     }
-    // The name as play shows it in the story's format.
-    std::string seen() const {
-        return zmachine && !name->zmachine_shown.empty() ? name->zmachine_shown : shown(name->typed);
-    }
+    // The name as play shows it.
+    std::string seen() const { return shown(name->typed); }
     // The name as the player types it.
     std::string typed() const {
-        if (zmachine && !name->zmachine_shown.empty()) return name->zmachine_shown;
+        if (zmachine && !name->zmachine_types.empty()) return name->zmachine_types;
         return name->player_types.empty() ? shown(name->typed) : name->player_types;
     }
     // Whether the Z-machine build of a story holding the case is refused.
@@ -378,7 +377,7 @@ void write_case(const Case& c, StoryText& story) {
     }
 }
 
-// The starter story of its cases (at most one room and one title), with
+// The starter story of its cases (at most two rooms and one title), with
 // scoring and the goal of reaching the second room.
 std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& opening, std::vector<Step>& steps) {
     StoryWizardOptions options{.title = "Starter story",
@@ -387,11 +386,16 @@ std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& ope
                                .goal_target = "Second Room",
                                .include_score = true};
     std::string title = options.title;
+    std::vector<Step> arrival;
     for (const Case& c : cases) {
-        if (c.role == Role::STARTER_ROOM) {
+        if (c.role == Role::STARTER_ROOM && !options.room_names.contains("Starting Room")) {
             options.room_names["Starting Room"] = c.name->typed;
             opening.push_back(
                 {"", {"This is where the story begins."}, c.label() + ", started in", {c.seen()}});
+        } else if (c.role == Role::STARTER_ROOM) {
+            options.room_names["Second Room"] = c.name->typed;
+            options.goal_target = c.name->typed;
+            arrival.push_back({"", {}, c.label() + ", reached", {c.seen()}});
         } else {
             options.title = c.name->typed;
             title = c.seen();
@@ -401,6 +405,7 @@ std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& ope
     steps.push_back({"about", {title + " was created with Quillmere."}, "the title, asked about"});
     // Reaching the goal awards the point that scoring offers.
     steps.push_back({"north", {"1 out of a possible 1"}, "the goal, reached", {"You have completed your goal!"}});
+    for (const Step& reached : arrival) steps.back().bold.insert(steps.back().bold.end(), reached.bold.begin(), reached.bold.end());
     return source;
 }
 
@@ -424,7 +429,7 @@ struct StoryPlan {
 };
 
 std::vector<StoryPlan> pack(const std::vector<Case>& cases) {
-    constexpr std::size_t MOST = 14;
+    constexpr std::size_t MOST = 24;
     std::vector<StoryPlan> plans;
     for (const Case& c : cases) {
         const bool starter = starter_role(c.role);
@@ -432,7 +437,13 @@ std::vector<StoryPlan> pack(const std::vector<Case>& cases) {
         for (StoryPlan& plan : plans) {
             if (plan.starter != starter) continue;
             const bool fits = std::none_of(plan.cases.begin(), plan.cases.end(), [&](const Case& other) {
-                if (starter) return other.role == c.role;
+                if (starter)
+                    return (c.role == Role::TITLE ? other.role == Role::TITLE
+                                                  : std::count_if(plan.cases.begin(), plan.cases.end(), [](const Case& o) {
+                                                        return o.role == Role::STARTER_ROOM;
+                                                    }) == 2) ||
+                           (other.role == Role::STARTER_ROOM && c.role == Role::STARTER_ROOM &&
+                            clash(other.name->typed, c.name->typed));
                 return clash(other.name->typed, c.name->typed);
             });
             const std::size_t doors = std::count_if(plan.cases.begin(), plan.cases.end(),

@@ -197,8 +197,8 @@ TEST(InformNames, QuotedTextWritesMarksAsSubstitutionsButLeavesSubstitutionsAsTy
         {"[\"x\"] and \"y\"", "['x'] and [quotation mark]y[quotation mark]"},
         {"\xE2\x80\x9C"
          "curly"
-         "\xE2\x80\x9D",
-         "[unicode 8220]curly[unicode 8221]"},
+         "\xE2\x80\x9D \xE2\x80\x98single\xE2\x80\x99",
+         "[unicode 8220]curly[unicode 8221] [unicode 8216]single[unicode 8217]"},
         {" \n ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(quoted_text(c.value), c.expected) << c.value;
@@ -208,7 +208,7 @@ TEST(InformNames, QuotedTextWritesMarksAsSubstitutionsButLeavesSubstitutionsAsTy
 // under one made source name, the same in any letter case, with the typed
 // name as its printed name and its words as what the player types.
 TEST(InformNames, NamesInformWouldMisreadStandUnderAMadeSourceName) {
-    for (const std::string plain : {"Lantern", "'tis", "Back\\slash", "Caf\xC3\xA9", "Zo\xC3\xAB's room", "Table setting",
+    for (const std::string plain : {"Lantern", "Mary's kitchen", "Back\\slash", "Caf\xC3\xA9", "Zo\xC3\xAB's room", "Table setting",
                                      "The Baker", "A Tale of Two Cities", "Locked Room", "North Tower"}) {
         EXPECT_TRUE(plain_name(plain)) << plain;
         EXPECT_EQ(source_name(plain), plain) << plain;
@@ -220,6 +220,8 @@ TEST(InformNames, NamesInformWouldMisreadStandUnderAMadeSourceName) {
     };
     const std::vector<Case> cases = {
         {"In the garden", "in-the-garden", "\"in the garden\""},
+        // An apostrophe at a word's edge prints as a double quotation mark.
+        {"'tis", "tis", "\"'tis\""},
         {"Instead", "instead", "\"instead\""},
         {"Chapter 1", "chapter-1", "\"chapter 1\""},
         {"42", "n42", "\"42\""},
