@@ -50,7 +50,10 @@ void CreatorCommands::add_conversation() {
     }
     std::optional<ConversationAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const ConversationAnswers& given) { generated = conversation_source(given); };
+    const auto make = [this, &generated](const ConversationAnswers& given) {
+        generated = conversation_source(given);
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.conversation(people, {"Could not add conversation topic", make});
         if (!answers) return;
@@ -70,7 +73,10 @@ void CreatorCommands::add_verb() {
     if (!_shell.has_project()) return;
     std::optional<VerbAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const VerbAnswers& given) { generated = verb_source(given); };
+    const auto make = [this, &generated](const VerbAnswers& given) {
+        generated = verb_source(given);
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.verb({"Could not add verb", make});
         if (!answers) return;
@@ -212,7 +218,10 @@ void CreatorCommands::add_puzzle() {
     const std::vector<std::string> people = _structure_names("People");
     std::optional<PuzzleAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const PuzzleAnswers& given) { generated = puzzle_source(given); };
+    const auto make = [this, &generated](const PuzzleAnswers& given) {
+        generated = puzzle_source(given);
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.puzzle(subjects, targets, people, {"Could not add puzzle", make});
         if (!answers) return;

@@ -152,18 +152,22 @@ constexpr std::string_view MISREAD_FIRST_WORDS[] = {
 constexpr std::string_view PRONOUNS[] = {"it", "he", "she", "they", "him", "her", "them", "you", "me", "i",
                                          "we", "us", "myself", "itself", "himself", "herself", "themselves"};
 
-// The accented letters of the Z-machine's standard character set, in their
-// lower-case forms: a player can type these as they are shown.
-constexpr std::u32string_view ZMACHINE_LOWER = U"\u00e4\u00f6\u00fc\u00df\u00eb\u00ef\u00ff\u00e1\u00e9\u00ed"
-                                               U"\u00f3\u00fa\u00fd\u00e0\u00e8\u00ec\u00f2\u00f9\u00e2\u00ea"
-                                               U"\u00ee\u00f4\u00fb\u00e5\u00f8\u00e3\u00f1\u00f5\u00e6\u00e7"
-                                               U"\u00fe\u00f0\u0153";
+// The Z-machine's standard character set beyond ASCII.
+constexpr std::u32string_view ZMACHINE_EXTRA =
+    U"\u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df\u00bb\u00ab\u00eb\u00ef\u00ff\u00cb\u00cf\u00e1\u00e9\u00ed\u00f3"
+    U"\u00fa\u00fd\u00c1\u00c9\u00cd\u00d3\u00da\u00dd\u00e0\u00e8\u00ec\u00f2\u00f9\u00c0\u00c8\u00cc\u00d2\u00d9"
+    U"\u00e2\u00ea\u00ee\u00f4\u00fb\u00c2\u00ca\u00ce\u00d4\u00db\u00e5\u00c5\u00f8\u00d8\u00e3\u00f1\u00f5\u00c3"
+    U"\u00d1\u00d5\u00e6\u00c6\u00e7\u00c7\u00fe\u00f0\u00de\u00d0\u00a3\u0153\u0152\u00a1\u00bf";
 
+// ASCII letters and digits and the marks a plain name may hold, and the
+// accented letters of the Z-machine in their lower-case forms, which a
+// player can type as they are shown.
 bool plain_character(char32_t c) {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
                c == '\'' || c == '-' || c == '\\';
-    return ZMACHINE_LOWER.find(c) != std::u32string_view::npos;
+    const std::string one = text::encode(c);
+    return zmachine_standard(c) && text::is_alpha(c) && text::lower(one) == one;
 }
 
 bool all_digits(std::string_view word) {
@@ -313,6 +317,10 @@ std::string called_name(const std::string& name, bool capital_is_proper) {
     const std::size_t space = name.find(' ');
     if (space != std::string::npos && is_article(name.substr(0, space))) return name;
     return indefinite_article(name) + " " + name;
+}
+
+bool zmachine_standard(char32_t c) {
+    return (c >= 0x20 && c < 0x7F) || ZMACHINE_EXTRA.find(c) != std::u32string_view::npos;
 }
 
 bool plain_name(const std::string& name) {

@@ -158,6 +158,10 @@ std::string person_declaration(const std::string& name, std::string_view kind, c
 // "There"; a first letter that is no capital accented letter.
 bool plain_name(const std::string& name);
 
+// Whether the character is in the Z-machine's standard character set:
+// printable ASCII and the accented letters and marks of its table.
+bool zmachine_standard(char32_t c);
+
 // The name later sentences call the element by: a plain name as it is, any
 // other the source name made of it. Expects a cleaned name; an article is
 // part of a plain name, and left out of a made one.

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/story_logic.h"
@@ -147,6 +148,16 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
         for (const ProjectStructureItem& item : *items) known_targets.insert(_normal(item.name));
 
     Sentences found = scan(lines);
+    // The sentences call an element declared under a made source name by
+    // that name; the findings, as discovery does, by the name it shows.
+    const std::vector<std::pair<std::string, std::string>> made = made_names(text);
+    if (!made.empty()) {
+        for (std::set<std::string>* names : {&found.connections, &found.placed, &found.unlock_targets,
+                                             &found.locked_targets, &found.scene_starts, &found.conversation_people}) {
+            for (const auto& [id, shown] : made)
+                if (names->erase(id) > 0) names->insert(_normal(shown));
+        }
+    }
     // The map's reading of connections, which knows a door declared on one
     // line and placed on a later one, as the Door wizard writes it.
     for (const WorldConnection& connection : extract_world_connections(text)) {
@@ -393,14 +404,9 @@ void refuse_unknown_substitutions(std::string_view generated, std::string_view s
 
 namespace {
 
-// The Z-machine's standard character set beyond ASCII.
-constexpr std::u32string_view ZMACHINE_EXTRA =
-    U"\u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df\u00bb\u00ab\u00eb\u00ef\u00ff\u00cb\u00cf\u00e1\u00e9\u00ed\u00f3"
-    U"\u00fa\u00fd\u00c1\u00c9\u00cd\u00d3\u00da\u00dd\u00e0\u00e8\u00ec\u00f2\u00f9\u00c0\u00c8\u00cc\u00d2\u00d9"
-    U"\u00e2\u00ea\u00ee\u00f4\u00fb\u00c2\u00ca\u00ce\u00d4\u00db\u00e5\u00c5\u00f8\u00d8\u00e3\u00f1\u00f5\u00c3"
-    U"\u00d1\u00d5\u00e6\u00c6\u00e7\u00c7\u00fe\u00f0\u00de\u00d0\u00a3\u0153\u0152\u00a1\u00bf"
-    // Typographic quotation marks, which Inform writes in the plain marks.
-    U"\u2018\u2019\u201c\u201d";
+// Typographic quotation marks, which Inform writes in the plain marks where
+// the player types.
+bool typographic_mark(char32_t c) { return c >= 0x2018 && c <= 0x201D && c != 0x201A && c != 0x201B; }
 
 std::string listed_characters(const std::vector<std::pair<char32_t, std::size_t>>& found) {
     std::string out;
@@ -430,7 +436,7 @@ std::optional<std::string> zmachine_refusal(std::string_view source) {
             if (c > 0xFFFF) {
                 seen.insert(c);
                 unshown.emplace_back(c, n + 1);
-            } else if (typed && ZMACHINE_EXTRA.find(c) == std::u32string_view::npos) {
+            } else if (typed && !inform_names::zmachine_standard(c) && !typographic_mark(c)) {
                 seen.insert(c);
                 untyped.emplace_back(c, n + 1);
             }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/inform_source.h"
 #include "support/refusal.h"
 #include "support/temp_dir.h"
 #include "util/text.h"
@@ -207,6 +208,24 @@ TEST(StoryHealth, NamesWhatTheZmachineCannotShowOrTake) {
               "output format.");
     EXPECT_NE(zmachine_refusal("\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\"\nThe Hall is a room.\n")->find("(line 1)"),
               std::string::npos);
+}
+
+// Elements under made source names are placed, connected and locked as
+// their sentences say, and named in the findings as typed.
+TEST(StoryHealth, ReadsElementsUnderMadeSourceNamesByTheNamesTheyShow) {
+    std::string story = "\"T\"\n";
+    story = append_section(story, "Hall", room_source({"Hall"}));
+    story = append_section(story, "In the garden", room_source({"In the garden", "", "north", "Hall"}));
+    story = append_section(story, "Help!", object_source({.name = "Help!", .location = "In the garden"}));
+    story = append_section(story, "Box, old", object_source({.name = "Box, old", .location = "Hall", .kind = "container",
+                                                             .initial_state = "locked"}));
+    story = append_section(story, "Lamp and key", character_source({.name = "Lamp and key", .location = "Hall"}));
+    story += "Test me with \"look\".\n";
+    EXPECT_EQ(brief(analyse_story(story)),
+              (std::vector<std::string>{"warning 21: Box, old appears to start locked, but no matching key rule was "
+                                        "discovered.",
+                                        "notice 32: Lamp and key has no discovered ask or tell topics."}))
+        << story;
 }
 
 }  // namespace
