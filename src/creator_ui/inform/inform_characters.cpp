@@ -86,7 +86,7 @@ std::string conversation_source(const ConversationAnswers& answers) {
         const std::vector<std::string> telling = rule_lines("telling", person, topic, said, condition, reward);
         lines.insert(lines.end(), telling.begin(), telling.end());
     }
-    return text::join(lines, "\n") + "\n";
+    return text::join(lines, "\n") + "\n" + inform_names::typographic_apostrophe_rule(topic);
 }
 
 }  // namespace quill::creator_ui

@@ -323,23 +323,40 @@ bool zmachine_standard(char32_t c) {
     return (c >= 0x20 && c < 0x7F) || ZMACHINE_EXTRA.find(c) != std::u32string_view::npos;
 }
 
-bool plain_name(const std::string& name) {
-    const std::u32string chars = text::decode(name);
-    if (!std::all_of(chars.begin(), chars.end(), plain_character)) return false;
-    // An apostrophe that stands at a word's edge prints as a double
-    // quotation mark where the name is shown.
+namespace {
+
+// An apostrophe that stands at a word's edge prints as a double quotation
+// mark where the name is shown.
+bool edge_apostrophe(const std::u32string& chars) {
     for (std::size_t i = 0; i < chars.size(); ++i)
         if (chars[i] == '\'' && (i == 0 || i + 1 == chars.size() || !text::is_alpha(chars[i - 1]) ||
                                   !text::is_alpha(chars[i + 1])))
-            return false;
+            return true;
+    return false;
+}
+
+// plain_name but for how the name is shown: Inform reads it as it is.
+bool reads_plain(const std::string& name) {
+    const std::u32string chars = text::decode(name);
+    if (!std::all_of(chars.begin(), chars.end(), plain_character)) return false;
     const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
     if (words.empty()) return true;
     for (const std::string& word : words)
         if (among(SPLITTING_WORDS, word)) return false;
     const std::string& first = words.front();
-    if (among(MISREAD_FIRST_WORDS, first) || all_digits(first) || (!first.empty() && first[0] >= '0' && first[0] <= '9'))
-        return false;
-    return true;
+    return !among(MISREAD_FIRST_WORDS, first) && !all_digits(first) && !(first[0] >= '0' && first[0] <= '9');
+}
+
+}  // namespace
+
+bool plain_name(const std::string& name) { return reads_plain(name) && !edge_apostrophe(text::decode(name)); }
+
+std::string typographic_apostrophe_rule(const std::string& typed) {
+    if (typed.find("\xE2\x80\x99") == std::string::npos) return "";
+    return "After reading a command:\n"
+           "\tlet T be the substituted form of \"[the player's command]\";\n"
+           "\treplace the text \"[unicode 8217]\" in T with \"[']\";\n"
+           "\tchange the text of the player's command to T.\n";
 }
 
 std::string source_name(const std::string& name) {
@@ -388,7 +405,7 @@ std::string player_words(const std::string& name) {
 }
 
 void refuse_made_name(const std::string& name, std::string_view label) {
-    if (plain_name(name)) return;
+    if (reads_plain(name)) return;
     const std::string start = "The " + std::string(label) + " cannot ";
     const std::string end = ": Inform would misread it in the story's sentences, and a " +
                             std::string(label.substr(0, label.rfind(' '))) + " has no other name to go by.";
@@ -429,13 +446,7 @@ std::string naming_sentences(const std::string& name, const std::string& id, boo
     if (player_typed) {
         out += The + id + " is privately-named.\n";
         out += "Understand " + player_words(name) + " as " + the + id + ".\n";
-        // Inform reads a typographic apostrophe in the player's words as the
-        // plain one; the player's command is made to match.
-        if (name.find("\xE2\x80\x99") != std::string::npos)
-            out += "After reading a command:\n"
-                   "\tlet T be the substituted form of \"[the player's command]\";\n"
-                   "\treplace the text \"[unicode 8217]\" in T with \"[']\";\n"
-                   "\tchange the text of the player's command to T.\n";
+        out += typographic_apostrophe_rule(name);
     }
     return out;
 }

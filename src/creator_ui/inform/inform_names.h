@@ -181,14 +181,20 @@ std::string printed_text(const std::string& name);
 // plain one: naming_sentences makes the player's command do the same.)
 std::string player_words(const std::string& name);
 
-// Refuses a name that is not plain_name, for what has no printed name to
-// show it by (a variable), with what Inform would misread: the mark, the
-// word, or the first word.
+// Refuses a name that Inform would not read as the name it is (plain_name,
+// leaving aside how it is shown), for what has no printed name to show it
+// by (a variable), with what Inform would misread: the mark, the word, or
+// the first word.
 void refuse_made_name(const std::string& name, std::string_view label);
 
 // Text as a section heading holds it on its one line: each line break a
 // space, and each semicolon, which would end the heading's sentence, a comma.
 std::string heading_text(std::string_view value);
+
+// Inform reads a typographic apostrophe in the words the player may type as
+// the plain one: for words that hold one (typed), the rule that makes the
+// player's command do the same, ended by a line feed; otherwise nothing.
+std::string typographic_apostrophe_rule(const std::string& typed);
 
 // Refuses a name Inform cannot hold under any form: a pronoun alone ("It",
 // "You"), which the player's command takes for what was last mentioned, or

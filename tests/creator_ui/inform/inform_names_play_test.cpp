@@ -237,7 +237,11 @@ struct StoryText {
     void add(const std::string& heading, const std::string& generated) {
         source = append_section(source, text::strip(heading), generated);
     }
-    std::string helper() { return WORDS[helpers++ % std::size(WORDS)]; }
+    // A word no other helper of the story has.
+    std::string helper() {
+        const std::size_t n = helpers++;
+        return WORDS[n % std::size(WORDS)] + std::string(n / std::size(WORDS), 'x');
+    }
 };
 
 // Whether the player can type the name to this engine.
@@ -340,12 +344,12 @@ void write_case(const Case& c, StoryText& story) {
         case Role::VARIABLE: {
             story.add("Variable - " + t, variable_source({.name = t, .kind = "Number", .initial_value = "3"}));
             // The substitution names the variable as it was typed.
-            const std::string message = "The variable " + t + " is [" + t + "].";
+            const std::string message = "The variable " + c.seen() + " is [" + c.seen() + "].";
             story.source = append_logic_block(story.source, {.name = "Show " + t,
                                                              .event_type = "Custom Inform event",
                                                              .custom_event = "When play begins",
                                                              .actions = {{"Say message", "", message}}});
-            story.opening.push_back({"", {"The variable " + t + " is 3."}, what + ", shown"});
+            story.opening.push_back({"", {"The variable " + c.seen() + " is 3."}, what + ", shown"});
             break;
         }
         case Role::EVENT: {
@@ -386,16 +390,16 @@ std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& ope
                                .goal_target = "Second Room",
                                .include_score = true};
     std::string title = options.title;
-    std::vector<Step> arrival;
     for (const Case& c : cases) {
         if (c.role == Role::STARTER_ROOM && !options.room_names.contains("Starting Room")) {
             options.room_names["Starting Room"] = c.name->typed;
             opening.push_back(
                 {"", {"This is where the story begins."}, c.label() + ", started in", {c.seen()}});
         } else if (c.role == Role::STARTER_ROOM) {
+            // The goal's rule ends the story on arrival, before the heading:
+            // reaching the goal shows the room is the goal's.
             options.room_names["Second Room"] = c.name->typed;
             options.goal_target = c.name->typed;
-            arrival.push_back({"", {}, c.label() + ", reached", {c.seen()}});
         } else {
             options.title = c.name->typed;
             title = c.seen();
@@ -405,7 +409,7 @@ std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& ope
     steps.push_back({"about", {title + " was created with Quillmere."}, "the title, asked about"});
     // Reaching the goal awards the point that scoring offers.
     steps.push_back({"north", {"1 out of a possible 1"}, "the goal, reached", {"You have completed your goal!"}});
-    for (const Step& reached : arrival) steps.back().bold.insert(steps.back().bold.end(), reached.bold.begin(), reached.bold.end());
+
     return source;
 }
 
