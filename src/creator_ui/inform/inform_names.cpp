@@ -88,6 +88,22 @@ constexpr std::string_view STANDARD_WORDS[] = {
     "here",    "yourself",
 };
 
+// Whole substitutions Inform itself says: text styles and breaks, the parts
+// of varying text, marks, pronouns and the standard values.
+constexpr std::string_view KNOWN_WHOLE[] = {
+    "line break", "paragraph break", "no line break", "conditional paragraph break", "run paragraph on",
+    "command clarification break", "bold type", "italic type", "roman type", "fixed letter spacing",
+    "variable letter spacing", "quotation mark", "'", "bracket", "close bracket", "apostrophe", "otherwise", "else",
+    "end if", "end unless", "one of", "or", "at random", "purely at random", "then at random",
+    "then purely at random", "sticky random", "stopping", "cycling", "in random order",
+    "as decreasingly likely outcomes", "first time", "only", "end", "here", "now", "we", "us", "our", "ours",
+    "ourselves", "you", "your", "yours", "yourself", "they", "them", "their", "those", "it", "its", "is-are",
+    "are", "have", "do", "can", "cannot", "score", "turn count", "time of day", "location", "noun",
+    "second noun", "player", "player's command", "story title", "story author", "story headline", "story genre",
+    "story description", "maximum score", "person asked", "topic understood", "matched text", "current action",
+    "banner text", "list of",
+};
+
 template <std::size_t N>
 bool among(const std::string_view (&words)[N], std::string_view word) {
     return std::find(std::begin(words), std::end(words), word) != std::end(words);
@@ -402,6 +418,14 @@ std::string player_words(const std::string& name) {
         out += " or \"" + ascii + "\"";
     }
     return out;
+}
+
+bool standard_substitution(std::string_view folded) { return among(KNOWN_WHOLE, folded); }
+
+void refuse_said_name(const std::string& name, std::string_view label) {
+    if (standard_substitution(text::casefold(text::join(text::split_whitespace(name), " "))))
+        throw ValueError("The " + std::string(label) + " cannot be " + name + ": in a text, Inform says [" + name +
+                         "] as its own, so the story could never say its value.");
 }
 
 void refuse_made_name(const std::string& name, std::string_view label) {

@@ -187,6 +187,14 @@ std::string player_words(const std::string& name);
 // the first word.
 void refuse_made_name(const std::string& name, std::string_view label);
 
+// Whether Inform says the substitution (folded, one space between words)
+// as its own: "line break", "bold type", "one of", "score", ...
+bool standard_substitution(std::string_view folded);
+
+// Refuses, for a value a text would say (a variable), a name Inform says as
+// its own substitution.
+void refuse_said_name(const std::string& name, std::string_view label);
+
 // Text as a section heading holds it on its one line: each line break a
 // space, and each semicolon, which would end the heading's sentence, a comma.
 std::string heading_text(std::string_view value);

@@ -278,22 +278,8 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
 
 namespace {
 
-// Whole substitutions and first words of substitutions that Inform itself
-// knows: text styles and breaks, the parts of varying text, marks, the
-// standard values and the phrase words of its say phrases.
-constexpr std::string_view KNOWN_WHOLE[] = {
-    "line break", "paragraph break", "no line break", "conditional paragraph break", "run paragraph on",
-    "command clarification break", "bold type", "italic type", "roman type", "fixed letter spacing",
-    "variable letter spacing", "quotation mark", "'", "bracket", "close bracket", "apostrophe", "otherwise", "else",
-    "end if", "end unless", "one of", "or", "at random", "purely at random", "then at random",
-    "then purely at random", "sticky random", "stopping", "cycling", "in random order",
-    "as decreasingly likely outcomes", "first time", "only", "end", "here", "now", "we", "us", "our", "ours",
-    "ourselves", "you", "your", "yours", "yourself", "they", "them", "their", "those", "it", "its", "is-are",
-    "are", "have", "do", "can", "cannot", "score", "turn count", "time of day", "location", "noun",
-    "second noun", "player", "player's command", "story title", "story author", "story headline", "story genre",
-    "story description", "maximum score", "person asked", "topic understood", "matched text", "current action",
-    "banner text", "list of", "x", "n", "s", "e", "w", "ne", "nw", "se", "sw", "u", "d",
-};
+// First words of substitutions that Inform itself knows: the phrase words
+// of its say phrases, articles and possessives.
 constexpr std::string_view KNOWN_FIRST_WORDS[] = {
     "if", "unless", "otherwise", "else", "end", "the", "a", "an", "some", "list", "number", "printed",
     "description", "unicode", "text", "entry", "random", "regarding", "printing", "we", "our", "us", "you",
@@ -308,7 +294,7 @@ constexpr std::string_view KNOWN_FIRST_WORDS[] = {
 bool known_substitution(const std::string& inner, const std::set<std::string>& names) {
     const std::string folded = text::casefold(text::join(text::split_whitespace(inner), " "));
     if (folded.empty()) return false;
-    if (std::find(std::begin(KNOWN_WHOLE), std::end(KNOWN_WHOLE), folded) != std::end(KNOWN_WHOLE)) return true;
+    if (inform_names::standard_substitution(folded)) return true;
     if (names.contains(folded)) return true;
     const std::vector<std::string> words = text::split_whitespace(folded);
     if (std::all_of(folded.begin(), folded.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }))

@@ -238,6 +238,7 @@ std::string variable_source(const VariableAnswers& answers) {
     // A variable has no called form that would take such a name whole.
     inform_names::refuse_description(name, "variable name");
     inform_names::refuse_made_name(name, "variable name");
+    inform_names::refuse_said_name(name, "variable name");
     const std::string kind = text::casefold(text::strip(answers.kind));
     const std::string value = text::strip(answers.initial_value);
     const std::string declared = inform_names::sentence_subject(name) + " is ";

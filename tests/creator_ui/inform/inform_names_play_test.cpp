@@ -151,7 +151,7 @@ const std::vector<NameClass>& name_classes() {
         {"Salt, pepper", "", {}, {{Role::VARIABLE, MISREAD}}, "salt pepper"},
         {"Pots; pans", "", {}, {{Role::VARIABLE, MISREAD}}, "pots pans"},
         {"Kitchen (upstairs)", "", {}, {{Role::VARIABLE, MISREAD}}, "kitchen upstairs"},
-        {"Line\nbreak"},
+        {"Line\nbreak", "", {}, {{Role::VARIABLE, "Inform says [Line break] as its own"}}},
         {"Box in the attic", "", {}, {{Role::VARIABLE, MISREAD}}},
         {"Understand", "", {}, {{Role::VARIABLE, MISREAD}}},
         // Shown or typed otherwise than as plain letters.

@@ -280,6 +280,11 @@ TEST(InformNames, NamesNoFormCanHoldAreRefusedWithWhatIsWrong) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusal([&] { refuse_made_name(c.name, "variable name"); }), c.message) << c.name;
+    // A variable a text could never say.
+    EXPECT_EQ(refusal([] { refuse_said_name("Line  break", "variable name"); }),
+              "The variable name cannot be Line  break: in a text, Inform says [Line  break] as its own, so the story "
+              "could never say its value.");
+    EXPECT_EQ(refusal([] { refuse_said_name("Line count", "variable name"); }), "(accepted)");
 }
 
 }  // namespace
