@@ -339,15 +339,16 @@ std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generate
     std::vector<UnknownSubstitution> found;
     const std::vector<std::string> lines = text::split_lines(text);
     bool quoted = false;
+    bool grammar = false;
     int comment = 0;
     std::string current;
     std::size_t current_line = 1;
     std::vector<std::pair<std::size_t, std::string>> texts;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        for (char c : lines[n]) {
+        for (const char& c : lines[n]) {
             if (quoted) {
                 if (c == '"') {
-                    texts.emplace_back(current_line, current);
+                    if (!grammar) texts.emplace_back(current_line, current);
                     quoted = false;
                 } else {
                     current += c;
@@ -361,6 +362,11 @@ std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generate
                 quoted = true;
                 current.clear();
                 current_line = n + 1;
+                // Grammar and topics hold tokens such as [something], and a
+                // test's commands are no text: their quotes are not read.
+                const std::string before = text::casefold(text::strip(lines[n].substr(0, &c - lines[n].data())));
+                grammar = before.starts_with("understand") || before.starts_with("test ") || before.ends_with(" about") ||
+                          before.ends_with(" includes") || before.ends_with(" matches");
             }
         }
         if (quoted) current += '\n';

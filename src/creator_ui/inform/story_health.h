@@ -60,7 +60,8 @@ struct UnknownSubstitution {
 // anything that begins with an article, a possessive or a phrase word Inform
 // gives them), numbers, the names of the elements of story and generated
 // (as source discovery finds them, shown and source names alike), and the
-// phrases a "To say" definition of either defines. Comments are no texts.
+// phrases a "To say" definition of either defines. Comments are no texts,
+// nor are the quoted words of grammar, topics and test commands.
 std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generated, std::string_view story = {});
 
 // Refuses generated text holding an unknown substitution, for a wizard

@@ -179,7 +179,8 @@ TEST(StoryHealth, FindsSubstitutionsThatNameNothingWithTheirLines) {
         "The lamp is a thing in the Hall. The description of the lamp is \"[if the lamp is lit]Bright[otherwise]Dim"
         "[end if]. [The lamp] [lamp] [bold type]x[roman type][line break][one of]a[or]b[at random] [score] [3] [bracket]\".\n"
         "To say greeting: say \"Hi\".\nInstead of jumping: say \"[greeting] [Greeting] [Spacebar]\".\n"
-        "[A comment [Enter] is no text.]\n";
+        "[A comment [Enter] is no text.]\nUnderstand \"polish [something]\" as rubbing.\n"
+        "Instead of asking the lamp about \"[text]\": say \"Hm.\"\nTest me with \"x [Enter]\".\n";
     std::vector<std::string> found;
     for (const UnknownSubstitution& u : unknown_substitutions(story)) found.push_back(std::to_string(u.line) + " " + u.written);
     EXPECT_EQ(found, (std::vector<std::string>{"4 [Enter]", "7 [Spacebar]"}));
