@@ -1221,6 +1221,11 @@ RenameResult rename_element(std::string_view source, std::string_view old_name, 
     const auto item = std::find_if(items.begin(), items.end(), [&](const ProjectStructureItem& i) {
         return compared(i.name) == compared(old_normal) && !element_kind(i.category).empty();
     });
+    // A variable has no printed name to show a made source name by.
+    if (item != items.end() && item->category == "Variables") {
+        inform_names::refuse_made_name(cleaned, "variable name");
+        inform_names::refuse_said_name(cleaned, "variable name");
+    }
     const bool thing = item != items.end() &&
                        (item->category == "Objects" || item->category == "Doors" || item->category == "People");
     const std::string shown = thing ? inform_names::common_name(cleaned) : cleaned;

@@ -231,6 +231,9 @@ TEST(MadeNames, RenameMovesAnElementBetweenItsFormsAndAppliesTheRulesOfAdd) {
     };
     for (const Case& c : refused)
         EXPECT_EQ(refusal([&] { rename_element(story, c.old_name, c.new_name); }), c.message) << c.new_name;
+    EXPECT_EQ(refusal([&] { rename_element(story + "Lives is a number that varies.\n", "Lives", "Lives left!"); }),
+              "The variable name cannot hold \"!\": Inform would misread it in the story's sentences, and a variable "
+              "has no other name to go by.");
 }
 
 }  // namespace
