@@ -6,6 +6,7 @@
 
 #include "creator_ui/inform/inform_source.h"
 #include "creator_ui/inform/source_discovery.h"
+#include "creator_ui/inform/story_health.h"
 #include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
@@ -89,7 +90,11 @@ void CreatorCommands::add_room() {
     const std::vector<std::string> directions = _known_direction_names();
     std::optional<RoomAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const RoomAnswers& given) { generated = room_source(given); };
+    const auto make = [this, &generated](const RoomAnswers& given) {
+        generated = room_source(given);
+        refuse_name_in_use(_shell.source_text(), given.name, "room name");
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.room(rooms, directions, {"Could not add room", make});
         if (!answers) return;
@@ -139,7 +144,11 @@ void CreatorCommands::add_object() {
     for (std::string& name : _structure_names("Objects")) lock_targets.push_back(std::move(name));
     std::optional<ObjectAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const ObjectAnswers& given) { generated = object_source(given); };
+    const auto make = [this, &generated](const ObjectAnswers& given) {
+        generated = object_source(given);
+        refuse_name_in_use(_shell.source_text(), given.name, "object name");
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.object(locations, lock_targets, {"Could not add object", make});
         if (!answers) return;
@@ -188,6 +197,8 @@ void CreatorCommands::add_door() {
         const auto found = opposites.find(text::casefold(text::strip(door.direction)));
         door.opposite_direction = found == opposites.end() ? std::string() : found->second;
         generated = door_source(door);
+        refuse_name_in_use(_shell.source_text(), given.name, "door name");
+        refuse_unknown_substitutions(generated, _shell.source_text());
     };
     try {
         answers = _dialogs.door(rooms, objects, directions, {"Could not add door", make});
@@ -206,7 +217,11 @@ void CreatorCommands::add_region() {
     const std::vector<std::string> rooms = _structure_names("Rooms");
     std::optional<RegionAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const RegionAnswers& given) { generated = region_source(given); };
+    const auto make = [this, &generated](const RegionAnswers& given) {
+        generated = region_source(given);
+        refuse_name_in_use(_shell.source_text(), given.name, "region name");
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.region(rooms, {"Could not add region", make});
         if (!answers) return;

@@ -4,6 +4,8 @@
 
 #include "creator_ui/inform/creator_commands.h"
 #include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/source_discovery.h"
+#include "creator_ui/inform/story_health.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
@@ -21,7 +23,11 @@ void CreatorCommands::add_character() {
     const std::vector<std::string> rooms = _structure_names("Rooms");
     std::optional<CharacterAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const CharacterAnswers& given) { generated = character_source(given); };
+    const auto make = [this, &generated](const CharacterAnswers& given) {
+        generated = character_source(given);
+        refuse_name_in_use(_shell.source_text(), given.name, "character name");
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.character(rooms, {"Could not add character", make});
         if (!answers) return;
@@ -44,7 +50,10 @@ void CreatorCommands::add_conversation() {
     }
     std::optional<ConversationAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const ConversationAnswers& given) { generated = conversation_source(given); };
+    const auto make = [this, &generated](const ConversationAnswers& given) {
+        generated = conversation_source(given);
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.conversation(people, {"Could not add conversation topic", make});
         if (!answers) return;
@@ -64,7 +73,10 @@ void CreatorCommands::add_verb() {
     if (!_shell.has_project()) return;
     std::optional<VerbAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const VerbAnswers& given) { generated = verb_source(given); };
+    const auto make = [this, &generated](const VerbAnswers& given) {
+        generated = verb_source(given);
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.verb({"Could not add verb", make});
         if (!answers) return;
@@ -81,7 +93,11 @@ void CreatorCommands::add_variable() {
     if (!_shell.has_project()) return;
     std::optional<VariableAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const VariableAnswers& given) { generated = variable_source(given); };
+    const auto make = [this, &generated](const VariableAnswers& given) {
+        generated = variable_source(given);
+        refuse_name_in_use(_shell.source_text(), given.name, "variable name");
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.variable({"Could not add variable", make});
         if (!answers) return;
@@ -202,7 +218,10 @@ void CreatorCommands::add_puzzle() {
     const std::vector<std::string> people = _structure_names("People");
     std::optional<PuzzleAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const PuzzleAnswers& given) { generated = puzzle_source(given); };
+    const auto make = [this, &generated](const PuzzleAnswers& given) {
+        generated = puzzle_source(given);
+        refuse_unknown_substitutions(generated, _shell.source_text());
+    };
     try {
         answers = _dialogs.puzzle(subjects, targets, people, {"Could not add puzzle", make});
         if (!answers) return;

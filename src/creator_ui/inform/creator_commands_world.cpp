@@ -98,7 +98,7 @@ void CreatorCommands::rename_project_item() {
     std::size_t count = 0;
     std::string renamed;
     const auto make = [&](const RenameItemValues& given) {
-        RenameResult result = rename_identifier(source, given.old_name, given.new_name);
+        RenameResult result = rename_element(source, given.old_name, given.new_name);
         count = result.replacements;
         renamed = count > 0 ? rename_stored_definitions(std::move(result.source), given.old_name, given.new_name)
                             : std::string();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "creator_ui/inform/story_health.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "util/errors.h"
@@ -314,6 +315,12 @@ BuildResult build_project(const InformToolchain& toolchain, const fs::path& proj
         if (ec) {
             return failed("The folder " + output_folder.string() + " for the game file could not be created: " +
                           ec.message() + ".");
+        }
+        // A story the Z-machine cannot show or take is refused before the
+        // compiler runs, with the characters and their lines.
+        if (text::lower(output.extension().string()).starts_with(".z")) {
+            if (const std::optional<std::string> story = read_file_bytes(project / "Source" / "story.ni"))
+                if (const std::optional<std::string> refusal = zmachine_refusal(*story)) return failed(*refusal);
         }
         const auto before = file_state(output);
         auto new_game = [&] {

@@ -31,7 +31,7 @@ std::vector<std::string> rule_lines(const std::string& action, const std::string
         lines.push_back("    say \"" + response + "\".");
     } else {
         lines.push_back("    say \"" + response + "\";");
-        lines.push_back("    now the player carries the " + reward + ".");
+        lines.push_back("    now the player carries " + inform_names::thing_reference(reward, "reward") + ".");
     }
     return lines;
 }
@@ -41,7 +41,9 @@ std::vector<std::string> rule_lines(const std::string& action, const std::string
 std::string character_source(const CharacterAnswers& answers) {
     const std::string name = clean(answers.name, "character name");
     inform_names::refuse_reserved(name, "character name");
-    const std::string location = clean(answers.location, "starting room");
+    inform_names::refuse_pronoun(name, "character name");
+    const std::string called = inform_names::source_name(name);
+    const std::string location = inform_names::reference(answers.location, "starting room");
     std::string kind = text::casefold(text::strip(answers.kind));
     if (kind.empty()) kind = "person";
     bool known = false;
@@ -54,16 +56,16 @@ std::string character_source(const CharacterAnswers& answers) {
     if (kind == "girl") lines.push_back("A girl is a kind of woman.");
     lines.push_back(inform_names::person_declaration(name, kind, location));
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of " + name + " is \"" + quoted_text(answers.description) + "\".");
+        lines.push_back("The description of " + called + " is \"" + quoted_text(answers.description) + "\".");
     if (!text::strip(answers.initial_appearance).empty())
-        lines.push_back("The initial appearance of " + name + " is \"" + quoted_text(answers.initial_appearance) +
+        lines.push_back("The initial appearance of " + called + " is \"" + quoted_text(answers.initial_appearance) +
                         "\".");
     return text::join(lines, "\n") + "\n";
 }
 
 std::string conversation_source(const ConversationAnswers& answers) {
     // Both name the conversation's section heading.
-    const std::string person = clean(answers.person, "character name");
+    const std::string person = inform_names::reference(answers.person, "character name");
     // The topic is words for the player to type, not printed text, so its
     // apostrophes stay as typed.
     const std::string topic = inform_names::clean_heading(answers.topic, "conversation topic");
@@ -84,7 +86,7 @@ std::string conversation_source(const ConversationAnswers& answers) {
         const std::vector<std::string> telling = rule_lines("telling", person, topic, said, condition, reward);
         lines.insert(lines.end(), telling.begin(), telling.end());
     }
-    return text::join(lines, "\n") + "\n";
+    return text::join(lines, "\n") + "\n" + inform_names::typographic_apostrophe_rule(topic);
 }
 
 }  // namespace quill::creator_ui

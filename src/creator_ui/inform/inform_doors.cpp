@@ -18,8 +18,10 @@ std::string door_source(const DoorAnswers& answers) {
     // The sentences give the door its article; a typed one would be a second.
     const std::string name = inform_names::common_name(clean(answers.name, "door name"));
     inform_names::refuse_reserved(name, "door name");
-    const std::string first_room = clean(answers.first_room, "first room name");
-    const std::string second_room = clean(answers.second_room, "second room name");
+    inform_names::refuse_pronoun(name, "door name");
+    const std::string called = inform_names::source_name(name);
+    const std::string first_room = inform_names::reference(answers.first_room, "first room name");
+    const std::string second_room = inform_names::reference(answers.second_room, "second room name");
     const std::string direction = text::casefold(clean(answers.direction, "direction"));
     if (text::casefold(first_room) == text::casefold(second_room))
         throw ValueError("A door must connect two different rooms.");
@@ -32,14 +34,18 @@ std::string door_source(const DoorAnswers& answers) {
     std::string opposite = text::casefold(text::strip(answers.opposite_direction));
     if (opposite.empty()) opposite = direction_opposite(direction);
 
-    const std::string subject = definite_subject(name);
+    const std::string subject = definite_subject(called);
+    // The placement follows the declaration at once: "It" is the door there.
+    const std::string declared = inform_names::placed_thing_declaration(name, "door");
+    const std::size_t first_end = declared.find('\n');
     std::vector<std::string> lines{
-        inform_names::placed_thing_declaration(name, "door"),
+        declared.substr(0, first_end),
         "It is " + direction + " " + std::string(_direction_joiner(direction)) + " " + first_room + " and " + opposite +
             " " + std::string(_direction_joiner(opposite)) + " " + second_room + ".",
     };
+    if (first_end != std::string::npos) lines.push_back(declared.substr(first_end + 1));
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of " + definite(name) + " is \"" +
+        lines.push_back("The description of " + definite(called) + " is \"" +
                         inform_names::quoted_text(answers.description) + "\".");
     if (state == "locked")
         lines.push_back(subject + " is lockable and locked.");
@@ -47,10 +53,10 @@ std::string door_source(const DoorAnswers& answers) {
         lines.push_back(subject + " is " + state + ".");
 
     if (!text::strip(answers.key_name).empty()) {
-        const std::string key = inform_names::common_name(clean(answers.key_name, "key name"));
+        const std::string key = inform_names::source_name(inform_names::common_name(clean(answers.key_name, "key name")));
         // A door that is not lockable cannot be unlocked, whatever unlocks it.
         if (state != "locked") lines.push_back(subject + " is lockable.");
-        lines.push_back(definite_subject(key) + " unlocks " + definite(name) + ".");
+        lines.push_back(definite_subject(key) + " unlocks " + definite(called) + ".");
     }
     return text::join(lines, "\n") + "\n";
 }

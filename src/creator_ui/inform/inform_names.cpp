@@ -1,7 +1,9 @@
 #include "creator_ui/inform/inform_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "creator_ui/inform/directions.h"
 #include "util/errors.h"
@@ -86,6 +88,22 @@ constexpr std::string_view STANDARD_WORDS[] = {
     "here",    "yourself",
 };
 
+// Whole substitutions Inform itself says: text styles and breaks, the parts
+// of varying text, marks, pronouns and the standard values.
+constexpr std::string_view KNOWN_WHOLE[] = {
+    "line break", "paragraph break", "no line break", "conditional paragraph break", "run paragraph on",
+    "command clarification break", "bold type", "italic type", "roman type", "fixed letter spacing",
+    "variable letter spacing", "quotation mark", "'", "bracket", "close bracket", "apostrophe", "otherwise", "else",
+    "end if", "end unless", "one of", "or", "at random", "purely at random", "then at random",
+    "then purely at random", "sticky random", "stopping", "cycling", "in random order",
+    "as decreasingly likely outcomes", "first time", "only", "end", "here", "now", "we", "us", "our", "ours",
+    "ourselves", "you", "your", "yours", "yourself", "they", "them", "their", "those", "it", "its", "is-are",
+    "are", "have", "do", "can", "cannot", "score", "turn count", "time of day", "location", "noun",
+    "second noun", "player", "player's command", "story title", "story author", "story headline", "story genre",
+    "story description", "maximum score", "person asked", "topic understood", "matched text", "current action",
+    "banner text", "list of",
+};
+
 template <std::size_t N>
 bool among(const std::string_view (&words)[N], std::string_view word) {
     return std::find(std::begin(words), std::end(words), word) != std::end(words);
@@ -120,6 +138,69 @@ std::vector<std::string> folded_words(const std::string& name) {
     std::vector<std::string> words = text::split_whitespace(text::casefold(name));
     if (words.size() > 1 && is_article(words.front())) words.erase(words.begin());
     return words;
+}
+
+// Words that join or split a sentence wherever they stand in a name: Inform
+// would read the sentence around them, not the name.
+constexpr std::string_view SPLITTING_WORDS[] = {
+    "and", "or", "is", "are", "was", "were", "has", "have", "had", "can", "not", "in", "on", "inside",
+    "under", "when", "while", "which", "who", "unless", "if", "carries", "carry", "wears", "contains",
+    "supports", "holds", "understand",
+};
+
+// First words Inform reads as something else: prepositions and direction
+// phrases, pronouns, heading words, rulebooks and sentence openings, and
+// numbers in words.
+constexpr std::string_view MISREAD_FIRST_WORDS[] = {
+    "in",       "on",      "inside",  "under",   "above",    "below",    "beyond",  "through",  "near",
+    "at",       "by",      "behind",  "beneath", "outside",  "into",     "onto",    "from",     "to",
+    "up",       "down",    "it",      "its",     "he",       "she",      "they",    "you",      "your",
+    "i",        "we",      "him",     "her",     "them",     "me",       "us",      "this",     "that",
+    "these",    "those",   "there",   "volume",  "book",     "part",     "chapter", "section",  "instead",
+    "before",   "after",   "check",   "carry",   "report",   "every",    "when",    "understand", "include",
+    "use",      "release", "test",    "definition", "rule",  "if",       "unless",  "let",      "now",
+    "say",      "one",     "two",     "three",   "four",     "five",     "six",     "seven",    "eight",
+    "nine",     "ten",     "eleven",  "twelve",  "zero",     "some",     "no",      "all",      "each",
+};
+
+// Pronouns that, as a whole name, the player's command takes for what was
+// last mentioned or for the player.
+constexpr std::string_view PRONOUNS[] = {"it", "he", "she", "they", "him", "her", "them", "you", "me", "i",
+                                         "we", "us", "myself", "itself", "himself", "herself", "themselves"};
+
+// The Z-machine's standard character set beyond ASCII.
+constexpr std::u32string_view ZMACHINE_EXTRA =
+    U"\u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df\u00bb\u00ab\u00eb\u00ef\u00ff\u00cb\u00cf\u00e1\u00e9\u00ed\u00f3"
+    U"\u00fa\u00fd\u00c1\u00c9\u00cd\u00d3\u00da\u00dd\u00e0\u00e8\u00ec\u00f2\u00f9\u00c0\u00c8\u00cc\u00d2\u00d9"
+    U"\u00e2\u00ea\u00ee\u00f4\u00fb\u00c2\u00ca\u00ce\u00d4\u00db\u00e5\u00c5\u00f8\u00d8\u00e3\u00f1\u00f5\u00c3"
+    U"\u00d1\u00d5\u00e6\u00c6\u00e7\u00c7\u00fe\u00f0\u00de\u00d0\u00a3\u0153\u0152\u00a1\u00bf";
+
+// ASCII letters and digits and the marks a plain name may hold, and the
+// accented letters of the Z-machine in their lower-case forms, which a
+// player can type as they are shown.
+bool plain_character(char32_t c) {
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+               c == '\'' || c == '-' || c == '\\';
+    const std::string one = text::encode(c);
+    return zmachine_standard(c) && text::is_alpha(c) && text::lower(one) == one;
+}
+
+bool all_digits(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// FNV-1a over the bytes, as six hexadecimal digits.
+std::string name_mark(std::string_view folded) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : folded) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string out;
+    for (int shift = 20; shift >= 0; shift -= 4) out += DIGITS[(hash >> shift) & 0xF];
+    return out;
 }
 
 }  // namespace
@@ -204,7 +285,19 @@ std::string without_article(const std::string& name) {
 
 std::string common_name(const std::string& name) { return proper_with_article(name) ? name : without_article(name); }
 
-std::string topic_text(const std::string& topic) {
+std::string topic_text(const std::string& typed) {
+    // The marks the parser takes for its own cannot stand in a topic.
+    std::string spaced;
+    for (char32_t c : text::decode(typed))
+        spaced += c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == 0x201C || c == 0x201D ||
+                          c == '(' || c == ')'
+                      ? std::string(" ")
+                      : text::encode(c);
+    // The parser folds the player's letters to lower case; Inform folds a
+    // topic's ASCII letters, and these the others.
+    std::string topic;
+    for (char32_t c : text::decode(text::join(text::split_whitespace(spaced), " ")))
+        topic += c < 0x80 ? text::encode(c) : text::lower(text::encode(c));
     const std::size_t space = topic.find(' ');
     if (space == std::string::npos || !is_article(topic.substr(0, space))) return topic;
     return topic.substr(0, space) + "/--" + topic.substr(space);
@@ -231,7 +324,7 @@ std::string definite(const std::string& name) { return proper_with_article(name)
 std::string definite_subject(const std::string& name) { return proper_with_article(name) ? name : "The " + name; }
 
 std::string thing_reference(std::string_view value, std::string_view label) {
-    return definite(common_name(clean(value, label)));
+    return definite(source_name(common_name(clean(value, label))));
 }
 
 std::string called_name(const std::string& name, bool capital_is_proper) {
@@ -242,19 +335,181 @@ std::string called_name(const std::string& name, bool capital_is_proper) {
     return indefinite_article(name) + " " + name;
 }
 
+bool zmachine_standard(char32_t c) {
+    return (c >= 0x20 && c < 0x7F) || ZMACHINE_EXTRA.find(c) != std::u32string_view::npos;
+}
+
+namespace {
+
+// An apostrophe that stands at a word's edge prints as a double quotation
+// mark where the name is shown.
+bool edge_apostrophe(const std::u32string& chars) {
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        if (chars[i] == '\'' && (i == 0 || i + 1 == chars.size() || !text::is_alpha(chars[i - 1]) ||
+                                  !text::is_alpha(chars[i + 1])))
+            return true;
+    return false;
+}
+
+// plain_name but for how the name is shown: Inform reads it as it is.
+bool reads_plain(const std::string& name) {
+    const std::u32string chars = text::decode(name);
+    if (!std::all_of(chars.begin(), chars.end(), plain_character)) return false;
+    const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
+    if (words.empty()) return true;
+    for (const std::string& word : words)
+        if (among(SPLITTING_WORDS, word)) return false;
+    const std::string& first = words.front();
+    return !among(MISREAD_FIRST_WORDS, first) && !all_digits(first) && !(first[0] >= '0' && first[0] <= '9');
+}
+
+}  // namespace
+
+bool plain_name(const std::string& name) { return reads_plain(name) && !edge_apostrophe(text::decode(name)); }
+
+std::string typographic_apostrophe_rule(const std::string& typed) {
+    if (typed.find("\xE2\x80\x99") == std::string::npos) return "";
+    return "After reading a command:\n"
+           "\tlet T be the substituted form of \"[the player's command]\";\n"
+           "\treplace the text \"[unicode 8217]\" in T with \"[']\";\n"
+           "\tchange the text of the player's command to T.\n";
+}
+
+std::string source_name(const std::string& name) {
+    if (plain_name(name)) return name;
+    const std::string bare = without_article(name);
+    std::string slug;
+    bool gap = false;
+    for (char c : text::casefold(bare)) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!kept) {
+            gap = !slug.empty();
+            continue;
+        }
+        if (gap) slug += '-';
+        gap = false;
+        if (slug.size() >= 24 && slug.back() == '-') break;
+        slug += c;
+    }
+    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    if (slug.empty() || (slug[0] >= '0' && slug[0] <= '9')) slug = "n" + slug;
+    return slug + "-" + name_mark(text::casefold(text::join(text::split_whitespace(bare), " ")));
+}
+
+std::string reference(std::string_view value, std::string_view label) { return source_name(clean(value, label)); }
+
+std::string printed_text(const std::string& name) { return quoted_text(name); }
+
+std::string player_words(const std::string& name) {
+    std::string words;
+    for (char32_t c : text::decode(text::lower(name))) {
+        if (c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == '(' || c == ')' ||
+            c == 0x201C || c == 0x201D || c == 0x00AB || c == 0x00BB || c == '/')
+            words += ' ';
+        else
+            words += text::encode(c);
+    }
+    words = text::join(text::split_whitespace(words), " ");
+    std::string out = "\"" + words + "\"";
+    const std::string typographic = "\xE2\x80\x99";
+    if (words.find(typographic) != std::string::npos) {
+        std::string ascii = words;
+        for (std::size_t at; (at = ascii.find(typographic)) != std::string::npos;) ascii.replace(at, 3, "'");
+        out += " or \"" + ascii + "\"";
+    }
+    return out;
+}
+
+bool standard_substitution(std::string_view folded) { return among(KNOWN_WHOLE, folded); }
+
+void refuse_said_name(const std::string& name, std::string_view label) {
+    if (standard_substitution(text::casefold(text::join(text::split_whitespace(name), " "))))
+        throw ValueError("The " + std::string(label) + " cannot be " + name + ": in a text, Inform says [" + name +
+                         "] as its own, so the story could never say its value.");
+}
+
+void refuse_made_name(const std::string& name, std::string_view label) {
+    if (reads_plain(name)) return;
+    const std::string start = "The " + std::string(label) + " cannot ";
+    const std::string end = ": Inform would misread it in the story's sentences, and a " +
+                            std::string(label.substr(0, label.rfind(' '))) + " has no other name to go by.";
+    for (char32_t c : text::decode(name))
+        if (!plain_character(c)) throw ValueError(start + "hold \"" + text::encode(c) + "\"" + end);
+    const std::vector<std::string> words = text::split_whitespace(name);
+    for (const std::string& word : words)
+        if (among(SPLITTING_WORDS, text::casefold(word))) throw ValueError(start + "hold the word \"" + word + "\"" + end);
+    throw ValueError(start + "begin with \"" + words.front() + "\"" + end);
+}
+
+std::string heading_text(std::string_view value) {
+    std::string out;
+    for (char32_t c : text::decode(value)) {
+        if (c == ';')
+            out += ',';
+        else if (c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029 ||
+                 (c >= 0x1C && c <= 0x1E))
+            out += ' ';
+        else
+            out += text::encode(c);
+    }
+    return out;
+}
+
+void refuse_pronoun(const std::string& name, std::string_view label) {
+    const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
+    if (words.size() == 1 && among(PRONOUNS, words.front()))
+        throw ValueError("The " + std::string(label) + " cannot be " + name +
+                         ": the player's commands take that word for what was last mentioned, or for the player, "
+                         "so the player could never name it.");
+}
+
+std::string naming_sentences(const std::string& name, const std::string& id, bool player_typed, bool article) {
+    const std::string the = article ? "the " : "";
+    const std::string The = article ? "The " : "";
+    std::string out = "The printed name of " + the + id + " is \"" + printed_text(name) + "\".\n";
+    if (player_typed) {
+        out += The + id + " is privately-named.\n";
+        out += "Understand " + player_words(name) + " as " + the + id + ".\n";
+        out += typographic_apostrophe_rule(name);
+    }
+    return out;
+}
+
 namespace {
 
 // The article of a kind at the start of a sentence.
 std::string capitalised_article(std::string_view kind) { return indefinite_article(kind) == "an" ? "An" : "A"; }
 
+// The indefinite article of a thing declared under a made source name, by
+// the first letter of the name shown, as a plain declaration would choose.
+std::string article_sentence(const std::string& name, const std::string& id) {
+    return "The indefinite article of the " + id + " is \"" + indefinite_article(name) + "\".\n";
+}
+
+// The sentences after a thing's declaration under a made source name; a
+// proper name with its own article is shown without one.
+std::string made_thing_sentences(const std::string& name) {
+    const std::string id = source_name(name);
+    if (proper_with_article(name))
+        return text::rstrip(naming_sentences(name, id, true, true) + "The " + id + " is proper-named.");
+    return text::rstrip(naming_sentences(name, id, true, true) + article_sentence(name, id));
+}
+
 }  // namespace
 
 std::string room_declaration(const std::string& name) {
+    if (!plain_name(name)) {
+        const std::string id = source_name(name);
+        return id + " is a room.\n" + text::rstrip(naming_sentences(name, id, false, false));
+    }
     if (reads_as_description(name) || proper_with_article(name)) return "There is a room called " + name + ".";
     return sentence_subject(name) + " is a room.";
 }
 
 std::string thing_declaration(const std::string& name, std::string_view kind, const std::string& place) {
+    if (!plain_name(name))
+        return "The " + source_name(name) + " is " + indefinite_article(kind) + " " + std::string(kind) + " in " +
+               place + ".\n" + made_thing_sentences(name);
     if (reads_as_description(name) || proper_with_article(name))
         return capitalised_article(kind) + " " + std::string(kind) + " called " + called_name(name, false) +
                " is in " + place + ".";
@@ -262,6 +517,9 @@ std::string thing_declaration(const std::string& name, std::string_view kind, co
 }
 
 std::string placed_thing_declaration(const std::string& name, std::string_view kind) {
+    if (!plain_name(name))
+        return "The " + source_name(name) + " is " + indefinite_article(kind) + " " + std::string(kind) + ".\n" +
+               made_thing_sentences(name);
     if (reads_as_description(name) || proper_with_article(name))
         return "There is " + indefinite_article(kind) + " " + std::string(kind) + " called " +
                called_name(name, false) + ".";
@@ -269,6 +527,17 @@ std::string placed_thing_declaration(const std::string& name, std::string_view k
 }
 
 std::string person_declaration(const std::string& name, std::string_view kind, const std::string& place) {
+    if (!plain_name(name)) {
+        // A capital first letter makes a person's name proper, as Inform
+        // takes a plain one; the sentence without "The" declares it so.
+        const std::string id = source_name(name);
+        const bool proper = proper_with_article(name) || capitalised(name);
+        const std::string declared = (proper ? "" : "The ") + id + " is " + indefinite_article(kind) + " " +
+                                     std::string(kind) + " in " + place + ".\n";
+        std::string out = declared + naming_sentences(proper ? name : common_name(name), id, true, !proper);
+        if (!proper) out += article_sentence(common_name(name), id);
+        return text::rstrip(out);
+    }
     if (reads_as_description(name) || proper_with_article(name) || begins_with_table(name))
         return capitalised_article(kind) + " " + std::string(kind) + " called " + called_name(name, true) +
                " is in " + place + ".";
@@ -276,11 +545,35 @@ std::string person_declaration(const std::string& name, std::string_view kind, c
 }
 
 std::string quoted_text(std::string_view value) {
+    // Where each "[" is closed: a "[" with no "]" after it, before the next
+    // "[", is literal, and so is a "]" that no open "[" closes.
+    std::vector<bool> literal(value.size(), false);
+    std::size_t open = std::string_view::npos;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '[') {
+            if (open != std::string_view::npos) literal[open] = true;
+            open = i;
+        } else if (value[i] == ']') {
+            if (open == std::string_view::npos) literal[i] = true;
+            open = std::string_view::npos;
+        }
+    }
+    if (open != std::string_view::npos) literal[open] = true;
+
     std::string out;
     out.reserve(value.size());
     bool inside = false;
-    for (char c : value) {
-        if (inside) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (value.substr(i, 2) == "\xE2\x80" && i + 2 < value.size() && value[i + 2] >= '\x98' &&
+            value[i + 2] <= '\x9D' && value[i + 2] != '\x9A' && value[i + 2] != '\x9B') {
+            out += "[unicode " + std::to_string(0x2000 + (static_cast<unsigned char>(value[i + 2]) - 0x80)) + "]";
+            i += 2;
+            continue;
+        }
+        if (literal[i]) {
+            out += c == '[' ? "[bracket]" : "[close bracket]";
+        } else if (inside) {
             if (c == ']') inside = false;
             out += c == '"' ? '\'' : c;
         } else if (c == '[') {

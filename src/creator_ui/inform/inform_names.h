@@ -77,7 +77,11 @@ std::string common_name(const std::string& name);
 
 // A conversation topic as a rule's quoted topic: a leading article made one
 // the player may leave out ("the lighthouse" becomes "the/-- lighthouse", so
-// that "ask about lighthouse" is answered too). Expects a cleaned topic.
+// that "ask about lighthouse" is answered too), and the marks the parser
+// takes for its own (. , ! ? : ; typographic quotation marks and round
+// brackets) left out,
+// and letters beyond ASCII in lower case, as the player's command has them.
+// Expects a cleaned topic.
 std::string topic_text(const std::string& topic);
 
 // The topic as typed, from the text topic_text wrote.
@@ -135,6 +139,82 @@ std::string placed_thing_declaration(const std::string& name, std::string_view k
 // name, so such a name is called too.
 std::string person_declaration(const std::string& name, std::string_view kind, const std::string& place);
 
+// ---------------------------------------------------------------- the source name
+// A name Inform reads as the plain name it is stands in the source as typed.
+// Any other name (one whose first word Inform reads as something else, one
+// holding a word or mark that splits a sentence, one the player could not
+// type as shown) is declared under a source name of the creator's making:
+// one hyphenated word of the name's ASCII letters and digits and a mark of
+// six hexadecimal digits taken from the whole name in any letter case, so
+// that it is the same wherever the name is typed and no two names share it.
+// The declaration gives the element the name as typed for its printed name
+// and the name's words, lower-cased, as what the player can type for it.
+
+// Whether the cleaned name stands in the source as typed: only letters
+// (ASCII, or the lower-case accented letters the Z-machine has), digits,
+// spaces, apostrophes, hyphens and backslashes; no word that joins or splits
+// a sentence ("and", "or", "is", "has", "in", ...); a first word that is no
+// preposition, pronoun, heading word, rulebook, number or article-less
+// "There"; a first letter that is no capital accented letter.
+bool plain_name(const std::string& name);
+
+// Whether the character is in the Z-machine's standard character set:
+// printable ASCII and the accented letters and marks of its table.
+bool zmachine_standard(char32_t c);
+
+// The name later sentences call the element by: a plain name as it is, any
+// other the source name made of it. Expects a cleaned name; an article is
+// part of a plain name, and left out of a made one.
+std::string source_name(const std::string& name);
+
+// The value cleaned, as source_name writes it.
+std::string reference(std::string_view value, std::string_view label);
+
+// The name as an Inform quoted text shows it (quoted_text's rules).
+std::string printed_text(const std::string& name);
+
+// What the player can type for the name: its words lower-cased, without the
+// marks the parser takes for its own (. , ! ? : ; and quotation marks) and
+// round brackets, one space between words; with a typographic apostrophe
+// also the ASCII one, as a separate alternative. Each alternative quoted and
+// joined by " or ". (Inform takes a typographic apostrophe in them for the
+// plain one: naming_sentences makes the player's command do the same.)
+std::string player_words(const std::string& name);
+
+// Refuses a name that Inform would not read as the name it is (plain_name,
+// leaving aside how it is shown), for what has no printed name to show it
+// by (a variable), with what Inform would misread: the mark, the word, or
+// the first word.
+void refuse_made_name(const std::string& name, std::string_view label);
+
+// Whether Inform says the substitution (folded, one space between words)
+// as its own: "line break", "bold type", "one of", "score", ...
+bool standard_substitution(std::string_view folded);
+
+// Refuses, for a value a text would say (a variable), a name Inform says as
+// its own substitution.
+void refuse_said_name(const std::string& name, std::string_view label);
+
+// Text as a section heading holds it on its one line: each line break a
+// space, and each semicolon, which would end the heading's sentence, a comma.
+std::string heading_text(std::string_view value);
+
+// Inform reads a typographic apostrophe in the words the player may type as
+// the plain one: for words that hold one (typed), the rule that makes the
+// player's command do the same, ended by a line feed; otherwise nothing.
+std::string typographic_apostrophe_rule(const std::string& typed);
+
+// Refuses a name Inform cannot hold under any form: a pronoun alone ("It",
+// "You"), which the player's command takes for what was last mentioned, or
+// for the player.
+void refuse_pronoun(const std::string& name, std::string_view label);
+
+// The sentences that give a made source name its printed name and, for a
+// thing or a person (player_typed), the words the player can type; each on
+// its own line, each ended by a line feed. With article, the sentences call
+// the element "the" and its source name, as a thing's do.
+std::string naming_sentences(const std::string& name, const std::string& id, bool player_typed, bool article);
+
 // Free text made safe inside an Inform quoted text, trimmed. Outside a
 // substitution each double quotation mark becomes "[quotation mark]" (a bare
 // one would end the text) and each apostrophe "[']" (Inform prints a bare one
@@ -142,7 +222,11 @@ std::string person_declaration(const std::string& name, std::string_view kind, c
 // substitution, from "[" to its "]" (or to the end when it is never
 // closed), the text stays as typed, as a substitution names what it prints;
 // only a double quotation mark, which would end the text there too, becomes
-// an apostrophe. Line breaks are kept.
+// an apostrophe. A "[" never closed is written "[bracket]" and a "]" never
+// opened "[close bracket]", so that both print as typed. Typographic
+// quotation marks, which Inform takes for the ends of a text (double) or
+// prints as the plain apostrophe (single), are written by their numbers,
+// "[unicode 8216]" to "[unicode 8221]". Line breaks are kept.
 std::string quoted_text(std::string_view value);
 
 }  // namespace quill::creator_ui::inform_names

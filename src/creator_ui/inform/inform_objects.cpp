@@ -49,7 +49,7 @@ std::vector<std::string> backdrop_rooms(std::string_view location) {
         if (cut == std::string_view::npos) cut = location.size();
         const std::string_view piece = location.substr(begin, cut - begin);
         begin = cut + 1;
-        if (!text::strip(piece).empty()) rooms.push_back(clean(piece, "backdrop room"));
+        if (!text::strip(piece).empty()) rooms.push_back(inform_names::reference(piece, "backdrop room"));
     }
     return rooms;
 }
@@ -66,13 +66,16 @@ std::string object_source(const ObjectAnswers& answers) {
     // The sentences give the object its article; a typed one would be a second.
     const std::string name = inform_names::common_name(clean(answers.name, "object name"));
     inform_names::refuse_reserved(name, "object name");
+    inform_names::refuse_pronoun(name, "object name");
+    // Every sentence after the declaration calls the object by its source name.
+    const std::string called = inform_names::source_name(name);
     const std::string kind = requested_kind(answers);
     const ObjectKind* found = nullptr;
     for (const ObjectKind& entry : OBJECT_KINDS)
         if (entry.kind == kind) found = &entry;
     if (!found) throw ValueError("Choose a valid object type.");
 
-    const std::string subject = definite_subject(name);
+    const std::string subject = definite_subject(called);
     std::vector<std::string> lines;
     const bool backdrop = kind == "backdrop";
     if (backdrop) {
@@ -85,12 +88,12 @@ std::string object_source(const ObjectAnswers& answers) {
             lines.push_back(subject + " is in " + room_list(rooms) + ".");
         }
     } else {
-        const std::string location = clean(answers.location, "location");
+        const std::string location = inform_names::reference(answers.location, "location");
         lines.push_back(inform_names::thing_declaration(name, found->declared, location));
     }
 
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of " + definite(name) + " is \"" + quoted_text(answers.description) + "\".");
+        lines.push_back("The description of " + definite(called) + " is \"" + quoted_text(answers.description) + "\".");
     if (!backdrop && !answers.portable) lines.push_back(subject + " is fixed in place.");
 
     std::string state = text::casefold(text::strip(answers.initial_state));
@@ -105,8 +108,8 @@ std::string object_source(const ObjectAnswers& answers) {
     } else if (kind == "device") {
         lines.push_back(subject + " is switched " + (answers.switched_on ? "on" : "off") + ".");
     } else if (kind == "key" && !text::strip(answers.unlocks).empty()) {
-        const std::string unlocked =
-            inform_names::common_name(clean(answers.unlocks, "door or container unlocked by the key"));
+        const std::string unlocked = inform_names::source_name(
+            inform_names::common_name(clean(answers.unlocks, "door or container unlocked by the key")));
         lines.push_back(subject + " unlocks " + definite(unlocked) + ".");
     }
     return text::join(lines, "\n") + "\n";

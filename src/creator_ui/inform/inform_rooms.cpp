@@ -32,8 +32,8 @@ std::string_view _direction_joiner(std::string_view direction) {
 
 std::string direction_relation_source(std::string_view subject, std::string_view direction, std::string_view target) {
     const std::string way = text::casefold(clean(direction, "direction"));
-    const std::string from = clean(subject, "room name");
-    const std::string to = clean(target, "connected room name");
+    const std::string from = inform_names::reference(subject, "room name");
+    const std::string to = inform_names::reference(target, "connected room name");
     return inform_names::sentence_subject(to) + " is " + way + " " + std::string(_direction_joiner(way)) + " " + from +
            ".";
 }
@@ -48,9 +48,11 @@ std::string direction_opposite(std::string_view direction) {
 std::string room_source(const RoomAnswers& answers) {
     const std::string name = clean(answers.name, "room name");
     inform_names::refuse_reserved(name, "room name");
+    inform_names::refuse_pronoun(name, "room name");
     std::vector<std::string> lines{inform_names::room_declaration(name)};
+    const std::string called = inform_names::source_name(name);
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of " + name + " is \"" + quoted_text(answers.description) + "\".");
+        lines.push_back("The description of " + called + " is \"" + quoted_text(answers.description) + "\".");
 
     const std::string direction = text::casefold(text::strip(answers.direction));
     const std::string other_room = text::strip(answers.other_room);
@@ -63,20 +65,23 @@ std::string room_source(const RoomAnswers& answers) {
 }
 
 std::string connection_source(const ConnectionAnswers& answers) {
-    const std::string first = clean(answers.first_room, "first room name");
-    const std::string second = clean(answers.second_room, "second room name");
+    const std::string first = inform_names::reference(answers.first_room, "first room name");
+    const std::string second = inform_names::reference(answers.second_room, "second room name");
     const std::string way = text::casefold(clean(answers.direction, "direction"));
     if (text::casefold(first) == text::casefold(second)) throw ValueError("Choose two different rooms to connect.");
     return direction_relation_source(first, way, second) + "\n";
 }
 
 std::string region_source(const RegionAnswers& answers) {
-    const std::string bare = inform_names::without_article(clean(answers.name, "region name"));
+    const std::string typed = inform_names::without_article(clean(answers.name, "region name"));
+    const std::string bare = inform_names::source_name(typed);
     std::vector<std::string> lines{"The " + bare + " is a region."};
+    if (bare != typed) lines.push_back(text::rstrip(inform_names::naming_sentences(typed, bare, false, true)));
     std::set<std::string> seen;
     for (const std::string& entry : answers.rooms) {
-        const std::string room = clean(entry, "room name");
-        if (!seen.insert(text::casefold(room)).second) continue;
+        const std::string typed = clean(entry, "room name");
+        if (!seen.insert(text::casefold(typed)).second) continue;
+        const std::string room = inform_names::source_name(typed);
         lines.push_back(inform_names::sentence_subject(room) + " is in the " + bare + ".");
     }
     return lines_text(lines);

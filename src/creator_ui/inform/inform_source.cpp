@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "creator_ui/inform/inform_names.h"
 #include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
@@ -102,7 +103,7 @@ std::string unstated(std::string_view source, std::string_view generated) {
 std::string append_section(std::string_view source, std::string_view heading, std::string_view generated) {
     std::string out = text::rstrip(source);
     out += "\n\nSection - ";
-    out += heading;
+    out += inform_names::heading_text(heading);
     out += "\n\n";
     out += text::strip(unstated(source, generated));
     out += "\n";

@@ -22,7 +22,8 @@
 namespace quill::creator_ui {
 
 // The source without its trailing white space, one empty line, the heading
-// line "Section - {heading}", one empty line and the generated text trimmed,
+// line "Section - {heading}" (the heading as inform_names::heading_text
+// writes it), one empty line and the generated text trimmed,
 // ended by one line feed. A lock or key sentence of the generated text ("...
 // unlocks ...", "... is lockable ...") that the source already states on a
 // line of its own, the same once trimmed, is left out: the door, key and

@@ -17,6 +17,22 @@ bool is_blank_response(const std::string& response) {
     return response.empty() || response == "\"\"" || response == "''";
 }
 
+// Refuses a command word the player could not type as it stands: the parser
+// takes . , ! ? : ; for its own marks, and matches only the plain letters
+// a story's dictionary holds.
+void refuse_untypable(const std::string& words, std::string_view label) {
+    for (char32_t c : text::decode(words)) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || text::is_space(c) || c == '-' || c == '\'') continue;
+        const std::string shown = text::encode(c);
+        if (c < 0x80)
+            throw ValueError("The " + std::string(label) + " cannot hold \"" + shown +
+                             "\": the player's commands take that mark for their own, so the verb would never be "
+                             "understood.");
+        throw ValueError("The " + std::string(label) + " can hold only the letters a to z, digits, hyphens and "
+                         "apostrophes: a player's command would never match \"" + shown + "\".");
+    }
+}
+
 bool is_one_word(const std::string& phrase) {
     const std::u32string chars = text::decode(phrase);
     return std::none_of(chars.begin(), chars.end(), text::is_space);
@@ -34,6 +50,7 @@ std::vector<std::string> accepted_synonyms(std::string_view value, const std::st
         if (synonym.empty() || synonym == verb) continue;
         if (synonym.find_first_of("\"[]\n\r") != std::string::npos)
             throw ValueError("Verb synonyms cannot contain quotation marks, brackets, or line breaks.");
+        refuse_untypable(synonym, "verb synonym");
         synonyms.push_back(synonym);
     }
     return synonyms;
@@ -45,6 +62,7 @@ std::string verb_source(const VerbAnswers& answers) {
     const std::string verb = text::casefold(inform_names::clean(answers.verb, "verb"));
     if (verb.find(' ') != std::string::npos)
         throw ValueError("For now, enter a single command word such as slap, hug, or salute.");
+    refuse_untypable(verb, "verb");
     const std::string response = text::strip(answers.response);
     if (is_blank_response(response)) throw ValueError("Enter what should happen when the verb succeeds.");
     const std::string target = text::casefold(text::strip(answers.applies_to));

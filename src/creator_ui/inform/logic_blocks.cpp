@@ -10,6 +10,8 @@
 #include "creator_ui/common/json_records.h"
 #include "creator_ui/inform/directions.h"
 #include "creator_ui/inform/inform_names.h"
+#include "creator_ui/inform/source_discovery.h"
+#include "creator_ui/inform/story_health.h"
 #include "creator_ui/inform/story_logic.h"
 #include "util/base64.h"
 #include "util/errors.h"
@@ -157,7 +159,7 @@ void check_location(std::string_view source, const LogicBlockLocation& location)
 
 // The name an action works on: the target, or the value when the target is empty.
 std::string target_or_value(const std::string& target, const std::string& value, std::string_view label) {
-    return inform_names::clean(target.empty() ? value : target, label);
+    return inform_names::reference(target.empty() ? value : target, label);
 }
 
 // The thing an action works on, as a rule names it.
@@ -320,7 +322,7 @@ std::size_t _line_number(std::string_view source, std::size_t offset) {
 std::string event_header(const ManagedLogicRule& rule) {
     const std::string subject = text::strip(rule.subject);
     const std::string& type = rule.event_type;
-    if (type == ENTERS) return "After going to " + inform_names::clean(subject, "room");
+    if (type == ENTERS) return "After going to " + inform_names::reference(subject, "room");
     struct ObjectEvent {
         std::string_view type;
         std::string_view heading;
@@ -350,7 +352,7 @@ std::string condition_source(const RuleCondition& condition) {
     const std::string& player_subject = right.empty() ? left : right;
     if (op == "player carries") return "the player carries " + thing_reference(player_subject, "object");
     if (op == "player does not carry") return "the player does not carry " + thing_reference(player_subject, "object");
-    if (op == "player is in") return "the player is in " + inform_names::clean(player_subject, "room");
+    if (op == "player is in") return "the player is in " + inform_names::reference(player_subject, "room");
 
     const std::string value = _clean(left, "condition value");
     if (op == "is true" || op == "is false") return value + " " + op;
@@ -442,7 +444,7 @@ std::string logic_rule_source(const ManagedLogicRule& rule) {
     while (!last.empty() && last.back() == ';') last.pop_back();
     last += '.';
 
-    std::string out = "Section - Event - " + name + "\n\n";
+    std::string out = "Section - Event - " + inform_names::heading_text(name) + "\n\n";
     out += std::string(BLOCK_START) + logic_blocks::_encode(logic_to_dict(rule)) + "]\n";
     out += header + ":\n";
     for (const std::string& statement : statements) out += "    " + statement + "\n";
@@ -456,9 +458,9 @@ std::string quest_source(const ManagedQuest& quest) {
     // The name heads the block's section and names the status variable.
     const std::string name = inform_names::clean(quest.name, "quest name");
     inform_names::refuse_reserved(name, "quest name");
-    const std::string variable = name + " status";
+    const std::string variable = inform_names::source_name(name) + " status";
     const std::string declared = inform_names::sentence_subject(variable);
-    std::string out = "Section - Quest - " + name + "\n\n";
+    std::string out = "Section - Quest - " + inform_names::heading_text(name) + "\n\n";
     out += std::string(QUEST_START) + logic_blocks::_encode(quest_to_dict(quest)) + "]\n";
     out += declared + " is a number that varies. " + declared + " is 0.\n";
     if (!text::strip(quest.description).empty())
@@ -490,6 +492,7 @@ std::vector<QuestBlockLocation> extract_quest_blocks(std::string_view source) {
 
 std::string append_logic_block(std::string_view source, const ManagedLogicRule& rule) {
     const std::string block = logic_rule_source(rule);
+    refuse_unknown_substitutions(block, source);
     require_placeholder_quest(source, rule);
     return text::rstrip(source) + "\n\n" + block;
 }
@@ -497,6 +500,8 @@ std::string append_logic_block(std::string_view source, const ManagedLogicRule& 
 std::string append_quest_block(std::string_view source, const ManagedQuest& quest) {
     const std::string block = quest_source(quest);
     const std::string name = text::join(text::split_whitespace(quest.name), " ");
+    refuse_name_in_use(source, name, "quest name");
+    refuse_unknown_substitutions(block, source);
     for (const std::string& direction : all_direction_names(source))
         if (text::casefold(name) == direction)
             throw ValueError("The quest name cannot be " + name +

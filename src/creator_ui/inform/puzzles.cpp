@@ -54,8 +54,10 @@ std::string finish(std::vector<std::string> lines, StoryOutcome outcome, std::st
 std::string puzzle_source(const PuzzleAnswers& answers) {
     const std::string kind = text::casefold(text::strip(answers.kind));
     // The subject heads the puzzle's section and stands bare in its rules.
-    const std::string subject = clean(answers.subject, "puzzle subject");
-    inform_names::refuse_reserved(subject, "puzzle subject");
+    const std::string typed = clean(answers.subject, "puzzle subject");
+    inform_names::refuse_reserved(typed, "puzzle subject");
+    inform_names::refuse_pronoun(typed, "puzzle subject");
+    const std::string subject = inform_names::source_name(typed);
     const std::string target = text::strip(answers.target);
     const std::string location = text::strip(answers.location);
     const std::string reward = text::strip(answers.reward);
@@ -69,8 +71,8 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     };
 
     if (kind == "locked door" || kind == "locked container") {
-        const std::string key = clean(target, "key name");
-        const std::string thing = inform_names::common_name(subject);
+        const std::string key = inform_names::reference(target, "key name");
+        const std::string thing = inform_names::source_name(inform_names::common_name(typed));
         std::vector<std::string> lines = {
             inform_names::definite_subject(thing) +
                 (kind == "locked door" ? " is lockable and locked." : " is openable, lockable, and locked."),
@@ -87,13 +89,13 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     }
     if (kind == "find object") return done({"After taking " + subject + ":", say(message)});
     if (kind == "deliver object") {
-        const std::string person = clean(target, "recipient");
+        const std::string person = inform_names::reference(target, "recipient");
         return done({"Instead of giving " + subject + " to " + person + ":", "    remove " + subject + " from play;",
                      say(message)});
     }
     if (kind == "switch device") return done({"After switching on " + subject + ":", say(message)});
     if (kind == "reveal object") {
-        const std::string container = clean(location, "container or supporter");
+        const std::string container = inform_names::reference(location, "container or supporter");
         return done(
             // Only the first opening reveals: later ones would take the
             // object back from wherever the player has put it.
@@ -101,7 +103,7 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
              say(message)});
     }
     if (kind == "conversation reward") {
-        const std::string person = clean(target, "character");
+        const std::string person = inform_names::reference(target, "character");
         const std::string topic = inform_names::clean_heading(location, "topic");
         std::vector<std::string> lines = {"Instead of asking " + person + " about \"" +
                                           inform_names::topic_text(topic) + "\":"};
@@ -109,7 +111,7 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
             lines.push_back(say(message));
         } else {
             lines.push_back("    say \"" + message + "\";");
-            lines.push_back("    now the player carries " + reward + ".");
+            lines.push_back("    now the player carries " + inform_names::reference(reward, "reward") + ".");
         }
         return done(std::move(lines));
     }

@@ -698,6 +698,58 @@ Regex _identifier_pattern(std::string_view name) {
 
 }  // namespace source_discovery
 
+// ---------------------------------------------------------------- made source names
+
+namespace {
+
+// "The printed name of [the] ID is "...".", for a source name inform_names made.
+const Regex& printed_name_sentence() {
+    static const Regex re("^The" WS "+printed" WS "+name" WS "+of" WS "+(?:the" WS
+                          "+)?([a-z][a-z0-9-]*-[0-9a-f]{6})" WS "+is" WS "+\"([^\"]*)\"\." WS "*$");
+    return re;
+}
+
+// The quoted text as it prints: the substitutions quoted_text writes for
+// marks made the marks again.
+std::string shown_text(std::string text) {
+    static constexpr std::pair<std::string_view, std::string_view> MARKS[] = {
+        {"[']", "'"},           {"[quotation mark]", "\""}, {"[bracket]", "["}, {"[close bracket]", "]"},
+        {"[unicode 8220]", "\xE2\x80\x9C"}, {"[unicode 8221]", "\xE2\x80\x9D"},
+    };
+    for (const auto& [written, shown] : MARKS)
+        for (std::size_t at; (at = text.find(written)) != std::string::npos;) text.replace(at, written.size(), shown);
+    return text;
+}
+
+using NameMap = std::unordered_map<std::string, std::string>;
+
+NameMap made_name_map(std::string_view source) {
+    NameMap names;
+    if (source.find("printed name of") == std::string_view::npos) return names;
+    for (auto& [id, shown] : made_names(source)) names.emplace(std::move(id), std::move(shown));
+    return names;
+}
+
+// The name shown for a discovered name: a made source name's printed name.
+void show_made(const NameMap& names, std::string& name) {
+    if (names.empty()) return;
+    if (const auto found = names.find(fold(name)); found != names.end()) name = found->second;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> made_names(std::string_view source) {
+    const Matchable subject(source);
+    std::vector<std::pair<std::string, std::string>> out;
+    for_each_line(subject.view(), [&](std::size_t, std::string_view raw) {
+        const std::string_view line = strip_view(raw);
+        if (!line.starts_with("The printed name of ")) return;
+        if (const std::optional<Match> m = printed_name_sentence().match(line))
+            out.emplace_back(fold(m->group(1)), shown_text(std::string(m->group(2))));
+    });
+    return out;
+}
+
 // ---------------------------------------------------------------- project structure
 
 std::vector<ProjectStructureItem> extract_project_structure(std::string_view source) {
@@ -774,7 +826,10 @@ std::vector<ProjectStructureItem> extract_project_structure(std::string_view sou
                                                                     : block.quest.description);
         }
     }
-    return std::move(items).sorted();
+    std::vector<ProjectStructureItem> sorted = std::move(items).sorted();
+    const NameMap names = made_name_map(source);
+    for (ProjectStructureItem& item : sorted) show_made(names, item.name);
+    return sorted;
 }
 
 std::vector<std::pair<std::size_t, std::string>> extract_headings(std::string_view source) {
@@ -856,6 +911,7 @@ std::vector<WorldConnection> extract_world_connections(std::string_view source) 
     const Matchable subject(source);
     std::vector<WorldConnection> results;
     std::unordered_set<ConnectionKey, ConnectionKeyHash> seen;
+    const NameMap names = made_name_map(source);
     // A door's placement sentence follows its declaration, perhaps after its
     // description and other sentences about it, which begin with "the".
     std::string current_door;
@@ -867,12 +923,15 @@ std::vector<WorldConnection> extract_world_connections(std::string_view source) 
         if (!declared) declared = door_declaration().match(line);
         if (declared) {
             current_door = source_discovery::_clean_name(declared->group(1));
+            show_made(names, current_door);
             return;
         }
         if (!current_door.empty()) {
             if (const std::optional<Match> m = door_placement().match(line)) {
                 std::string first = source_discovery::_clean_name(m->group(2));
                 std::string second = source_discovery::_clean_name(m->group(4));
+                show_made(names, first);
+                show_made(names, second);
                 std::string direction = fold(m->group(1));
                 ConnectionKey key{fold(first), direction, fold(second),
                                   fold(current_door)};
@@ -888,6 +947,8 @@ std::vector<WorldConnection> extract_world_connections(std::string_view source) 
             // "A is north of B": north from B leads to A, so B is where one leaves.
             std::string first = source_discovery::_clean_name(m->group(3));
             std::string second = source_discovery::_clean_name(m->group(1));
+            show_made(names, first);
+            show_made(names, second);
             std::string direction = fold(m->group(2));
             std::string folded_first = fold(first);
             std::string folded_second = fold(second);
@@ -1091,6 +1152,114 @@ RenameResult rename_identifier(std::string_view source, std::string_view old_nam
             keep(code_start, line_end);
         }
     });
+    return result;
+}
+
+// ---------------------------------------------------------------- one element per name
+
+namespace {
+
+// What the sentence calls an element of the category, or nothing for a
+// category whose names Inform never reads (events, conversations, ...).
+std::string_view element_kind(std::string_view category) {
+    static constexpr std::pair<std::string_view, std::string_view> KINDS[] = {
+        {"Rooms", "room"},     {"Doors", "door"},     {"Objects", "object"},   {"People", "character"},
+        {"Regions", "region"}, {"Scenes", "scene"},   {"Variables", "variable"}, {"Quests", "quest"},
+    };
+    for (const auto& [name, kind] : KINDS)
+        if (name == category) return kind;
+    return {};
+}
+
+std::string compared(std::string_view name) {
+    return fold(inform_names::without_article(text::join(text::split_whitespace(name), " ")));
+}
+
+}  // namespace
+
+void refuse_name_in_use(std::string_view source, std::string_view name, std::string_view label,
+                        std::string_view except) {
+    const std::string typed = text::join(text::split_whitespace(name), " ");
+    const std::string mine = compared(typed);
+    if (mine.empty()) return;
+    const std::string own = compared(except);
+    const bool plain = inform_names::plain_name(typed);
+    for (const ProjectStructureItem& item : extract_project_structure(source)) {
+        const std::string_view kind = element_kind(item.category);
+        if (kind.empty()) continue;
+        const std::string theirs = compared(item.name);
+        if (!own.empty() && theirs == own) continue;
+        const std::string start = "The " + std::string(label) + " cannot be " + typed + ": ";
+        if (theirs == mine)
+            throw ValueError(start + "the story already has the " + std::string(kind) + " " + item.name +
+                             ", and one name can belong to one element only.");
+        if (plain && inform_names::plain_name(item.name) &&
+            (mine.starts_with(theirs + " ") || theirs.starts_with(mine + " ")))
+            throw ValueError(start + "Inform would take it for the " + std::string(kind) + " " + item.name +
+                             ", as one name begins with the words of the other.");
+    }
+}
+
+RenameResult rename_element(std::string_view source, std::string_view old_name, std::string_view new_name) {
+    const std::string old_normal = text::join(text::split_whitespace(old_name), " ");
+    const std::string typed = text::join(text::split_whitespace(new_name), " ");
+    if (old_normal.empty()) throw ValueError("Choose or enter the name to rename.");
+    if (typed.empty()) throw ValueError("Enter the new name.");
+    if (fold(old_normal) == fold(typed)) throw ValueError("The new name is the same as the old name.");
+    if (typed.find_first_of("\"[]") != std::string::npos)
+        throw ValueError("The new name cannot contain quotation marks, comments, or line breaks.");
+    const std::string cleaned = inform_names::clean(typed, "new name");
+    inform_names::refuse_reserved(inform_names::common_name(cleaned), "new name");
+    inform_names::refuse_pronoun(cleaned, "new name");
+    refuse_name_in_use(source, cleaned, "new name", old_normal);
+
+    // The element as the source calls it now, and as it will.
+    std::string old_id;
+    for (const auto& [id, shown] : made_names(source))
+        if (compared(shown) == compared(old_normal)) old_id = id;
+    const std::vector<ProjectStructureItem> items = extract_project_structure(source);
+    const auto item = std::find_if(items.begin(), items.end(), [&](const ProjectStructureItem& i) {
+        return compared(i.name) == compared(old_normal) && !element_kind(i.category).empty();
+    });
+    // A variable has no printed name to show a made source name by.
+    if (item != items.end() && item->category == "Variables") {
+        inform_names::refuse_made_name(cleaned, "variable name");
+        inform_names::refuse_said_name(cleaned, "variable name");
+    }
+    const bool thing = item != items.end() &&
+                       (item->category == "Objects" || item->category == "Doors" || item->category == "People");
+    const std::string shown = thing ? inform_names::common_name(cleaned) : cleaned;
+    const std::string new_id = inform_names::source_name(shown);
+    if (old_id.empty()) {
+        RenameResult result = rename_identifier(source, old_normal, new_id);
+        if (new_id == shown || result.replacements == 0 || item == items.end()) return result;
+        // A plain element now made: its naming sentences after its declaration.
+        std::vector<std::string> lines = text::split_lines(result.source, true);
+        if (item->line == 0 || item->line > lines.size()) return result;
+        std::string& declared = lines[item->line - 1];
+        const std::string ending = declared.ends_with("\n") ? "" : "\n";
+        declared += ending + inform_names::naming_sentences(shown, new_id, thing, thing);
+        result.source = text::join(lines, "");
+        return result;
+    }
+    RenameResult result = rename_identifier(source, old_id, new_id);
+    // The printed name and the player's words are quoted text, which the
+    // rename leaves alone: they are written anew.
+    std::vector<std::string> lines = text::split_lines(result.source, true);
+    const std::string printed = "The printed name of ";
+    for (std::string& line : lines) {
+        const std::string stripped = text::strip(line);
+        const std::string ending = line.substr(text::rstrip(line).size());
+        const std::string indent = line.substr(0, line.size() - text::lstrip(line).size());
+        const bool the = stripped.find(" the " + new_id + " ") != std::string::npos ||
+                         stripped.ends_with(" the " + new_id + ".");
+        const std::string called = (the ? "the " : "") + new_id;
+        if (stripped.starts_with(printed) && stripped.find(" " + new_id + " is \"") != std::string::npos)
+            line = indent + printed + called + " is \"" + inform_names::printed_text(shown) + "\"." + ending;
+        else if (stripped.starts_with("Understand \"") && stripped.ends_with(" as " + called + "."))
+            line = indent + "Understand " + inform_names::player_words(shown) + " as " + called + "." + ending;
+    }
+    result.source = text::join(lines, "");
     return result;
 }
 

@@ -46,7 +46,8 @@ inline constexpr std::string_view STRUCTURE_CATEGORIES[] = {
     "Rooms",   "Doors",  "Objects",   "People", "Conversations", "Puzzles", "Regions",         "Scenes",
     "Variables", "Events", "Quests", "Logic",  "Testing",       "Source headings", "Directions", "Verbs"};
 
-// Every item the text declares, sorted by category order, then line, then
+// Every item the text declares, an element declared under a made source
+// name given by the name it shows, sorted by category order, then line, then
 // name without regard to case. No two items share category, name and detail
 // compared without regard to case: the first such declaration wins, with its
 // line. Each line gives at most one item of its own; the declared variables
@@ -74,7 +75,8 @@ struct WorldConnection {
     bool operator==(const WorldConnection&) const = default;
 };
 
-// The plain connection sentences ("The Kitchen is north of the Hall.", "The
+// Rooms and doors declared under made source names are given by the names
+// they show. The plain connection sentences ("The Kitchen is north of the Hall.", "The
 // Attic is up from the Hall.") and the door placements that follow a door's
 // declaration ("It is north of the Hall and south of the Garden."), each read
 // as "from the Hall, north leads to the Kitchen", for the twelve standard directions only,
@@ -125,6 +127,29 @@ struct RenameResult {
 // old or new name, a new name that differs only in letter case, and a new
 // name holding a double quotation mark or a square bracket.
 RenameResult rename_identifier(std::string_view source, std::string_view old_name, std::string_view new_name);
+
+// The rename as the rename command makes it: the new name must pass every
+// rule a wizard's Add applies (the cleaning, the names Inform keeps, one
+// element per name). An element declared under a made source name (see
+// inform_names) is found by the name it shows; its source name is renamed
+// to the new name's, and its printed name and the words the player types
+// follow. A plain element renamed to a name that is not plain gets the
+// sentences of a made one after its declaration.
+RenameResult rename_element(std::string_view source, std::string_view old_name, std::string_view new_name);
+
+// Refuses, for an element about to be added or renamed, a name already
+// another element's (rooms, doors, objects, people, regions, scenes,
+// variables and quests), compared in any letter case without a leading
+// article, and a plain name that begins with the words of another plain
+// name or is the beginning of one, which Inform would take for that other
+// element. The sentence names the other element. except is the element's
+// own name when it is being renamed.
+void refuse_name_in_use(std::string_view source, std::string_view name, std::string_view label,
+                        std::string_view except = {});
+
+// The made source names of the text (folded) and the names they show, read
+// from their printed-name sentences.
+std::vector<std::pair<std::string, std::string>> made_names(std::string_view source);
 
 namespace source_discovery {
 

@@ -5,9 +5,11 @@
 #include <set>
 #include <tuple>
 
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/story_logic.h"
+#include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -146,6 +148,16 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
         for (const ProjectStructureItem& item : *items) known_targets.insert(_normal(item.name));
 
     Sentences found = scan(lines);
+    // The sentences call an element declared under a made source name by
+    // that name; the findings, as discovery does, by the name it shows.
+    const std::vector<std::pair<std::string, std::string>> made = made_names(text);
+    if (!made.empty()) {
+        for (std::set<std::string>* names : {&found.connections, &found.placed, &found.unlock_targets,
+                                             &found.locked_targets, &found.scene_starts, &found.conversation_people}) {
+            for (const auto& [id, shown] : made)
+                if (names->erase(id) > 0) names->insert(_normal(shown));
+        }
+    }
     // The map's reading of connections, which knows a door declared on one
     // line and placed on a later one, as the Door wizard writes it.
     for (const WorldConnection& connection : extract_world_connections(text)) {
@@ -234,6 +246,15 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
                           block.rule.name, "Open Story Events and add at least one consequence."});
     }
 
+    for (const UnknownSubstitution& unknown : unknown_substitutions(text)) {
+        issues.push_back({"warning", "Text",
+                          "The text on this line holds " + unknown.written +
+                              ", which names nothing Inform or the story can say: Inform will not build the story.",
+                          unknown.line, unknown.written, "Take the square brackets away, or use round ones."});
+    }
+    if (const std::optional<std::string> refusal = zmachine_refusal(text))
+        issues.push_back({"notice", "Text", *refusal, 1, "", "Build for Glulx, or change those characters."});
+
     if (group(by_category, "Testing").empty()) {
         issues.push_back({"notice", "Testing", "No Inform test command was discovered.", 1, "",
                           "Add a line such as: Test me with \"look / inventory\"."});
@@ -251,6 +272,177 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     sorted.reserve(issues.size());
     for (std::size_t i : order) sorted.push_back(std::move(issues[i]));
     return sorted;
+}
+
+// ---------------------------------------------------------------- substitutions
+
+namespace {
+
+// First words of substitutions that Inform itself knows: the phrase words
+// of its say phrases, articles and possessives.
+constexpr std::string_view KNOWN_FIRST_WORDS[] = {
+    "if", "unless", "otherwise", "else", "end", "the", "a", "an", "some", "list", "number", "printed",
+    "description", "unicode", "text", "entry", "random", "regarding", "printing", "we", "our", "us", "you",
+    "your", "they", "those", "it", "is", "are", "was", "were", "has", "have", "had", "do", "does", "did",
+    "can", "could", "might", "must", "should", "would", "may", "adapt", "negate", "infinitive", "past",
+    "present", "perfect", "future", "italic", "bold", "roman", "fixed", "variable", "first", "then", "as",
+    "in", "one", "or", "at", "purely", "sticky", "stopping", "cycling", "name", "names", "nothing", "his",
+    "her", "its", "their", "my", "player's", "location", "time", "turn", "score", "story", "noun", "second",
+    "brief", "full", "total", "indefinite", "definite", "plural", "singular", "to", "contents",
+};
+
+bool known_substitution(const std::string& inner, const std::set<std::string>& names) {
+    const std::string folded = text::casefold(text::join(text::split_whitespace(inner), " "));
+    if (folded.empty()) return false;
+    if (inform_names::standard_substitution(folded)) return true;
+    if (names.contains(folded)) return true;
+    const std::vector<std::string> words = text::split_whitespace(folded);
+    if (std::all_of(folded.begin(), folded.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }))
+        return true;
+    if (std::find(std::begin(KNOWN_FIRST_WORDS), std::end(KNOWN_FIRST_WORDS), words.front()) !=
+        std::end(KNOWN_FIRST_WORDS))
+        return true;
+    // A value said with a possessive or a property: "[lamp's description]".
+    for (const std::string& name : names)
+        if (folded.starts_with(name + " ") || folded.starts_with(name + "'s")) return true;
+    return false;
+}
+
+// The names and "To say" phrases of a text.
+void gather_names(std::string_view source, std::set<std::string>& names) {
+    if (source.empty()) return;
+    for (const ProjectStructureItem& item : extract_project_structure(source))
+        names.insert(text::casefold(item.name));
+    for (const auto& [id, shown] : made_names(source)) {
+        names.insert(id);
+        names.insert(text::casefold(shown));
+    }
+    static const Regex to_say("^To\\s+say\\s+([^:(]+?)\\s*(?:\\(.*?\\))?\\s*:", Regex::IGNORECASE);
+    for (const std::string& line : text::split_lines(source)) {
+        const std::string stripped = text::strip(line);
+        if (const auto m = to_say.match(stripped)) {
+            // "To say the name of (T - a thing):" says "[the name of ...]".
+            std::string phrase = text::casefold(text::strip(m->group(1)));
+            if (const std::size_t open = phrase.find('('); open != std::string::npos) phrase = phrase.substr(0, open);
+            names.insert(text::strip(phrase));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generated, std::string_view story) {
+    const std::string text = text::sanitize_utf8(generated);
+    std::set<std::string> names;
+    gather_names(text, names);
+    gather_names(text::sanitize_utf8(story), names);
+    std::vector<UnknownSubstitution> found;
+    const std::vector<std::string> lines = text::split_lines(text);
+    bool quoted = false;
+    bool grammar = false;
+    int comment = 0;
+    std::string current;
+    std::size_t current_line = 1;
+    std::vector<std::pair<std::size_t, std::string>> texts;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        for (const char& c : lines[n]) {
+            if (quoted) {
+                if (c == '"') {
+                    if (!grammar) texts.emplace_back(current_line, current);
+                    quoted = false;
+                } else {
+                    current += c;
+                }
+            } else if (comment > 0) {
+                if (c == '[') ++comment;
+                if (c == ']') --comment;
+            } else if (c == '[') {
+                ++comment;
+            } else if (c == '"') {
+                quoted = true;
+                current.clear();
+                current_line = n + 1;
+                // Grammar and topics hold tokens such as [something], and a
+                // test's commands are no text: their quotes are not read.
+                const std::string before = text::casefold(text::strip(lines[n].substr(0, &c - lines[n].data())));
+                grammar = before.starts_with("understand") || before.starts_with("test ") || before.ends_with(" about") ||
+                          before.ends_with(" includes") || before.ends_with(" matches");
+            }
+        }
+        if (quoted) current += '\n';
+    }
+    for (const auto& [line, quoted_text] : texts) {
+        std::size_t at = 0;
+        while ((at = quoted_text.find('[', at)) != std::string::npos) {
+            const std::size_t close = quoted_text.find(']', at);
+            if (close == std::string::npos) break;
+            const std::string inner = quoted_text.substr(at + 1, close - at - 1);
+            if (inner.find('[') == std::string::npos && !known_substitution(inner, names))
+                found.push_back({line, "[" + inner + "]", quoted_text});
+            at = close + 1;
+        }
+    }
+    return found;
+}
+
+void refuse_unknown_substitutions(std::string_view generated, std::string_view story) {
+    const std::vector<UnknownSubstitution> unknown = unknown_substitutions(generated, story);
+    if (unknown.empty()) return;
+    const UnknownSubstitution& first = unknown.front();
+    throw ValueError("The text \"" + text::strip(first.text) + "\" holds " + first.written +
+                     ", which names nothing Inform or the story can say, so Inform would not build the story. "
+                     "Take the square brackets away, or use round ones.");
+}
+
+namespace {
+
+// Typographic quotation marks, which Inform writes in the plain marks where
+// the player types.
+bool typographic_mark(char32_t c) { return c >= 0x2018 && c <= 0x201D && c != 0x201A && c != 0x201B; }
+
+std::string listed_characters(const std::vector<std::pair<char32_t, std::size_t>>& found) {
+    std::string out;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
+        out += text::encode(found[i].first) + " (line " + std::to_string(found[i].second) + ")";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> zmachine_refusal(std::string_view source) {
+    const std::vector<std::string> lines = text::split_lines(text::sanitize_utf8(source));
+    std::vector<std::pair<char32_t, std::size_t>> unshown, untyped;
+    std::set<char32_t> seen;
+    bool title_seen = false;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string stripped = text::strip(lines[n]);
+        if (stripped.empty()) continue;
+        // The title line is the first line of text, when it is quoted.
+        const bool title = !title_seen && stripped.front() == '"';
+        title_seen = true;
+        const bool typed = title || stripped.starts_with("Understand ") || stripped.find(" about \"") != std::string::npos;
+        for (char32_t c : text::decode(stripped)) {
+            if (c < 0x80 || seen.contains(c)) continue;
+            if (c > 0xFFFF) {
+                seen.insert(c);
+                unshown.emplace_back(c, n + 1);
+            } else if (typed && !inform_names::zmachine_standard(c) && !typographic_mark(c)) {
+                seen.insert(c);
+                untyped.emplace_back(c, n + 1);
+            }
+        }
+    }
+    if (unshown.empty() && untyped.empty()) return std::nullopt;
+    std::string out = "This story cannot be built for the Z-machine:";
+    if (!unshown.empty()) out += " the Z-machine cannot show " + listed_characters(unshown);
+    if (!unshown.empty() && !untyped.empty()) out += ";";
+    if (!untyped.empty())
+        out += " the Z-machine's character set has no " + listed_characters(untyped) +
+               ", which the story's title or the player's words hold";
+    out += ". Glulx shows and takes every one of them: choose Glulx as the output format.";
+    return out;
 }
 
 std::string health_summary(const std::vector<HealthIssue>& issues) {

@@ -13,6 +13,7 @@
 // numbered from 1 at every Unicode line break, as source discovery numbers
 // them, so that every finding's line can be jumped to in the editor.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@ namespace quill::creator_ui {
 // One finding.
 struct HealthIssue {
     std::string severity;   // "error", "warning" or "notice"
-    std::string category;   // "World", "Things", "Puzzles", "People", "Scenes", "Logic", "Quests", "Events", "Testing"
+    std::string category;   // "World", "Things", "Puzzles", "People", "Scenes", "Logic", "Quests", "Events", "Text", "Testing"
     std::string message;    // a complete sentence
     std::size_t line = 1;   // 1 for findings about the story as a whole
     std::string subject{};  // the name the finding is about; empty for the story as a whole
@@ -42,6 +43,38 @@ std::vector<HealthIssue> analyse_story(std::string_view source);
 // "Story Health found {errors} errors, {warnings} warnings, and {notices}
 // notices." (plural words whatever the counts; severities compared exactly).
 std::string health_summary(const std::vector<HealthIssue>& issues);
+
+// A bracketed word in a quoted text that names no substitution Inform or
+// the story knows: Inform would refuse to build the story.
+struct UnknownSubstitution {
+    std::size_t line = 1;     // the line of the text, numbered as everywhere here
+    std::string written;      // as written, with its brackets: "[Enter]"
+    std::string text;         // the quoted text it stands in, without its quotation marks
+
+    bool operator==(const UnknownSubstitution&) const = default;
+};
+
+// Every such substitution of the quoted texts of generated, in text order.
+// Known are Inform's own (line breaks, type styles, the conditions and
+// alternatives of varying text, the names of the standard values, and
+// anything that begins with an article, a possessive or a phrase word Inform
+// gives them), numbers, the names of the elements of story and generated
+// (as source discovery finds them, shown and source names alike), and the
+// phrases a "To say" definition of either defines. Comments are no texts,
+// nor are the quoted words of grammar, topics and test commands.
+std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generated, std::string_view story = {});
+
+// Refuses generated text holding an unknown substitution, for a wizard
+// about to add it to the story: the sentence names the bracket and its text.
+void refuse_unknown_substitutions(std::string_view generated, std::string_view story);
+
+// The sentence that stops a build for the Z-machine, or nothing when the
+// Z-machine can show and take the whole story: it names each character the
+// Z-machine cannot show (beyond its 16-bit set, such as an emoji) and each
+// one its player cannot type (outside its standard character set, in the
+// words the player types or in the story's title line), with its line, and
+// says that Glulx shows and takes them.
+std::optional<std::string> zmachine_refusal(std::string_view source);
 
 namespace story_health {
 

@@ -132,7 +132,7 @@ constexpr std::string_view NOTHING_ELSE = "Do nothing else";
 std::string event_header(const LogicRule& rule) {
     const std::string type = text::strip(rule.event_type);
     const std::string subject = text::strip(rule.subject);
-    if (type == ENTERS) return "After going to " + clean(subject, "room");
+    if (type == ENTERS) return "After going to " + inform_names::reference(subject, "room");
     if (type == "Player examines something")
         return "After examining " + inform_names::thing_reference(subject, "object");
     if (type == "Player takes something") return "After taking " + inform_names::thing_reference(subject, "object");
@@ -185,7 +185,7 @@ std::vector<std::string> _follow_up_lines(const LogicRule& rule) {
         return {"say \"" + quoted_text(value) + "\";"};
     }
     if (type == "Move the player to a room")
-        return {"move the player to " + clean(value, "destination room") + ";"};
+        return {"move the player to " + inform_names::reference(value, "destination room") + ";"};
     if (type == "End the story" || type == "End the story finally") {
         const std::string ending = quoted_text(value.empty() ? std::string_view("The story has ended.") : value);
         return {std::string(type == "End the story" ? "end the story saying \"" : "end the story finally saying \"") +
@@ -237,6 +237,8 @@ std::string variable_source(const VariableAnswers& answers) {
     inform_names::refuse_reserved(name, "variable name");
     // A variable has no called form that would take such a name whole.
     inform_names::refuse_description(name, "variable name");
+    inform_names::refuse_made_name(name, "variable name");
+    inform_names::refuse_said_name(name, "variable name");
     const std::string kind = text::casefold(text::strip(answers.kind));
     const std::string value = text::strip(answers.initial_value);
     const std::string declared = inform_names::sentence_subject(name) + " is ";

@@ -107,9 +107,14 @@ const std::vector<TemplateMap>& template_maps() {
 
 // Text for the title line, where Inform allows no substitutions: a double
 // quotation mark would end the title and a bracket would open a
-// substitution, so they become an apostrophe and round brackets.
+// substitution, so they become an apostrophe and round brackets. Inform
+// takes typographic double quotation marks for the plain one, and the
+// Z-machine has no typographic marks in its title: they become apostrophes
+// too (the title as the story says it keeps them).
 std::string title_line_text(std::string_view value) {
     std::string out = text::strip(value);
+    for (const char* mark : {"\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D"})
+        for (std::size_t at; (at = out.find(mark)) != std::string::npos;) out.replace(at, 3, "'");
     for (char& c : out) {
         if (c == '"')
             c = '\'';
@@ -125,8 +130,14 @@ std::string title_line_text(std::string_view value) {
 // title is plain text, so its brackets are not substitutions.
 std::string title_in_quoted_text(std::string_view title) {
     std::string out;
-    for (char c : text::strip(title)) {
-        if (c == '"')
+    const std::string stripped = text::strip(title);
+    for (std::size_t i = 0; i < stripped.size(); ++i) {
+        const char c = stripped[i];
+        if (const std::string_view mark = std::string_view(stripped).substr(i, 3);
+            mark == "\xE2\x80\x98" || mark == "\xE2\x80\x99" || mark == "\xE2\x80\x9C" || mark == "\xE2\x80\x9D") {
+            out += inform_names::quoted_text(mark);
+            i += 2;
+        } else if (c == '"')
             out += "[quotation mark]";
         else if (c == '[')
             out += "[bracket]";
@@ -147,25 +158,68 @@ bool has_item(const StoryWizardOptions& options, std::string_view label) {
 // The rule that ends the story when the goal is reached, with its empty line;
 // nothing for an unknown goal or a blank target. The point that scoring
 // offers is awarded there, so that the goal reaches the maximum score.
-std::vector<std::string> goal_lines(const StoryWizardOptions& options, const std::string& start) {
+// The name as a player would compare it: letter case and one leading article aside.
+std::string compared_name(const std::string& name) { return text::casefold(inform_names::without_article(name)); }
+
+// The things the starter items put in the story, as their sentences name them.
+std::vector<std::string> starter_things(const StoryWizardOptions& options) {
+    std::vector<std::string> things;
+    if (has_item(options, "Lamp")) things.emplace_back("brass lamp");
+    if (has_item(options, "Wearable coat")) things.emplace_back("travelling coat");
+    if (has_item(options, "Notebook")) things.emplace_back("notebook");
+    if (has_item(options, "Locked door and key")) things.emplace_back("starter key");
+    return things;
+}
+
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& other) { return compared_name(other) == compared_name(name); });
+}
+
+std::vector<std::string> goal_lines(const StoryWizardOptions& options, const std::string& start,
+                                    const std::vector<std::string>& rooms) {
     const std::string goal = text::casefold(text::strip(options.goal));
     if (text::strip(options.goal_target).empty()) return {};
     if (goal != "escape" && goal != "find something" && goal != "talk to someone") return {};
     const std::string label = "goal room, object or character";
     const std::string target = inform_names::clean(options.goal_target, label);
     inform_names::refuse_reserved(target, label);
+    inform_names::refuse_pronoun(target, label);
+    const std::vector<std::string> things = starter_things(options);
+    // The goal names one of the story's own rooms or things, or a new person
+    // whose name is no other element's.
+    std::string called;
+    if (goal == "escape") {
+        if (!listed(rooms, target))
+            throw ValueError("The goal room must be one of the story's rooms: " + text::join(rooms, ", ") + ".");
+        called = inform_names::source_name(target);
+    } else if (goal == "find something") {
+        if (things.empty())
+            throw ValueError("The story has nothing to find: choose a starter item, such as the lamp or the notebook.");
+        if (!listed(things, target))
+            throw ValueError("The object to find must be one of the story's things: " + text::join(things, ", ") + ".");
+        called = "the " + *std::find_if(things.begin(), things.end(), [&](const std::string& thing) {
+            return compared_name(thing) == compared_name(target);
+        });
+    } else {
+        if (listed(rooms, target))
+            throw ValueError("The character to talk to cannot be " + target + ": a room of the story has that name.");
+        if (listed(things, target))
+            throw ValueError("The character to talk to cannot be " + target + ": a thing of the story has that name.");
+        called = inform_names::source_name(target);
+    }
     const std::string message =
         quoted_text(options.winning_message.empty() ? std::string_view("You have completed your goal!")
                                                     : std::string_view(options.winning_message));
     std::vector<std::string> lines;
     if (goal == "escape") {
-        lines.push_back("After going to " + target + ":");
+        lines.push_back("After going to " + called + ":");
     } else if (goal == "find something") {
-        lines.push_back("After taking " + target + ":");
+        lines.push_back("After taking " + called + ":");
     } else {
         // The rule needs someone to ask, and no template has anyone in it.
         lines.push_back(text::rstrip(character_source({.name = target, .kind = "person", .location = start})));
-        lines.push_back("After asking " + target + " about \"goal\":");
+        lines.push_back("After asking " + called + " about \"goal\":");
     }
     if (options.include_score) lines.push_back("    increase the score by 1;");
     lines.push_back("    end the story finally saying \"" + message + "\".");
@@ -195,14 +249,20 @@ std::string generate_story(const StoryWizardOptions& options) {
 
     // Each room through the room generator's own checks and forms, refused
     // with the template room it stands for.
-    std::vector<std::string> rooms;
+    std::vector<std::string> rooms;  // as the sentences call them
+    std::vector<std::string> typed_rooms;
     for (const TemplateRoom& room : chosen->rooms) {
         const std::string label = "name for " + room.name;
         const std::string name = inform_names::clean(story_templates::_room_name(options, room.name), label);
         inform_names::refuse_reserved(name, label);
-        rooms.push_back(name);
+        inform_names::refuse_pronoun(name, label);
+        for (const std::string& other : typed_rooms)
+            if (text::casefold(other) == text::casefold(name))
+                throw ValueError("The " + label + " cannot be " + name + ": another room of the story has that name.");
+        typed_rooms.push_back(name);
+        rooms.push_back(inform_names::source_name(name));
         lines.push_back(inform_names::room_declaration(name));
-        lines.push_back("The description of " + name + " is \"" + quoted_text(room.description) + "\".");
+        lines.push_back("The description of " + rooms.back() + " is \"" + quoted_text(room.description) + "\".");
         lines.push_back("");
     }
 
@@ -252,7 +312,7 @@ std::string generate_story(const StoryWizardOptions& options) {
         lines.push_back("");
     }
 
-    for (std::string& line : goal_lines(options, start)) lines.push_back(std::move(line));
+    for (std::string& line : goal_lines(options, start, typed_rooms)) lines.push_back(std::move(line));
 
     if (options.include_help) {
         lines.push_back("Understand \"help\" as requesting help.");

@@ -184,8 +184,15 @@ TEST(CreatorCommands, AddRoom) {
             {"the wizard fails to show", OLD, [](ScriptedDialogs& d) { d.fail = true; }, true, "", "",
              "The wizard could not be shown."},
             {"an empty name", OLD, answer({.name = "   "}), true, "", "", "Enter a room name."},
-            {"blanks around the name, old blank lines dropped", OLD, answer({.name = "  Hall  "}), true,
-             OLD.substr(0, OLD.size() - 3) + "\n\nSection - Hall\n\nHall is a room.\n", "Added room: Hall."},
+            {"blanks around the name, old blank lines dropped", OLD, answer({.name = "  Study  "}), true,
+             OLD.substr(0, OLD.size() - 3) + "\n\nSection - Study\n\nStudy is a room.\n", "Added room: Study."},
+            // One name, one element: in any letter case, with any article.
+            {"a name the story already has", OLD, answer({.name = "the hall"}), true, "", "",
+             "The room name cannot be the hall: the story already has the room Hall, and one name can belong to one "
+             "element only."},
+            {"a name that begins another", "Lamp post is a room.\n", answer({.name = "Lamp"}), true, "", "",
+             "The room name cannot be Lamp: Inform would take it for the room Lamp post, as one name begins with "
+             "the words of the other."},
             {"inner blanks kept in the heading only", OLD, answer({.name = "Great   Hall"}), true,
              OLD.substr(0, OLD.size() - 3) + "\n\nSection - Great   Hall\n\nGreat Hall is a room.\n",
              "Added room: Great   Hall."},

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "creator_ui/inform/creator_commands.h"
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/structure_menu.h"
@@ -287,7 +288,11 @@ TEST(EditCommands, EditRoom) {
         {"a name with pattern characters matches literally",
          "Room (west) is a room.\nHall is north of Room (west).\nCellar is up from Room west.\n",
          item("Rooms", "Room (west)", 1), room_unchanged, room_opened({"Room (west)", "", "north", "Hall"}),
-         "Room (west) is a room.\nHall is north of Room (west).\nCellar is up from Room west.\n",
+         // Inform cannot read the brackets of the name as typed: the room
+         // stands under its made source name, which shows it as typed.
+         inform_names::source_name("Room (west)") + " is a room.\nThe printed name of " +
+             inform_names::source_name("Room (west)") + " is \"Room (west)\".\nHall is north of " +
+             inform_names::source_name("Room (west)") + ".\nCellar is up from Room west.\n",
          "Updated room: Room (west)."},
         {"the sixth line and the connections not shown all stay", six, item("Rooms", "Kitchen", 1), room_unchanged,
          room_opened({"Kitchen", "A.", "up", "Loft"}),

@@ -1,8 +1,10 @@
 // Every class of name an author may type, in every role the Inform
-// generators write one in, built with the real Inform 7 and played in the
-// player's Z-machine engine: each accepted name must show as typed (in the
-// room heading, in "You can see", when examined and in the inventory), and
-// each refused one must be refused with a sentence that says what is wrong.
+// generators write one in, built with the real Inform 7 for the Z-machine and
+// for Glulx and played in the player's engines: each accepted name must show
+// as typed (in the room heading, in "You can see", when examined and in the
+// inventory) and be typed by the player as written, and each refused one must
+// be refused with a sentence that says what is wrong, by the generators or,
+// for characters the Z-machine cannot show or take, before the build.
 //
 // Inform is slow, so many cases share a story: the cases are packed into
 // stories whose names cannot be mistaken for one another, the stories are
@@ -89,14 +91,27 @@ bool starter_role(Role role) { return role == Role::STARTER_ROOM || role == Role
 // One class of name. A refused class is refused in every role but those
 // where the name is only text; an accepted one may be refused in a role that
 // has no form for it.
+// How the Z-machine takes a name's characters.
+enum class Zmachine {
+    TAKES,        // shows and takes them all
+    CANNOT_TYPE,  // shows them, but its player cannot type them: refused where the player types the name
+    CANNOT_SHOW,  // cannot show them: refused in every role that writes the name
+};
+
 struct NameClass {
     std::string typed;
     std::string refusal{};               // what every refusal of it names; empty when accepted
     std::vector<Role> only_text{};       // roles that take a refused name as text
     std::map<Role, std::string> refused_as{};  // roles that refuse an accepted name, and what they say
+    std::string player_types{};          // what the player types for it, when not the name as shown
+    Zmachine zmachine = Zmachine::TAKES;
+    std::string zmachine_types{};        // what the Z-machine's player types, when not the name as typed
 };
 
 const std::string DESCRIPTION = "Inform would read it as a description of things, not as a name.";
+// A variable has no printed name: a name Inform would misread is refused.
+const std::string MISREAD = "Inform would misread it in the story's sentences";
+const std::string PRONOUN = "the player's commands take that word for what was last mentioned";
 
 const std::vector<NameClass>& name_classes() {
     static const std::vector<NameClass> classes = {
@@ -124,6 +139,32 @@ const std::vector<NameClass>& name_classes() {
         {"The \"Blue\" box", "cannot contain quotation marks", {Role::TITLE}},
         {"Note [old]", "cannot contain square brackets", {Role::TITLE}},
         {"St. Ives", "cannot contain a full stop", {Role::TITLE}},
+        // First words Inform reads as something else.
+        {"In the garden", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"Instead", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"Chapter 1", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"42", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"It", PRONOUN, {Role::CONVERSATION, Role::TITLE, Role::QUEST}, {{Role::VARIABLE, MISREAD}}},
+        // Words and marks that split a sentence.
+        {"Lamp and key", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"This is it", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"Salt, pepper", "", {}, {{Role::VARIABLE, MISREAD}}, "salt pepper"},
+        {"Pots; pans", "", {}, {{Role::VARIABLE, MISREAD}}, "pots pans"},
+        {"Kitchen (upstairs)", "", {}, {{Role::VARIABLE, MISREAD}}, "kitchen upstairs"},
+        {"Line\nbreak", "", {}, {{Role::VARIABLE, "Inform says [Line break] as its own"}}},
+        {"Box in the attic", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"Understand", "", {}, {{Role::VARIABLE, MISREAD}}},
+        // Shown or typed otherwise than as plain letters.
+        {"\xE2\x80\x9C" "Blue" "\xE2\x80\x9D box", "", {}, {{Role::VARIABLE, MISREAD}}, "blue box"},
+        {"Help!", "", {}, {{Role::VARIABLE, MISREAD}}, "help"},
+        {"\xC3\x89mile", "", {}, {{Role::VARIABLE, MISREAD}}},
+        // The Z-machine's player cannot type the typographic apostrophe.
+        {"Mary\xE2\x80\x99s room", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "Mary's room"},
+        {"\xC2\xBD moon", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
+        {"\xF0\x9F\x8D\x8E apple", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_SHOW},
+        {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
+        {"\xE6\x9D\xB1\xE4\xBA\xAC", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
     };
     return classes;
 }
@@ -138,16 +179,34 @@ std::optional<std::string> expected_refusal(const NameClass& name, Role role) {
 
 // The name as play shows it: a lower-case article typed before it is the
 // sentences' own, which they replace with theirs.
+// Its white space is made one space, as the wizards clean it.
 std::string shown(const std::string& typed) {
+    const std::string cleaned = text::join(text::split_whitespace(typed), " ");
     for (const char* article : {"the ", "a ", "an "})
-        if (typed.starts_with(article)) return typed.substr(std::string(article).size());
-    return typed;
+        if (cleaned.starts_with(article)) return cleaned.substr(std::string(article).size());
+    return cleaned;
 }
 
 struct Case {
     const NameClass* name;
     Role role;
-    std::string label() const { return "\"" + name->typed + "\" as " + role_name(role); }
+    bool zmachine = true;
+    std::string label() const {
+        return "\"" + name->typed + "\" as " + role_name(role) + (zmachine ? " (Z-machine)" : " (Glulx)");
+    }
+    // The name as play shows it.
+    std::string seen() const { return shown(name->typed); }
+    // The name as the player types it.
+    std::string typed() const {
+        if (zmachine && !name->zmachine_types.empty()) return name->zmachine_types;
+        return name->player_types.empty() ? shown(name->typed) : name->player_types;
+    }
+    // Whether the Z-machine build of a story holding the case is refused.
+    bool zmachine_refused() const {
+        if (!zmachine || name->zmachine == Zmachine::TAKES) return false;
+        if (name->zmachine == Zmachine::CANNOT_SHOW) return true;
+        return role != Role::ROOM && role != Role::STARTER_ROOM && role != Role::QUEST;
+    }
 };
 
 // ---------------------------------------------------------------- writing a story
@@ -178,22 +237,25 @@ struct StoryText {
     void add(const std::string& heading, const std::string& generated) {
         source = append_section(source, text::strip(heading), generated);
     }
-    std::string helper() { return WORDS[helpers++ % std::size(WORDS)]; }
+    // A word no other helper of the story has.
+    std::string helper() {
+        const std::size_t n = helpers++;
+        return WORDS[n % std::size(WORDS)] + std::string(n / std::size(WORDS), 'x');
+    }
 };
 
 // Whether the player can type the name to this engine.
 bool typable(const std::string& name) { return engine_is_our_front() || name.find('\\') == std::string::npos; }
 
-void look_at(StoryText& story, const std::string& name, const std::string& description, const std::string& what) {
-    story.visible.push_back(shown(name));
-    if (typable(name)) story.hub.push_back({"examine " + shown(name), {description}, what + ", examined"});
+void look_at(StoryText& story, const Case& c, const std::string& description, const std::string& what) {
+    story.visible.push_back(c.seen());
+    if (typable(c.typed())) story.hub.push_back({"examine " + c.typed(), {description}, what + ", examined"});
 }
 
-void take(StoryText& story, const std::string& name, const std::string& what,
-          std::vector<std::string> expected = {"Taken."}) {
-    if (!typable(name)) return;
-    story.hub.push_back({"take " + shown(name), std::move(expected), what + ", taken"});
-    story.carried.push_back(shown(name));
+void take(StoryText& story, const Case& c, const std::string& what, std::vector<std::string> expected = {"Taken."}) {
+    if (!typable(c.typed())) return;
+    story.hub.push_back({"take " + c.typed(), std::move(expected), what + ", taken"});
+    story.carried.push_back(c.seen());
 }
 
 // Writes the case into the story, or throws the generators' refusal.
@@ -206,13 +268,13 @@ void write_case(const Case& c, StoryText& story) {
         case Role::ROOM: {
             story.add(t, room_source({t, description, "south", story.last_room}));
             story.last_room = text::strip(t);
-            story.rooms.push_back({"north", {description}, what + ", entered", {shown(t)}});
+            story.rooms.push_back({"north", {description}, what + ", entered", {c.seen()}});
             break;
         }
         case Role::OBJECT:
             story.add(t, object_source({.name = t, .location = HUB, .description = description, .kind = "thing"}));
-            look_at(story, t, description, what);
-            take(story, t, what);
+            look_at(story, c, description, what);
+            take(story, c, what);
             break;
         case Role::CONTAINER:
             story.add(t, object_source({.name = t,
@@ -221,9 +283,9 @@ void write_case(const Case& c, StoryText& story) {
                                         .openable = true,
                                         .kind = "container",
                                         .initial_state = "closed"}));
-            look_at(story, t, description, what);
-            if (typable(t)) story.hub.push_back({"open " + shown(t), {"You open", shown(t)}, what + ", opened"});
-            take(story, t, what);
+            look_at(story, c, description, what);
+            if (typable(c.typed())) story.hub.push_back({"open " + c.typed(), {"You open", c.seen()}, what + ", opened"});
+            take(story, c, what);
             break;
         case Role::DOOR: {
             if (story.doors == std::size(DOOR_WAYS)) throw std::logic_error("a story has room for nine doors");
@@ -236,8 +298,8 @@ void write_case(const Case& c, StoryText& story) {
                                       .direction = way,
                                       .second_room = yard,
                                       .description = description}));
-            look_at(story, t, description, what);
-            story.away.push_back({way, {shown(t), yard_description}, what + ", gone through"});
+            look_at(story, c, description, what);
+            story.away.push_back({way, {c.seen(), yard_description}, what + ", gone through"});
             story.away.push_back({direction_opposite(way), {HUB_DESCRIPTION}, what + ", come back through"});
             break;
         }
@@ -247,63 +309,65 @@ void write_case(const Case& c, StoryText& story) {
                       object_source({.name = box, .location = HUB, .kind = "container", .initial_state = "locked"}));
             story.add(t, object_source(
                              {.name = t, .location = HUB, .description = description, .kind = "key", .unlocks = box}));
-            look_at(story, t, description, what);
-            take(story, t, what);
-            if (typable(t))
+            look_at(story, c, description, what);
+            take(story, c, what);
+            if (typable(c.typed()))
                 story.hub.push_back(
-                    {"unlock " + box + " with " + shown(t), {"You unlock the " + box + "."}, what + ", used"});
+                    {"unlock " + box + " with " + c.typed(), {"You unlock the " + box + "."}, what + ", used"});
             break;
         }
         case Role::CHARACTER:
             story.add(t, character_source({.name = t, .kind = "woman", .location = HUB, .description = description}));
-            look_at(story, t, description, what);
+            look_at(story, c, description, what);
             break;
         case Role::CONVERSATION: {
             if (!story.mara) {
                 story.add("Mara", character_source({.name = "Mara", .kind = "woman", .location = HUB}));
                 story.mara = true;
             }
-            const std::string answer = "Mara answers about " + t + " for " + word + ".";
+            const std::string answer = "Mara answers about " + c.seen() + " for " + word + ".";
             story.add("Mara and " + t, conversation_source({.person = "Mara", .topic = t, .response = answer}));
-            if (typable(t)) story.hub.push_back({"ask Mara about " + t, {answer}, what + ", asked about"});
+            if (typable(c.typed()))
+                story.hub.push_back({"ask Mara about " + c.typed(), {answer}, what + ", asked about"});
             break;
         }
         case Role::PUZZLE: {
             story.add(t, object_source({.name = t, .location = HUB, .description = description, .kind = "thing"}));
-            const std::string solved = "The puzzle of " + t + " is solved.";
+            const std::string solved = "The puzzle of " + c.seen() + " is solved.";
             story.add("Puzzle - Find object - " + t,
                       puzzle_source({.kind = "Find object", .subject = t, .message = solved}));
-            look_at(story, t, description, what);
+            look_at(story, c, description, what);
             // The solved rule answers in place of the taking's report.
-            take(story, t, what, {solved});
+            take(story, c, what, {solved});
             break;
         }
         case Role::VARIABLE: {
             story.add("Variable - " + t, variable_source({.name = t, .kind = "Number", .initial_value = "3"}));
             // The substitution names the variable as it was typed.
-            const std::string message = "The variable " + t + " is [" + t + "].";
+            const std::string message = "The variable " + c.seen() + " is [" + c.seen() + "].";
             story.source = append_logic_block(story.source, {.name = "Show " + t,
                                                              .event_type = "Custom Inform event",
                                                              .custom_event = "When play begins",
                                                              .actions = {{"Say message", "", message}}});
-            story.opening.push_back({"", {"The variable " + t + " is 3."}, what + ", shown"});
+            story.opening.push_back({"", {"The variable " + c.seen() + " is 3."}, what + ", shown"});
             break;
         }
         case Role::EVENT: {
             story.add(t, object_source({.name = t, .location = HUB, .description = description, .kind = "thing"}));
-            const std::string ran = "The event of " + t + " ran.";
+            const std::string ran = "The event of " + c.seen() + " ran.";
             story.source = append_logic_block(story.source, {.name = t,
                                                              .event_type = "Player examines something",
                                                              .subject = t,
                                                              .actions = {{"Say message", "", ran}}});
-            story.visible.push_back(shown(t));
-            if (typable(t)) story.hub.push_back({"examine " + shown(t), {description, ran}, what + ", examined"});
+            story.visible.push_back(c.seen());
+            if (typable(c.typed()))
+                story.hub.push_back({"examine " + c.typed(), {description, ran}, what + ", examined"});
             break;
         }
         case Role::QUEST: {
             const std::string token = word + " token";
             story.add(token, object_source({.name = token, .location = HUB, .kind = "thing"}));
-            const std::string done = "The quest " + t + " is done.";
+            const std::string done = "The quest " + c.seen() + " is done.";
             story.source = append_quest_block(story.source, {.name = t,
                                                              .starts_when = "the player is in Starting Room",
                                                              .completes_when = "the player carries the " + token,
@@ -317,7 +381,7 @@ void write_case(const Case& c, StoryText& story) {
     }
 }
 
-// The starter story of its cases (at most one room and one title), with
+// The starter story of its cases (at most two rooms and one title), with
 // scoring and the goal of reaching the second room.
 std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& opening, std::vector<Step>& steps) {
     StoryWizardOptions options{.title = "Starter story",
@@ -325,19 +389,27 @@ std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& ope
                                .goal = "Escape",
                                .goal_target = "Second Room",
                                .include_score = true};
+    std::string title = options.title;
     for (const Case& c : cases) {
-        if (c.role == Role::STARTER_ROOM) {
+        if (c.role == Role::STARTER_ROOM && !options.room_names.contains("Starting Room")) {
             options.room_names["Starting Room"] = c.name->typed;
             opening.push_back(
-                {"", {"This is where the story begins."}, c.label() + ", started in", {shown(c.name->typed)}});
+                {"", {"This is where the story begins."}, c.label() + ", started in", {c.seen()}});
+        } else if (c.role == Role::STARTER_ROOM) {
+            // The goal's rule ends the story on arrival, before the heading:
+            // reaching the goal shows the room is the goal's.
+            options.room_names["Second Room"] = c.name->typed;
+            options.goal_target = c.name->typed;
         } else {
             options.title = c.name->typed;
+            title = c.seen();
         }
     }
     const std::string source = generate_story(options);
-    steps.push_back({"about", {text::strip(options.title) + " was created with Quillmere."}, "the title, asked about"});
+    steps.push_back({"about", {title + " was created with Quillmere."}, "the title, asked about"});
     // Reaching the goal awards the point that scoring offers.
     steps.push_back({"north", {"1 out of a possible 1"}, "the goal, reached", {"You have completed your goal!"}});
+
     return source;
 }
 
@@ -361,7 +433,7 @@ struct StoryPlan {
 };
 
 std::vector<StoryPlan> pack(const std::vector<Case>& cases) {
-    constexpr std::size_t MOST = 14;
+    constexpr std::size_t MOST = 24;
     std::vector<StoryPlan> plans;
     for (const Case& c : cases) {
         const bool starter = starter_role(c.role);
@@ -369,7 +441,13 @@ std::vector<StoryPlan> pack(const std::vector<Case>& cases) {
         for (StoryPlan& plan : plans) {
             if (plan.starter != starter) continue;
             const bool fits = std::none_of(plan.cases.begin(), plan.cases.end(), [&](const Case& other) {
-                if (starter) return other.role == c.role;
+                if (starter)
+                    return (c.role == Role::TITLE ? other.role == Role::TITLE
+                                                  : std::count_if(plan.cases.begin(), plan.cases.end(), [](const Case& o) {
+                                                        return o.role == Role::STARTER_ROOM;
+                                                    }) == 2) ||
+                           (other.role == Role::STARTER_ROOM && c.role == Role::STARTER_ROOM &&
+                            clash(other.name->typed, c.name->typed));
                 return clash(other.name->typed, c.name->typed);
             });
             const std::size_t doors = std::count_if(plan.cases.begin(), plan.cases.end(),
@@ -432,7 +510,9 @@ void build_or_split(const fs::path& inform, const fs::path& folder, const StoryP
         outcome.failures.push_back(plan.label() + ": written alone each, but not together: " + e.what());
         return;
     }
-    const testing_support::InformBuild built = testing_support::build_inform_story(inform, folder, written.source);
+    const bool zmachine = plan.cases.front().zmachine;
+    const testing_support::InformBuild built =
+        testing_support::build_inform_story(inform, folder, written.source, zmachine ? "z8" : "glulx");
     if (built.story) {
         if (whole) {
             outcome.written = std::move(written);
@@ -449,6 +529,7 @@ void build_or_split(const fs::path& inform, const fs::path& folder, const StoryP
     }
     const std::size_t half = plan.cases.size() / 2;
     StoryPlan first{plan.starter, {plan.cases.begin(), plan.cases.begin() + half}};
+    // (both halves keep the plan's format, which their cases carry)
     StoryPlan second{plan.starter, {plan.cases.begin() + half, plan.cases.end()}};
     Outcome first_outcome, second_outcome;
     auto pending = std::async(std::launch::async, [&] {
@@ -472,37 +553,70 @@ TEST(InformNamesInPlay, EveryNameShowsAsTypedOrIsRefusedWithWhatIsWrong) {
                     "engines/dfrotz is not our front but Debian's dfrotz, which prints no bold text and takes a "
                     "backslash for its own command.\n");
 
-    // Refusals are decided by the generators alone; the rest goes into stories.
+    // Refusals are decided by the generators, or for the Z-machine before the
+    // build; the rest goes into stories, in both formats.
     std::vector<Case> accepted;
-    for (const NameClass& name : name_classes()) {
-        for (Role role : ROLES) {
-            const Case c{&name, role};
-            const std::optional<std::string> refusal = expected_refusal(name, role);
-            std::string refused;
-            try {
-                if (starter_role(role)) {
-                    std::vector<Step> opening, steps;
-                    write_starter({c}, opening, steps);
-                } else {
-                    StoryText scratch;
-                    write_case(c, scratch);
+    std::vector<Case> zmachine_refused;
+    for (const bool zmachine : {true, false}) {
+        for (const NameClass& name : name_classes()) {
+            for (Role role : ROLES) {
+                const Case c{&name, role, zmachine};
+                const std::optional<std::string> refusal = expected_refusal(name, role);
+                std::string refused;
+                try {
+                    if (starter_role(role)) {
+                        std::vector<Step> opening, steps;
+                        write_starter({c}, opening, steps);
+                    } else {
+                        StoryText scratch;
+                        write_case(c, scratch);
+                    }
+                } catch (const ValueError& e) {
+                    refused = e.what();
                 }
-            } catch (const ValueError& e) {
-                refused = e.what();
+                if (refusal) {
+                    EXPECT_NE(refused.find(*refusal), std::string::npos)
+                        << c.label() << " must be refused, saying \"" << *refusal << "\"; "
+                        << (refused.empty() ? "it was accepted" : "the refusal was: " + refused);
+                    continue;
+                }
+                EXPECT_EQ(refused, "") << c.label() << " must be accepted";
+                if (!refused.empty()) continue;
+                (c.zmachine_refused() ? zmachine_refused : accepted).push_back(c);
             }
-            if (refusal) {
-                EXPECT_NE(refused.find(*refusal), std::string::npos)
-                    << c.label() << " must be refused, saying \"" << *refusal << "\"; "
-                    << (refused.empty() ? "it was accepted" : "the refusal was: " + refused);
-                continue;
-            }
-            EXPECT_EQ(refused, "") << c.label() << " must be accepted";
-            if (refused.empty()) accepted.push_back(c);
         }
     }
 
     TempDir dir;
-    const std::vector<StoryPlan> plans = pack(accepted);
+    // A story the Z-machine cannot show or take is refused before Inform
+    // runs, with a sentence that names the characters and Glulx.
+    {
+        std::vector<std::future<void>> refusing;
+        std::vector<std::string> problems(zmachine_refused.size());
+        for (std::size_t i = 0; i < zmachine_refused.size(); ++i) {
+            refusing.push_back(std::async(std::launch::async, [&, i] {
+                const Written written = write(StoryPlan{starter_role(zmachine_refused[i].role), {zmachine_refused[i]}});
+                const testing_support::InformBuild built = testing_support::build_inform_story(
+                    *inform, dir / ("refused-" + std::to_string(i)), written.source, "z8");
+                problems[i] = built.story ? "" : built.problems;
+            }));
+        }
+        for (auto& r : refusing) r.get();
+        for (std::size_t i = 0; i < zmachine_refused.size(); ++i) {
+            EXPECT_NE(problems[i].find("cannot be built for the Z-machine"), std::string::npos)
+                << zmachine_refused[i].label() << " must be refused before the build: " << problems[i];
+            EXPECT_NE(problems[i].find("Glulx shows and takes every one of them"), std::string::npos)
+                << zmachine_refused[i].label();
+        }
+    }
+
+    std::vector<StoryPlan> plans;
+    for (const bool zmachine : {true, false}) {
+        std::vector<Case> of_format;
+        for (const Case& c : accepted)
+            if (c.zmachine == zmachine) of_format.push_back(c);
+        for (StoryPlan& plan : pack(of_format)) plans.push_back(std::move(plan));
+    }
     std::vector<Outcome> outcomes(plans.size());
     std::vector<std::future<void>> running;
     for (std::size_t i = 0; i < plans.size(); ++i) {

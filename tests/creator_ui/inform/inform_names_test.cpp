@@ -190,17 +190,101 @@ TEST(InformNames, QuotedTextWritesMarksAsSubstitutionsButLeavesSubstitutionsAsTy
         // A substitution names what it prints, apostrophes and all.
         {"The value is now [Mary's kitchen].", "The value is now [Mary's kitchen]."},
         {"[']Tis [the Zoë's room]'s", "[']Tis [the Zoë's room][']s"},
-        {"Open [bracket", "Open [bracket"},
+        // A bracket never closed, or never opened, prints as typed.
+        {"Open [bracket", "Open [bracket]bracket"},
+        {"Shut] it [now] [", "Shut[close bracket] it [now] [bracket]"},
+        {"[a [b]", "[bracket]a [b]"},
         {"[\"x\"] and \"y\"", "['x'] and [quotation mark]y[quotation mark]"},
         {"\xE2\x80\x9C"
          "curly"
-         "\xE2\x80\x9D",
-         "\xE2\x80\x9C"
-         "curly"
-         "\xE2\x80\x9D"},
+         "\xE2\x80\x9D \xE2\x80\x98single\xE2\x80\x99",
+         "[unicode 8220]curly[unicode 8221] [unicode 8216]single[unicode 8217]"},
         {" \n ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(quoted_text(c.value), c.expected) << c.value;
+}
+
+// A name Inform reads as it is keeps its sentences; every other one stands
+// under one made source name, the same in any letter case, with the typed
+// name as its printed name and its words as what the player types.
+TEST(InformNames, NamesInformWouldMisreadStandUnderAMadeSourceName) {
+    for (const std::string plain : {"Lantern", "Mary's kitchen", "Back\\slash", "Caf\xC3\xA9", "Zo\xC3\xAB's room", "Table setting",
+                                     "The Baker", "A Tale of Two Cities", "Locked Room", "North Tower"}) {
+        EXPECT_TRUE(plain_name(plain)) << plain;
+        EXPECT_EQ(source_name(plain), plain) << plain;
+    }
+    struct Case {
+        std::string typed;
+        std::string made;   // the source name without its six-digit mark
+        std::string words;  // what the player may type
+    };
+    const std::vector<Case> cases = {
+        {"In the garden", "in-the-garden", "\"in the garden\""},
+        // An apostrophe at a word's edge prints as a double quotation mark.
+        {"'tis", "tis", "\"'tis\""},
+        {"Instead", "instead", "\"instead\""},
+        {"Chapter 1", "chapter-1", "\"chapter 1\""},
+        {"42", "n42", "\"42\""},
+        {"Lamp and key", "lamp-and-key", "\"lamp and key\""},
+        {"This is it", "this-is-it", "\"this is it\""},
+        {"Salt, pepper", "salt-pepper", "\"salt pepper\""},
+        {"Kitchen (upstairs)", "kitchen-upstairs", "\"kitchen upstairs\""},
+        {"Help!", "help", "\"help\""},
+        {"\xC3\x89mile", "mile", "\"\xC3\xA9mile\""},
+        {"Mary\xE2\x80\x99s room", "mary-s-room", "\"mary\xE2\x80\x99s room\" or \"mary's room\""},
+        {"\xF0\x9F\x8D\x8E apple", "apple", "\"\xF0\x9F\x8D\x8E apple\""},
+        {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "n", "\"\xCE\xB1\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\""},
+        {"\xE2\x80\x9C" "Blue\xE2\x80\x9D box", "blue-box", "\"blue box\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(plain_name(c.typed)) << c.typed;
+        const std::string id = source_name(c.typed);
+        ASSERT_EQ(id.size(), c.made.size() + 7) << c.typed << ": " << id;
+        EXPECT_EQ(id.substr(0, c.made.size() + 1), c.made + "-") << c.typed;
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef", c.made.size() + 1), std::string::npos) << id;
+        EXPECT_EQ(player_words(c.typed), c.words) << c.typed;
+        const std::string declared = thing_declaration(c.typed, "thing", "Hall");
+        EXPECT_NE(declared.find("The " + id + " is a thing in Hall.\n"), std::string::npos) << declared;
+        EXPECT_NE(declared.find("The printed name of the " + id + " is \"" + quoted_text(c.typed) + "\"."),
+                  std::string::npos)
+            << declared;
+        EXPECT_NE(declared.find("Understand " + c.words + " as the " + id + "."), std::string::npos) << declared;
+    }
+    // One element, however its letters are typed; two names, two source names.
+    EXPECT_EQ(source_name("In The Garden"), source_name("in the garden"));
+    EXPECT_NE(source_name("Help!"), source_name("Help?"));
+    // A person with a capital is proper-named, as a plain one would be.
+    EXPECT_EQ(person_declaration("In the garden", "woman", "Hall").rfind(source_name("In the garden") + " is a woman", 0),
+              0u);
+    EXPECT_EQ(room_declaration("Chapter 1"), source_name("Chapter 1") + " is a room.\nThe printed name of " +
+                                                 source_name("Chapter 1") + " is \"Chapter 1\".");
+}
+
+TEST(InformNames, NamesNoFormCanHoldAreRefusedWithWhatIsWrong) {
+    EXPECT_EQ(refusal([] { refuse_pronoun("It", "object name"); }),
+              "The object name cannot be It: the player's commands take that word for what was last mentioned, or "
+              "for the player, so the player could never name it.");
+    EXPECT_EQ(refusal([] { refuse_pronoun("It came", "object name"); }), "(accepted)");
+    struct Case {
+        std::string name;
+        std::string message;
+    };
+    const std::string END = ": Inform would misread it in the story's sentences, and a variable has no other name "
+                            "to go by.";
+    const std::vector<Case> cases = {
+        {"Understand", "The variable name cannot hold the word \"Understand\"" + END},
+        {"Help!", "The variable name cannot hold \"!\"" + END},
+        {"In the end", "The variable name cannot hold the word \"In\"" + END},
+        {"Chapter 1", "The variable name cannot begin with \"Chapter\"" + END},
+        {"Lantern count", "(accepted)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refusal([&] { refuse_made_name(c.name, "variable name"); }), c.message) << c.name;
+    // A variable a text could never say.
+    EXPECT_EQ(refusal([] { refuse_said_name("Line  break", "variable name"); }),
+              "The variable name cannot be Line  break: in a text, Inform says [Line  break] as its own, so the story "
+              "could never say its value.");
+    EXPECT_EQ(refusal([] { refuse_said_name("Line count", "variable name"); }), "(accepted)");
 }
 
 }  // namespace

@@ -82,19 +82,18 @@ TEST(VerbSource, WritesTheActionItsGrammarAndItsOutcome) {
          "Carry out sneeze custom action:\n"
          "    say \"Achoo.\";\n"
          "    end the story saying \"You lose.\".\n"},
-        {"a word beyond ASCII, case-folded, first letter raised",
-         {.verb = "\xC3\x89TREINDRE",
+        {"a word beyond ASCII that folds into it, case-folded, first letter raised",
+         {.verb = "STRA\xC3\x9F"
+                  "E",
           .response = "Fort.",
           .synonyms = "STRASSE, Stra\xC3\x9F"
-                      "e"},
-         "\xC3\x89treindre custom action is an action applying to one thing.\n"
-         "Understand the command \"\xC3\xA9treindre\" as something new.\n"
+                      "e, HUG"},
+         "Strasse custom action is an action applying to one thing.\n"
          "Understand the command \"strasse\" as something new.\n"
-         "Understand the command \"strasse\" as something new.\n"
-         "Understand \"\xC3\xA9treindre [something]\" as \xC3\xA9treindre custom action.\n"
-         "Understand \"strasse [something]\" as \xC3\xA9treindre custom action.\n"
-         "Understand \"strasse [something]\" as \xC3\xA9treindre custom action.\n"
-         "Carry out \xC3\xA9treindre custom action:\n"
+         "Understand the command \"hug\" as something new.\n"
+         "Understand \"strasse [something]\" as strasse custom action.\n"
+         "Understand \"hug [something]\" as strasse custom action.\n"
+         "Carry out strasse custom action:\n"
          "    say \"Fort.\".\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(verb_source(c.answers), c.expected) << c.what;
@@ -114,6 +113,19 @@ TEST(VerbSource, RefusesWithTheFirstFailingCheck) {
         {"a verb with a quotation mark", {.verb = "hu\"g"}, "The verb cannot contain quotation marks or line breaks."},
         {"a verb with a bracket", {.verb = "hug]"}, "The verb cannot contain square brackets: Inform would read them as a comment."},
         {"two words, whatever separates them", {.verb = "high\t\nfive"}, SINGLE},
+        // The player could never type these as the story would match them.
+        {"a mark the parser keeps for itself", {.verb = "hi!"},
+         "The verb cannot hold \"!\": the player's commands take that mark for their own, so the verb would never "
+         "be understood."},
+        {"a letter beyond a to z", {.verb = "gr\xC3\xBC\xC3\x9F" "en"},
+         "The verb can hold only the letters a to z, digits, hyphens and apostrophes: a player's command would "
+         "never match \"\xC3\xBC\"."},
+        {"a Greek verb", {.verb = "\xCF\x87\xCE\xB1\xCE\xAF\xCF\x81\xCE\xB5"},
+         "The verb can hold only the letters a to z, digits, hyphens and apostrophes: a player's command would "
+         "never match \"\xCF\x87\"."},
+        {"a synonym with a mark", {.verb = "hug", .response = "Hm.", .synonyms = "cuddle, wave?"},
+         "The verb synonym cannot hold \"?\": the player's commands take that mark for their own, so the verb "
+         "would never be understood."},
         {"no response", {.verb = "hug", .response = "  "}, NO_RESPONSE},
         {"two quotation marks", {.verb = "hug", .response = " \"\" "}, NO_RESPONSE},
         {"two apostrophes", {.verb = "hug", .response = "''"}, NO_RESPONSE},

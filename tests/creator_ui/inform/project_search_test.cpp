@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/inform_names.h"
+#include "creator_ui/inform/inform_source.h"
 #include "support/refusal.h"
 
 namespace quill::creator_ui {
@@ -155,6 +157,83 @@ TEST(RenameIdentifier, BrokenBytesComeBackUnchanged) {
     const RenameResult renamed = rename_identifier(source, "Kitchen", "Galley");
     EXPECT_EQ(renamed.source, "The Caf\xE9 is by the Galley.\xFF Galley\xE9");
     EXPECT_EQ(renamed.replacements, 2u);
+}
+
+// A story of elements the generators declare under made source names, and
+// plain ones beside them, as the wizards write them.
+std::string made_story() {
+    std::string story = "\"Names\" by \"Me\"\n";
+    story = append_section(story, "Hall", room_source({"Hall"}));
+    story = append_section(story, "In the garden", room_source({"In the garden", "Green.", "north", "Hall"}));
+    story = append_section(story, "Help!", object_source({.name = "Help!", .location = "In the garden"}));
+    story = append_section(story, "lamp", object_source({.name = "lamp", .location = "Hall"}));
+    story = append_section(story, "Door", door_source({.name = "Oak, old", .first_room = "Hall", .direction = "east",
+                                                        .second_room = "In the garden"}));
+    return story;
+}
+
+// Discovery, the map and search show the name as typed, never the source name.
+TEST(MadeNames, DiscoveryTheMapAndSearchShowTheTypedName) {
+    const std::string story = made_story();
+    std::vector<std::string> shown;
+    for (const ProjectStructureItem& item : extract_project_structure(story))
+        if (item.category != "Source headings" && item.category != "Testing") shown.push_back(item.category + ": " + item.name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Rooms: Hall", "Rooms: In the garden", "Doors: Oak, old",
+                                               "Objects: Help!", "Objects: lamp"}));
+    const WorldSummary map = world_summary(story);
+    ASSERT_EQ(map.connections.size(), 2u);
+    EXPECT_EQ(map.connections[0].description(), "In the garden, north, to Hall");
+    EXPECT_EQ(map.connections[1].description(), "Hall, east through Oak, old, to In the garden");
+    bool item = false;
+    for (const SearchResult& found : search_project(story, "help!"))
+        item |= found.category == "Objects" && found.name == "Help!";
+    EXPECT_TRUE(item);
+}
+
+// Rename takes the name as shown, applies the rules of Add, and rewrites the
+// source name, the printed name and the player's words.
+TEST(MadeNames, RenameMovesAnElementBetweenItsFormsAndAppliesTheRulesOfAdd) {
+    const std::string story = made_story();
+    const RenameResult made = rename_element(story, "Help!", "Lamp and key");
+    const std::string id = inform_names::source_name("Lamp and key");
+    EXPECT_EQ(made.source.find(inform_names::source_name("Help!")), std::string::npos) << made.source;
+    EXPECT_NE(made.source.find("The " + id + " is a thing in " + inform_names::source_name("In the garden") + "."),
+              std::string::npos)
+        << made.source;
+    EXPECT_NE(made.source.find("The printed name of the " + id + " is \"Lamp and key\"."), std::string::npos);
+    EXPECT_NE(made.source.find("Understand \"lamp and key\" as the " + id + "."), std::string::npos);
+
+    // A plain element renamed to a name Inform would misread gets the made form.
+    const RenameResult plain = rename_element(story, "lamp", "Brass lamp!");
+    const std::string lamp = inform_names::source_name("Brass lamp!");
+    EXPECT_NE(plain.source.find("The " + lamp + " is a thing in Hall.\nThe printed name of the " + lamp +
+                                " is \"Brass lamp!\".\nThe " + lamp + " is privately-named.\nUnderstand \"brass lamp\" as the " +
+                                lamp + ".\n"),
+              std::string::npos)
+        << plain.source;
+    bool listed = false;
+    for (const ProjectStructureItem& item : extract_project_structure(plain.source)) listed |= item.name == "Brass lamp!";
+    EXPECT_TRUE(listed);
+
+    struct Case {
+        std::string old_name, new_name, message;
+    };
+    const std::vector<Case> refused = {
+        {"lamp", "hall", "The new name cannot be hall: the story already has the room Hall, and one name can belong to "
+                         "one element only."},
+        {"lamp", "Hall light", "The new name cannot be Hall light: Inform would take it for the room Hall, as one "
+                               "name begins with the words of the other."},
+        {"lamp", "Score", "The new name cannot be Score: Inform already has its own value of that name."},
+        {"lamp", "It", "The new name cannot be It: the player's commands take that word for what was last "
+                       "mentioned, or for the player, so the player could never name it."},
+        {"lamp", "St. Ives", "The new name cannot contain a full stop: Inform would take it as the end of the "
+                             "sentence."},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(refusal([&] { rename_element(story, c.old_name, c.new_name); }), c.message) << c.new_name;
+    EXPECT_EQ(refusal([&] { rename_element(story + "Lives is a number that varies.\n", "Lives", "Lives left!"); }),
+              "The variable name cannot hold \"!\": Inform would misread it in the story's sentences, and a variable "
+              "has no other name to go by.");
 }
 
 }  // namespace

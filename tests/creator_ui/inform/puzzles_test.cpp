@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/inform_names.h"
 #include "support/refusal.h"
 
 namespace quill::creator_ui {
@@ -161,7 +162,9 @@ TEST(PuzzleSource, TakesTheSubjectAsItsHeadingAllowsAndWritesApostrophesAsInform
         {{.kind = "Find object", .subject = "key ["}, BRACKETS},
         {{.kind = "Find object", .subject = "twins' key", .message = "'Tis the twins' key!", .outcome = "win",
           .ending_message = "You've won."},
-         "After taking twins' key:\n"
+         // The apostrophe at the word's end would print as a double
+         // quotation mark: the thing stands under its made source name.
+         "After taking " + inform_names::source_name("twins' key") + ":\n"
          "    say \"[']Tis the twins['] key!\";\n"
          "    end the story finally saying \"You[']ve won.\".\n"},
     };

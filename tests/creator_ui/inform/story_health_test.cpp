@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/inform_source.h"
+#include "support/refusal.h"
 #include "support/temp_dir.h"
 #include "util/text.h"
 
@@ -167,6 +169,64 @@ TEST(HealthSummary, CountsEachSeverityWithPluralWords) {
               "Story Health found 1 errors, 0 warnings, and 2 notices.");
     EXPECT_EQ(health_summary({issue("Error"), issue("hint")}),
               "Story Health found 0 errors, 0 warnings, and 0 notices.");
+}
+
+// A bracket that names nothing Inform or the story can say is found with
+// its line; Inform's own, the story's names and its "To say" phrases are not.
+TEST(StoryHealth, FindsSubstitutionsThatNameNothingWithTheirLines) {
+    const std::string story =
+        "\"T\"\n\nThe Hall is a room.\nThe description of the Hall is \"Press [Enter] to go on.\".\n"
+        "The lamp is a thing in the Hall. The description of the lamp is \"[if the lamp is lit]Bright[otherwise]Dim"
+        "[end if]. [The lamp] [lamp] [bold type]x[roman type][line break][one of]a[or]b[at random] [score] [3] [bracket]\".\n"
+        "To say greeting: say \"Hi\".\nInstead of jumping: say \"[greeting] [Greeting] [Spacebar]\".\n"
+        "[A comment [Enter] is no text.]\nUnderstand \"polish [something]\" as rubbing.\n"
+        "Instead of asking the lamp about \"[text]\": say \"Hm.\"\nTest me with \"x [Enter]\".\n";
+    std::vector<std::string> found;
+    for (const UnknownSubstitution& u : unknown_substitutions(story)) found.push_back(std::to_string(u.line) + " " + u.written);
+    EXPECT_EQ(found, (std::vector<std::string>{"4 [Enter]", "7 [Spacebar]"}));
+    bool warned = false;
+    for (const HealthIssue& issue : analyse_story(story))
+        warned |= issue.line == 4 && issue.category == "Text" && issue.message.find("[Enter]") != std::string::npos;
+    EXPECT_TRUE(warned);
+    // A wizard's text is checked against the story it joins.
+    EXPECT_EQ(testing_support::refusal([&] { refuse_unknown_substitutions("say \"Now [lamp].\";", story); }), "(accepted)");
+    EXPECT_EQ(testing_support::refusal([&] { refuse_unknown_substitutions("say \"Now [Tab].\";", story); }),
+              "The text \"Now [Tab].\" holds [Tab], which names nothing Inform or the story can say, so Inform would "
+              "not build the story. Take the square brackets away, or use round ones.");
+}
+
+// The Z-machine shows 16-bit characters only and takes only its own set as
+// typed; a story beyond that is refused before its build, naming each.
+TEST(StoryHealth, NamesWhatTheZmachineCannotShowOrTake) {
+    EXPECT_EQ(zmachine_refusal("\"Caf\xC3\xA9\" by \"Zo\xC3\xAB\"\nThe Hall is a room.\nUnderstand \"\xC3\xA9t\xC3\xA9\" as the Hall.\n"
+                               "The description of the Hall is \"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 \xE2\x80\x9CHi\xE2\x80\x9D\".\n"),
+              std::nullopt);
+    EXPECT_EQ(zmachine_refusal("\"T\"\nThe Hall is a room. The description of the Hall is \"\xF0\x9F\x8D\x8E!\".\n"
+                               "Understand \"\xCE\xB1\xCE\xB8\" as the Hall.\nInstead of asking Bo about \"\xC2\xBD\": say \"x\".\n"),
+              "This story cannot be built for the Z-machine: the Z-machine cannot show \xF0\x9F\x8D\x8E (line 2); the "
+              "Z-machine's character set has no \xCE\xB1 (line 3), \xCE\xB8 (line 3) and \xC2\xBD (line 4), which the "
+              "story's title or the player's words hold. Glulx shows and takes every one of them: choose Glulx as the "
+              "output format.");
+    EXPECT_NE(zmachine_refusal("\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\"\nThe Hall is a room.\n")->find("(line 1)"),
+              std::string::npos);
+}
+
+// Elements under made source names are placed, connected and locked as
+// their sentences say, and named in the findings as typed.
+TEST(StoryHealth, ReadsElementsUnderMadeSourceNamesByTheNamesTheyShow) {
+    std::string story = "\"T\"\n";
+    story = append_section(story, "Hall", room_source({"Hall"}));
+    story = append_section(story, "In the garden", room_source({"In the garden", "", "north", "Hall"}));
+    story = append_section(story, "Help!", object_source({.name = "Help!", .location = "In the garden"}));
+    story = append_section(story, "Box, old", object_source({.name = "Box, old", .location = "Hall", .kind = "container",
+                                                             .initial_state = "locked"}));
+    story = append_section(story, "Lamp and key", character_source({.name = "Lamp and key", .location = "Hall"}));
+    story += "Test me with \"look\".\n";
+    EXPECT_EQ(brief(analyse_story(story)),
+              (std::vector<std::string>{"warning 21: Box, old appears to start locked, but no matching key rule was "
+                                        "discovered.",
+                                        "notice 32: Lamp and key has no discovered ask or tell topics."}))
+        << story;
 }
 
 }  // namespace

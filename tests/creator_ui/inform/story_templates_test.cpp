@@ -229,8 +229,12 @@ TEST(GenerateStory, GoalRules) {
     const std::vector<Case> cases = {
         {{.title = "T", .template_name = "Escape room", .goal = "  ESCAPE ", .goal_target = " Outdoors "},
          "After going to Outdoors:\n    end the story finally saying \"You have completed your goal!\".\n"},
-        {{.title = "T", .goal = "find something", .goal_target = "the key", .winning_message = ""},
-         "After taking the key:\n    end the story finally saying \"You have completed your goal!\".\n"},
+        {{.title = "T",
+          .starter_items = {"Notebook"},
+          .goal = "find something",
+          .goal_target = "The Notebook",
+          .winning_message = ""},
+         "After taking the notebook:\n    end the story finally saying \"You have completed your goal!\".\n"},
         // No template has anyone in it, so the person is placed first.
         {{.title = "T",
           .template_name = "Village",
@@ -257,6 +261,32 @@ TEST(GenerateStory, GoalRules) {
         if (!c.goal_block.empty()) expected.insert(expected.find("Understand \"help\""), c.goal_block + "\n");
         EXPECT_EQ(generate_story(c.options), expected);
     }
+}
+
+// The goal names the story's own rooms and things: a goal Inform could not
+// find is refused with what the story has.
+TEST(GenerateStory, GoalTargetsAreTheStorysOwn) {
+    struct Case {
+        StoryWizardOptions options;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{.title = "T", .template_name = "Two connected rooms", .goal = "Escape", .goal_target = "Lighthouse"},
+         "The goal room must be one of the story's rooms: Starting Room, Second Room."},
+        {{.title = "T", .goal = "Find something", .goal_target = "the key"},
+         "The story has nothing to find: choose a starter item, such as the lamp or the notebook."},
+        {{.title = "T", .starter_items = {"Notebook"}, .goal = "Find something", .goal_target = "lamp"},
+         "The object to find must be one of the story's things: notebook."},
+        {{.title = "T", .template_name = "Two connected rooms", .goal = "Talk to someone", .goal_target = "second room"},
+         "The character to talk to cannot be second room: a room of the story has that name."},
+        {{.title = "T", .template_name = "Two connected rooms", .room_names = {{"Second Room", "Hall"}},
+          .goal = "Escape", .goal_target = "hall"},
+         "(accepted)"},
+        {{.title = "T", .template_name = "Two connected rooms", .room_names = {{"Second Room", "starting room"}}},
+         "The name for Second Room cannot be starting room: another room of the story has that name."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(testing_support::refusal([&] { generate_story(c.options); }), c.message) << c.options.goal_target;
 }
 
 TEST(GenerateStory, ScoringGenreAndAuthorDefaults) {
