@@ -1260,7 +1260,9 @@ TEST_F(Playing, CommandsTypedWhileTheGameCannotTakeALineWaitInOrderForItsRequest
     gui->run_pending();
     on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_LINE); });
     EXPECT_EQ(game.sent, (std::vector<std::string>{"north", "south"}));
+    // A game that has told its requests as input modes tells this one too.
     game_prints({"Hall.\n>"});
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_LINE); });
     EXPECT_EQ(game.sent, (std::vector<std::string>{"north", "south", "take coin"}));
     EXPECT_TRUE(prompter.messages.empty()) << "no box answers a typed command";
     EXPECT_EQ(window.view->output, "Hall.\n> north\nGarden.\n> south\nHall.\n> take coin\n");
@@ -1366,6 +1368,7 @@ TEST_F(Playing, WhileTheGameAsksForAFileNameNoOtherLineGoesToIt) {
     enter("castle");
     EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle.sav").string()}));
     game_prints({"Ok.\n>"});
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_LINE); });
     EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle.sav").string(), "look"}));
 }
 
