@@ -17,6 +17,24 @@ export function engine_path(name) {
     return path.join(here, '..', 'node_modules', 'emglken', 'build', name)
 }
 
+// The exit code of a front whose engine could not be loaded: its files are
+// missing or damaged. The player says so in its own words.
+export const ENGINE_LOAD_FAILED = 3
+
+// A path on the command line: "hex:" and the hexadecimal digits of its bytes
+// (how the player passes a name that is not UTF-8, which the arguments, read
+// as UTF-8, would change), or the path as it stands. `name` is the text the
+// engine is given, `file` what the front opens: the bytes as a Buffer where
+// they are not text.
+export function path_argument(arg) {
+    if (arg.startsWith('hex:')) {
+        const file = Buffer.from(arg.slice(4), 'hex')
+        return {name: file.toString(), file}
+    }
+    const name = path.resolve(arg)
+    return {name, file: name}
+}
+
 export function fail(message, code = 2) {
     process.stderr.write(message + '\n')
     process.exit(code)
@@ -288,7 +306,12 @@ export async function run_engine(name, story, glkote, dialog, failure) {
     process.stdout.on('error', finish)
     process.on('unhandledRejection', finish)
     process.on('uncaughtException', finish)
-    const engine = (await import(pathToFileURL(engine_path(name)).href)).default
-    const vm = await engine()
+    let vm
+    try {
+        const engine = (await import(pathToFileURL(engine_path(name)).href)).default
+        vm = await engine()
+    } catch (error) {
+        fail(`${failure}: ${error && error.message ? error.message : error}`, ENGINE_LOAD_FAILED)
+    }
     vm.start({arguments: [story], Dialog: dialog, GlkOte: glkote})
 }

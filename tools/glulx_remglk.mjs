@@ -18,11 +18,13 @@
 //     generation of the engine's latest update.
 import path from 'node:path'
 
-import {METRICS, end_game, fail, file_dialog, run_engine} from './glk_front.mjs'
+import {METRICS, end_game, fail, file_dialog, path_argument, run_engine} from './glk_front.mjs'
 
 const args = process.argv.slice(2).filter(arg => arg !== '--')
 if (args.length !== 1) fail('Usage: glulx_remglk STORY')
-const story = path.resolve(args[0])
+// The story by the name the engine is given; its file may be bytes that are no text.
+const {name: story, file: story_file} = path_argument(args[0])
+const aliases = new Map(story_file !== story ? [[story, story_file]] : [])
 
 // ------------------------------------------------------------ sound
 
@@ -134,4 +136,4 @@ const glkote = {
     },
 }
 
-await run_engine('glulxe.js', story, glkote, file_dialog(story), 'The Glulx engine failed')
+await run_engine('glulxe.js', story, glkote, file_dialog(story, aliases), 'The Glulx engine failed')

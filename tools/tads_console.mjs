@@ -26,7 +26,7 @@
 import fs from 'node:fs'
 import path from 'node:path'
 
-import {EngineLink, StandardInput, buffer_text, end_game, fail, file_dialog, read_start, run_engine} from './glk_front.mjs'
+import {EngineLink, StandardInput, buffer_text, end_game, fail, file_dialog, path_argument, read_start, run_engine} from './glk_front.mjs'
 
 // ------------------------------------------------------------ the command line
 
@@ -51,7 +51,7 @@ function parse_arguments(args) {
         story = arg
     }
     if (story === null) fail('Usage: tads_console [-plain] [-cs UTF-8] STORY')
-    return path.resolve(story)
+    return path_argument(story)
 }
 
 // ------------------------------------------------------------ the story's structure
@@ -119,8 +119,10 @@ function check_story(file) {
     if (problem) fail(`The TADS ${kind} game ${file} ${problem}, so it cannot be played.`, 1)
 }
 
-const story = parse_arguments(process.argv.slice(2))
-check_story(story)
+// The story by the name the engine is given; its file may be bytes that are no text.
+const {name: story, file: story_file} = parse_arguments(process.argv.slice(2))
+const aliases = new Map(story_file !== story ? [[story, story_file]] : [])
+check_story(story_file)
 
 // ------------------------------------------------------------ standard input
 
@@ -201,4 +203,4 @@ const glkote = {
     },
 }
 
-await run_engine('tads.js', story, glkote, file_dialog(story), 'The TADS engine failed')
+await run_engine('tads.js', story, glkote, file_dialog(story, aliases), 'The TADS engine failed')

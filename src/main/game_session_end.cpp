@@ -9,6 +9,10 @@
 
 namespace quill {
 
+namespace {
+const char* const GAME_ENDED = "The game ended.";
+}  // namespace
+
 void GameSession::game_exited(std::optional<int> return_code, const std::string& error_text,
                               std::optional<std::int64_t> generation) {
     if (stale(generation, _game_generation)) return;
@@ -43,6 +47,10 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     else if (failed_code)
         _tell_end("The interpreter stopped with exit code " + code_text + ".", "Interpreter stopped",
                   MessageKind::INFORMATION);
+    else
+        // Without it a game that ends at once, having said nothing, would
+        // leave the user on the home screen in silence.
+        _services.speech.speak(GAME_ENDED);
     _services.window.show_home_screen();
 }
 

@@ -17,6 +17,7 @@
 #include "services/zip_fixtures.h"
 #include "support/event_loop.h"
 #include "support/http_server.h"
+#include "support/story_bytes.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -55,7 +56,22 @@ protected:
     void SetUp() override {
         server.server().Get("/lantern.z5", [this](const httplib::Request&, httplib::Response& res) {
             ++story_requests;
-            res.set_content("a story file", "application/octet-stream");
+            res.set_content(testing_support::zcode_story(), "application/octet-stream");
+        });
+        // A story cut short by a server that sends no length, and a page
+        // sent where the story should be.
+        server.server().Get("/cut.z5", [this](const httplib::Request&, httplib::Response& res) {
+            ++story_requests;
+            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                const std::string half = testing_support::zcode_story(2048).substr(0, 1000);
+                sink.write(half.data(), half.size());
+                sink.done();
+                return true;
+            });
+        });
+        server.server().Get("/page.z5", [this](const httplib::Request&, httplib::Response& res) {
+            ++story_requests;
+            res.set_content("<!DOCTYPE html><html><body>Moved</body></html>", "text/html");
         });
         package = testing_support::zip_bytes({{"pkg/game.z5", "the game"},
                                               {"pkg/cover.png", "png"},
@@ -113,9 +129,34 @@ TEST_F(CatalogWindow, ADirectDownloadIsLaunched) {
     ASSERT_EQ(engines.made.size(), 1u);
     EXPECT_EQ(launched(), fs::canonical(save / "Lantern.z5"));
     EXPECT_EQ(engines.last().starts, 1);
-    EXPECT_EQ(read_file(save / "Lantern.z5"), "a story file");
+    EXPECT_EQ(read_file(save / "Lantern.z5"), testing_support::zcode_story());
     EXPECT_EQ(story_requests, 1);
     EXPECT_TRUE(prompter->messages.empty());
+}
+
+TEST_F(CatalogWindow, ADownloadCutShortOrNoStoryIsToldRemovedAndFetchedAgain) {
+    struct Case {
+        const char* path;
+        const char* why;
+    } cases[] = {
+        {"/cut.z5", "This story file is cut short: its header gives its length as 2,048 bytes, but it holds 1,000."},
+        {"/page.z5", "This story file is not a Z-machine story: its first byte, 60, names no Z-machine version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        prompter->messages.clear();
+        story_requests = 0;
+        const std::string name = fs::path(c.path).filename().string();
+        for (int round = 0; round < 2; ++round)
+            window->open_catalog_game(entry(name, server.url(c.path), "direct"));
+        EXPECT_EQ(story_requests, 2);
+        EXPECT_TRUE(engines.made.empty());
+        ASSERT_EQ(prompter->messages.size(), 2u);
+        EXPECT_EQ(prompter->messages[0].caption, "Download failed");
+        EXPECT_NE(prompter->messages[0].text.find(c.why), std::string::npos) << prompter->messages[0].text;
+        EXPECT_TRUE(folder_listing(save.path()).count(name) == 0);
+        EXPECT_TRUE(folder_listing(save.path()).count(name + ".source.json") == 0);
+    }
 }
 
 TEST_F(CatalogWindow, APackageExtractsWhatIsKeptAndOpeningItAgainNeedsNoDownload) {

@@ -274,7 +274,8 @@ TEST_F(Session, TheEndOfTheInterpreterIsToldAsItsCodeAndTextSay) {
             game.callbacks.on_exit(c.code, c.error);
         });
         std::vector<std::string> heard = {"The story ends here."};
-        if (*c.caption) heard.push_back(c.shown);
+        // A normal end is said too: the home screen comes for a reason.
+        heard.push_back(*c.caption ? c.shown : "The game ended.");
         EXPECT_EQ(spoken_texts(), heard);
         if (*c.caption) {
             EXPECT_EQ(heard_at_box, heard);
