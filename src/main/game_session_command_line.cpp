@@ -2,7 +2,6 @@
 // the command palette.
 #include "main/game_session.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "services/commands.h"
@@ -52,14 +51,7 @@ void GameSession::queue_command(const std::string& text) {
     if (plan.repeated && settings.announce_repeated_commands)
         _services.speech.speak("Executing " + std::to_string(plan.commands.size()) + " commands.", true);
     command_queue.insert(command_queue.end(), plan.commands.begin(), plan.commands.end());
-    // Typed ahead before the game has answered the last command, a command
-    // waits for the prompt that takes it: its line then stands above its own
-    // reply in the output and the transcript. Once the game has said
-    // something it may be asking without a prompt, and the line goes at once.
-    const bool sent_before = std::any_of(session.turns.begin(), session.turns.end(),
-                                         [](const Turn& turn) { return !turn.command.empty(); });
-    const bool awaiting_reply = sent_before && !_at_prompt && !_prompt_taken && _passages_since_input == 0;
-    if (!awaiting_reply || _test_run) _send_next_queued();
+    _send_next_queued();
 }
 
 std::string GameSession::_last_passage() const {
