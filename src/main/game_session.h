@@ -360,6 +360,10 @@ private:
     std::unique_ptr<OneShotTimer> _mode_prompt_timer;
     // The passages of the game's text since the last input went to it.
     std::size_t _passages_since_input = 0;
+    // Tells the user once that the game is still busy (and how to stop it)
+    // when no prompt has taken the current request a while after it began.
+    void _watch_for_busy_game();
+    std::unique_ptr<OneShotTimer> _busy_notice_timer;
     // Arms the wait of an input mode, `waited` milliseconds into it; a test
     // run's requests wait as the player's do.
     void _wait_for_mode_prompt(const std::string& mode, int waited);

@@ -40,6 +40,7 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     _game_screen_active = false;
     // Its interpreter has already ended: dropped, not stopped.
     adapter.reset();
+    _busy_notice_timer.reset();
     _file_prompts->release_all();
     command_queue.clear();
     if (!error_text.empty())
@@ -71,6 +72,7 @@ void GameSession::_close_game() {
     command_queue.clear();
     _at_prompt = false;
     _input_sent();
+    _busy_notice_timer.reset();
     _input_mode = INPUT_MODE_LINE;
     _status_text.clear();
     _hyperlink_items.clear();

@@ -18,6 +18,11 @@ constexpr const char* PROMPT_ANNOUNCEMENT = "Prompt";
 constexpr const char* NOTHING_STORED = "There is no output stored for that position.";
 constexpr int OPENING_SPEECH_PAUSE_MS = 500;
 constexpr std::size_t LONGEST_STATUS_LINE = 240;
+// How long a game may work on an input, or on its start, before the user is
+// told that it is still running: far longer than a turn takes, so that it
+// is heard only of a game that prints without end or has stopped reading.
+constexpr int BUSY_NOTICE_MS = 10000;
+constexpr const char* BUSY_NOTICE = "The game is still running and has not asked for input. To stop it, press Ctrl+Q.";
 
 // Only the status lines a terminal interpreter prints are taken, by their
 // shape: fields such as "Score: 3" (a known name, a number) and nothing else,
@@ -134,6 +139,7 @@ void GameSession::_mode_prompt_waited(const std::string& mode) {
 
 void GameSession::_take_prompt(bool line) {
     _prompt_taken = true;
+    _busy_notice_timer.reset();
     _at_prompt = true;
     if (_services.settings.speak_prompts) _speak_game_text(PROMPT_ANNOUNCEMENT);
     if (line) _send_next_queued();
@@ -145,6 +151,23 @@ void GameSession::_input_sent() {
     _prompt_taken = false;
     _mode_seen = false;
     _mode_prompt_timer.reset();
+    _watch_for_busy_game();
+}
+
+void GameSession::_watch_for_busy_game() {
+    _busy_notice_timer.reset();
+    if (_test_run) return;
+    // The request names the game too: it only ever grows, and every launch
+    // begins a new one.
+    const std::uint64_t request = _inputs_sent;
+    try {
+        _busy_notice_timer = _services.timers.start_once(BUSY_NOTICE_MS, [this, request] {
+            if (request != _inputs_sent || _prompt_taken || !_game_screen_active || !adapter || _test_run) return;
+            _services.speech.speak(BUSY_NOTICE);
+        });
+    } catch (const std::exception&) {
+        // Without a timer the game plays on; only the notice is missed.
+    }
 }
 
 bool GameSession::_looks_like_frotz_status(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -386,10 +387,14 @@ TEST_F(Session, TheHomeScreenStopsAWaitingOpeningSpeech) {
     session.launch_game(story());
     ASSERT_TRUE(session.opening_speech_pending());
     game_prints({"West of House."});
-    ASSERT_EQ(timers.pending(), 1u) << "the opening pause holds the first words back";
+    const auto opening_pauses = [&] {
+        return std::count_if(timers.started.begin(), timers.started.end(),
+                             [](const auto& timer) { return !timer->stopped && timer->milliseconds == 500; });
+    };
+    ASSERT_EQ(opening_pauses(), 1) << "the opening pause holds the first words back";
     session.quit_game();  // answered No: the game stays
     session.home_screen_shown();
-    EXPECT_EQ(timers.pending(), 0u) << "the opening pause's timer is stopped";
+    EXPECT_EQ(opening_pauses(), 0) << "the opening pause's timer is stopped";
     EXPECT_FALSE(session.opening_speech_pending());
     EXPECT_FALSE(session.game_screen_active());
     timers.fire_pending();
@@ -585,6 +590,51 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
     }
 }
 
+TEST_F(Playing, AGameThatGoesOnWithoutAskingIsToldAsStillRunningOnce) {
+    const std::string notice = "The game is still running and has not asked for input. To stop it, press Ctrl+Q.";
+    const auto heard = [&] {
+        const std::vector<std::string> texts = spoken_texts();
+        return std::count(texts.begin(), texts.end(), notice);
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> meanwhile;
+        long told;
+    } cases[] = {
+        // A game that prints without end, or one that stopped reading.
+        {"printing on", [&] { game_prints({"Again.", "Again."}); }, 1},
+        {"silent", [] {}, 1},
+        {"asked", [&] { game_prints({"Done.\n>"}); }, 0},
+        {"quit", [&] {
+             prompter.answers = {true};
+             session.quit_game();
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        start_playing();
+        game_prints({">"});
+        spoken->calls.clear();
+        enter("wait");
+        c.meanwhile();
+        fire(10000);
+        EXPECT_EQ(heard(), c.told);
+        fire(10000);
+        EXPECT_EQ(heard(), c.told) << "told once";
+        if (session.adapter) {
+            prompter.answers = {true};
+            session.quit_game();
+        }
+    }
+
+    // A game that loops from its start is told too.
+    spoken->calls.clear();
+    session.launch_game(story());
+    fire(500);
+    fire(10000);
+    EXPECT_EQ(heard(), 1);
+}
+
 TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     clock = march_seventh();
     session.launch_game(story());
@@ -596,8 +646,11 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     });
     EXPECT_EQ(window.view->output, "Welcome.\nWest of House\n") << "shown at once";
     EXPECT_TRUE(spoken->calls.empty()) << "held back";
-    ASSERT_EQ(timers.started.size(), 1u) << "one timer, not restarted";
-    EXPECT_EQ(timers.started[0]->milliseconds, 500);
+    const auto opening_timers = [&] {
+        return std::count_if(timers.started.begin(), timers.started.end(),
+                             [](const auto& timer) { return timer->milliseconds == 500; });
+    };
+    ASSERT_EQ(opening_timers(), 1) << "one timer, not restarted";
     timers.fire_pending();
     // Together, in the order they came, each heard apart from the next.
     const std::vector<std::string> opening = {"Welcome.", "Score: 0", "West of House", "Prompt"};
@@ -606,7 +659,7 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     std::vector<std::string> later = opening;
     later.push_back("Later.");
     EXPECT_EQ(spoken_texts(), later);
-    EXPECT_EQ(timers.started.size(), 1u);
+    EXPECT_EQ(opening_timers(), 1);
 
     // A new launch during the pause drops what the old game said.
     spoken->calls.clear();
@@ -615,10 +668,10 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     game_prints({"First game's words?"});
     prompter.answers = {true};
     session.launch_game(story("Third.z5"));
-    timers.fire_pending();
+    fire(500);
     EXPECT_TRUE(spoken->calls.empty());
     game_prints({"Third game."});
-    timers.fire_pending();
+    fire(500);
     EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Third game."});
 }
 
