@@ -245,6 +245,8 @@ public:
     std::int64_t game_generation() const { return _game_generation; }
     // The game screen is the panel on show.
     bool game_screen_active() const { return _game_screen_active; }
+    // A box now shown is one the session speaks itself: the end of a game.
+    bool telling_end() const { return _telling_end; }
     // The game has asked for input since the last command went to it.
     bool at_prompt() const { return _at_prompt; }
     // "line", "char" or what else the game last said it waits for.
@@ -289,6 +291,15 @@ private:
     // Releases the oldest queued command: opens its turn, echoes it and
     // sends it, or hands quit, save and restore to the player's own.
     void _send_next_queued();
+    // Commands sent while the game was still busy with an earlier one, with
+    // their launch's generation: each opens its turn and is echoed when the
+    // game's next prompt takes it, so that it stands above its own reply.
+    std::deque<std::pair<std::int64_t, std::string>> _echoes_owed;
+    // Opens the command's turn and echoes it in the output.
+    void _echo_command(const std::string& command);
+    // At a prompt: the oldest owed command is the game's answer to it; true
+    // when there was one (the prompt is answered, the game busy again).
+    bool _take_owed_echo();
     // What the game said last, or "" before it has said anything.
     std::string _last_passage() const;
     // Speaks game text without interrupting; during the opening pause the
@@ -325,6 +336,8 @@ private:
     // A box that tells why the game on the game screen ended: its text is
     // spoken too, after what the game said last.
     void _tell_end(const std::string& text, const std::string& caption, MessageKind kind);
+    // While _tell_end shows its box: the session has spoken it already.
+    bool _telling_end = false;
     // A terminal status line ("Score: 3  Moves: 7"), never a guessed room name.
     static bool _looks_like_frotz_status(const std::string& text);
 

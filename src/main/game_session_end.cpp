@@ -41,6 +41,7 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     // Its interpreter has already ended: dropped, not stopped.
     adapter.reset();
     _busy_notice_timer.reset();
+    _echoes_owed.clear();
     _file_prompts->release_all();
     command_queue.clear();
     if (!error_text.empty())
@@ -73,6 +74,7 @@ void GameSession::_close_game() {
     _at_prompt = false;
     _input_sent();
     _busy_notice_timer.reset();
+    _echoes_owed.clear();
     _input_mode = INPUT_MODE_LINE;
     _status_text.clear();
     _hyperlink_items.clear();
@@ -113,7 +115,14 @@ void GameSession::_tell_end(const std::string& text, const std::string& caption,
     // for reading again; what is typed into it meant for the game has no game
     // left to go to.
     _services.speech.speak(text::join(text::split_whitespace(text), " "));
-    _services.prompter.message(text, caption, kind);
+    _telling_end = true;
+    try {
+        _services.prompter.message(text, caption, kind);
+    } catch (...) {
+        _telling_end = false;
+        throw;
+    }
+    _telling_end = false;
 }
 
 }  // namespace quill

@@ -47,6 +47,7 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
     }
     const std::string cleaned = text::strip(passage);
     if (cleaned == PROMPT_PASSAGE) {
+        if (_take_owed_echo()) return;
         // At a prompt, whether or not the request was taken already.
         _at_prompt = true;
         if (_test_run)
@@ -72,11 +73,30 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
         if (_should_speak(spoken)) _speak_game_text(spoken);
     }
     if (carries_prompt) {
+        if (_take_owed_echo()) return;
         if (_test_run)
             _test_prompt_ready(INPUT_MODE_LINE, "text");
         else
             _text_prompt();
     }
+}
+
+void GameSession::_echo_command(const std::string& command) {
+    session.begin_turn(command);
+    if (GameScreenView* view = _view()) view->append_output("> " + command + "\n");
+    _flush_automatic_transcript();
+}
+
+bool GameSession::_take_owed_echo() {
+    while (!_echoes_owed.empty() && _echoes_owed.front().first != _game_generation) _echoes_owed.pop_front();
+    if (_echoes_owed.empty() || _test_run) return false;
+    const std::string command = std::move(_echoes_owed.front().second);
+    _echoes_owed.pop_front();
+    _echo_command(command);
+    // The game reads it at once: a new request, and no prompt to announce.
+    _at_prompt = false;
+    _input_sent();
+    return true;
 }
 
 void GameSession::_text_prompt() {

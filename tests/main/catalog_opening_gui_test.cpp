@@ -16,7 +16,10 @@
 #include "main/session_fakes.h"
 #include "services/zip_fixtures.h"
 #include "support/event_loop.h"
+#include "platform/screen_reader.h"
+#include "services/speech.h"
 #include "support/http_server.h"
+#include "support/message_boxes.h"
 #include "support/story_bytes.h"
 #include "support/temp_dir.h"
 
@@ -87,6 +90,7 @@ protected:
         options.application_directory = program.path();
         options.adapter_factories = engines.factories();
         options.prompter = prompter;
+        options.speech = &speech;
         options.shut_down_updates = [] {};
         window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
         ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
@@ -120,6 +124,8 @@ protected:
     std::atomic<int> package_requests{0};
     FakeEngines engines;
     std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
+    std::shared_ptr<testing_support::RecordingSpeech> spoken = std::make_shared<testing_support::RecordingSpeech>();
+    SpeechService speech{[o = spoken] { return o; }};
     wxWeakRef<MainWindow> window;
     int contents_dialogs = 0;
 };
@@ -157,6 +163,18 @@ TEST_F(CatalogWindow, ADownloadCutShortOrNoStoryIsToldRemovedAndFetchedAgain) {
         EXPECT_TRUE(folder_listing(save.path()).count(name) == 0);
         EXPECT_TRUE(folder_listing(save.path()).count(name + ".source.json") == 0);
     }
+}
+
+TEST_F(CatalogWindow, ADownloadFailureOutsidePlayIsSpokenWhereNoScreenReaderRuns) {
+    ASSERT_FALSE(platform::screen_reader_running()) << "the test display runs no screen reader";
+    testing_support::BoxCatcher boxes;
+    window->open_catalog_game(entry("gone.z5", server.url("/gone.z5"), "direct"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Download failed");
+    ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); }));
+    EXPECT_EQ(spoken->calls.back().first.rfind("Download failed. The download failed.", 0), 0u)
+        << spoken->calls.back().first;
+    EXPECT_FALSE(spoken->calls.back().second) << "not interrupting";
 }
 
 TEST_F(CatalogWindow, APackageExtractsWhatIsKeptAndOpeningItAgainNeedsNoDownload) {

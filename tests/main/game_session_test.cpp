@@ -635,6 +635,33 @@ TEST_F(Playing, AGameThatGoesOnWithoutAskingIsToldAsStillRunningOnce) {
     EXPECT_EQ(heard(), 1);
 }
 
+TEST_F(Playing, CommandsTypedAheadStandEachAboveItsOwnReply) {
+    start_playing();
+    game_prints({">"});
+    enter("look");
+    enter("wait");
+    enter("inventory");
+    // All reach the game at once; each is shown as the game takes it.
+    EXPECT_EQ(engines.last().sent, (std::vector<std::string>{"look", "wait", "inventory"}));
+    EXPECT_EQ(window.view->output, "> look\n");
+    game_prints({"A hall.\n>", "Time passes.", ">", "Time passes again.\n>"});
+    EXPECT_EQ(window.view->output,
+              "> look\nA hall.\n> wait\nTime passes.\n> inventory\nTime passes again.\n");
+    ASSERT_EQ(session.session.turns.size(), 4u);
+    const std::pair<std::string, std::vector<std::string>> turns[] = {
+        {"look", {"A hall."}}, {"wait", {"Time passes."}}, {"inventory", {"Time passes again."}}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(session.session.turns[i + 1].command, turns[i].first);
+        EXPECT_EQ(session.session.turns[i + 1].passages, turns[i].second);
+    }
+
+    // What the game never took is not recorded as taken once it has gone.
+    enter("north");
+    enter("south");
+    interpreter_ends(engines.last(), 0);
+    EXPECT_EQ(session.session.turns.back().command, "north");
+}
+
 TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     clock = march_seventh();
     session.launch_game(story());

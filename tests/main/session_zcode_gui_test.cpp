@@ -156,7 +156,8 @@ TEST_F(ZcodeInTheWindow, AStoryFileCutShortIsToldInABox) {
     ASSERT_TRUE(pump_until([&] { return !prompter->messages.empty(); }, std::chrono::seconds(20)));
     EXPECT_NE(prompter->messages[0].text.find("is cut short: its header gives"), std::string::npos)
         << prompter->messages[0].text;
-    EXPECT_EQ(prompter->messages[0].caption, "Interpreter message");
+    // Told before the engine sees it: the game does not start.
+    EXPECT_EQ(prompter->messages[0].caption, "Launch error");
     EXPECT_EQ(window->panel->GetName().utf8_string(), "Choose game format") << "back on the home screen";
 }
 
