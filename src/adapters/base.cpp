@@ -21,10 +21,23 @@ namespace {
 constexpr std::size_t KEPT_HALF = ERROR_TEXT_LIMIT / 2;
 }
 
-std::optional<std::string> engine_start_failure(std::string_view engine, int return_code, bool our_front,
+std::optional<std::string> engine_failure_sentence(std::string_view engine, int return_code, bool our_front,
                                                 const std::string& raw_text) {
     const bool broken = (our_front && return_code == ENGINE_LOAD_FAILED_EXIT) || return_code == 126 ||
                         return_code == 127;
+    // An engine that asked for more memory than it may have (a game that
+    // prints without end gathers its text until then) says so in its own
+    // runtime's words.
+    const bool exhausted = our_front && return_code != 0 &&
+                           (raw_text.find("memory allocation of ") != std::string::npos ||
+                            raw_text.find("Cannot enlarge memory") != std::string::npos ||
+                            raw_text.find("Out of memory") != std::string::npos);
+    if (exhausted) {
+        debug_output_line("[Quillmere DEBUG][engine]", std::string(engine) + " engine out of memory (exit " +
+                                                           std::to_string(return_code) + "): " + raw_text);
+        return "The game was stopped: it used all the memory the " + std::string(engine) +
+               " engine may have, most likely by printing without end.";
+    }
     if (!broken) return std::nullopt;
     debug_output_line("[Quillmere DEBUG][engine]", std::string(engine) + " engine start failure (exit " +
                                                        std::to_string(return_code) + "): " + raw_text);

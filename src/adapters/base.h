@@ -134,12 +134,13 @@ public:
 // be loaded at all: its files are missing or damaged.
 inline constexpr int ENGINE_LOAD_FAILED_EXIT = 3;
 
-// The player's sentence for an interpreter that could not start: one of our
+// The player's sentence for an interpreter that could not start (one of our
 // fronts that ended with ENGINE_LOAD_FAILED_EXIT, or a launcher whose program
-// the shell could not find or run (126, 127). `engine` names the kind as the
-// sentence does ("Z-machine", "Glulx", "TADS"). Nothing for any other end.
-// The interpreter's own words go to the debug output alone.
-std::optional<std::string> engine_start_failure(std::string_view engine, int return_code, bool our_front,
+// the shell could not find or run: 126, 127) or whose engine ran out of
+// memory. `engine` names the kind as the sentence does ("Z-machine",
+// "Glulx", "TADS"). Nothing for any other end. The interpreter's own words
+// go to the debug output alone.
+std::optional<std::string> engine_failure_sentence(std::string_view engine, int return_code, bool our_front,
                                                 const std::string& raw_text);
 
 // The sentence for an engine launcher that is not there.

@@ -491,7 +491,7 @@ void FrotzAdapter::State::finish_run() {
         raw_error = text::strip(channel->errors.text());
     }
     std::string error_text = raw_error.empty() ? std::string() : enhance_frotz_error(raw_error, diagnostics);
-    if (std::optional<std::string> broken = engine_start_failure("Z-machine", return_code, our_front, raw_error))
+    if (std::optional<std::string> broken = engine_failure_sentence("Z-machine", return_code, our_front, raw_error))
         error_text = *broken;
     if (debug_enabled()) {
         debug("Frotz exit:",

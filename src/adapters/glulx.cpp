@@ -488,7 +488,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
                 }
                 error_text = error_text.empty() ? fatal : fatal + "\n" + error_text;
             }
-            if (std::optional<std::string> broken = engine_start_failure("Glulx", *exit_code, our_front, error_text))
+            if (std::optional<std::string> broken = engine_failure_sentence("Glulx", *exit_code, our_front, error_text))
                 error_text = *broken;
             on_exit(*exit_code, error_text);
             return;

@@ -99,7 +99,7 @@ struct TadsAdapter::State {
             errors_ended.wait_for(lock, ERROR_STREAM_GRACE, [this] { return errors_done; });
             error_text = text::strip(text::sanitize_utf8(error_bytes.text()));
         }
-        if (std::optional<std::string> broken = engine_start_failure("TADS", return_code, our_front, error_text))
+        if (std::optional<std::string> broken = engine_failure_sentence("TADS", return_code, our_front, error_text))
             error_text = *broken;
         if (!exit_reported.exchange(true) && on_exit) on_exit(return_code, error_text);
         if (failure) std::rethrow_exception(failure);

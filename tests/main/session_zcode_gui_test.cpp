@@ -161,5 +161,22 @@ TEST_F(ZcodeInTheWindow, AStoryFileCutShortIsToldInABox) {
     EXPECT_EQ(window->panel->GetName().utf8_string(), "Choose game format") << "back on the home screen";
 }
 
+TEST_F(ZcodeInTheWindow, AGameThatPrintsWithoutEndIsToldAsStillRunningAndCanBeStopped) {
+    const fs::path runaway = testing_support::compile_inform6("games/runaway.inf", games / "runaway.z5");
+    window->launch_game(runaway);
+    const std::string notice = "The game is still running and has not asked for input. To stop it, press Ctrl+Q.";
+    ASSERT_TRUE(pump_until(
+        [&] {
+            for (const auto& call : spoken->calls)
+                if (call.first == notice) return true;
+            return false;
+        },
+        std::chrono::seconds(40)));
+    prompter->answers = {true};
+    window->game_session->quit_game();
+    EXPECT_EQ(window->panel->GetName().utf8_string(), "Choose game format") << "back on the home screen";
+    EXPECT_FALSE(window->game_session->adapter);
+}
+
 }  // namespace
 }  // namespace quill
