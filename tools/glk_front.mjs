@@ -291,6 +291,23 @@ export function end_game(code = null) {
     process.stdout.write('', () => process.exit(chosen_exit_code ?? process.exitCode ?? 0))
 }
 
+// The most memory an engine may take. A game that prints without end and
+// never asks for input gathers its text inside the engine, which passes
+// nothing on until the game asks: without a bound it would take the
+// machine's memory with it. At the bound the engine's next allocation
+// fails and it ends, which the player tells as a game stopped for it.
+export const ENGINE_MEMORY_LIMIT = 512 * 1024 * 1024
+
+function bound_engine_memory() {
+    const grow = WebAssembly.Memory.prototype.grow
+    WebAssembly.Memory.prototype.grow = function (pages) {
+        if (this.buffer.byteLength + pages * 65536 > ENGINE_MEMORY_LIMIT) {
+            throw new RangeError(`The engine may not have more than ${ENGINE_MEMORY_LIMIT} bytes of memory.`)
+        }
+        return grow.call(this, pages)
+    }
+}
+
 // Loads the engine and starts the story. The engine ends the game by throwing
 // its exit status out of its last step; a reader that has gone (the player
 // stopped the game) ends it quietly; anything else ends the front with
@@ -306,6 +323,7 @@ export async function run_engine(name, story, glkote, dialog, failure) {
     process.stdout.on('error', finish)
     process.on('unhandledRejection', finish)
     process.on('uncaughtException', finish)
+    bound_engine_memory()
     let vm
     try {
         const engine = (await import(pathToFileURL(engine_path(name)).href)).default

@@ -301,6 +301,21 @@ TEST(FrotzWithTheEngine, AStoryWhoseNameIsNotUtf8PlaysByItsBytes) {
     EXPECT_THAT(play.until(PROMPT_PASSAGE), HasSubstr("Lantern Gallery"));
 }
 
+TEST(FrotzWithTheEngine, AGameThatPrintsWithoutEndIsStoppedAtTheEnginesMemoryBoundWithASentence) {
+    TempDir dir;
+    const fs::path story = testing_support::compile_inform6("games/runaway.inf", dir / "runaway.z5");
+    GameRecorder recorder;
+    FrotzAdapter adapter(ENGINE, recorder.output(), recorder.exit());
+    adapter.start(story, dir.path());
+    // The engine passes nothing on until the game asks; at its bound it ends.
+    ASSERT_TRUE(recorder.wait_for_exit(std::chrono::minutes(3)));
+    const GameRecord record = recorder.record();
+    ASSERT_EQ(record.exits.size(), 1u);
+    EXPECT_EQ(record.exits[0].error,
+              "The game was stopped: it used all the memory the Z-machine engine may have, most likely by printing "
+              "without end.");
+}
+
 // A program folder of its own whose launcher runs a copy of our fronts, with
 // the engine files as `lay_out` leaves them, or a Node.js that is not there.
 fs::path broken_engine_folder(const TempDir& dir, const std::string& node,
