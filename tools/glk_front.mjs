@@ -17,6 +17,24 @@ export function engine_path(name) {
     return path.join(here, '..', 'node_modules', 'emglken', 'build', name)
 }
 
+// The exit code of a front whose engine could not be loaded: its files are
+// missing or damaged. The player says so in its own words.
+export const ENGINE_LOAD_FAILED = 3
+
+// A path on the command line: "hex:" and the hexadecimal digits of its bytes
+// (how the player passes a name that is not UTF-8, which the arguments, read
+// as UTF-8, would change), or the path as it stands. `name` is the text the
+// engine is given, `file` what the front opens: the bytes as a Buffer where
+// they are not text.
+export function path_argument(arg) {
+    if (arg.startsWith('hex:')) {
+        const file = Buffer.from(arg.slice(4), 'hex')
+        return {name: file.toString(), file}
+    }
+    const name = path.resolve(arg)
+    return {name, file: name}
+}
+
 export function fail(message, code = 2) {
     process.stderr.write(message + '\n')
     process.exit(code)
@@ -461,6 +479,23 @@ export function end_game(code = null) {
     process.stdout.write('', () => process.exit(chosen_exit_code ?? process.exitCode ?? 0))
 }
 
+// The most memory an engine may take. A game that prints without end and
+// never asks for input gathers its text inside the engine, which passes
+// nothing on until the game asks: without a bound it would take the
+// machine's memory with it. At the bound the engine's next allocation
+// fails and it ends, which the player tells as a game stopped for it.
+export const ENGINE_MEMORY_LIMIT = 512 * 1024 * 1024
+
+function bound_engine_memory() {
+    const grow = WebAssembly.Memory.prototype.grow
+    WebAssembly.Memory.prototype.grow = function (pages) {
+        if (this.buffer.byteLength + pages * 65536 > ENGINE_MEMORY_LIMIT) {
+            throw new RangeError(`The engine may not have more than ${ENGINE_MEMORY_LIMIT} bytes of memory.`)
+        }
+        return grow.call(this, pages)
+    }
+}
+
 // Loads the engine and starts the story. The engine ends the game by throwing
 // its exit status out of its last step; a reader that has gone (the player
 // stopped the game) ends it quietly; anything else ends the front with
@@ -476,7 +511,13 @@ export async function run_engine(name, story, glkote, dialog, failure) {
     process.stdout.on('error', finish)
     process.on('unhandledRejection', finish)
     process.on('uncaughtException', finish)
-    const engine = (await import(pathToFileURL(engine_path(name)).href)).default
-    const vm = await engine()
+    bound_engine_memory()
+    let vm
+    try {
+        const engine = (await import(pathToFileURL(engine_path(name)).href)).default
+        vm = await engine()
+    } catch (error) {
+        fail(`${failure}: ${error && error.message ? error.message : error}`, ENGINE_LOAD_FAILED)
+    }
     vm.start({arguments: [story], Dialog: dialog, GlkOte: glkote})
 }

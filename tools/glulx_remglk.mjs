@@ -22,11 +22,13 @@
 //     in the main buffer window, before the text of the next update.
 import path from 'node:path'
 
-import {METRICS, end_game, fail, file_answerer, file_dialog, run_engine} from './glk_front.mjs'
+import {METRICS, end_game, fail, file_answerer, file_dialog, path_argument, run_engine} from './glk_front.mjs'
 
 const args = process.argv.slice(2).filter(arg => arg !== '--')
 if (args.length !== 1) fail('Usage: glulx_remglk STORY')
-const story = path.resolve(args[0])
+// The story by the name the engine is given; its file may be bytes that are no text.
+const {name: story, file: story_file} = path_argument(args[0])
+const aliases = new Map(story_file !== story ? [[story, story_file]] : [])
 
 // ------------------------------------------------------------ sound
 
@@ -68,7 +70,7 @@ function sound_operations(schannels) {
 // update carries it.
 const notices = []
 const tell = notice => notices.push(notice)
-const dialog = file_dialog(story, new Map(), tell)
+const dialog = file_dialog(story, aliases, tell)
 const file_answer = file_answerer(dialog, tell)
 // The file prompt the engine waits to have answered.
 let file_request = null

@@ -32,7 +32,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 
 import {
-    EngineLink, StandardInput, buffer_text, end_game, fail, file_answerer, file_dialog, file_question, read_start,
+    EngineLink, StandardInput, buffer_text, end_game, fail, file_answerer, file_dialog, file_question, path_argument, read_start,
     run_engine,
 } from './glk_front.mjs'
 
@@ -59,7 +59,7 @@ function parse_arguments(args) {
         story = arg
     }
     if (story === null) fail('Usage: tads_console [-plain] [-cs UTF-8] STORY')
-    return path.resolve(story)
+    return path_argument(story)
 }
 
 // ------------------------------------------------------------ the story's structure
@@ -127,8 +127,10 @@ function check_story(file) {
     if (problem) fail(`The TADS ${kind} game ${file} ${problem}, so it cannot be played.`, 1)
 }
 
-const story = parse_arguments(process.argv.slice(2))
-check_story(story)
+// The story by the name the engine is given; its file may be bytes that are no text.
+const {name: story, file: story_file} = parse_arguments(process.argv.slice(2))
+const aliases = new Map(story_file !== story ? [[story, story_file]] : [])
+check_story(story_file)
 
 // ------------------------------------------------------------ standard input
 
@@ -173,7 +175,7 @@ const input = new TadsInput(() => serve())
 
 const link = new EngineLink()
 const tell = notice => process.stdout.write(`\n[${notice}]\n\n`)
-const dialog = file_dialog(story, new Map(), tell)
+const dialog = file_dialog(story, aliases, tell)
 link.file_answer = file_answerer(dialog, tell)
 
 function serve() {

@@ -39,7 +39,7 @@
 import path from 'node:path'
 
 import {
-    EngineLink, StandardInput, buffer_text, end_game, fail, file_answerer, file_dialog, file_question, protocol_event,
+    EngineLink, StandardInput, buffer_text, end_game, fail, file_answerer, file_dialog, file_question, path_argument, protocol_event,
     read_start, run_engine,
 } from './glk_front.mjs'
 
@@ -57,18 +57,22 @@ function parse_arguments(args) {
         positional.push(arg)
     }
     if (positional.length < 1 || positional.length > 2) fail('Usage: dfrotz [options] STORY [RESOURCES]')
-    return positional.map(file => path.resolve(file))
+    return positional.map(path_argument)
 }
 
-const [story, resources] = parse_arguments(process.argv.slice(2))
+const [story_argument, resources] = parse_arguments(process.argv.slice(2))
+// The story by the name the engine is given; its file is story_file.
+const story = story_argument.name
+const story_file = story_argument.file
 // An unreadable story is told here; what the engine cannot play, it tells.
-read_start(story, 1)
+read_start(story_file, 1)
 
 // The engine looks for the story's sounds beside it under these names.
 const aliases = new Map()
-if (resources && resources !== story) {
+if (story_file !== story) aliases.set(story, story_file)
+if (resources && resources.name !== story) {
     const stem = story.slice(0, story.length - path.extname(story).length)
-    for (const suffix of ['.blb', '.blorb']) aliases.set(stem + suffix, resources)
+    for (const suffix of ['.blb', '.blorb']) aliases.set(stem + suffix, resources.file)
 }
 
 // ------------------------------------------------------------ the text's length
@@ -100,11 +104,11 @@ const WARNING = 'Warning: '
 function fatal_sentence(message) {
     let match
     if (/story file too small/.test(message)) {
-        if (read_start(story, 1).length === 0) return `The file ${story} is empty: it holds no Z-machine story.`
+        if (read_start(story_file, 1).length === 0) return `The file ${story} is empty: it holds no Z-machine story.`
         return `The file ${story} is too short to be a Z-machine story.`
     }
     if (/only z-code versions 1-8 are supported/.test(message)) {
-        const first = read_start(story, 1)[0]
+        const first = read_start(story_file, 1)[0]
         return `The file ${story} is not a Z-machine story: its first byte, ${first}, names no Z-machine version (1 to 8).`
     }
     if ((match = /reported size \((\d+)\) greater than file size \((\d+)\)/.exec(message))) {

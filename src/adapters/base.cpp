@@ -1,6 +1,10 @@
 #include "adapters/base.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
 #include <utility>
 
 #include "platform/process.h"
@@ -15,6 +19,63 @@ GameAdapter::GameAdapter(OutputCallback on_output, ExitCallback on_exit)
 
 namespace {
 constexpr std::size_t KEPT_HALF = ERROR_TEXT_LIMIT / 2;
+}
+
+std::optional<std::string> engine_failure_sentence(std::string_view engine, int return_code, bool our_front,
+                                                const std::string& raw_text) {
+    const bool broken = (our_front && return_code == ENGINE_LOAD_FAILED_EXIT) || return_code == 126 ||
+                        return_code == 127;
+    // An engine that asked for more memory than it may have (a game that
+    // prints without end gathers its text until then) says so in its own
+    // runtime's words.
+    const bool exhausted = our_front && return_code != 0 &&
+                           (raw_text.find("memory allocation of ") != std::string::npos ||
+                            raw_text.find("Cannot enlarge memory") != std::string::npos ||
+                            raw_text.find("Out of memory") != std::string::npos);
+    if (exhausted) {
+        debug_output_line("[Quillmere DEBUG][engine]", std::string(engine) + " engine out of memory (exit " +
+                                                           std::to_string(return_code) + "): " + raw_text);
+        return "The game was stopped: it used all the memory the " + std::string(engine) +
+               " engine may have, most likely by printing without end.";
+    }
+    if (!broken) return std::nullopt;
+    debug_output_line("[Quillmere DEBUG][engine]", std::string(engine) + " engine start failure (exit " +
+                                                       std::to_string(return_code) + "): " + raw_text);
+    return "The " + std::string(engine) +
+           " engine could not start: its files are missing or damaged. Run scripts/setup again.";
+}
+
+std::string missing_launcher(std::string_view engine, const std::filesystem::path& launcher) {
+    return "The " + std::string(engine) + " engine could not start: its launcher " + launcher.string() +
+           " is missing. Run scripts/setup again.";
+}
+
+void debug_output_line(std::string_view prefix, std::string_view text) {
+    const char* value = std::getenv("QUILLMERE_DEBUG");
+    if (!value || std::string_view(value) != "1") return;
+    try {
+        static std::mutex output_mutex;
+        const std::string line = std::string(prefix) + " " + std::string(text) + "\n";
+        std::lock_guard lock(output_mutex);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    } catch (...) {
+        // Debug output never disturbs the game.
+    }
+}
+
+std::string front_path_argument(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const std::string bytes = ec ? path.native() : absolute.native();
+    if (text::is_valid_utf8(bytes)) return path.native();
+    static const char HEX[] = "0123456789abcdef";
+    std::string out = "hex:";
+    for (unsigned char c : bytes) {
+        out += HEX[c >> 4];
+        out += HEX[c & 0x0F];
+    }
+    return out;
 }
 
 void BoundedErrorText::append(std::string_view bytes) {

@@ -130,6 +130,32 @@ public:
     virtual void activate_hyperlink(int window, int value) = 0;
 };
 
+// The exit code with which our engine fronts end when their engine cannot
+// be loaded at all: its files are missing or damaged.
+inline constexpr int ENGINE_LOAD_FAILED_EXIT = 3;
+
+// The player's sentence for an interpreter that could not start (one of our
+// fronts that ended with ENGINE_LOAD_FAILED_EXIT, or a launcher whose program
+// the shell could not find or run: 126, 127) or whose engine ran out of
+// memory. `engine` names the kind as the sentence does ("Z-machine",
+// "Glulx", "TADS"). Nothing for any other end. The interpreter's own words
+// go to the debug output alone.
+std::optional<std::string> engine_failure_sentence(std::string_view engine, int return_code, bool our_front,
+                                                const std::string& raw_text);
+
+// The sentence for an engine launcher that is not there.
+std::string missing_launcher(std::string_view engine, const std::filesystem::path& launcher);
+
+// A line of the debug output (QUILLMERE_DEBUG=1, which --debug sets):
+// prefix, a blank and the text, on standard output. Never throws.
+void debug_output_line(std::string_view prefix, std::string_view text);
+
+// The argument that names a path to one of our engine fronts: the path as
+// it stands when it is UTF-8, else "hex:" and the hexadecimal digits of its
+// bytes, which the front turns back into those bytes (it reads its
+// arguments as UTF-8, which would change the name).
+std::string front_path_argument(const std::filesystem::path& path);
+
 // Common interface for command-line interactive-fiction engines.
 //
 // An adapter serves one run of one story file: constructed (nothing started),

@@ -20,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "adapters/blorb_story.h"
+#include "adapters/story_check.h"
 #include "platform/threads.h"
 #include "util/errors.h"
 #include "util/json_file.h"
@@ -262,16 +263,6 @@ StoryDiagnostics inspect_story_file(const fs::path& game_path) {
     return diagnostics;
 }
 
-std::string grouped_thousands(std::uintmax_t number) {
-    std::string digits = std::to_string(number);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
 // What a Blorb file without a usable Z-code story holds instead; nothing
 // when it holds one.
 std::optional<std::string> blorb_without_zcode(const StoryDiagnostics& diagnostics) {
@@ -411,6 +402,7 @@ struct FrotzAdapter::State {
     StoryDiagnostics diagnostics;
     std::atomic<bool> char_mode{false};
     LineEnds line_ends = LineEnds::WRAPPED;  // set once by start, before any thread runs
+    bool our_front = false;                  // likewise: the interpreter is one of our engine fronts
 
     // Held while a callback other than on_exit runs, so that stop can promise
     // that none runs after it returns. Re-entrant: a callback may call stop.
@@ -531,6 +523,8 @@ void FrotzAdapter::State::finish_run() {
         raw_error = text::strip(channel->errors.text());
     }
     std::string error_text = raw_error.empty() ? std::string() : enhance_frotz_error(raw_error, diagnostics);
+    if (std::optional<std::string> broken = engine_failure_sentence("Z-machine", return_code, our_front, raw_error))
+        error_text = *broken;
     if (debug_enabled()) {
         debug("Frotz exit:",
               dump(json{{"return_code", return_code}, {"raw_error", raw_error}, {"enhanced_error", error_text}}));
@@ -648,15 +642,20 @@ void FrotzAdapter::start(const fs::path& game_path_given, const fs::path& workin
 
     state.diagnostics = inspect_story_file(game_path);
     if (debug_enabled()) debug("story diagnostics:", dump(state.diagnostics));
-    if (!is_file(executable)) throw NotFoundError("Frotz was not found at " + executable.string());
+    if (!is_file(executable)) throw NotFoundError(missing_launcher("Z-machine", executable));
     if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+    if (std::optional<std::string> problem = story_file_problem(game_path)) throw ValueError(*problem);
     state.line_ends = interpreter_line_ends(executable);
+    state.our_front = state.line_ends == LineEnds::PARAGRAPHS;
 
     std::optional<fs::path> resource = find_resource_blorb(game_path);
     std::vector<std::string> argv = {executable.string()};
     argv.insert(argv.end(), FROTZ_OPTIONS.begin(), FROTZ_OPTIONS.end());
-    argv.push_back(game_path.string());
-    if (resource && *resource != game_path) argv.push_back(resource->string());
+    const auto path_argument = [&](const fs::path& path) {
+        return state.our_front ? front_path_argument(path) : path.string();
+    };
+    argv.push_back(path_argument(game_path));
+    if (resource && *resource != game_path) argv.push_back(path_argument(*resource));
 
     {
         std::lock_guard lock(state.channel->errors_mutex);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "adapters/registry.h"
+#include "adapters/story_check.h"
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "util/errors.h"
@@ -296,6 +297,7 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
     SoundManagerFactory sound_manager_factory;
     std::string story_name;
     fs::path story_path;
+    bool our_front = false;  // set once by start: the interpreter is one of our engine fronts
 
     // Set once by start, before any other thread exists.
     std::unique_ptr<platform::Process> process;
@@ -486,6 +488,8 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
                 }
                 error_text = error_text.empty() ? fatal : fatal + "\n" + error_text;
             }
+            if (std::optional<std::string> broken = engine_failure_sentence("Glulx", *exit_code, our_front, error_text))
+                error_text = *broken;
             on_exit(*exit_code, error_text);
             return;
         }
@@ -892,15 +896,16 @@ bool RemGlkAdapter::supports(const fs::path& game_path) { return adapter_support
 void RemGlkAdapter::start(const fs::path& game_path, const fs::path& working_directory) {
     Core& core = *_core;
     std::error_code ec;
-    if (!fs::exists(executable, ec)) {
-        throw NotFoundError("The Glulx engine was not found at " + executable.string() +
-                            ". Install remglk-glulxe in the engines folder.");
-    }
+    if (!fs::exists(executable, ec)) throw NotFoundError(missing_launcher("Glulx", executable));
     if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+    if (std::optional<std::string> problem = story_file_problem(game_path)) throw ValueError(*problem);
+    core.our_front = interpreter_line_ends(executable) == LineEnds::PARAGRAPHS;
     platform::ProcessOptions options;
     options.working_folder = working_directory;
     core.process = std::make_unique<platform::Process>(
-        std::vector<std::string>{executable.string(), game_path.string()}, options);
+        std::vector<std::string>{executable.string(),
+                                 core.our_front ? front_path_argument(game_path) : game_path.string()},
+        options);
     core.story_name = game_path.filename().string();
     core.story_path = game_path;
 

@@ -102,7 +102,8 @@ fs::path AdapterRegistry::_frotz_engine() const {
     fs::path modern = _engine(FROTZ_ENGINE);
     fs::path fallback = _engine(FROTZ_32BIT_ENGINE);
     if (is_32bit_windows()) return is_file(fallback) ? fallback : modern;
-    return is_file(modern) ? modern : fallback;
+    // With neither there, the launcher the build writes is the one named.
+    return is_file(modern) || !is_file(fallback) ? modern : fallback;
 }
 
 fs::path AdapterRegistry::_tads_engine(const std::string& folded_suffix) const {

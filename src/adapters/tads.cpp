@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "adapters/output_parser.h"
+#include "adapters/registry.h"
+#include "adapters/story_check.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/threads.h"
@@ -45,6 +47,7 @@ struct TadsAdapter::State {
     std::shared_ptr<platform::Process> process;  // set once by start, before any thread runs
     InterpreterInput input;
     LineEnds line_ends = LineEnds::WRAPPED;  // set once by start, before any thread runs
+    bool our_front = false;                  // likewise: the runner is one of our engine fronts
 
     // Held while on_output runs, so that stop can promise that it runs no
     // more once stop has returned. Re-entrant: on_output may call stop.
@@ -96,6 +99,8 @@ struct TadsAdapter::State {
             errors_ended.wait_for(lock, ERROR_STREAM_GRACE, [this] { return errors_done; });
             error_text = text::strip(text::sanitize_utf8(error_bytes.text()));
         }
+        if (std::optional<std::string> broken = engine_failure_sentence("TADS", return_code, our_front, error_text))
+            error_text = *broken;
         if (!exit_reported.exchange(true) && on_exit) on_exit(return_code, error_text);
         if (failure) std::rethrow_exception(failure);
     }
@@ -152,18 +157,18 @@ bool TadsAdapter::supports(const fs::path& game_path) { return adapter_supports(
 void TadsAdapter::start(const fs::path& game_path, const fs::path& working_directory) {
     State& state = *_state;
     if (state.process) throw StateError("This game has already been started.");
-    if (!is_file(executable)) {
-        throw NotFoundError("The TADS engine was not found at " + executable.string() + ". Use " + TADS3_ENGINE +
-                            " for .t3 games, or " + TADS2_ENGINE + "/" + TADS2_OLDER_ENGINE +
-                            " for .gam games, in the engines folder.");
-    }
+    if (!is_file(executable)) throw NotFoundError(missing_launcher("TADS", executable));
     if (!is_file(game_path)) throw NotFoundError("The game was not found at " + game_path.string());
+    if (std::optional<std::string> problem = story_file_problem(game_path)) throw ValueError(*problem);
     state.line_ends = interpreter_line_ends(executable);
+    state.our_front = state.line_ends == LineEnds::PARAGRAPHS;
+    const fs::path story = platform::absolute_path(game_path);
 
     platform::ProcessOptions options;
     options.working_folder = platform::absolute_path(working_directory);
     auto process = std::make_shared<platform::Process>(
-        std::vector<std::string>{executable.string(), "-plain", "-cs", "UTF-8", platform::absolute_path(game_path).string()},
+        std::vector<std::string>{executable.string(), "-plain", "-cs", "UTF-8",
+                                 state.our_front ? front_path_argument(story) : story.string()},
         options);
     state.process = process;
 

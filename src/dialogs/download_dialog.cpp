@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
@@ -40,15 +41,21 @@ DownloadDialog::DownloadDialog(wxWindow* parent, const std::filesystem::path& de
     platform::set_accessible_name(this, TITLE);
     progress = new FocusableGauge(this, 100);
     platform::set_accessible_name(progress, GAUGE_NAME);
+    // Escape presses it: the dialog's escape answer is its Cancel button.
+    cancel_button = new wxButton(this, wxID_CANCEL, wx_text("Cancel"));
+    platform::set_accessible_name(cancel_button, "Cancel");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(progress, 1, wxEXPAND | wxALL, 5);
+    sizer->Add(cancel_button, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     SetSizerAndFit(sizer);
+    SetEscapeId(wxID_CANCEL);
 
     progress->SetFocus();
     CallAfter([this] { progress->SetFocus(); });
 
     Bind(wxEVT_TIMER, &DownloadDialog::check_download, this, timer.GetId());
     Bind(wxEVT_CLOSE_WINDOW, &DownloadDialog::on_close, this);
+    cancel_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { _cancel(); });
 
     start_download_worker(_transfer);
     timer.Start(DOWNLOAD_POLL_MILLISECONDS);
@@ -99,7 +106,9 @@ void DownloadDialog::_check() {
     }
 }
 
-void DownloadDialog::on_close(wxCloseEvent&) {
+void DownloadDialog::on_close(wxCloseEvent&) { _cancel(); }
+
+void DownloadDialog::_cancel() {
     timer.Stop();
     // Nobody will use what it fetches now; it removes its partial file.
     _transfer->cancel();

@@ -1,11 +1,12 @@
 #pragma once
 // The download dialog: one file fetched from a web address while the user
-// hears and sees a progress gauge. The transfer runs on a worker thread; the
+// hears and sees a progress gauge, with a Cancel button (Escape) that stops it. The transfer runs on a worker thread; the
 // dialog polls the state it shares with it.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/timer.h>
@@ -30,6 +31,8 @@ public:
     int returncode = 0;
 
     wxGauge* progress = nullptr;
+    // Stops the transfer and closes the dialog, as a close request does.
+    wxButton* cancel_button = nullptr;
     wxTimer timer;
 
     const std::shared_ptr<DownloadTransfer>& transfer() const { return _transfer; }
@@ -39,6 +42,7 @@ public:
 
 private:
     void _check();
+    void _cancel();
     void _end(int id);
 
     std::shared_ptr<DownloadTransfer> _transfer;

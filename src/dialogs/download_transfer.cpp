@@ -71,9 +71,12 @@ void DownloadTransfer::_transfer(const fs::path& partial) {
     std::unique_ptr<platform::NewFile> file;
     std::uint64_t declared = 0;
     std::uint64_t received = 0;
+    bool encoded = false;
     http::StreamCallbacks callbacks;
     callbacks.on_head = [&](const http::ResponseHead& head) {
         declared = declared_length(head, uri);
+        const std::optional<std::string> encoding = head.header("content-encoding");
+        encoded = encoding && text::casefold(text::strip(*encoding)) != "identity";
         file = std::make_unique<platform::NewFile>(partial);
     };
     callbacks.on_data = [&](std::string_view piece) {
@@ -87,6 +90,12 @@ void DownloadTransfer::_transfer(const fs::path& partial) {
     };
     callbacks.on_progress = [&](const http::Progress&) { return !cancelled(); };
     http::get_stream(uri, callbacks, _network);
+    if (cancelled()) throw http::TransferCancelled();
+    // A body delivered decoded may differ from the length of its encoded
+    // form; a plain one shorter than it was said to be is cut short.
+    if (declared != 0 && received < declared && !encoded)
+        throw http::NetworkError("The download from " + uri + " was cut short: " + std::to_string(received) +
+                                 " of its " + std::to_string(declared) + " bytes arrived.");
     if (!file) file = std::make_unique<platform::NewFile>(partial);
     file->close();
     if (cancelled()) throw http::TransferCancelled();

@@ -9,6 +9,15 @@
 
 namespace quill {
 
+namespace {
+MessageBoxSpeaker& speaker() {
+    static MessageBoxSpeaker installed;
+    return installed;
+}
+}  // namespace
+
+void set_message_box_speaker(MessageBoxSpeaker speaker_) { speaker() = std::move(speaker_); }
+
 int message_box(wxWindow* parent, const std::string& text, const std::string& caption, long style,
                 const std::string& name) {
     wxMessageDialog dialog(parent, wx_text(text), wx_text(caption), style);
@@ -21,6 +30,7 @@ int message_box(wxWindow* parent, const std::string& text, const std::string& ca
             if (box) platform::set_accessible_name(box.get(), name);
         });
     }
+    if (speaker() && !(style & (wxYES_NO | wxCANCEL))) speaker()(caption, text);
     switch (dialog.ShowModal()) {
         case wxID_YES:
             return wxYES;

@@ -1,11 +1,19 @@
 #pragma once
 // A native message box that a screen reader announces by its caption: the
 // toolkit's own names it only by its kind ("Information", "Error").
+#include <functional>
 #include <string>
 
 class wxWindow;
 
 namespace quill {
+
+// Speaks a box that tells something (one with OK alone, no question) as it
+// opens, where nothing else would read it out. The player's main window sets
+// it for the boxes it shows outside play while no screen reader runs; empty
+// by default. GUI thread only.
+using MessageBoxSpeaker = std::function<void(const std::string& caption, const std::string& text)>;
+void set_message_box_speaker(MessageBoxSpeaker speaker);
 
 // wxMessageBox's styles and answers (wxOK, wxYES_NO with an icon; wxYES, wxNO, wxOK).
 // The box is named name, or its caption when name is empty.

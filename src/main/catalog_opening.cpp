@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "adapters/story_check.h"
 #include "dialogs/package_contents.h"
 #include "main/startup.h"
 #include "services/prompter.h"
@@ -17,6 +18,8 @@ namespace {
 const char* const ZIP_TITLE = "Catalogue ZIP";
 const char* const SOURCE_SUFFIX = ".source.json";
 const char* const SOURCE_KEY = "download_url";
+// Past this many numbered names the folder is taken to refuse every name.
+constexpr int MOST_NUMBERED_NAMES = 10000;
 
 std::vector<std::string> names_to_keep(const std::vector<PackageMember>& members, const std::string& selected_game,
                                        std::string_view retention) {
@@ -59,6 +62,27 @@ bool needs_download(const fs::path& download, const std::string& uri) {
     return found == record->end() || !found->is_string() || found->get<std::string>() != uri;
 }
 
+fs::path download_destination(const fs::path& folder, const std::string& name, const std::string& uri) {
+    std::string candidate = name;
+    for (int counter = 2;; ++counter) {
+        const fs::path path = folder / candidate;
+        if (!program_file_name(candidate)) {
+            if (!name_taken(path)) return path;
+            std::error_code ec;
+            if (fs::is_regular_file(path, ec) && !needs_download(path, uri)) return path;
+        }
+        if (counter > MOST_NUMBERED_NAMES)
+            throw IoError("No free name for " + name + " could be found in " + folder.string() + ".");
+        candidate = numbered_name(name, counter);
+    }
+}
+
+void discard_download(const fs::path& download) {
+    std::error_code ignored;
+    fs::remove(download, ignored);
+    fs::remove(download_source_file(download), ignored);
+}
+
 void remember_download_source(const fs::path& download, const std::string& uri) {
     ordered_json record = ordered_json::object();
     record[SOURCE_KEY] = uri;
@@ -82,9 +106,21 @@ void CatalogGameOpener::_error(const std::string& message, const std::string& ti
     _dialogs.prompter->message(message, title, MessageKind::FAILURE);
 }
 
-bool CatalogGameOpener::_fetch(const fs::path& destination, const std::string& uri) {
-    if (!needs_download(destination, uri)) return true;
+bool CatalogGameOpener::_fetch(const fs::path& destination, const std::string& uri, const DownloadCheck& check) {
+    if (!needs_download(destination, uri)) {
+        if (!check(destination)) return true;
+        // Kept before downloads were checked, or damaged since: this
+        // address's file is fetched afresh.
+        discard_download(destination);
+    }
     if (_dialogs.download(destination, uri) != 1) return false;
+    if (const std::optional<std::string> problem = check(destination)) {
+        discard_download(destination);
+        _error("The downloaded file was not kept: it is not a whole game that can be played.\n\n" + *problem +
+                   "\n\nThe address was " + uri + ".",
+               "Download failed");
+        return false;
+    }
     try {
         remember_download_source(destination, uri);
     } catch (const Error&) {
@@ -99,12 +135,19 @@ void CatalogGameOpener::open_catalog_game(const CatalogGame& game) {
         _open_catalog_zip(game);
         return;
     }
-    const fs::path destination = _save_directory / safe_filename(game.filename);
-    if (destination.extension().empty()) {
+    const std::string name = safe_filename(game.filename);
+    if (fs::path(name).extension().empty()) {
         _error("This catalogue entry has no game-file extension.", "Catalogue error");
         return;
     }
-    if (!_fetch(destination, game.download_url)) return;
+    if (text::casefold(name).ends_with(".sav")) {
+        _error(name + " was not downloaded: in the save folder it would be taken for one of your saved games.",
+               "Catalogue error");
+        return;
+    }
+    const fs::path destination = download_destination(_save_directory, name, game.download_url);
+    const auto check = [](const fs::path& file) { return story_file_problem(file, StoryCheck::MUST_BE_STORY); };
+    if (!_fetch(destination, game.download_url, check)) return;
     _dialogs.launch_game(destination);
 }
 
@@ -116,7 +159,15 @@ void CatalogGameOpener::_open_catalog_zip(const CatalogGame& game) {
     std::string archive_name = safe_filename(game.filename);
     if (!text::casefold(archive_name).ends_with(".zip")) archive_name += ".zip";
     const fs::path archive = packages / archive_name;
-    if (!_fetch(archive, game.download_url)) return;
+    const auto readable = [](const fs::path& file) -> std::optional<std::string> {
+        try {
+            inspect_zip(file);
+            return std::nullopt;
+        } catch (const std::exception& e) {
+            return std::string("It is no ZIP package that can be read: ") + e.what();
+        }
+    };
+    if (!_fetch(archive, game.download_url, readable)) return;
 
     std::vector<PackageMember> members;
     try {

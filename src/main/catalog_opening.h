@@ -6,7 +6,9 @@
 // free of the GUI toolkit; the main window gives it its dialogs.
 //
 // Downloads are reused only while they are known to come from the same
-// address: each keeps its address in a small file beside it.
+// address: each keeps its address in a small file beside it. A download
+// never takes the place of a file that did not come from its address, and
+// is kept only when it is whole.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,6 +33,14 @@ std::filesystem::path download_source_file(const std::filesystem::path& download
 // Whether the file has to be fetched from uri: it is missing, came from
 // another address, or from one that was never remembered.
 bool needs_download(const std::filesystem::path& download, const std::string& uri);
+// Where a story downloaded from uri is put in folder: under `name` (a safe
+// file name), or the first numbered name ("tiny (2).z5") that is free or
+// already holds the file from that address. A name taken by anything else,
+// or one of the program's own (program_file_name), is never chosen.
+std::filesystem::path download_destination(const std::filesystem::path& folder, const std::string& name,
+                                           const std::string& uri);
+// Removes a download and the record of its address; what cannot be removed stays.
+void discard_download(const std::filesystem::path& download);
 // Remembers beside the file that it came from uri. Throws IoError.
 void remember_download_source(const std::filesystem::path& download, const std::string& uri);
 
@@ -66,9 +76,13 @@ public:
     static std::string _member_format_label(std::string_view game_format);
 
 private:
-    // Fetches the file unless it is present from the same address; false
-    // when there is nothing to open (the dialog has said why, if anything).
-    bool _fetch(const std::filesystem::path& destination, const std::string& uri);
+    // What is wrong with a downloaded file, or nothing when it is whole.
+    using DownloadCheck = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+    // Fetches the file unless it is present, whole, from the same address.
+    // A download that fails the check is removed, nothing is remembered of
+    // it and the user is told why. False when there is nothing to open (the
+    // user has been told why, if anything).
+    bool _fetch(const std::filesystem::path& destination, const std::string& uri, const DownloadCheck& check);
     void _error(const std::string& message, const std::string& title);
 
     std::filesystem::path _save_directory;

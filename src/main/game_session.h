@@ -257,6 +257,8 @@ public:
     std::int64_t game_generation() const { return _game_generation; }
     // The game screen is the panel on show.
     bool game_screen_active() const { return _game_screen_active; }
+    // A box now shown is one the session speaks itself: the end of a game.
+    bool telling_end() const { return _telling_end; }
     // The game has asked for input since the last command went to it.
     bool at_prompt() const { return _at_prompt; }
     // "line", "char" or what else the game last said it waits for.
@@ -313,6 +315,15 @@ private:
     void _answer_file_question(const std::string& name);
     // While the game asks for a file name, says so and answers true.
     bool _refused_for_file_question();
+    // Commands sent while the game was still busy with an earlier one, with
+    // their launch's generation: each opens its turn and is echoed when the
+    // game's next prompt takes it, so that it stands above its own reply.
+    std::deque<std::pair<std::int64_t, std::string>> _echoes_owed;
+    // Opens the command's turn and echoes it in the output.
+    void _echo_command(const std::string& command);
+    // At a prompt: the oldest owed command is the game's answer to it; true
+    // when there was one (the prompt is answered, the game busy again).
+    bool _take_owed_echo();
     // What the game said last, or "" before it has said anything.
     std::string _last_passage() const;
     // Speaks game text without interrupting; during the opening pause the
@@ -379,6 +390,8 @@ private:
     };
     std::optional<PendingEnd> _pending_end;
     std::unique_ptr<OneShotTimer> _end_box_timer;
+    // While _tell_end shows its box: the session has spoken it already.
+    bool _telling_end = false;
     // A terminal status line ("Score: 3  Moves: 7"), never a guessed room name.
     static bool _looks_like_frotz_status(const std::string& text);
 
@@ -424,6 +437,10 @@ private:
     std::unique_ptr<OneShotTimer> _mode_prompt_timer;
     // The passages of the game's text since the last input went to it.
     std::size_t _passages_since_input = 0;
+    // Tells the user once that the game is still busy (and how to stop it)
+    // when no prompt has taken the current request a while after it began.
+    void _watch_for_busy_game();
+    std::unique_ptr<OneShotTimer> _busy_notice_timer;
     // Arms the wait of an input mode, `waited` milliseconds into it; a test
     // run's requests wait as the player's do.
     void _wait_for_mode_prompt(const std::string& mode, int waited);

@@ -88,13 +88,18 @@ void GameSession::_send_next_queued() {
     _release_owed = false;
     const std::string command = command_queue.front();
     command_queue.pop_front();
-    session.begin_turn(command);
-    if (GameScreenView* view = _view()) view->append_output("> " + command + "\n");
-    _flush_automatic_transcript();
+    const std::string word = text::casefold(command);
+    const bool own = word == "quit" || word == "save" || word == "restore";
+    // Typed ahead while the game still works on the last command: the game
+    // reads it at its next prompt, where it is echoed.
+    const bool busy = !_echoes_owed.empty() || (!_at_prompt && !_prompt_taken && _passages_since_input == 0);
+    if (!own && !_test_run && busy)
+        _echoes_owed.emplace_back(_game_generation, command);
+    else
+        _echo_command(command);
 
     // The player's own quit, save and restore: never written to the interpreter.
-    const std::string word = text::casefold(command);
-    if (word == "quit" || word == "save" || word == "restore") {
+    if (own) {
         command_queue.clear();
         if (word == "quit") {
             quit_game();

@@ -9,6 +9,10 @@
 
 namespace quill {
 
+namespace {
+const char* const GAME_ENDED = "The game ended.";
+}  // namespace
+
 void GameSession::game_exited(std::optional<int> return_code, const std::string& error_text,
                               std::optional<std::int64_t> generation) {
     if (stale(generation, _game_generation)) return;
@@ -38,6 +42,8 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     _game_screen_active = false;
     // Its interpreter has already ended: dropped, not stopped.
     adapter.reset();
+    _busy_notice_timer.reset();
+    _echoes_owed.clear();
     _file_prompts->release_all();
     command_queue.clear();
     _file_question.reset();
@@ -48,7 +54,12 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
         _tell_end("The interpreter stopped with exit code " + code_text + ".", "Interpreter stopped",
                   MessageKind::INFORMATION);
     else
+    {
+        // Without it a game that ends at once, having said nothing, would
+        // leave the user on the home screen in silence.
+        _services.speech.speak(GAME_ENDED);
         _services.window.show_home_screen();
+    }
 }
 
 void GameSession::quit_game(bool confirm) {
@@ -70,6 +81,8 @@ void GameSession::_close_game() {
     _input_sent();
     _file_question.reset();
     _release_owed = false;
+    _busy_notice_timer.reset();
+    _echoes_owed.clear();
     _input_mode = INPUT_MODE_LINE;
     _status_text.clear();
     _hyperlink_items.clear();
@@ -153,7 +166,15 @@ void GameSession::_show_pending_end() {
     if (!_pending_end) return;
     const PendingEnd end = std::move(*_pending_end);
     _pending_end.reset();
-    _services.prompter.message(end.text, end.caption, end.kind);
+    // The session has spoken it already: the box is not spoken again.
+    _telling_end = true;
+    try {
+        _services.prompter.message(end.text, end.caption, end.kind);
+    } catch (...) {
+        _telling_end = false;
+        throw;
+    }
+    _telling_end = false;
     if (end.generation == _game_generation) _services.window.show_home_screen();
 }
 

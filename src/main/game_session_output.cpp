@@ -18,6 +18,11 @@ constexpr const char* PROMPT_ANNOUNCEMENT = "Prompt";
 constexpr const char* NOTHING_STORED = "There is no output stored for that position.";
 constexpr int OPENING_SPEECH_PAUSE_MS = 500;
 constexpr std::size_t LONGEST_STATUS_LINE = 240;
+// How long a game may work on an input, or on its start, before the user is
+// told that it is still running: far longer than a turn takes, so that it
+// is heard only of a game that prints without end or has stopped reading.
+constexpr int BUSY_NOTICE_MS = 10000;
+constexpr const char* BUSY_NOTICE = "The game is still running and has not asked for input. To stop it, press Ctrl+Q.";
 
 // Only the status lines a terminal interpreter prints are taken, by their
 // shape: fields such as "Score: 3" (a known name, a number) and nothing else,
@@ -42,6 +47,7 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
     }
     const std::string cleaned = text::strip(passage);
     if (cleaned == PROMPT_PASSAGE) {
+        if (_take_owed_echo()) return;
         // At a prompt, whether or not the request was taken already.
         _at_prompt = true;
         if (_test_run)
@@ -68,11 +74,30 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
         if (_should_speak(spoken)) _speak_game_text(spoken);
     }
     if (carries_prompt) {
+        if (_take_owed_echo()) return;
         if (_test_run)
             _test_prompt_ready(INPUT_MODE_LINE, "text");
         else
             _text_prompt();
     }
+}
+
+void GameSession::_echo_command(const std::string& command) {
+    session.begin_turn(command);
+    if (GameScreenView* view = _view()) view->append_output("> " + command + "\n");
+    _flush_automatic_transcript();
+}
+
+bool GameSession::_take_owed_echo() {
+    while (!_echoes_owed.empty() && _echoes_owed.front().first != _game_generation) _echoes_owed.pop_front();
+    if (_echoes_owed.empty() || _test_run) return false;
+    const std::string command = std::move(_echoes_owed.front().second);
+    _echoes_owed.pop_front();
+    _echo_command(command);
+    // The game reads it at once: a new request, and no prompt to announce.
+    _at_prompt = false;
+    _input_sent();
+    return true;
 }
 
 void GameSession::_text_prompt() {
@@ -183,6 +208,7 @@ void GameSession::_mode_prompt_waited(const std::string& mode) {
 void GameSession::_take_prompt(bool line) {
     _prompt_taken = true;
     _prompt_line = line;
+    _busy_notice_timer.reset();
     _at_prompt = true;
     _speak_held_status();
     if (_services.settings.speak_prompts) _speak_game_text(PROMPT_ANNOUNCEMENT);
@@ -208,6 +234,23 @@ void GameSession::_begin_request() {
 void GameSession::_input_sent() {
     _begin_request();
     _passages_since_input = 0;
+    _watch_for_busy_game();
+}
+
+void GameSession::_watch_for_busy_game() {
+    _busy_notice_timer.reset();
+    if (_test_run) return;
+    // The request names the game too: it only ever grows, and every launch
+    // begins a new one.
+    const std::uint64_t request = _inputs_sent;
+    try {
+        _busy_notice_timer = _services.timers.start_once(BUSY_NOTICE_MS, [this, request] {
+            if (request != _inputs_sent || _prompt_taken || !_game_screen_active || !adapter || _test_run) return;
+            _services.speech.speak(BUSY_NOTICE);
+        });
+    } catch (const std::exception&) {
+        // Without a timer the game plays on; only the notice is missed.
+    }
 }
 
 bool GameSession::_looks_like_frotz_status(const std::string& text) {

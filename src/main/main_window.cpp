@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "creator_ui/hub/creator_entry.h"
 #include "dialogs/alias_dialog.h"
@@ -19,6 +20,7 @@
 #include "gui/announcer.h"
 #include "gui/focus_utils.h"
 #include "gui/labelled_controls.h"
+#include "gui/message_box.h"
 #include "gui/window_closing.h"
 #include "gui/wx_text.h"
 #include "main/game_screen.h"
@@ -27,6 +29,7 @@
 #include "main/startup.h"
 #include "main/window_commands.h"
 #include "platform/accessibility.h"
+#include "platform/screen_reader.h"
 #include "platform/windows.h"
 #include "services/speech.h"
 #include "services/unreadable_file.h"
@@ -89,6 +92,14 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
             const std::shared_ptr<gui::ScreenReaderSpeech> alive = reader.lock();
             return alive && alive->speak(text, interrupt);
         });
+    // Outside play, with no screen reader to read them, the player's own
+    // alerts are spoken; the end of a game speaks its box itself.
+    set_message_box_speaker([self = wxWeakRef<MainWindow>(this), speech = _options.speech](
+                                const std::string& caption, const std::string& text) {
+        if (!self || !self->game_session || self->game_session->adapter || self->game_session->telling_end()) return;
+        if (platform::screen_reader_running()) return;
+        speech->speak(caption + ". " + text::join(text::split_whitespace(text), " "));
+    });
     game_session = std::make_unique<GameSession>(SessionServices{
         .save_directory = save_directory,
         .settings = settings,

@@ -123,17 +123,6 @@ void remove_quietly(const fs::path& path) {
     fs::remove(path, ignored);
 }
 
-// Anything at all under that name, a broken link included.
-bool name_taken(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return true;
-    return fs::exists(status);
-}
-
-std::string with_number(const std::string& stem, const std::string& extension, int counter) {
-    return stem + " (" + std::to_string(counter) + ")" + extension;
-}
 
 // What the program itself keeps in the save folder, case-folded.
 const std::set<std::string, std::less<>> PROGRAM_FILES = {
@@ -218,6 +207,20 @@ std::vector<PackageMember> inspect_zip(const fs::path& path) {
     return members;
 }
 
+bool name_taken(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return true;
+    return fs::exists(status);
+}
+
+std::string numbered_name(std::string_view base, int counter) {
+    const std::size_t dot = extension_start(base);
+    const std::string_view stem = dot == std::string_view::npos ? base : base.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : base.substr(dot);
+    return std::string(stem) + " (" + std::to_string(counter) + ")" + std::string(extension);
+}
+
 bool program_file_name(std::string_view base) {
     const std::string folded = text::casefold(base);
     return PROGRAM_FILES.count(folded) > 0 || folded.ends_with(DOWNLOAD_RECORD_SUFFIX) ||
@@ -278,16 +281,13 @@ std::map<std::string, fs::path> extract_members(const fs::path& zip_path, const 
         if (found == lookup.end()) continue;
         const std::string base = text::strip(parts->back());
         if (base.empty() || refusal_for_member(name)) continue;
-        const std::size_t dot = extension_start(base);
-        const std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
-        const std::string extension = dot == std::string::npos ? std::string() : base.substr(dot);
 
         std::string candidate = base;
         int counter = 2;
         auto next_free = [&] {
             while (used.count(text::casefold(candidate)) || program_file_name(candidate) ||
                    name_taken(destination / candidate))
-                candidate = with_number(stem, extension, counter++);
+                candidate = numbered_name(base, counter++);
         };
         next_free();
         // A base name such as " .. " strips to a name that leaves the folder.

@@ -83,6 +83,13 @@ std::vector<PackageMember> inspect_zip(const std::filesystem::path& path);
 // out with "..".
 std::optional<std::vector<std::string>> safe_member(std::string_view name);
 
+// Anything at all under that path, a broken link included.
+bool name_taken(const std::filesystem::path& path);
+
+// The base name numbered before its extension: "tiny.z5" and 2 give
+// "tiny (2).z5", "readme" gives "readme (2)".
+std::string numbered_name(std::string_view base, int counter);
+
 // Whether a file of this base name in the save folder would be taken for one
 // of the program's own: its settings, recent games and development tools,
 // a download's record of its address ("*.source.json"), a folder it keeps

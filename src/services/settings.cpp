@@ -1,5 +1,6 @@
 #include "services/settings.h"
 
+#include <algorithm>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -70,15 +71,18 @@ AppSettings SettingsStore::_read(std::optional<UnreadableFile>& unreadable, bool
     take_bool(*doc, "announce_repeated_commands", s.announce_repeated_commands);
     take_bool(*doc, "automatic_transcripts", s.automatic_transcripts);
 
+    // Held to the range the settings dialog offers: a hand-edited number
+    // beyond it would let one command queue millions.
     if (auto it = doc->find("maximum_repeat"); it != doc->end() && it->is_number_integer()) {
         if (it->is_number_unsigned()) {
-            auto v = it->get<unsigned long long>();
-            if (v <= static_cast<unsigned long long>(std::numeric_limits<int>::max())) s.maximum_repeat = static_cast<int>(v);
+            const auto v = it->get<unsigned long long>();
+            s.maximum_repeat = v > static_cast<unsigned long long>(MAXIMUM_REPEAT_HIGHEST) ? MAXIMUM_REPEAT_HIGHEST
+                                                                                         : static_cast<int>(v);
         } else {
-            auto v = it->get<long long>();
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-                s.maximum_repeat = static_cast<int>(v);
+            s.maximum_repeat = static_cast<int>(
+                std::clamp<long long>(it->get<long long>(), MAXIMUM_REPEAT_LOWEST, MAXIMUM_REPEAT_HIGHEST));
         }
+        s.maximum_repeat = std::clamp(s.maximum_repeat, MAXIMUM_REPEAT_LOWEST, MAXIMUM_REPEAT_HIGHEST);
     }
 
     if (auto it = doc->find("custom_aliases"); it != doc->end() && it->is_object()) {

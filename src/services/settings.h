@@ -21,6 +21,11 @@ inline constexpr const char* STATUS_SPEECH_MODES[] = {"always", "changes", "neve
 // True when `mode` is exactly one of "always", "changes" and "never".
 bool is_status_speech_mode(const std::string& mode);
 
+// The range of maximum_repeat, as the settings dialog offers it; a value
+// read from the file is held to it.
+inline constexpr int MAXIMUM_REPEAT_LOWEST = 1;
+inline constexpr int MAXIMUM_REPEAT_HIGHEST = 500;
+
 // Every field is written back by SettingsStore::save only where it changed:
 // a new field joins its list there.
 struct AppSettings {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,38 @@ TEST(GameAdapterSendKey, SendsOneCharacterAsAWholeLineAndRefusesEverythingElse) 
         }
         EXPECT_EQ(adapter.sent, c.sent) << c.key;
     }
+}
+
+TEST(EngineFailure, AnEngineThatCannotStartOrRanOutOfMemoryIsToldInOurSentence) {
+    const std::string setup =
+        "The Glulx engine could not start: its files are missing or damaged. Run scripts/setup again.";
+    const std::string memory =
+        "The game was stopped: it used all the memory the Glulx engine may have, most likely by printing without end.";
+    struct Case {
+        const char* label;
+        int code;
+        bool ours;
+        std::string raw;
+        std::optional<std::string> sentence;
+    } cases[] = {
+        {"our front's engine failed to load", ENGINE_LOAD_FAILED_EXIT, true,
+         "The Glulx engine failed: Cannot find module '/x/glulxe.js'", setup},
+        {"another interpreter's exit 3", ENGINE_LOAD_FAILED_EXIT, false, "whatever it says", std::nullopt},
+        {"no Node.js for the launcher", 127, false, "/x/engines/remglk-glulxe: 3: exec: /usr/bin/node: not found",
+         setup},
+        {"launcher not runnable", 126, true, "Permission denied", setup},
+        {"memory used up", 1, true,
+         "memory allocation of 536870912 bytes failed\nnote: run with `RUST_BACKTRACE=1`\nAborted()", memory},
+        {"a story the engine refused", 1, true, "The file /x/a.ulx is not a Glulx game.", std::nullopt},
+        {"a normal end", 0, true, "", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine_failure_sentence("Glulx", c.code, c.ours, c.raw), c.sentence) << c.label;
+}
+
+TEST(FrontPathArgument, ANameThatIsNotUtf8GoesAsTheHexOfItsBytes) {
+    EXPECT_EQ(front_path_argument("/games/caf\xc3\xa9.z5"), "/games/caf\xc3\xa9.z5");
+    EXPECT_EQ(front_path_argument("/g/\xe9\xff.z5"), "hex:2f672fe9ff2e7a35");
 }
 
 TEST(GameAdapterInputMode, StaysLineBeforeDuringAndAfterARun) {

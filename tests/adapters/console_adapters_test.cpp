@@ -110,7 +110,10 @@ const KindFacts& facts(Kind kind) {
         "No game is running.",
         "The game has already stopped.",
         "engines/dfrotz",
-        [](const fs::path& engine) { return "Frotz was not found at " + resolved_text(engine); },
+        [](const fs::path& engine) {
+            return "The Z-machine engine could not start: its launcher " + resolved_text(engine) +
+                   " is missing. Run scripts/setup again.";
+        },
         [](const FakeGame& game) { return game.file("games/gone.z5"); },
         [](const fs::path& story) { return "The game was not found at " + resolved_text(story); },
         [](const fs::path& engine, GameRecorder& recorder, SoundManagerFactory sound) -> std::unique_ptr<GameAdapter> {
@@ -155,8 +158,8 @@ const KindFacts& facts(Kind kind) {
         "The TADS interpreter is not running.",
         "engines/tr32",
         [](const fs::path& engine) {
-            return "The TADS engine was not found at " + engine.string() +
-                   ". Use t3run for .t3 games, or tr32/t23run for .gam games, in the engines folder.";
+            return "The TADS engine could not start: its launcher " + engine.string() +
+                   " is missing. Run scripts/setup again.";
         },
         // Named relative to our own folder, as the player's own path may be.
         [](const FakeGame&) { return fs::path("games/gone.gam"); },

@@ -186,8 +186,8 @@ TEST(FrotzWithDfrotz, RefusesToStartWithoutItsStoryOrItsEngine) {
         EXPECT_EQ(std::string(e.what()), "The game was not found at " + fs::weakly_canonical(dir / "gone.z5").string());
     }
 
-    // A program folder without engines: the registry falls back to the
-    // 32-bit name, which is not there either.
+    // A program folder without engines: the launcher the build writes is
+    // named, not the 32-bit fallback, which is not there either.
     fs::path story = dir / "story.z5";
     write_file(story, "\x05");
     auto without_engine = create(AdapterRegistry(dir / "program"), story, recorder);
@@ -196,7 +196,9 @@ TEST(FrotzWithDfrotz, RefusesToStartWithoutItsStoryOrItsEngine) {
         FAIL() << "started without an engine";
     } catch (const NotFoundError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Frotz was not found at " + fs::weakly_canonical(dir / "program" / "engines" / "dfrotz32").string());
+                  "The Z-machine engine could not start: its launcher " +
+                      fs::weakly_canonical(dir / "program" / "engines" / "dfrotz").string() +
+                      " is missing. Run scripts/setup again.");
     }
     EXPECT_TRUE(recorder.record().exits.empty());
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "adapters/game_recorder.h"
 #include "adapters/registry.h"
 #include "adapters/sound_log.h"
+#include "adapters/story_check.h"
 #include "services/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/two_rooms.h"
@@ -253,22 +255,31 @@ TEST(FrotzWithTheEngine, AFileItCannotPlayEndsWithASentence) {
         const char* name;
         std::string bytes;
         std::string error;  // FILE stands for the story's path
+        bool before_engine = false;
     };
     const Case cases[] = {
         {"empty.z5", "", "The file FILE is empty: it holds no Z-machine story."},
         {"short.z5", "This is not a story.", "The file FILE is too short to be a Z-machine story."},
         {"text.z5", std::string(2000, 'T'),
          "The file FILE is not a Z-machine story: its first byte, 84, names no Z-machine version (1 to 8)."},
+        // Told before the engine sees them.
         {"half.z5", story.substr(0, story.size() / 2),
-         "The story file FILE is cut short: its header gives " + std::to_string(declared) +
-             " bytes, but the file holds only " +
-             std::to_string(story.size() / 2) + "."},
-        {"header.z5", story.substr(0, 64), "The story file FILE is damaged (initial pc out of range), so it cannot be played."},
+         "This story file is cut short: its header gives its length as " + grouped_thousands(declared) +
+             " bytes, but it holds " + grouped_thousands(story.size() / 2) + ".", true},
+        {"header.z5", story.substr(0, 64),
+         "This story file is cut short: its header gives its length as " + grouped_thousands(declared) +
+             " bytes, but it holds 64.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = dir / c.name;
         write_file(file, c.bytes);
+        if (c.before_engine) {
+            GameRecorder recorder;
+            FrotzAdapter adapter(ENGINE, recorder.output(), recorder.exit());
+            EXPECT_THAT([&] { adapter.start(file, dir.path()); }, ::testing::ThrowsMessage<ValueError>(c.error));
+            continue;
+        }
         Play play(file);
         ASSERT_TRUE(play.recorder.wait_for_exit());
         GameRecord record = play.recorder.record();
@@ -279,6 +290,94 @@ TEST(FrotzWithTheEngine, AFileItCannotPlayEndsWithASentence) {
         EXPECT_EQ(record.exits[0].error, expected);
         EXPECT_TRUE(record.passages.empty()) << joined(record.passages);
     }
+}
+
+TEST(FrotzWithTheEngine, AStoryWhoseNameIsNotUtf8PlaysByItsBytes) {
+    TempDir dir;
+    const fs::path compiled = testing_support::compile_inform6("games/zcode_checks.inf", dir / "checks.z5");
+    const fs::path named = dir / "caf\xe9 \xff.z5";
+    fs::copy_file(compiled, named);
+    Play play(named);
+    EXPECT_THAT(play.until(PROMPT_PASSAGE), HasSubstr("Lantern Gallery"));
+}
+
+TEST(FrotzWithTheEngine, AGameThatPrintsWithoutEndIsStoppedAtTheEnginesMemoryBoundWithASentence) {
+    TempDir dir;
+    const fs::path story = testing_support::compile_inform6("games/runaway.inf", dir / "runaway.z5");
+    GameRecorder recorder;
+    FrotzAdapter adapter(ENGINE, recorder.output(), recorder.exit());
+    adapter.start(story, dir.path());
+    // The engine passes nothing on until the game asks; at its bound it ends.
+    ASSERT_TRUE(recorder.wait_for_exit(std::chrono::minutes(3)));
+    const GameRecord record = recorder.record();
+    ASSERT_EQ(record.exits.size(), 1u);
+    EXPECT_EQ(record.exits[0].error,
+              "The game was stopped: it used all the memory the Z-machine engine may have, most likely by printing "
+              "without end.");
+}
+
+// A program folder of its own whose launcher runs a copy of our fronts, with
+// the engine files as `lay_out` leaves them, or a Node.js that is not there.
+fs::path broken_engine_folder(const TempDir& dir, const std::string& node,
+                              const std::function<void(const fs::path& engines)>& lay_out) {
+    const fs::path tools = dir / "tools";
+    fs::create_directories(tools);
+    for (const char* front : {"glk_front.mjs", "zcode_console.mjs"})
+        fs::copy_file(fs::path(QUILL_SOURCE_DIR) / "tools" / front, tools / front);
+    const fs::path build = dir / "node_modules" / "emglken" / "build";
+    fs::create_directories(build);
+    lay_out(build);
+    const fs::path launcher = dir / "dfrotz";
+    write_file(launcher, "#!/bin/sh\n# Quillmere engine launcher\nexec '" + node + "' '" +
+                             (tools / "zcode_console.mjs").string() + "' \"$@\"\n");
+    fs::permissions(launcher, fs::perms::owner_all);
+    return launcher;
+}
+
+TEST(FrotzWithTheEngine, ABrokenEngineIsToldInOurSentenceAndItsOwnWordsGoToTheDebugOutputOnly) {
+    const fs::path real = fs::path(QUILL_SOURCE_DIR) / "node_modules" / "emglken" / "build";
+    const auto cut = [](const fs::path& from, const fs::path& to) {
+        const std::string bytes = read_file(from);
+        write_file(to, bytes.substr(0, bytes.size() / 2));
+    };
+    struct Case {
+        const char* label;
+        std::string node;
+        std::function<void(const fs::path&)> lay_out;
+    } cases[] = {
+        {"engine missing", "/usr/bin/node", [](const fs::path&) {}},
+        {"script cut short", "/usr/bin/node", [&](const fs::path& b) { cut(real / "bocfel.js", b / "bocfel.js"); }},
+        {"wasm cut short", "/usr/bin/node",
+         [&](const fs::path& b) {
+             fs::copy_file(real / "bocfel.js", b / "bocfel.js");
+             cut(real / "bocfel.wasm", b / "bocfel.wasm");
+         }},
+        {"node missing", "/nonexistent/node", [](const fs::path&) {}},
+    };
+    TempDir stories;
+    const fs::path story = testing_support::compile_inform6("games/zcode_checks.inf", stories / "checks.z5");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const fs::path launcher = broken_engine_folder(dir, c.node, c.lay_out);
+        GameRecorder recorder;
+        FrotzAdapter adapter(launcher, recorder.output(), recorder.exit());
+        adapter.start(story, dir.path());
+        ASSERT_TRUE(recorder.wait_for_exit());
+        const GameRecord record = recorder.record();
+        ASSERT_EQ(record.exits.size(), 1u);
+        EXPECT_EQ(record.exits[0].error,
+                  "The Z-machine engine could not start: its files are missing or damaged. Run scripts/setup again.");
+    }
+
+    // A launcher that is gone is named.
+    TempDir dir;
+    GameRecorder recorder;
+    FrotzAdapter adapter(dir / "engines" / "dfrotz", recorder.output(), recorder.exit());
+    EXPECT_THAT([&] { adapter.start(story, dir.path()); },
+                ::testing::ThrowsMessage<NotFoundError>("The Z-machine engine could not start: its launcher " +
+                                                        (dir / "engines" / "dfrotz").string() +
+                                                        " is missing. Run scripts/setup again."));
 }
 
 }  // namespace

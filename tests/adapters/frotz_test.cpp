@@ -331,20 +331,6 @@ TEST(FrotzAdapter, ExplainsTheInterpretersStartUpErrorsWithWhatItKnowsOfTheFile)
          "Fatal error: Cannot open story file",
          {"Story path: PATH", "Quillmere can read this file (1,234 bytes).",
           "The Z-machine header reports version 5.", because}},
-        // A story cut to half of the 1,000 bytes its header gives: the file is at fault.
-        {"\x05" + std::string(25, 'z') + std::string("\0\xFA", 2) + std::string(472, 'z'),
-         "Fatal error: Story file read error",
-         {"Story path: PATH", "Quillmere can read this file (500 bytes).", "The Z-machine header reports version 5.",
-          "The story is cut short: its header gives its length as 1,000 bytes, but the file holds 500."}},
-        {"\x03",
-         "Fatal error: Story file read error",
-         {"Story path: PATH", "Quillmere can read this file (1 byte).", "The Z-machine header reports version 3.",
-          "The story is cut short: it is shorter than a Z-machine story's header of 64 bytes."}},
-        // Shorter than a Blorb file's first chunk header: not a Z-code story whose version is "F".
-        {std::string("FORM\0\0\0", 7),
-         "Fatal error: Story file read error",
-         {"Story path: PATH", "Quillmere can read this file (7 bytes).",
-          "This Blorb file is cut short or damaged, so no story can be read from it."}},
         {std::string("\x00", 1) + "abc",
          "Fatal error: STORY FILE READ ERROR",
          {"Story path: PATH", "Quillmere can read this file (4 bytes).",
@@ -352,36 +338,18 @@ TEST(FrotzAdapter, ExplainsTheInterpretersStartUpErrorsWithWhatItKnowsOfTheFile)
         {"",
          "Fatal error: Story file read error",
          {"Story path: PATH", "The story file is empty (0 bytes), so there is no game in it to play."}},
-        // In a Blorb file the version is the first byte of the story inside.
-        {blorb_holding("ZCOD", "\x05" + std::string(99, 'z')),
-         "Fatal error: Cannot open story file",
-         {"Story path: PATH", "Quillmere can read this file (144 bytes).",
-          "The Z-machine story inside this Blorb file reports version 5.", because}},
-        {blorb_holding("ZCOD", "\x0Bzz"),
-         "Fatal error: Story file read error",
-         {"Story path: PATH", "Quillmere can read this file (48 bytes).",
-          "The first byte of the story inside this Blorb file is 11, which is not a valid Z-machine version (expected "
-          "1 through 8).",
-          because}},
-        {blorb_holding("ZCOD", "\x09rest"),
-         "Fatal error: Unknown Z-code version",
-         {"The version byte of the story inside this Blorb file is 9; Quillmere supports versions 1 through 8."}},
-        {blorb_holding("GLUL", "Glul"),
-         "Fatal error: Unknown Z-code version",
-         {"This Blorb file holds no Z-machine story: its story is a GLUL chunk."}},
+        // The story of a Blorb file whose chunk is no Z-code nor Glulx one.
         {blorb_holding("\x01\xFFZ\\", "\x05"),
          "Fatal error: Cannot open story file",
          {"Story path: PATH", "Quillmere can read this file (46 bytes).",
           "This Blorb file holds no Z-machine story: its story is a \\x01\\xFFZ\\\\ chunk."}},
-        {blorb_holding("ZCOD", ""),
-         "Fatal error: Cannot open story file",
-         {"Story path: PATH", "Quillmere can read this file (44 bytes).",
-          "The Z-machine story inside this Blorb file is empty or cut short."}},
         {"\x09rest", "Fatal error: Unknown Z-code version",
          {"The story header's version byte is 9; Quillmere supports versions 1 through 8."}},
-        {"\x03rest", "Fatal error: Byte swapped story file",
+        {"\x03" + std::string(25, 'z') + std::string(2, '\0') + std::string(100, 'z'),
+         "Fatal error: Byte swapped story file",
          {"The file appears to have its bytes in the wrong order for a normal Z-machine story file."}},
-        {"\x05rest", "Fatal error: Illegal opcode", {}},
+        {"\x05" + std::string(25, 'z') + std::string(2, '\0') + std::string(100, 'z'), "Fatal error: Illegal opcode",
+         {}},
     };
     for (const Case& c : cases) {
         FakeGame game({});
@@ -397,6 +365,37 @@ TEST(FrotzAdapter, ExplainsTheInterpretersStartUpErrorsWithWhatItKnowsOfTheFile)
         }
         EXPECT_EQ(recorder.record().exits.at(0).error, expected) << c.error_line;
         EXPECT_EQ(recorder.record().exits.at(0).code, 1);
+    }
+}
+
+TEST(FrotzAdapter, RefusesADamagedStoryBeforeTheInterpreterSeesIt) {
+    struct Case {
+        std::string story_bytes;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        // A story cut to half of the 1,000 bytes its header gives.
+        {"\x05" + std::string(25, 'z') + std::string("\0\xFA", 2) + std::string(472, 'z'),
+         "This story file is cut short: its header gives its length as 1,000 bytes, but it holds 500."},
+        {"\x03", "This story file is cut short: it is shorter than a Z-machine story's header of 64 bytes."},
+        {std::string("FORM\0\0\0", 7), "This Blorb file is cut short: it ends within its first 12 bytes."},
+        {blorb_holding("ZCOD", "\x0Bzz"),
+         "The Z-machine story inside this Blorb file is not a Z-machine story: its first byte, 11, names no "
+         "Z-machine version (1 to 8)."},
+        {blorb_holding("GLUL", "Glul"),
+         "The Glulx story inside this Blorb file is cut short: it is shorter than a Glulx story's header of 36 "
+         "bytes."},
+        {blorb_holding("ZCOD", "\x05" + std::string(99, 'z')),
+         "The Z-machine story inside this Blorb file is cut short: its header gives its length as 125,416 bytes, but "
+         "it holds 100."},
+    };
+    for (const Case& c : cases) {
+        FakeGame game({});
+        write_file(game.story, c.story_bytes);
+        GameRecorder recorder;
+        auto adapter = game.adapter(recorder);
+        EXPECT_THAT([&] { adapter->start(game.story, game.save()); }, ::testing::ThrowsMessage<ValueError>(c.refusal));
+        EXPECT_FALSE(adapter->poll()) << "no interpreter was started";
     }
 }
 

@@ -285,11 +285,6 @@ TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
         {"empty.ulx", std::string(),
          "Glulxe fatal error: The data in this stand-alone game is too short to read.\nThe file FILE is not a Glulx "
          "game: it is empty."},
-        // The mark of a Glulx game, and nothing a game needs behind it.
-        {"broken.ulx", std::string("Glul\x00\x03\x01\x01", 8) + std::string(200, '\x7f'),
-         "Glulxe warning: One of the segment boundaries in the header is not 256-byte aligned.\n"
-         "Glulxe warning: The gamefile length does not match the header endgamefile length.\n"
-         "Glulxe fatal error: Unable to allocate Glulx stack space."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,6 +299,18 @@ TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
         if (std::size_t at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, story.string());
         EXPECT_EQ(record.exits[0].error, expected);
         EXPECT_TRUE(record.passages.empty()) << joined(record.passages, 0);
+    }
+
+    // The mark of a Glulx game, and nothing a game needs behind it: told
+    // before the interpreter sees it.
+    {
+        const fs::path broken = dir / "broken.ulx";
+        write_file(broken, std::string("Glul\x00\x03\x01\x01", 8) + std::string(200, '\x7f'));
+        Play play;
+        EXPECT_THAT([&] { play.adapter->start(broken, dir.path()); },
+                    ::testing::ThrowsMessage<ValueError>("This story file is cut short: its header gives its length as "
+                                                         "2,139,062,143 bytes, but it holds 208."));
+        EXPECT_FALSE(play.adapter->poll());
     }
 
     Play play;

@@ -289,8 +289,8 @@ TEST(RemGlkAdapter, AMissingInterpreterFailsBeforeAnythingStarts) {
             return std::make_unique<NullSoundManager>();
         });
     EXPECT_EQ(error_of<NotFoundError>([&] { adapter.start(dir / "story.ulx", dir.path()); }),
-              "The Glulx engine was not found at " + (dir / "engines" / "remglk-glulxe").string() +
-                  ". Install remglk-glulxe in the engines folder.");
+              "The Glulx engine could not start: its launcher " + (dir / "engines" / "remglk-glulxe").string() +
+                  " is missing. Run scripts/setup again.");
     EXPECT_FALSE(adapter.poll());
     EXPECT_FALSE(sound_made);
     adapter.stop();

@@ -136,8 +136,8 @@ TEST(AdapterRegistry, ChoosesTheInterpreterFromWhatTheEnginesFolderHolds) {
         const char* engine;
     };
     const Case cases[] = {
-        // With neither Frotz installed, the fallback's path, which start then reports missing.
-        {"a.z5", {}, "dfrotz32"},
+        // With neither Frotz installed, the launcher the build writes, which start then reports missing.
+        {"a.z5", {}, "dfrotz"},
         {"a.z5", {"dfrotz"}, "dfrotz"},
         {"a.z5", {"dfrotz32"}, "dfrotz32"},
         {"a.z5", {"dfrotz", "dfrotz32"}, "dfrotz"},

@@ -1,6 +1,7 @@
 #include "dialogs/download_dialog.h"
 
 #include <atomic>
+#include <functional>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -157,27 +158,52 @@ TEST(DownloadDialog, AFailureIsToldInAMessageBoxAndGivesMinusOne) {
     }
 }
 
-TEST(DownloadDialog, ClosingGivesZeroAndStopsTheTransferWithoutATrace) {
-    TempDir dir;
-    HalfwayServer halfway;
-    std::shared_ptr<DownloadTransfer> transfer;
-    when_ready(
-        [] {
-            auto* dialog = shown_window<DownloadDialog>();
-            return dialog && dialog->progress->GetValue() == 50;
-        },
-        [&] {
-            auto* dialog = shown_window<DownloadDialog>();
-            ASSERT_NE(dialog, nullptr);
-            transfer = dialog->transfer();
-            dialog->Close();
-        });
-    EXPECT_EQ(download(nullptr, dir / "story.z5", halfway.server.url("/story.z5")), 0);
-    ASSERT_TRUE(transfer);
-    EXPECT_TRUE(testing_support::pump_until([&] { return transfer->ended(); }));
-    halfway.server.release();
-    EXPECT_FALSE(transfer->finished());
-    EXPECT_TRUE(folder_listing(dir.path()).empty());
+TEST(DownloadDialog, CancelEscapeOrClosingGivesZeroAndStopsTheTransferWithoutATrace) {
+    struct Case {
+        const char* label;
+        std::function<void(DownloadDialog&)> end;
+    } cases[] = {
+        {"close box", [](DownloadDialog& d) { d.Close(); }},
+        {"Cancel button",
+         [](DownloadDialog& d) {
+             wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+             click.SetEventObject(d.cancel_button);
+             d.cancel_button->GetEventHandler()->ProcessEvent(click);
+         }},
+        // Escape where the focus is, on the gauge.
+        {"Escape",
+         [](DownloadDialog& d) {
+             wxKeyEvent key(wxEVT_CHAR_HOOK);
+             key.m_keyCode = WXK_ESCAPE;
+             key.SetEventObject(d.progress);
+             d.progress->GetEventHandler()->ProcessEvent(key);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        HalfwayServer halfway;
+        std::shared_ptr<DownloadTransfer> transfer;
+        std::string cancel_name;
+        when_ready(
+            [] {
+                auto* dialog = shown_window<DownloadDialog>();
+                return dialog && dialog->progress->GetValue() == 50;
+            },
+            [&] {
+                auto* dialog = shown_window<DownloadDialog>();
+                ASSERT_NE(dialog, nullptr);
+                transfer = dialog->transfer();
+                cancel_name = accessible(dialog->cancel_button).name;
+                c.end(*dialog);
+            });
+        EXPECT_EQ(download(nullptr, dir / "story.z5", halfway.server.url("/story.z5")), 0) << c.label;
+        EXPECT_EQ(cancel_name, "Cancel") << c.label;
+        ASSERT_TRUE(transfer) << c.label;
+        EXPECT_TRUE(testing_support::pump_until([&] { return transfer->ended(); })) << c.label;
+        halfway.server.release();
+        EXPECT_FALSE(transfer->finished()) << c.label;
+        EXPECT_TRUE(folder_listing(dir.path()).empty()) << c.label;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "main/session_fakes.h"
 #include "support/event_loop.h"
 #include "support/http_server.h"
+#include "support/story_bytes.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -60,7 +61,7 @@ protected:
             res.set_content(glulx_reply, "application/json");
         });
         server.server().Get("/moss.ulx", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("a glulx story", "application/octet-stream");
+            res.set_content(testing_support::glulx_story(), "application/octet-stream");
         });
         server.start();
     }
@@ -188,7 +189,7 @@ TEST_F(CatalogScreens, ASearchListsTheHitsOfEveryFormat) {
     // The chosen result is downloaded and started.
     ASSERT_TRUE(pump_until([&] { return !engines.made.empty(); }));
     EXPECT_EQ(engines.last().story, fs::canonical(save / "moss.ulx"));
-    EXPECT_EQ(read_file(save / "moss.ulx"), "a glulx story");
+    EXPECT_EQ(read_file(save / "moss.ulx"), testing_support::glulx_story());
 }
 
 TEST_F(CatalogScreens, AnUpdateFromTheServerReportsTheNewCountAndIsListedAtOnce) {

@@ -16,7 +16,11 @@
 #include "main/session_fakes.h"
 #include "services/zip_fixtures.h"
 #include "support/event_loop.h"
+#include "platform/screen_reader.h"
+#include "services/speech.h"
 #include "support/http_server.h"
+#include "support/message_boxes.h"
+#include "support/story_bytes.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -55,7 +59,22 @@ protected:
     void SetUp() override {
         server.server().Get("/lantern.z5", [this](const httplib::Request&, httplib::Response& res) {
             ++story_requests;
-            res.set_content("a story file", "application/octet-stream");
+            res.set_content(testing_support::zcode_story(), "application/octet-stream");
+        });
+        // A story cut short by a server that sends no length, and a page
+        // sent where the story should be.
+        server.server().Get("/cut.z5", [this](const httplib::Request&, httplib::Response& res) {
+            ++story_requests;
+            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                const std::string half = testing_support::zcode_story(2048).substr(0, 1000);
+                sink.write(half.data(), half.size());
+                sink.done();
+                return true;
+            });
+        });
+        server.server().Get("/page.z5", [this](const httplib::Request&, httplib::Response& res) {
+            ++story_requests;
+            res.set_content("<!DOCTYPE html><html><body>Moved</body></html>", "text/html");
         });
         package = testing_support::zip_bytes({{"pkg/game.z5", "the game"},
                                               {"pkg/cover.png", "png"},
@@ -71,6 +90,7 @@ protected:
         options.application_directory = program.path();
         options.adapter_factories = engines.factories();
         options.prompter = prompter;
+        options.speech = &speech;
         options.shut_down_updates = [] {};
         window = new MainWindow(nullptr, "Quillmere, by Tolvane.", save.path(), options);
         ASSERT_TRUE(pump_until([&] { return window->IsShownOnScreen(); }));
@@ -104,6 +124,8 @@ protected:
     std::atomic<int> package_requests{0};
     FakeEngines engines;
     std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
+    std::shared_ptr<testing_support::RecordingSpeech> spoken = std::make_shared<testing_support::RecordingSpeech>();
+    SpeechService speech{[o = spoken] { return o; }};
     wxWeakRef<MainWindow> window;
     int contents_dialogs = 0;
 };
@@ -113,9 +135,46 @@ TEST_F(CatalogWindow, ADirectDownloadIsLaunched) {
     ASSERT_EQ(engines.made.size(), 1u);
     EXPECT_EQ(launched(), fs::canonical(save / "Lantern.z5"));
     EXPECT_EQ(engines.last().starts, 1);
-    EXPECT_EQ(read_file(save / "Lantern.z5"), "a story file");
+    EXPECT_EQ(read_file(save / "Lantern.z5"), testing_support::zcode_story());
     EXPECT_EQ(story_requests, 1);
     EXPECT_TRUE(prompter->messages.empty());
+}
+
+TEST_F(CatalogWindow, ADownloadCutShortOrNoStoryIsToldRemovedAndFetchedAgain) {
+    struct Case {
+        const char* path;
+        const char* why;
+    } cases[] = {
+        {"/cut.z5", "This story file is cut short: its header gives its length as 2,048 bytes, but it holds 1,000."},
+        {"/page.z5", "This story file is not a Z-machine story: its first byte, 60, names no Z-machine version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        prompter->messages.clear();
+        story_requests = 0;
+        const std::string name = fs::path(c.path).filename().string();
+        for (int round = 0; round < 2; ++round)
+            window->open_catalog_game(entry(name, server.url(c.path), "direct"));
+        EXPECT_EQ(story_requests, 2);
+        EXPECT_TRUE(engines.made.empty());
+        ASSERT_EQ(prompter->messages.size(), 2u);
+        EXPECT_EQ(prompter->messages[0].caption, "Download failed");
+        EXPECT_NE(prompter->messages[0].text.find(c.why), std::string::npos) << prompter->messages[0].text;
+        EXPECT_TRUE(folder_listing(save.path()).count(name) == 0);
+        EXPECT_TRUE(folder_listing(save.path()).count(name + ".source.json") == 0);
+    }
+}
+
+TEST_F(CatalogWindow, ADownloadFailureOutsidePlayIsSpokenWhereNoScreenReaderRuns) {
+    ASSERT_FALSE(platform::screen_reader_running()) << "the test display runs no screen reader";
+    testing_support::BoxCatcher boxes;
+    window->open_catalog_game(entry("gone.z5", server.url("/gone.z5"), "direct"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Download failed");
+    ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); }));
+    EXPECT_EQ(spoken->calls.back().first.rfind("Download failed. The download failed.", 0), 0u)
+        << spoken->calls.back().first;
+    EXPECT_FALSE(spoken->calls.back().second) << "not interrupting";
 }
 
 TEST_F(CatalogWindow, APackageExtractsWhatIsKeptAndOpeningItAgainNeedsNoDownload) {

@@ -11,6 +11,7 @@
 #include "dialogs/package_contents.h"
 #include "main/session_fakes.h"
 #include "services/zip_fixtures.h"
+#include "support/story_bytes.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -24,6 +25,7 @@ using testing_support::read_file;
 using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
 using testing_support::write_file;
+using testing_support::zcode_story;
 using testing_support::ZipEntry;
 
 std::set<std::string> folder_listing(const fs::path& folder) {
@@ -90,7 +92,7 @@ protected:
 // ---------------------------------------------------------------- direct files
 
 TEST_F(Opening, ADirectFileIsDownloadedOnceIntoTheSaveFolderAndLaunched) {
-    served["https://games.example/lantern.z5"] = "zcode";
+    served["https://games.example/lantern.z5"] = zcode_story();
     const CatalogGame game = entry("Lantern: Part 1?.z5", "https://games.example/lantern.z5");
     opener().open_catalog_game(game);
     opener().open_catalog_game(game);
@@ -98,25 +100,99 @@ TEST_F(Opening, ADirectFileIsDownloadedOnceIntoTheSaveFolderAndLaunched) {
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(downloads[0].first, expected);
     EXPECT_THAT(launched, ElementsAre(expected, expected));
-    EXPECT_EQ(read_file(expected), "zcode");
+    EXPECT_EQ(read_file(expected), zcode_story());
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(Opening, AFileOfTheSameNameFromAnotherAddressIsFetchedAgain) {
-    served["https://one.example/game.z5"] = "first game";
-    served["https://two.example/game.z5"] = "second game";
-    opener().open_catalog_game(entry("game.z5", "https://one.example/game.z5"));
-    opener().open_catalog_game(entry("game.z5", "https://two.example/game.z5"));
-    opener().open_catalog_game(entry("game.z5", "https://two.example/game.z5"));
+TEST_F(Opening, ADownloadNeverTakesTheNameOfAFileThatCameFromElsewhere) {
+    const std::string first = zcode_story(256), second = zcode_story(512), third = zcode_story(1024);
+    served["https://one.example/game.z5"] = first;
+    served["https://two.example/game.z5"] = second;
+    // Two entries of one name keep a file each, and each is reused.
+    for (int round = 0; round < 2; ++round) {
+        opener().open_catalog_game(entry("game.z5", "https://one.example/game.z5"));
+        opener().open_catalog_game(entry("game.z5", "https://two.example/game.z5"));
+    }
     EXPECT_EQ(downloads.size(), 2u);
-    EXPECT_EQ(read_file(*save / "game.z5"), "second game");
+    EXPECT_THAT(launched, ElementsAre(*save / "game.z5", *save / "game (2).z5", *save / "game.z5",
+                                      *save / "game (2).z5"));
+    EXPECT_EQ(read_file(*save / "game.z5"), first);
+    EXPECT_EQ(read_file(*save / "game (2).z5"), second);
 
-    // A file whose origin nobody remembers is not trusted to be this entry's.
-    write_file(*save / "found.z5", "put there by hand");
-    served["https://three.example/found.z5"] = "the catalogue's";
-    opener().open_catalog_game(entry("found.z5", "https://three.example/found.z5"));
-    EXPECT_EQ(read_file(*save / "found.z5"), "the catalogue's");
-    EXPECT_EQ(downloads.size(), 3u);
+    // The user's own file of that name, and the program's own files, stay
+    // as they were.
+    write_file(*save / "tiny.z5", "the user's own game");
+    write_file(*save / "settings.json", R"({"aliases": {}})");
+    served["https://three.example/tiny.z5"] = third;
+    served["https://three.example/settings.json"] = third;
+    opener().open_catalog_game(entry("tiny.z5", "https://three.example/tiny.z5"));
+    EXPECT_EQ(read_file(*save / "tiny.z5"), "the user's own game");
+    EXPECT_EQ(read_file(*save / "tiny (2).z5"), third);
+    EXPECT_EQ(launched.back(), *save / "tiny (2).z5");
+    opener().open_catalog_game(entry("settings.json", "https://three.example/settings.json"));
+    EXPECT_EQ(read_file(*save / "settings.json"), R"({"aliases": {}})");
+    EXPECT_EQ(downloads.back().first, *save / "settings (2).json");
+    EXPECT_FALSE(fs::exists(*save / "settings (2).json"));  // no story: not kept
+
+    // A saved game's name cannot be numbered away: it is not downloaded.
+    write_file(*save / "slot1.sav", "a saved game");
+    served["https://three.example/slot1.sav"] = third;
+    const std::size_t fetched = downloads.size();
+    prompter.messages.clear();
+    opener().open_catalog_game(entry("slot1.sav", "https://three.example/slot1.sav"));
+    EXPECT_EQ(downloads.size(), fetched);
+    EXPECT_EQ(read_file(*save / "slot1.sav"), "a saved game");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "slot1.sav was not downloaded: in the save folder it would be taken for one of your saved games.");
+    EXPECT_EQ(prompter.messages[0].caption, "Catalogue error");
+}
+
+TEST_F(Opening, ADownloadThatIsNoWholeGameIsRemovedToldAndFetchedAgainNextTime) {
+    const std::string story = zcode_story(1024);
+    struct Case {
+        const char* filename;
+        std::string served;
+        const char* why;
+    } cases[] = {
+        {"page.z5", "<!DOCTYPE html><html><body>Not found</body></html>", "is not a Z-machine story"},
+        {"cut.z5", story.substr(0, 700), "its header gives its length as 1,024 bytes, but it holds 700"},
+        {"empty.ulx", "", "The file is empty"},
+        {"cut.gblorb", std::string("FORM\0\0\x10\0IFRS", 12) + "RIdx", "This Blorb file is cut short"},
+        {"cut.zip", testing_support::zip_bytes({{"game.z5", story}}).substr(0, 40), "no ZIP package that can be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filename);
+        const std::string uri = std::string("https://games.example/") + c.filename;
+        served[uri] = c.served;
+        prompter.messages.clear();
+        const std::size_t before = downloads.size();
+        opener().open_catalog_game(entry(c.filename, uri));
+        opener().open_catalog_game(entry(c.filename, uri));
+        EXPECT_EQ(downloads.size(), before + 2);
+        EXPECT_TRUE(launched.empty());
+        ASSERT_EQ(prompter.messages.size(), 2u);
+        EXPECT_THAT(prompter.messages[0].text,
+                    ::testing::StartsWith("The downloaded file was not kept: it is not a whole game that can be "
+                                          "played.\n\n"));
+        EXPECT_THAT(prompter.messages[0].text, HasSubstr(c.why));
+        EXPECT_THAT(prompter.messages[0].text, HasSubstr(uri));
+        EXPECT_EQ(prompter.messages[0].caption, "Download failed");
+        EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
+        const std::set<std::string> left = folder_listing(save->path());
+        EXPECT_TRUE(left.empty() || left == std::set<std::string>{"packages"}) << *left.begin();
+        EXPECT_TRUE(folder_listing(*save / "packages").empty());
+    }
+
+    // A file kept from this address before it was checked is fetched afresh.
+    const std::string uri = "https://games.example/old.z5";
+    write_file(*save / "old.z5", "<html>");
+    remember_download_source(*save / "old.z5", uri);
+    served[uri] = story;
+    opener().open_catalog_game(entry("old.z5", uri));
+    EXPECT_EQ(downloads.back().first, *save / "old.z5");
+    EXPECT_EQ(read_file(*save / "old.z5"), story);
+    EXPECT_THAT(launched, ElementsAre(*save / "old.z5"));
 }
 
 TEST_F(Opening, AFailedOrClosedDownloadEndsSilentlyAndANameWithoutExtensionIsRefused) {
@@ -234,7 +310,6 @@ TEST_F(Opening, APackageThatCannotBeUsedIsToldAndKept) {
         const char* text;
         const char* caption;
     } cases[] = {
-        {"not a zip", "plain text", "The downloaded ZIP could not be inspected.\n\n", "Catalogue ZIP"},
         {"no playable game",
          testing_support::zip_bytes({{"pictures.blorb", blorb_with("Pict")}, {"readme.txt", "r"}}),
          "This ZIP no longer appears to contain a playable Z-machine, Glulx, or TADS game. The catalogue may be out "

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -304,7 +305,8 @@ TEST_F(Session, TheEndOfTheInterpreterIsToldAsItsCodeAndTextSay) {
             game.callbacks.on_exit(c.code, c.error);
         });
         std::vector<std::string> heard = {"The story ends here."};
-        if (*c.caption) heard.push_back(c.shown);
+        // A normal end is said too: the home screen comes for a reason.
+        heard.push_back(*c.caption ? c.shown : "The game ended.");
         EXPECT_EQ(spoken_texts(), heard);
         if (*c.caption) {
             // Shown in the output too; the box waits while the player types,
@@ -426,10 +428,14 @@ TEST_F(Session, TheHomeScreenStopsAWaitingOpeningSpeech) {
     session.launch_game(story());
     ASSERT_TRUE(session.opening_speech_pending());
     game_prints({"West of House."});
-    ASSERT_EQ(timers.pending(), 1u) << "the opening pause holds the first words back";
+    const auto opening_pauses = [&] {
+        return std::count_if(timers.started.begin(), timers.started.end(),
+                             [](const auto& timer) { return !timer->stopped && timer->milliseconds == 500; });
+    };
+    ASSERT_EQ(opening_pauses(), 1) << "the opening pause holds the first words back";
     session.quit_game();  // answered No: the game stays
     session.home_screen_shown();
-    EXPECT_EQ(timers.pending(), 0u) << "the opening pause's timer is stopped";
+    EXPECT_EQ(opening_pauses(), 0) << "the opening pause's timer is stopped";
     EXPECT_FALSE(session.opening_speech_pending());
     EXPECT_FALSE(session.game_screen_active());
     timers.fire_pending();
@@ -608,6 +614,78 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
     }
 }
 
+TEST_F(Playing, AGameThatGoesOnWithoutAskingIsToldAsStillRunningOnce) {
+    const std::string notice = "The game is still running and has not asked for input. To stop it, press Ctrl+Q.";
+    const auto heard = [&] {
+        const std::vector<std::string> texts = spoken_texts();
+        return std::count(texts.begin(), texts.end(), notice);
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> meanwhile;
+        long told;
+    } cases[] = {
+        // A game that prints without end, or one that stopped reading.
+        {"printing on", [&] { game_prints({"Again.", "Again."}); }, 1},
+        {"silent", [] {}, 1},
+        {"asked", [&] { game_prints({"Done.\n>"}); }, 0},
+        {"quit", [&] {
+             prompter.answers = {true};
+             session.quit_game();
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        start_playing();
+        game_prints({">"});
+        spoken->calls.clear();
+        enter("wait");
+        c.meanwhile();
+        fire(10000);
+        EXPECT_EQ(heard(), c.told);
+        fire(10000);
+        EXPECT_EQ(heard(), c.told) << "told once";
+        if (session.adapter) {
+            prompter.answers = {true};
+            session.quit_game();
+        }
+    }
+
+    // A game that loops from its start is told too.
+    spoken->calls.clear();
+    session.launch_game(story());
+    fire(500);
+    fire(10000);
+    EXPECT_EQ(heard(), 1);
+}
+
+TEST_F(Playing, CommandsTypedAheadStandEachAboveItsOwnReply) {
+    start_playing();
+    game_prints({">"});
+    enter("look");
+    enter("wait");
+    enter("inventory");
+    // All reach the game at once; each is shown as the game takes it.
+    EXPECT_EQ(engines.last().sent, (std::vector<std::string>{"look", "wait", "inventory"}));
+    EXPECT_EQ(window.view->output, "> look\n");
+    game_prints({"A hall.\n>", "Time passes.", ">", "Time passes again.\n>"});
+    EXPECT_EQ(window.view->output,
+              "> look\nA hall.\n> wait\nTime passes.\n> inventory\nTime passes again.\n");
+    ASSERT_EQ(session.session.turns.size(), 4u);
+    const std::pair<std::string, std::vector<std::string>> turns[] = {
+        {"look", {"A hall."}}, {"wait", {"Time passes."}}, {"inventory", {"Time passes again."}}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(session.session.turns[i + 1].command, turns[i].first);
+        EXPECT_EQ(session.session.turns[i + 1].passages, turns[i].second);
+    }
+
+    // What the game never took is not recorded as taken once it has gone.
+    enter("north");
+    enter("south");
+    interpreter_ends(engines.last(), 0);
+    EXPECT_EQ(session.session.turns.back().command, "north");
+}
+
 TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     clock = march_seventh();
     session.launch_game(story());
@@ -619,8 +697,11 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     });
     EXPECT_EQ(window.view->output, "Welcome.\nWest of House\n") << "shown at once";
     EXPECT_TRUE(spoken->calls.empty()) << "held back";
-    ASSERT_EQ(timers.started.size(), 1u) << "one timer, not restarted";
-    EXPECT_EQ(timers.started[0]->milliseconds, 500);
+    const auto opening_timers = [&] {
+        return std::count_if(timers.started.begin(), timers.started.end(),
+                             [](const auto& timer) { return timer->milliseconds == 500; });
+    };
+    ASSERT_EQ(opening_timers(), 1) << "one timer, not restarted";
     timers.fire_pending();
     // Together, in the order they came, each heard apart from the next; the
     // status line in its place, before the prompt.
@@ -630,7 +711,7 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     std::vector<std::string> later = opening;
     later.push_back("Later.");
     EXPECT_EQ(spoken_texts(), later);
-    EXPECT_EQ(timers.started.size(), 1u);
+    EXPECT_EQ(opening_timers(), 1);
 
     // A new launch during the pause drops what the old game said.
     spoken->calls.clear();
@@ -639,10 +720,10 @@ TEST_F(Playing, TheOpeningTextsAreSpokenOnceWhenThePauseEnds) {
     game_prints({"First game's words?"});
     prompter.answers = {true};
     session.launch_game(story("Third.z5"));
-    timers.fire_pending();
+    fire(500);
     EXPECT_TRUE(spoken->calls.empty());
     game_prints({"Third game."});
-    timers.fire_pending();
+    fire(500);
     EXPECT_EQ(spoken_texts(), std::vector<std::string>{"Third game."});
 }
 
@@ -755,7 +836,7 @@ TEST_F(Playing, TheStatusLineIsSpokenAfterTheRepliesTextAndBeforeItsPrompt) {
         {"prompts unannounced", true, {"Hall.", "status Hall Score: 1", ">", "mode line"}, {"Hall.", "Hall Score: 1"},
          true, false},
         {"the last turn of a game that ends", true, {"You have won.", "status Hall Score: 10", "exit"},
-         {"You have won.", "Hall Score: 10"}, false},
+         {"You have won.", "Hall Score: 10", "The game ended."}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

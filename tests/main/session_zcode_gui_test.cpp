@@ -186,8 +186,26 @@ TEST_F(ZcodeInTheWindow, AStoryFileCutShortIsToldInABox) {
     ASSERT_TRUE(pump_until([&] { return !prompter->messages.empty(); }, std::chrono::seconds(20)));
     EXPECT_NE(prompter->messages[0].text.find("is cut short: its header gives"), std::string::npos)
         << prompter->messages[0].text;
-    EXPECT_EQ(prompter->messages[0].caption, "Interpreter message");
+    // Told before the engine sees it: the game does not start.
+    EXPECT_EQ(prompter->messages[0].caption, "Launch error");
     EXPECT_EQ(window->panel->GetName().utf8_string(), "Choose game format") << "back on the home screen";
+}
+
+TEST_F(ZcodeInTheWindow, AGameThatPrintsWithoutEndIsToldAsStillRunningAndCanBeStopped) {
+    const fs::path runaway = testing_support::compile_inform6("games/runaway.inf", games / "runaway.z5");
+    window->launch_game(runaway);
+    const std::string notice = "The game is still running and has not asked for input. To stop it, press Ctrl+Q.";
+    ASSERT_TRUE(pump_until(
+        [&] {
+            for (const auto& call : spoken->calls)
+                if (call.first == notice) return true;
+            return false;
+        },
+        std::chrono::seconds(40)));
+    prompter->answers = {true};
+    window->game_session->quit_game();
+    EXPECT_EQ(window->panel->GetName().utf8_string(), "Choose game format") << "back on the home screen";
+    EXPECT_FALSE(window->game_session->adapter);
 }
 
 }  // namespace

@@ -94,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("{\"maximum_repeat\": \"ten\", \"application_speech\": false, "
                              "\"speak_prompts\": 1, \"custom_aliases\": [1]}"),
                  "changes", 50, false},
-        LoadCase{"repeat_float", std::string("{\"maximum_repeat\": 2.5}"), "changes", 50, true}),
+        LoadCase{"repeat_float", std::string("{\"maximum_repeat\": 2.5}"), "changes", 50, true},
+        // Held to the range the settings dialog offers.
+        LoadCase{"repeat_huge", std::string("{\"maximum_repeat\": 2000000000}"), "changes", 500, true},
+        LoadCase{"repeat_beyond_64_bits", std::string("{\"maximum_repeat\": 18446744073709551615}"), "changes", 500,
+                 true},
+        LoadCase{"repeat_zero", std::string("{\"maximum_repeat\": 0}"), "changes", 1, true},
+        LoadCase{"repeat_negative", std::string("{\"maximum_repeat\": -2000000000}"), "changes", 1, true},
+        LoadCase{"repeat_highest", std::string("{\"maximum_repeat\": 500}"), "changes", 500, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, LegacyKeyIsGoneAfterTheNextSave) {
