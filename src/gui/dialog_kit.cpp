@@ -230,6 +230,8 @@ void check_on_ok(wxDialog* dialog, const std::string& caption, std::function<voi
             std::string refusal;
             try {
                 check();
+            } catch (const KeptOpen&) {
+                return;
             } catch (const std::exception& refused) {
                 refusal = refused.what();
             }

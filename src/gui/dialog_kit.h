@@ -88,6 +88,12 @@ void bind_row_activation(wxListBox* list, wxWindow* default_button, std::functio
 // creation order among equals. Null when the refusal names none.
 wxWindow* field_named_in(wxWindow* window, std::string_view refusal);
 
+// Thrown by a check that has itself told the user why the dialog stays open
+// (a question answered No): nothing more is shown.
+struct KeptOpen : std::exception {
+    const char* what() const noexcept override { return "The dialog stays open."; }
+};
+
 // Binds the dialog's OK to run check first. When check throws, its message
 // is shown in an error box over the dialog, titled caption, and the dialog
 // stays open with everything typed; the focus then goes to the field the

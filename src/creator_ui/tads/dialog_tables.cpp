@@ -17,9 +17,32 @@ TadsRoom room_values(std::string_view name, std::string_view description) {
     return room;
 }
 
+namespace {
+
+// "\"@\"", "\"@\" or \"#\"", "\"@\", \"#\" or \"!\"": the marks in the order typed, each once.
+std::string marks_phrase(const std::vector<std::string>& marks) {
+    std::string phrase;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (i > 0) phrase += i + 1 == marks.size() ? " or " : ", ";
+        phrase += "\"" + marks[i] + "\"";
+    }
+    return phrase;
+}
+
+}  // namespace
+
 TadsVariable variable_values(std::string_view name, bool initial_value) {
     const std::string trimmed = text::strip(name);
     if (trimmed.empty()) throw EntryError("Enter a variable name.");
+    std::vector<std::string> marks;
+    for (const char32_t c : text::decode(trimmed)) {
+        if (text::is_alnum(c) || text::is_space(c)) continue;
+        std::string mark = text::encode(c);
+        if (std::find(marks.begin(), marks.end(), mark) == marks.end()) marks.push_back(std::move(mark));
+    }
+    if (!marks.empty())
+        throw EntryError("A variable name cannot hold " + marks_phrase(marks) +
+                         ": use letters, digits and blanks.");
     return TadsVariable{.identifier = tads_identifier(trimmed, "flag"), .name = trimmed, .initial_value = initial_value};
 }
 
