@@ -1348,6 +1348,31 @@ def expect_named(window, names, label, failures, role=None):
             print(f"ok: {label}: {role or 'object'} {name!r} is there")
 
 
+def expect_radio_group(window, names, label, failures):
+    """Each radio button of the names a member of one group that lists them in the order shown, as a screen
+    reader counts "2 of 3" from it."""
+    for name in names:
+        button = find(window, name, "radio button")
+        if button is None:
+            failures.append(f"{label}: no radio button named {name!r}")
+            continue
+        members = None
+        for relation in button.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_MEMBER_OF:
+                members = [relation.getTarget(i).name for i in range(relation.getNTargets())]
+        if members != list(names):
+            failures.append(f"{label}: the group of {name!r} is listed as {members}, not as shown: {list(names)}")
+            return
+    # The buttons as children of their box, in the order the tree gives them.
+    parent = find(window, names[0], "radio button").parent
+    children = [parent.getChildAtIndex(i) for i in range(parent.childCount)]
+    listed = [child.name for child in children if child is not None and child.getRoleName() == "radio button"]
+    if listed != list(names):
+        failures.append(f"{label}: the radio buttons are children in the order {listed}, not as shown: {list(names)}")
+        return
+    print(f"ok: {label}: the radio group is listed as shown: {', '.join(names)}")
+
+
 def expect_combos(window, names, label, failures):
     """A combo box of each name: a choice carries the name itself, an editable combo box on its field, which is
     what takes the focus (named too, the combo box would be heard before its field with the same name)."""
@@ -1372,10 +1397,11 @@ def scenario_new_project_dialog(session, failures):
     expect_focus(window, "Project name", label, failures, roles=("text",))
     expect_named(window, ("Project name", "Author name, optional", "Projects folder"), label, failures, "text")
     expect_named(window, ("Browse for projects folder", "OK", "Cancel"), label, failures, "push button")
-    expect_named(window, ("Parser interactive fiction with Inform - players type commands",
-                          "Parser interactive fiction with TADS 3 - players type commands",
-                          "Choice-based gamebook - players choose presented options"), label, failures,
-                 "radio button")
+    story_types = ("Parser interactive fiction with Inform - players type commands",
+                   "Parser interactive fiction with TADS 3 - players type commands",
+                   "Choice-based gamebook - players choose presented options")
+    expect_named(window, story_types, label, failures, "radio button")
+    expect_radio_group(window, story_types, label, failures)
     extents = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     if extents.width > 1280:
         failures.append(f"{label}: {extents.width} pixels wide, more than a 1280-pixel screen")
@@ -1393,6 +1419,7 @@ def scenario_authoring_mode_dialog(session, failures):
     # GTK focuses the selected radio button of the box, read by its label.
     expect_focus(window, "Intermediate", label, failures, roles=("radio button",))
     expect_named(window, ("Beginner", "Intermediate", "Advanced"), label, failures, "radio button")
+    expect_radio_group(window, ("Beginner", "Intermediate", "Advanced"), label, failures)
     expect_named(window, ("OK", "Cancel"), label, failures)
     # The mode's description is read by what it says, not by an internal name.
     expect_label_matching(window, r"\S.*", label, failures)
@@ -1587,6 +1614,7 @@ def scenario_door_wizard(session, failures):
     if window is None:
         return
     expect_named(window, ("Closed", "Open", "Locked"), label, failures, "radio button")
+    expect_radio_group(window, ("Closed", "Open", "Locked"), label, failures)
     expect_states(window, "Closed", "radio button", [pyatspi.STATE_CHECKED], [], label, failures)
     expect_states(window, "Locked", "radio button", [], [pyatspi.STATE_CHECKED], label, failures)
     screenshot(label)
@@ -2189,6 +2217,7 @@ def scenario_object_wizard(session, failures):
                           "or more rooms separated by commas, or choose everywhere.", "OK", "Cancel"),
                  label, failures)
     expect_named(window, OBJECT_TYPES, label, failures, "radio button")
+    expect_radio_group(window, OBJECT_TYPES, label, failures)
     if not tab_to(session, "Ordinary thing", label, failures):
         return
     # Each kind chosen by an arrow key; each new set of enabled controls walked once.
@@ -2250,6 +2279,7 @@ def scenario_conversation_wizard(session, failures):
                           "This creates simple ASK and/or TELL rules. Advanced conversation systems can still be "
                           "written directly in the source editor.", "OK", "Cancel"), label, failures)
     expect_named(window, CONVERSATION_MODES, label, failures, "radio button")
+    expect_radio_group(window, CONVERSATION_MODES, label, failures)
     check_window(window, label, failures, session)
     if tab_to(session, CONVERSATION_MODES[0], label, failures):
         for mode in CONVERSATION_MODES[1:]:
@@ -2268,6 +2298,7 @@ def scenario_verb_wizard(session, failures):
                           'Example: verb "slap" creates the command SLAP [something]. Inform calls this an action; '
                           "Quillmere writes the action and grammar for you.", "OK", "Cancel"), label, failures)
     expect_named(window, ("One thing or character", "Nothing"), label, failures, "radio button")
+    expect_radio_group(window, ("One thing or character", "Nothing"), label, failures)
     controls = ("Only allow a character as the target", "Optional win or loss ending message")
     expect_enabled(window, dict(zip(controls, (True, False))), label, failures)
     check_window(window, label, failures, session)

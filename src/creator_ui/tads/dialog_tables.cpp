@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "creator_ui/common/project_folders.h"
 #include "creator_ui/tads/source.h"
 #include "util/text.h"
 
@@ -17,20 +18,6 @@ TadsRoom room_values(std::string_view name, std::string_view description) {
     return room;
 }
 
-namespace {
-
-// "\"@\"", "\"@\" or \"#\"", "\"@\", \"#\" or \"!\"": the marks in the order typed, each once.
-std::string marks_phrase(const std::vector<std::string>& marks) {
-    std::string phrase;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (i > 0) phrase += i + 1 == marks.size() ? " or " : ", ";
-        phrase += "\"" + marks[i] + "\"";
-    }
-    return phrase;
-}
-
-}  // namespace
-
 TadsVariable variable_values(std::string_view name, bool initial_value) {
     const std::string trimmed = text::strip(name);
     if (trimmed.empty()) throw EntryError("Enter a variable name.");
@@ -41,7 +28,7 @@ TadsVariable variable_values(std::string_view name, bool initial_value) {
         if (std::find(marks.begin(), marks.end(), mark) == marks.end()) marks.push_back(std::move(mark));
     }
     if (!marks.empty())
-        throw EntryError("A variable name cannot hold " + marks_phrase(marks) +
+        throw EntryError("A variable name cannot hold " + quoted_alternatives(marks) +
                          ": use letters, digits and blanks.");
     return TadsVariable{.identifier = tads_identifier(trimmed, "flag"), .name = trimmed, .initial_value = initial_value};
 }
