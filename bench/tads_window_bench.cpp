@@ -3,6 +3,7 @@
 // is idle again: the save, the explorer refilled, the generated source and
 // whatever the toolkit lays out afterwards. A program of its own, since it
 // needs a display (scripts/bench gives it one of its own when there is none).
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -50,13 +51,30 @@ void BM_TadsEditUntilIdle(benchmark::State& state) {
     auto* window = new creator_ui::tads::TadsCreatorWindow(nullptr, project);
     until_idle();
     int turn = 0;
+    // Where the time goes, in milliseconds an edit: the save, the refresh and
+    // the toolkit's work afterwards.
+    using Clock = std::chrono::steady_clock;
+    double save_ms = 0, refresh_ms = 0, idle_ms = 0;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
     for (auto _ : state) {
         creator_ui::tads::TadsRoom& room = window->project.rooms[static_cast<std::size_t>(turn) % rooms];
         room.description = "Edited " + std::to_string(++turn) + " times.";
+        auto start = Clock::now();
         creator_ui::tads::save_tads_project(window->project);
+        save_ms += since(start);
+        start = Clock::now();
         window->refresh(creator_ui::tads::TadsItemData("room", room.identifier));
+        refresh_ms += since(start);
+        start = Clock::now();
         until_idle();
+        idle_ms += since(start);
     }
+    const auto edits = static_cast<double>(state.iterations());
+    state.counters["save_ms"] = save_ms / edits;
+    state.counters["refresh_ms"] = refresh_ms / edits;
+    state.counters["idle_ms"] = idle_ms / edits;
     state.SetItemsProcessed(state.iterations() * state.range(0));
     window->Destroy();
     until_idle();

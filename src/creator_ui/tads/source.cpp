@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <unordered_map>
 
 #include "util/text.h"
 
@@ -303,6 +304,9 @@ struct Text {
     std::set<std::string> keys;  // the objects that unlock something
     Lines lines;
     LineWriter write{lines, ""};
+    // Each room's doors in list order, with whether the room is the door's
+    // first side: made by write_rooms, so that a room does not scan every door.
+    std::unordered_map<std::string, std::vector<std::pair<const TadsDoor*, bool>>> doors_of;
 
     explicit Text(const TadsProject& whole) : project(whole) {}
 };
@@ -414,20 +418,16 @@ void write_variables(Text& text) {
 }
 
 void write_room(Text& text, const TadsRoom& room) {
-    const TadsProject& project = text.project;
     LineWriter& write = text.write;
     write(0, room.identifier + ": Room " + single(room.name));
     write(4, dbl(room.description));
 
+    static const std::vector<std::pair<const TadsDoor*, bool>> NO_DOORS;
+    const auto found = text.doors_of.find(room.identifier);
+    const auto& doors = found == text.doors_of.end() ? NO_DOORS : found->second;
     // A door takes the place of a plain exit in its direction.
     std::set<std::string> door_directions;
-    for (const auto& door : project.doors) {
-        if (door.room_a == room.identifier) {
-            door_directions.insert(door.direction_a);
-        } else if (door.room_b == room.identifier) {
-            door_directions.insert(door.direction_b);
-        }
-    }
+    for (const auto& [door, side_a] : doors) door_directions.insert(side_a ? door->direction_a : door->direction_b);
     // Only the library's own direction properties: another name compiles into
     // an exit nobody can take, or into code of the author's making.
     std::vector<TextMap::Entry> exits;
@@ -439,13 +439,11 @@ void write_room(Text& text, const TadsRoom& room) {
     std::sort(exits.begin(), exits.end());
     for (const auto& [direction, target] : exits) write(4, direction + " = " + target);
 
-    for (const auto& door : project.doors) {
-        if (door.room_a == room.identifier) {
-            if (is_code(TadsDirection, door.direction_a)) write(4, door.direction_a + " = " + door.identifier);
-        } else if (door.room_b == room.identifier) {
-            if (is_code(TadsDirection, door.direction_b)) {
-                write(4, door.direction_b + " = " + door.identifier + "OtherSide");
-            }
+    for (const auto& [door, side_a] : doors) {
+        if (side_a) {
+            if (is_code(TadsDirection, door->direction_a)) write(4, door->direction_a + " = " + door->identifier);
+        } else if (is_code(TadsDirection, door->direction_b)) {
+            write(4, door->direction_b + " = " + door->identifier + "OtherSide");
         }
     }
     end_definition(write);
@@ -458,6 +456,10 @@ void write_rooms(Text& text) {
         write(4, "\"This is where the story begins.\"");
         end_definition(write);
         return;
+    }
+    for (const auto& door : text.project.doors) {
+        text.doors_of[door.room_a].emplace_back(&door, true);
+        if (door.room_b != door.room_a) text.doors_of[door.room_b].emplace_back(&door, false);
     }
     for (const auto& room : text.project.rooms) write_room(text, room);
 }

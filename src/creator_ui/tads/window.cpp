@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include <gtk/gtk.h>
+
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -299,6 +301,15 @@ void TadsCreatorWindow::_build_ui() {
     // readers here. Its top level stands for the hidden root.
     tree = new wxDataViewTreeCtrl(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE | wxDV_NO_HEADER);
     platform::set_accessible_name(tree, "TADS project explorer");
+    // Every row is one line of text of the same height: told so, GTK lays
+    // out only the rows it shows, not all of a big project's thousands after
+    // every refill. That needs a column of a set width, fitted to the rows.
+    _fit_explorer_column();
+    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree->GtkGetTreeView()), TRUE);
+    tree->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        _fit_explorer_column();
+    });
     tree->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& event) { edit_selected(&event); });
     tree->Bind(wxEVT_SET_FOCUS, &TadsCreatorWindow::_on_tree_focus, this);
     tree->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent& event) { _context_menu(event); });
@@ -393,7 +404,7 @@ bool TadsCreatorWindow::save(wxEvent*) {
 
 void TadsCreatorWindow::_save() {
     save_tads_project(project);
-    show_source(generate_source(project), 0);
+    show_source_of(project);
     status->SetLabel(wx_text(std::string(TADS_SAVED_STATUS)));
     _saved = true;
 }
@@ -474,9 +485,33 @@ void append_nodes(wxDataViewTreeStore& store, const wxDataViewItem& parent, cons
 
 }  // namespace
 
+namespace {
+
+// The width in characters of the longest row below nodes, a level's indent
+// counted as four.
+std::size_t longest_row(const std::vector<TadsNode>& nodes, std::size_t indent = 0) {
+    std::size_t longest = 0;
+    for (const TadsNode& node : nodes)
+        longest = std::max({longest, indent + text::length(node.label), longest_row(node.children, indent + 4)});
+    return longest;
+}
+
+}  // namespace
+
+void TadsCreatorWindow::_fit_explorer_column() {
+    wxDataViewColumn* column = tree ? tree->GetColumn(0) : nullptr;
+    if (!column) return;
+    const int width = std::max({tree->GetClientSize().GetWidth(), _explorer_rows_width, 100});
+    if (column->GetWidth() != width) column->SetWidth(width);
+}
+
 void TadsCreatorWindow::show_explorer(const std::vector<TadsNode>& nodes) {
     std::vector<wxDataViewItem> to_expand;
     gui::replace_tree_rows(tree, [&](wxDataViewTreeStore& store) { append_nodes(store, {}, nodes, to_expand); });
+    // From the labels' lengths: measuring each row is what the fixed height
+    // spares the toolkit.
+    _explorer_rows_width = static_cast<int>(longest_row(nodes) + 4) * tree->GetCharWidth();
+    _fit_explorer_column();
     for (const wxDataViewItem& item : to_expand) tree->Expand(item);
     _cursor_without_selection();
 }
@@ -520,10 +555,15 @@ void TadsCreatorWindow::show_source(const std::string& text, std::size_t inserti
     }
 }
 
+void TadsCreatorWindow::show_source_of(const TadsProject&) {
+    // Generated from the window's project when it is laid out.
+    show_source(std::string(), 0);
+}
+
 void TadsCreatorWindow::lay_out_source() {
     if (!_source_pending) return;
     _source_pending = false;
-    source->ChangeValue(wx_text(_source_text));
+    source->ChangeValue(wx_text(_source_text.empty() ? generate_source(project) : _source_text));
     source->SetInsertionPoint(static_cast<long>(_source_point));
     // Kept only until laid out.
     std::string().swap(_source_text);

@@ -188,6 +188,7 @@ private:
 
     void show_explorer(const std::vector<TadsNode>& nodes) override;
     void show_source(const std::string& text, std::size_t insertion_point) override;
+    void show_source_of(const TadsProject& project) override;
     void show_status(const std::string& text) override;
     void select_node(const TadsNodePath& path) override;
     std::optional<TadsNodePath> selected_node() override;
@@ -200,11 +201,18 @@ private:
     // Says on the status line which line of the source view the caret is on.
     void _say_source_line();
 
-    // The source the view shows once it is laid out, and where its
-    // insertion point goes; whether the view still shows an older one.
+    // The source the view shows once it is laid out (generated from the
+    // project then, when empty), and where its insertion point goes; whether
+    // the view still shows an older one.
     std::string _source_text;
     std::size_t _source_point = 0;
     bool _source_pending = false;
+
+    // The width the explorer's longest row needs, estimated from its length
+    // in characters when the rows were filled; the column is at least as
+    // wide as the tree.
+    int _explorer_rows_width = 0;
+    void _fit_explorer_column();
 
     bool _closing = false;
     // What the last save and build left, for the calls that answer it.

@@ -294,10 +294,12 @@ std::string project_summary(const TadsProject& project) {
 TadsWorkspace::TadsWorkspace(TadsProject project_, Prompter& prompter, TadsDialogs& dialogs, TadsWorkspaceView& view)
     : project(std::move(project_)), _prompter(prompter), _dialogs(dialogs), _view(view) {}
 
+void TadsWorkspaceView::show_source_of(const TadsProject& project) { show_source(generate_source(project), 0); }
+
 void TadsWorkspace::refresh(const std::optional<TadsItemData>& select_data) {
     _nodes = explorer_nodes(project);
     _view.show_explorer(_nodes);
-    _view.show_source(generate_source(project), 0);
+    _view.show_source_of(project);
     if (select_data) {
         _select_data({}, *select_data);
     } else if (!project.rooms.empty()) {

@@ -218,6 +218,9 @@ public:
     // Replaces the read-only source view's text and puts its insertion point
     // at the given code point.
     virtual void show_source(const std::string& text, std::size_t insertion_point) = 0;
+    // The source view to show the project's generated source from its start;
+    // a view may generate it only when it is looked at.
+    virtual void show_source_of(const TadsProject& project);
     // The status line's text; the panel is laid out again for its width.
     virtual void show_status(const std::string& text) = 0;
     // Selects the node at path of the latest show_explorer and makes it

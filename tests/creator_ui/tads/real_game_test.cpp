@@ -399,7 +399,7 @@ TEST(TadsRealGame, MadeByCommandsBuildsCleanlyAndPlaysToItsEnd) {
          {"Not yet.", "The apple drops in.", "Shelves of \\ notes.", "E = mc squared.", "Shelved.", "He blushes.",
           "Ding!", "Class dismissed.", "YOU HAVE WON"}},
         {"the library's names", write_library, "The Library Café", "Lib Global",
-         {"look", "take global", "north", "x location", "hug actor", "give global to actor"},
+         {"look", "take global", "x global", "north", "x location", "hug actor", "give global to actor"},
          {"Tables in the sun.", "A globe that spins.", "A map of somewhere.", "The actor hugs you back.",
           "The actor spins the globe.", "The café applauds.", "YOU HAVE WON"},
          {"There is already a room named 'Café Terrace'. Give this one another name.",

@@ -608,7 +608,10 @@ struct RuleCommands : testing::Test {
 TEST_F(RuleCommands, NewRecordsTakeIdentifiersNothingElseUses) {
     // Three events proposing one identifier, then names another kind has.
     const TadsEvent proposed{.identifier = "storm", .name = "Storm", .turns = 4, .message = "Rain."};
-    w.dialogs.events.answers = {proposed, proposed, proposed, TadsEvent{.identifier = "lit", .name = "Lit"}};
+    TadsEvent second = proposed, third = proposed;
+    second.name = "Second storm";
+    third.name = "Third storm";
+    w.dialogs.events.answers = {proposed, second, third, TadsEvent{.identifier = "lit", .name = "Lit"}};
     for (int i = 0; i < 4; ++i) w.workspace.add_event();
     w.dialogs.variables.answers = {TadsVariable{.identifier = "bell", .name = "Bell rung", .initial_value = true}};
     w.workspace.add_variable();
@@ -618,7 +621,8 @@ TEST_F(RuleCommands, NewRecordsTakeIdentifiersNothingElseUses) {
         TadsInteraction{.identifier = "rub", .name = "Rub", .action_type = "take", .object_id = "lamp"}};
     w.workspace.add_interaction();
     w.dialogs.give_rules.answers = {
-        TadsGiveRule{.identifier = "giveLamp", .name = "Give lamp", .object_id = "lamp", .actor_id = "guard"}};
+        TadsGiveRule{.identifier = "giveLamp", .name = "Give lamp to the guard", .object_id = "lamp",
+                     .actor_id = "guard"}};
     w.workspace.add_give_rule();
     w.dialogs.endings.answers = {TadsEnding{.identifier = "me", .name = "Me", .ending_type = "loss", .message = "."}};
     w.workspace.add_ending();
@@ -626,7 +630,8 @@ TEST_F(RuleCommands, NewRecordsTakeIdentifiersNothingElseUses) {
     Lines events;
     for (const TadsEvent& e : project.events) events.push_back(e.identifier);
     EXPECT_EQ(events, (Lines{"bell", "chime", "storm", "storm2", "storm3", "lit2"}));
-    EXPECT_EQ(project.events[3], (TadsEvent{.identifier = "storm2", .name = "Storm", .turns = 4, .message = "Rain."}));
+    EXPECT_EQ(project.events[3],
+              (TadsEvent{.identifier = "storm2", .name = "Second storm", .turns = 4, .message = "Rain."}));
     EXPECT_EQ(project.variables.back(),
               (TadsVariable{.identifier = "bell2", .name = "Bell rung", .initial_value = true}));
     EXPECT_EQ(project.verbs.back().identifier, "hall2");

@@ -874,14 +874,14 @@ TEST_F(ItemCommands, ObjectsAndCharactersStartOnTheirRoomsAndTakeFreeIdentifiers
                                                              .location = "cellar", .greeting = "", .response = ""}));
     }
 
-    w.dialogs.objects.answers = {TadsObject{.identifier = "lamp", .name = "lamp", .location = "attic"},
+    w.dialogs.objects.answers = {TadsObject{.identifier = "lamp", .name = "attic lamp", .location = "attic"},
                                  TadsObject{.identifier = "guard", .name = "guard"}};
     w.dialogs.actors.answers = {TadsActor{.identifier = "bell", .name = "Bell"}};
     w.workspace.add_object();
     w.workspace.add_object();
     w.workspace.add_actor();
     ASSERT_EQ(project.objects.size(), 3u);
-    EXPECT_EQ(project.objects[1], (TadsObject{.identifier = "lamp2", .name = "lamp", .location = "attic"}));
+    EXPECT_EQ(project.objects[1], (TadsObject{.identifier = "lamp2", .name = "attic lamp", .location = "attic"}));
     EXPECT_EQ(project.objects[2].identifier, "guard2");
     EXPECT_EQ(project.actors.back().identifier, "bell2");
     EXPECT_EQ(selected(), TadsItemData("actor", "bell2"));
@@ -932,8 +932,8 @@ TEST_F(ItemCommands, TopicsAndDoors) {
     // A door starts on the dialog's defaults; an edit on the door itself.
     const TadsDoor hatch = project.doors[0];
     w.dialogs.doors.answers = {
-        TadsDoor{.identifier = "hatch", .name = "hatch", .room_a = "hall", .direction_a = "up", .room_b = "attic",
-                 .direction_b = "down", .locked = true, .key_object = "lamp"},
+        TadsDoor{.identifier = "hatch", .name = "attic hatch", .room_a = "hall", .direction_a = "up",
+                 .room_b = "attic", .direction_b = "down", .locked = true, .key_object = "lamp"},
         TadsDoor{.identifier = "trapdoor", .name = "trapdoor", .room_a = "attic", .direction_a = "in",
                  .room_b = "cellar", .direction_b = "out", .initially_open = true},
         DialogScript<TadsDoor, std::optional<TadsDoor>>::Refusal{"Choose two different rooms."}};
