@@ -142,8 +142,8 @@ public:
     // added as a field's control is.
     void add_control(wxWindow* control, std::string_view name, int proportion = 0);
 
-    // Adds the OK and Cancel row (OK the default, and before Cancel in the
-    // tab order) and fits the dialog to its contents. OK first calls check,
+    // Adds the OK and Cancel row (OK the default; Cancel left of it, and
+    // before it in the tab order) and fits the dialog to its contents. OK first calls check,
     // which reads the entries as the dialog's result would and throws to
     // refuse them: the refusal is shown under caption as check_on_ok shows
     // it, the focus going to the field it names, else to first. Cancel ends

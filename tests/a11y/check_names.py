@@ -2466,7 +2466,7 @@ def scenario_tads_object_dialog(session, failures):
         {"text": ("Object name", "Object description"),
          "check box": ("Player can take this object", "Container can be opened and closed", "Container starts open")},
         ["Object description", "Starting room", "Player can take this object", "Object type",
-         "Container can be opened and closed", "Container starts open", "OK", "Cancel", "Object name"],
+         "Container can be opened and closed", "Container starts open", "Cancel", "OK", "Object name"],
         roles=("text",))
     if window is None:
         return
@@ -2481,8 +2481,8 @@ def scenario_tads_actor_dialog(session, failures):
     texts = ("Character name", "Description", "Greeting", "General conversation response")
     window = tads_item_dialog(session, failures, label, "TADS character", "Character name",
                               {"text": texts, "label": texts},
-                              ["Description", "Greeting", "General conversation response", "Starting room", "OK",
-                               "Cancel", "Character name"], roles=("text",))
+                              ["Description", "Greeting", "General conversation response", "Starting room", "Cancel",
+                               "OK", "Character name"], roles=("text",))
     if window is None:
         return
     cancel_dialog_host(session, "TADS character", label, failures)
@@ -2492,7 +2492,7 @@ def scenario_tads_topic_dialog(session, failures):
     label = "TADS conversation topic dialog"
     window = tads_item_dialog(session, failures, label, "TADS conversation topic", "Character",
                               {"text": ("Topic words", "Topic response")},
-                              ["Topic type", "Topic words", "Topic response", "OK", "Cancel", "Character"])
+                              ["Topic type", "Topic words", "Topic response", "Cancel", "OK", "Character"])
     if window is None:
         return
     cancel_dialog_host(session, "TADS conversation topic", label, failures)
@@ -2504,7 +2504,7 @@ def scenario_tads_door_dialog(session, failures):
         session, failures, label, "TADS door", "Door name",
         {"text": ("Door name",), "check box": ("Door starts locked", "Door starts open")},
         ["First room", "Second room", "Direction from first room", "Direction from second room", "Door starts locked",
-         "Key object", "Door starts open", "OK", "Cancel", "Door name"], roles=("text",))
+         "Key object", "Door starts open", "Cancel", "OK", "Door name"], roles=("text",))
     if window is None:
         return
     if find(window, "Key object, optional", "combo box") is not None:
@@ -2517,7 +2517,7 @@ def scenario_tads_event_dialog(session, failures):
     window = tads_item_dialog(
         session, failures, label, "TADS timed event", "Event name",
         {"text": ("Event name", "Event message")},
-        ["Turns before event", "Event message", "Boolean variable effect", "Event variable operation", "OK", "Cancel",
+        ["Turns before event", "Event message", "Boolean variable effect", "Event variable operation", "Cancel", "OK",
          "Event name"], roles=("text",))
     if window is None:
         return
@@ -2708,14 +2708,14 @@ def tads_rule_dialog(session, failures, label, title, order, texts=(), checks=()
 def scenario_tads_ending_dialog(session, failures):
     tads_rule_dialog(session, failures, "TADS ending dialog", "TADS ending condition",
                      ("Ending name", "Ending type", "Trigger", "Target", "Variable must be true", "Ending message",
-                      "OK", "Cancel"),
+                      "Cancel", "OK"),
                      texts=("Ending name", "Ending message"), checks=("Variable must be true",))
 
 
 def scenario_tads_verb_dialog(session, failures):
     tads_rule_dialog(session, failures, "TADS custom verb dialog", "TADS custom verb",
                      ("Verb name", "Command word or phrase", "Target", "Specific target", "Success text",
-                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                      "Failure text") + OUTCOME_BLOCK + ("Cancel", "OK"),
                      texts=("Verb name", "Command word or phrase", "Success text", "Failure text"),
                      checks=("Required variable must be true",))
 
@@ -2723,7 +2723,7 @@ def scenario_tads_verb_dialog(session, failures):
 def scenario_tads_give_rule_dialog(session, failures):
     tads_rule_dialog(session, failures, "TADS give item dialog", "TADS give item interaction",
                      ("Interaction name", "Item to give", "Character receiving it", "Success text",
-                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                      "Failure text") + OUTCOME_BLOCK + ("Cancel", "OK"),
                      texts=("Interaction name", "Success text", "Failure text"),
                      checks=("Required variable must be true",))
 
@@ -2731,7 +2731,7 @@ def scenario_tads_give_rule_dialog(session, failures):
 def scenario_tads_interaction_dialog(session, failures):
     tads_rule_dialog(session, failures, "TADS interaction dialog", "TADS interaction",
                      ("Interaction name", "Action", "Primary item", "Secondary target", "Success text",
-                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                      "Failure text") + OUTCOME_BLOCK + ("Cancel", "OK"),
                      texts=("Interaction name", "Success text", "Failure text"),
                      checks=("Required variable must be true",),
                      labels=("Interaction name", "Action", "Item to put", "Container", "Success text, optional",
@@ -3852,12 +3852,12 @@ def walk_tads_dialog(session, window, name, first, where, failures, roles=None, 
         # field just before the buttons.
         texts = (confirm,) if isinstance(confirm, str) else confirm
         session.type(texts[0])
-        for _ in range(2):
-            session.keys("shift+Tab")
+        # Cancel stands left of OK, and before it in the Tab order.
+        session.keys("shift+Tab")
         if len(texts) > 1:
-            session.keys("shift+Tab")
+            session.keys("shift+Tab", "shift+Tab")
             session.type(texts[1])
-            session.keys("Tab")
+            session.keys("Tab", "Tab")
         if (FOCUS.last() or ("", ""))[:2] != ("push button", "OK"):
             failures.append(f"{where}: Shift+Tab from the first field did not reach OK; heard {FOCUS.last()!r}")
             close_with(session, ["Escape"], name, where, failures)
@@ -4497,8 +4497,8 @@ def prepare_real_tads(session):
         session.skipped = shared_tool_missing("tads3")
         return
     remember_tool(session, "t3make", os.path.join(shared, "bin", "t3make"))
-    # A project the compiler refuses: an object whose identifier is the
-    # library's own class of the same name.
+    # A project refused before the compiler runs: an object whose identifier
+    # is the library's own class of the same name.
     with open(os.path.join(FIXTURES, "tads", "new_project.json"), encoding="utf-8") as f:
         project = json.load(f)
     project.update(title="Reef", author="", created="2026-12-27T10:00:00+00:00",
@@ -4542,15 +4542,16 @@ def scenario_tads_build_windows(session, failures):
     if window is None or not expect_focus(window, "TADS project explorer", f"{label}: opened", failures):
         return
 
+    # The check before the compiler names the identifier in the library's way.
     where = f"{label}: a project with an error"
     session.keys("F8")
-
-    def lists_the_error(results):
-        if not any("circular class definition" in (obj.name or "") for obj, _ in walk(results)):
-            failures.append(f"{where}: the compiler's error is not listed\n{describe_tree(results)}")
-
-    walk_by_keys(session, "TADS build failed", "TADS compiler problems", window, "TADS project explorer", where,
-                 failures, while_open=lists_the_error)
+    refusal = dialog(session, "TADS preflight failed", where, failures)
+    if refusal is not None:
+        if not any("TADS identifier Thing is already a name in the TADS library" in (obj.name or "")
+                   for obj, _ in walk(refusal)):
+            failures.append(f"{where}: the refusal does not name the identifier\n{describe_tree(refusal)}")
+        close_with(session, ["Return"], "TADS preflight failed", where, failures)
+    expect_focus(window, "TADS project explorer", f"{where}: afterwards", failures)
 
     for viewer, item in (("Generated TADS source", "View generated source"),
                          ("Generated TADS makefile", "View generated makefile")):
