@@ -76,6 +76,7 @@ GROWTH = [
     ("the TADS explorer's nodes", "BM_TadsExplorerNodes", (1000, 4000, 16000)),
     ("the TADS health check", "BM_TadsHealth", (1000, 4000, 16000)),
     ("the TADS tree filled through the toolkit", "BM_TadsTreeFill", (250, 1000, 4000)),
+    ("an edit in the TADS window until the toolkit is idle", "BM_TadsEditUntilIdle", (250, 1000, 4000)),
     ("the gamebook health check", "BM_GamebookHealth", (5000, 20000, 80000)),
     ("the gamebook pathway report", "BM_GamebookPathwayReport", (5000, 20000, 80000)),
     ("the gamebook web export", "BM_GamebookWebExport", (5000, 20000, 80000)),
@@ -86,6 +87,8 @@ GOALS = [
          anchor="BM_StartupToWindow/bare_frame"),
     Goal("catalogue search over 20,000 entries", "BM_Search", 2.0),
     Goal("a 2,000-room Inform project's explorer refreshed", "BM_InformExplorerRefresh/2000", 100.0),
+    Goal("an edit in a 4,000-room TADS project, until the window is idle", "BM_TadsEditUntilIdle/4000",
+         100.0),
     Goal("discovery of a 1 MiB Inform source, against one pass of its kind-declaration pattern",
          "BM_ExtractProjectStructure1MiB", 5.0, anchor="BM_KindDeclarationPass1MiB"),
 ] + [Growth(f"growth of {label}", benchmark, sizes) for label, benchmark, sizes in GROWTH]

@@ -230,6 +230,8 @@ void check_on_ok(wxDialog* dialog, const std::string& caption, std::function<voi
             std::string refusal;
             try {
                 check();
+            } catch (const KeptOpen&) {
+                return;
             } catch (const std::exception& refused) {
                 refusal = refused.what();
             }
@@ -340,11 +342,9 @@ wxListBox* DialogFrame::list_field(std::string_view label, const std::vector<std
 
 void DialogFrame::finish(wxWindow* first, const std::string& caption, std::function<void()> check,
                          const std::function<void()>& before_focus) {
+    // GTK's row puts Cancel left of OK, and the tab order with it: the
+    // keyboard goes from the fields to Cancel, then OK, as the eye does.
     wxStdDialogButtonSizer* buttons = standard_dialog_buttons(_dialog, _panel, wxOK | wxCANCEL);
-    // GTK's row puts Cancel first, and the tab order with it; the keyboard
-    // goes from the fields to OK, then Cancel.
-    if (wxButton* ok = buttons->GetAffirmativeButton(); ok && buttons->GetCancelButton())
-        ok->MoveBeforeInTabOrder(buttons->GetCancelButton());
     _layout->Add(buttons, 0, wxEXPAND | wxALL, _border);
     fill_with_panel(_dialog, _panel, _layout);
     if (check) check_on_ok(_dialog, caption, std::move(check), first);

@@ -88,6 +88,12 @@ void bind_row_activation(wxListBox* list, wxWindow* default_button, std::functio
 // creation order among equals. Null when the refusal names none.
 wxWindow* field_named_in(wxWindow* window, std::string_view refusal);
 
+// Thrown by a check that has itself told the user why the dialog stays open
+// (a question answered No): nothing more is shown.
+struct KeptOpen : std::exception {
+    const char* what() const noexcept override { return "The dialog stays open."; }
+};
+
 // Binds the dialog's OK to run check first. When check throws, its message
 // is shown in an error box over the dialog, titled caption, and the dialog
 // stays open with everything typed; the focus then goes to the field the
@@ -136,8 +142,8 @@ public:
     // added as a field's control is.
     void add_control(wxWindow* control, std::string_view name, int proportion = 0);
 
-    // Adds the OK and Cancel row (OK the default, and before Cancel in the
-    // tab order) and fits the dialog to its contents. OK first calls check,
+    // Adds the OK and Cancel row (OK the default; Cancel left of it, and
+    // before it in the tab order) and fits the dialog to its contents. OK first calls check,
     // which reads the entries as the dialog's result would and throws to
     // refuse them: the refusal is shown under caption as check_on_ok shows
     // it, the focus going to the field it names, else to first. Cancel ends

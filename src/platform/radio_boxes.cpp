@@ -63,6 +63,35 @@ GtkWidget* first_radio_button(GtkWidget* widget) {
     return found;
 }
 
+// The grid that holds the buttons lists its newest child first, and the
+// accessibility layer gives the buttons to a screen reader's tree in that
+// order. Each button is taken out and put back at its own cell, the last
+// first, so that the list runs as shown; the buttons themselves, their
+// handlers and their cells stay as they were.
+void put_children_as_shown(const std::vector<GtkRadioButton*>& shown) {
+    GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(shown.front()));
+    if (!parent || !GTK_IS_GRID(parent)) return;
+    for (GtkRadioButton* button : shown)
+        if (gtk_widget_get_parent(GTK_WIDGET(button)) != parent) return;
+    struct Cell {
+        GtkWidget* button;
+        gint left, top, width, height;
+    };
+    std::vector<Cell> cells;
+    for (GtkRadioButton* button : shown) {
+        Cell cell{GTK_WIDGET(button), 0, 0, 1, 1};
+        gtk_container_child_get(GTK_CONTAINER(parent), cell.button, "left-attach", &cell.left, "top-attach",
+                                &cell.top, "width", &cell.width, "height", &cell.height, nullptr);
+        g_object_ref(cell.button);
+        gtk_container_remove(GTK_CONTAINER(parent), cell.button);
+        cells.push_back(cell);
+    }
+    for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
+        gtk_grid_attach(GTK_GRID(parent), cell->button, cell->left, cell->top, cell->width, cell->height);
+        g_object_unref(cell->button);
+    }
+}
+
 }  // namespace
 
 void order_group_as_shown(wxRadioBox* box) {
@@ -86,6 +115,7 @@ void order_group_as_shown(wxRadioBox* box) {
     for (std::size_t i = shown.size(); i-- > 0;)
         gtk_radio_button_join_group(shown[i], i + 1 < shown.size() ? shown[i + 1] : nullptr);
     if (chosen) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(chosen), TRUE);
+    put_children_as_shown(shown);
 }
 
 void select_on_arrow_keys(wxRadioBox* box) {

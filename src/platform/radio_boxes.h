@@ -14,11 +14,12 @@ namespace quill::platform {
 // set_accessible_name calls it for every radio box it names.
 void select_on_arrow_keys(wxRadioBox* box);
 
-// Puts the box's GTK radio group in the order of its buttons. GTK keeps a
-// group newest first, and the accessibility layer lists the group's members
-// in that order, so a screen reader said "1 of 3" of the last button. The
-// chosen button stays chosen. Calling it again changes nothing;
-// set_accessible_name calls it for every radio box it names.
+// Puts the box's GTK radio group, and the buttons among the box's children,
+// in the order of its buttons. GTK keeps a group newest first and its grid
+// lists its newest child first, and the accessibility layer gives a screen
+// reader both in that order (the last button first in the tree). The chosen
+// button stays chosen, each button in its cell. Calling it again changes
+// nothing; set_accessible_name calls it for every radio box it names.
 void order_group_as_shown(wxRadioBox* box);
 
 }  // namespace quill::platform

@@ -1348,6 +1348,31 @@ def expect_named(window, names, label, failures, role=None):
             print(f"ok: {label}: {role or 'object'} {name!r} is there")
 
 
+def expect_radio_group(window, names, label, failures):
+    """Each radio button of the names a member of one group that lists them in the order shown, as a screen
+    reader counts "2 of 3" from it."""
+    for name in names:
+        button = find(window, name, "radio button")
+        if button is None:
+            failures.append(f"{label}: no radio button named {name!r}")
+            continue
+        members = None
+        for relation in button.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_MEMBER_OF:
+                members = [relation.getTarget(i).name for i in range(relation.getNTargets())]
+        if members != list(names):
+            failures.append(f"{label}: the group of {name!r} is listed as {members}, not as shown: {list(names)}")
+            return
+    # The buttons as children of their box, in the order the tree gives them.
+    parent = find(window, names[0], "radio button").parent
+    children = [parent.getChildAtIndex(i) for i in range(parent.childCount)]
+    listed = [child.name for child in children if child is not None and child.getRoleName() == "radio button"]
+    if listed != list(names):
+        failures.append(f"{label}: the radio buttons are children in the order {listed}, not as shown: {list(names)}")
+        return
+    print(f"ok: {label}: the radio group is listed as shown: {', '.join(names)}")
+
+
 def expect_combos(window, names, label, failures):
     """A combo box of each name: a choice carries the name itself, an editable combo box on its field, which is
     what takes the focus (named too, the combo box would be heard before its field with the same name)."""
@@ -1372,10 +1397,11 @@ def scenario_new_project_dialog(session, failures):
     expect_focus(window, "Project name", label, failures, roles=("text",))
     expect_named(window, ("Project name", "Author name, optional", "Projects folder"), label, failures, "text")
     expect_named(window, ("Browse for projects folder", "OK", "Cancel"), label, failures, "push button")
-    expect_named(window, ("Parser interactive fiction with Inform - players type commands",
-                          "Parser interactive fiction with TADS 3 - players type commands",
-                          "Choice-based gamebook - players choose presented options"), label, failures,
-                 "radio button")
+    story_types = ("Parser interactive fiction with Inform - players type commands",
+                   "Parser interactive fiction with TADS 3 - players type commands",
+                   "Choice-based gamebook - players choose presented options")
+    expect_named(window, story_types, label, failures, "radio button")
+    expect_radio_group(window, story_types, label, failures)
     extents = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     if extents.width > 1280:
         failures.append(f"{label}: {extents.width} pixels wide, more than a 1280-pixel screen")
@@ -1393,6 +1419,7 @@ def scenario_authoring_mode_dialog(session, failures):
     # GTK focuses the selected radio button of the box, read by its label.
     expect_focus(window, "Intermediate", label, failures, roles=("radio button",))
     expect_named(window, ("Beginner", "Intermediate", "Advanced"), label, failures, "radio button")
+    expect_radio_group(window, ("Beginner", "Intermediate", "Advanced"), label, failures)
     expect_named(window, ("OK", "Cancel"), label, failures)
     # The mode's description is read by what it says, not by an internal name.
     expect_label_matching(window, r"\S.*", label, failures)
@@ -1587,6 +1614,7 @@ def scenario_door_wizard(session, failures):
     if window is None:
         return
     expect_named(window, ("Closed", "Open", "Locked"), label, failures, "radio button")
+    expect_radio_group(window, ("Closed", "Open", "Locked"), label, failures)
     expect_states(window, "Closed", "radio button", [pyatspi.STATE_CHECKED], [], label, failures)
     expect_states(window, "Locked", "radio button", [], [pyatspi.STATE_CHECKED], label, failures)
     screenshot(label)
@@ -2189,6 +2217,7 @@ def scenario_object_wizard(session, failures):
                           "or more rooms separated by commas, or choose everywhere.", "OK", "Cancel"),
                  label, failures)
     expect_named(window, OBJECT_TYPES, label, failures, "radio button")
+    expect_radio_group(window, OBJECT_TYPES, label, failures)
     if not tab_to(session, "Ordinary thing", label, failures):
         return
     # Each kind chosen by an arrow key; each new set of enabled controls walked once.
@@ -2250,6 +2279,7 @@ def scenario_conversation_wizard(session, failures):
                           "This creates simple ASK and/or TELL rules. Advanced conversation systems can still be "
                           "written directly in the source editor.", "OK", "Cancel"), label, failures)
     expect_named(window, CONVERSATION_MODES, label, failures, "radio button")
+    expect_radio_group(window, CONVERSATION_MODES, label, failures)
     check_window(window, label, failures, session)
     if tab_to(session, CONVERSATION_MODES[0], label, failures):
         for mode in CONVERSATION_MODES[1:]:
@@ -2268,6 +2298,7 @@ def scenario_verb_wizard(session, failures):
                           'Example: verb "slap" creates the command SLAP [something]. Inform calls this an action; '
                           "Quillmere writes the action and grammar for you.", "OK", "Cancel"), label, failures)
     expect_named(window, ("One thing or character", "Nothing"), label, failures, "radio button")
+    expect_radio_group(window, ("One thing or character", "Nothing"), label, failures)
     controls = ("Only allow a character as the target", "Optional win or loss ending message")
     expect_enabled(window, dict(zip(controls, (True, False))), label, failures)
     check_window(window, label, failures, session)
@@ -2435,7 +2466,7 @@ def scenario_tads_object_dialog(session, failures):
         {"text": ("Object name", "Object description"),
          "check box": ("Player can take this object", "Container can be opened and closed", "Container starts open")},
         ["Object description", "Starting room", "Player can take this object", "Object type",
-         "Container can be opened and closed", "Container starts open", "OK", "Cancel", "Object name"],
+         "Container can be opened and closed", "Container starts open", "Cancel", "OK", "Object name"],
         roles=("text",))
     if window is None:
         return
@@ -2450,8 +2481,8 @@ def scenario_tads_actor_dialog(session, failures):
     texts = ("Character name", "Description", "Greeting", "General conversation response")
     window = tads_item_dialog(session, failures, label, "TADS character", "Character name",
                               {"text": texts, "label": texts},
-                              ["Description", "Greeting", "General conversation response", "Starting room", "OK",
-                               "Cancel", "Character name"], roles=("text",))
+                              ["Description", "Greeting", "General conversation response", "Starting room", "Cancel",
+                               "OK", "Character name"], roles=("text",))
     if window is None:
         return
     cancel_dialog_host(session, "TADS character", label, failures)
@@ -2461,7 +2492,7 @@ def scenario_tads_topic_dialog(session, failures):
     label = "TADS conversation topic dialog"
     window = tads_item_dialog(session, failures, label, "TADS conversation topic", "Character",
                               {"text": ("Topic words", "Topic response")},
-                              ["Topic type", "Topic words", "Topic response", "OK", "Cancel", "Character"])
+                              ["Topic type", "Topic words", "Topic response", "Cancel", "OK", "Character"])
     if window is None:
         return
     cancel_dialog_host(session, "TADS conversation topic", label, failures)
@@ -2473,7 +2504,7 @@ def scenario_tads_door_dialog(session, failures):
         session, failures, label, "TADS door", "Door name",
         {"text": ("Door name",), "check box": ("Door starts locked", "Door starts open")},
         ["First room", "Second room", "Direction from first room", "Direction from second room", "Door starts locked",
-         "Key object", "Door starts open", "OK", "Cancel", "Door name"], roles=("text",))
+         "Key object", "Door starts open", "Cancel", "OK", "Door name"], roles=("text",))
     if window is None:
         return
     if find(window, "Key object, optional", "combo box") is not None:
@@ -2486,7 +2517,7 @@ def scenario_tads_event_dialog(session, failures):
     window = tads_item_dialog(
         session, failures, label, "TADS timed event", "Event name",
         {"text": ("Event name", "Event message")},
-        ["Turns before event", "Event message", "Boolean variable effect", "Event variable operation", "OK", "Cancel",
+        ["Turns before event", "Event message", "Boolean variable effect", "Event variable operation", "Cancel", "OK",
          "Event name"], roles=("text",))
     if window is None:
         return
@@ -2677,14 +2708,14 @@ def tads_rule_dialog(session, failures, label, title, order, texts=(), checks=()
 def scenario_tads_ending_dialog(session, failures):
     tads_rule_dialog(session, failures, "TADS ending dialog", "TADS ending condition",
                      ("Ending name", "Ending type", "Trigger", "Target", "Variable must be true", "Ending message",
-                      "OK", "Cancel"),
+                      "Cancel", "OK"),
                      texts=("Ending name", "Ending message"), checks=("Variable must be true",))
 
 
 def scenario_tads_verb_dialog(session, failures):
     tads_rule_dialog(session, failures, "TADS custom verb dialog", "TADS custom verb",
                      ("Verb name", "Command word or phrase", "Target", "Specific target", "Success text",
-                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                      "Failure text") + OUTCOME_BLOCK + ("Cancel", "OK"),
                      texts=("Verb name", "Command word or phrase", "Success text", "Failure text"),
                      checks=("Required variable must be true",))
 
@@ -2692,7 +2723,7 @@ def scenario_tads_verb_dialog(session, failures):
 def scenario_tads_give_rule_dialog(session, failures):
     tads_rule_dialog(session, failures, "TADS give item dialog", "TADS give item interaction",
                      ("Interaction name", "Item to give", "Character receiving it", "Success text",
-                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                      "Failure text") + OUTCOME_BLOCK + ("Cancel", "OK"),
                      texts=("Interaction name", "Success text", "Failure text"),
                      checks=("Required variable must be true",))
 
@@ -2700,7 +2731,7 @@ def scenario_tads_give_rule_dialog(session, failures):
 def scenario_tads_interaction_dialog(session, failures):
     tads_rule_dialog(session, failures, "TADS interaction dialog", "TADS interaction",
                      ("Interaction name", "Action", "Primary item", "Secondary target", "Success text",
-                      "Failure text") + OUTCOME_BLOCK + ("OK", "Cancel"),
+                      "Failure text") + OUTCOME_BLOCK + ("Cancel", "OK"),
                      texts=("Interaction name", "Success text", "Failure text"),
                      checks=("Required variable must be true",),
                      labels=("Interaction name", "Action", "Item to put", "Container", "Success text, optional",
@@ -3821,12 +3852,12 @@ def walk_tads_dialog(session, window, name, first, where, failures, roles=None, 
         # field just before the buttons.
         texts = (confirm,) if isinstance(confirm, str) else confirm
         session.type(texts[0])
-        for _ in range(2):
-            session.keys("shift+Tab")
+        # Cancel stands left of OK, and before it in the Tab order.
+        session.keys("shift+Tab")
         if len(texts) > 1:
-            session.keys("shift+Tab")
+            session.keys("shift+Tab", "shift+Tab")
             session.type(texts[1])
-            session.keys("Tab")
+            session.keys("Tab", "Tab")
         if (FOCUS.last() or ("", ""))[:2] != ("push button", "OK"):
             failures.append(f"{where}: Shift+Tab from the first field did not reach OK; heard {FOCUS.last()!r}")
             close_with(session, ["Escape"], name, where, failures)
@@ -4466,8 +4497,8 @@ def prepare_real_tads(session):
         session.skipped = shared_tool_missing("tads3")
         return
     remember_tool(session, "t3make", os.path.join(shared, "bin", "t3make"))
-    # A project the compiler refuses: an object whose identifier is the
-    # library's own class of the same name.
+    # A project refused before the compiler runs: an object whose identifier
+    # is the library's own class of the same name.
     with open(os.path.join(FIXTURES, "tads", "new_project.json"), encoding="utf-8") as f:
         project = json.load(f)
     project.update(title="Reef", author="", created="2026-12-27T10:00:00+00:00",
@@ -4511,15 +4542,16 @@ def scenario_tads_build_windows(session, failures):
     if window is None or not expect_focus(window, "TADS project explorer", f"{label}: opened", failures):
         return
 
+    # The check before the compiler names the identifier in the library's way.
     where = f"{label}: a project with an error"
     session.keys("F8")
-
-    def lists_the_error(results):
-        if not any("circular class definition" in (obj.name or "") for obj, _ in walk(results)):
-            failures.append(f"{where}: the compiler's error is not listed\n{describe_tree(results)}")
-
-    walk_by_keys(session, "TADS build failed", "TADS compiler problems", window, "TADS project explorer", where,
-                 failures, while_open=lists_the_error)
+    refusal = dialog(session, "TADS preflight failed", where, failures)
+    if refusal is not None:
+        if not any("TADS identifier Thing is already a name in the TADS library" in (obj.name or "")
+                   for obj, _ in walk(refusal)):
+            failures.append(f"{where}: the refusal does not name the identifier\n{describe_tree(refusal)}")
+        close_with(session, ["Return"], "TADS preflight failed", where, failures)
+    expect_focus(window, "TADS project explorer", f"{where}: afterwards", failures)
 
     for viewer, item in (("Generated TADS source", "View generated source"),
                          ("Generated TADS makefile", "View generated makefile")):

@@ -13,7 +13,8 @@
 //   "sleep_ms"          sleeps that long before ending
 //   "exit"              the exit code (0 when missing)
 // Its arguments after the program name and its working folder go to
-// "fake_t3make.args.json" as {"argv": [...], "cwd": "..."}.
+// "fake_t3make.args.json" as {"argv": [...], "cwd": "..."}. Asked for its
+// help alone ("-help"), it prints the real one's usage line and ends.
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +66,11 @@ std::string game_path(const std::string& makefile) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Asked for its help, it answers as the real one does, and does nothing else.
+    if (argc == 2 && std::string(argv[1]) == "-help") {
+        std::puts("usage: t3make [options] module ... [-res resources]");
+        return 0;
+    }
     nlohmann::json record;
     record["argv"] = nlohmann::json::array();
     for (int i = 1; i < argc; ++i) record["argv"].push_back(argv[i]);

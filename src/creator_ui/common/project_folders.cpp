@@ -1,5 +1,6 @@
 #include "creator_ui/common/project_folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -18,11 +19,30 @@ std::string errno_text(int err) { return std::generic_category().message(err); }
 
 }  // namespace
 
+std::string quoted_alternatives(const std::vector<std::string>& items) {
+    std::string phrase;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) phrase += i + 1 == items.size() ? " or " : ", ";
+        phrase += "\"" + items[i] + "\"";
+    }
+    return phrase;
+}
+
 std::string validate_project_name(std::string_view name) {
     std::string trimmed = text::strip(name);
     if (trimmed.empty()) throw ValueError("Enter a project name.");
-    if (trimmed == "." || trimmed == ".." || INVALID_FILENAME.matches(text::sanitize_utf8(trimmed)))
-        throw ValueError("The project name contains characters Windows cannot use in a folder name.");
+    if (trimmed == "." || trimmed == "..")
+        throw ValueError("The project name cannot be \".\" or \"..\", which every folder already has; choose "
+                         "another name.");
+    std::vector<std::string> marks;
+    for (const char32_t c : text::decode(text::sanitize_utf8(trimmed))) {
+        const std::string mark = text::encode(c);
+        if (INVALID_FILENAME.matches(mark) && std::find(marks.begin(), marks.end(), mark) == marks.end())
+            marks.push_back(mark);
+    }
+    if (!marks.empty())
+        throw ValueError("The project name cannot hold " + quoted_alternatives(marks) +
+                         " in a folder name; choose another name.");
     return trimmed;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/regex.h"
 
@@ -17,10 +18,14 @@ namespace quill::creator_ui {
 extern const Regex INVALID_FILENAME;
 
 // The name without surrounding white space. Throws ValueError "Enter a project
-// name." when nothing is left, and "The project name contains characters
-// Windows cannot use in a folder name." for "." and ".." and for a name
-// holding an INVALID_FILENAME character.
+// name." when nothing is left, a sentence saying that "." and ".." are
+// every folder's own, and for a name holding INVALID_FILENAME characters
+// one that names each of them ("The project name cannot hold "/" in a
+// folder name; choose another name.").
 std::string validate_project_name(std::string_view name);
+
+// The texts quoted and joined as choices: "a"; "a" or "b"; "a", "b" or "c".
+std::string quoted_alternatives(const std::vector<std::string>& items);
 
 // Throws AlreadyExistsError "A non-empty folder already exists at FOLDER"
 // when the folder holds any entry, hidden ones included; a missing or empty

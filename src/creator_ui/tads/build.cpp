@@ -101,6 +101,30 @@ bool is_t3make_name(const fs::path& file) {
     return text::casefold(file.filename().string()) == text::casefold(T3MAKE_PROGRAM);
 }
 
+std::optional<std::string> t3make_refusal(const fs::path& program, std::chrono::milliseconds limit) {
+    platform::ProcessOptions options;
+    options.stdin_from_null = true;
+    options.working_folder = program.parent_path();
+    platform::RunResult result;
+    try {
+        result = platform::run({program.string(), "-help"}, options, limit);
+    } catch (const Error& error) {
+        return "The chosen file " + program.string() + " could not be run as the TADS 3 compiler: " + error.what();
+    }
+    if (result.timed_out)
+        return "The chosen program " + program.string() + " did not answer within " + seconds_text(limit) +
+               " when asked for its help (-help), as the TADS 3 compiler does at once.";
+    const std::string said = text::strip(decode_output(result.std_out + "\n" + result.std_err));
+    if (text::casefold(said).find("usage: t3make") != std::string::npos) return std::nullopt;
+    std::string first = said.empty() ? std::string() : text::strip(text::split_lines(said).front());
+    if (text::length(first) > 100) first = text::take(first, 100) + "...";
+    return "The chosen program " + program.string() +
+           " is not the TADS 3 compiler: asked for its help (-help), it " +
+           (first.empty() ? std::string("printed nothing") : "printed \"" + first + "\"") +
+           " and ended with exit code " + std::to_string(result.exit_code) +
+           ", where t3make prints its usage line (\"usage: t3make [options] module ...\").";
+}
+
 std::vector<std::string> _tads_toolchain_notes(const fs::path& compiler) {
     if (!is_file(compiler)) return {std::string(T3MAKE_PROGRAM) + " is missing."};
     const fs::path folder = platform::resolved_path(compiler).parent_path();
@@ -169,8 +193,17 @@ std::optional<fs::path> TadsBuilder::_choose_t3make() {
         _fail(WRONG_COMPILER_MESSAGE, WRONG_COMPILER_CAPTION);
         return std::nullopt;
     }
+    if (const std::optional<std::string> refusal = t3make_refusal(*chosen)) {
+        _fail(*refusal, WRONG_COMPILER_CAPTION);
+        return std::nullopt;
+    }
     ToolchainPreferences(_data_directory).set_path(T3MAKE_KEY, *chosen);
     return platform::resolved_path(*chosen);
+}
+
+void TadsBuilder::choose_compiler() {
+    const std::optional<fs::path> chosen = _choose_t3make();
+    if (chosen) _view.show_status("TADS 3 compiler: " + chosen->string() + ".");
 }
 
 void TadsBuilder::_show_build_results(bool success, const std::string& raw_output, int return_code) {

@@ -41,6 +41,17 @@ std::string t3make_wildcard();
 // letter case.
 bool is_t3make_name(const std::filesystem::path& file);
 
+// How long the compiler may take to answer what it is.
+inline constexpr std::chrono::milliseconds T3MAKE_PROBE_LIMIT{10000};
+
+// Why the program is not the TADS 3 compiler, as one sentence, or nothing
+// when it answers as t3make does: asked for its help ("-help"), it prints
+// t3make's usage line. The sentence says what it did instead: that it
+// could not be run, did not answer in time, or what it printed and its
+// exit code.
+std::optional<std::string> t3make_refusal(const std::filesystem::path& program,
+                                          std::chrono::milliseconds limit = T3MAKE_PROBE_LIMIT);
+
 // What looks missing beside the compiler: the system library and the Adv3
 // library, looked for in its folder and that folder's parent (and, under
 // the parent, where a packaged install keeps them); or that the compiler
@@ -82,9 +93,15 @@ public:
     // The remembered compiler when its file is there, else the detected one,
     // which is then remembered. Raises IoError when remembering fails.
     std::optional<std::filesystem::path> _find_t3make();
-    // Asks the user for the compiler and remembers it; nothing after Cancel
-    // or for a file of another name. Raises IoError when remembering fails.
+    // Asks the user for the compiler and remembers it once it has answered
+    // as t3make does (t3make_refusal); nothing after Cancel, for a file of
+    // another name or for a program that does not answer so, which is told
+    // and not remembered. Raises IoError when remembering fails.
     std::optional<std::filesystem::path> _choose_t3make();
+    // The Build menu's choice of the compiler, at any time: a program that
+    // answers as t3make does replaces the remembered one, and the status
+    // line says which; any other leaves it as it was.
+    void choose_compiler();
     // Counts the parsed problems and shows the results dialog.
     void _show_build_results(bool success, const std::string& raw_output, int return_code);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "creator_ui/common/project_folders.h"
 #include "creator_ui/tads/source.h"
 #include "util/text.h"
 
@@ -20,6 +21,15 @@ TadsRoom room_values(std::string_view name, std::string_view description) {
 TadsVariable variable_values(std::string_view name, bool initial_value) {
     const std::string trimmed = text::strip(name);
     if (trimmed.empty()) throw EntryError("Enter a variable name.");
+    std::vector<std::string> marks;
+    for (const char32_t c : text::decode(trimmed)) {
+        if (text::is_alnum(c) || text::is_space(c)) continue;
+        std::string mark = text::encode(c);
+        if (std::find(marks.begin(), marks.end(), mark) == marks.end()) marks.push_back(std::move(mark));
+    }
+    if (!marks.empty())
+        throw EntryError("A variable name cannot hold " + quoted_alternatives(marks) +
+                         ": use letters, digits and blanks.");
     return TadsVariable{.identifier = tads_identifier(trimmed, "flag"), .name = trimmed, .initial_value = initial_value};
 }
 

@@ -179,7 +179,8 @@ struct TadsConnectionValues {
 // Refuses an empty name.
 TadsRoom room_values(std::string_view name, std::string_view description);
 
-// A boolean variable. Refuses an empty name.
+// A boolean variable. Refuses an empty name, and a name holding anything
+// but letters, digits and blanks, with a sentence naming each mark.
 TadsVariable variable_values(std::string_view name, bool initial_value);
 
 // The connection read from the selected positions of the two room choices

@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "creator_ui/tads/library_symbols.h"
 #include "util/text.h"
 
 namespace quill::creator_ui::tads {
@@ -108,6 +109,7 @@ std::set<std::string> taken_identifiers(const TadsProject& project) {
     for (auto& identifier : record_identifiers(project)) taken.insert(std::move(identifier));
     for (auto& name : generated_identifiers(project)) taken.insert(std::move(name));
     for (std::string_view keyword : KEYWORDS) taken.insert(std::string(keyword));
+    for (std::string_view symbol : library_symbols()) taken.insert(std::string(symbol));
     return taken;
 }
 
@@ -116,7 +118,18 @@ std::vector<PreflightIssue> check_generated_project(const TadsProject& project, 
     std::vector<PreflightIssue> issues;
 
     std::vector<std::string> identifiers = record_identifiers(project);
-    for (auto& name : generated_identifiers(project)) identifiers.push_back(std::move(name));
+    // A record's own identifier that the library has. The library names
+    // the game's own objects ("me", "gameMain", "versionInfo") too; a record
+    // that takes one of those is a duplicate of the game's, told below.
+    const std::vector<std::string> generated = generated_identifiers(project);
+    std::unordered_set<std::string> clashing(generated.begin(), generated.end());
+    for (const auto& identifier : identifiers) {
+        if (is_library_symbol(identifier) && clashing.insert(identifier).second)
+            issues.push_back(error("TADS identifier " + identifier +
+                                   " is already a name in the TADS library; delete the item and add it again to "
+                                   "give it another."));
+    }
+    identifiers.insert(identifiers.end(), generated.begin(), generated.end());
     std::unordered_set<std::string> seen;
     for (const auto& identifier : identifiers) {
         if (identifier.empty()) {

@@ -28,11 +28,13 @@ const Regex& _IDENTIFIER();
 
 // Every identifier a new record may not take: the records' identifiers; the
 // ones the generated source defines itself ("me", its fixed objects, the
-// names it derives from doors, characters and verbs); the compiler's keywords.
+// names it derives from doors, characters and verbs); the compiler's
+// keywords; the names of the TADS libraries (library_symbols).
 std::set<std::string> taken_identifiers(const TadsProject& project);
 
-// Every finding, in the order of the checks: identifiers (empty, invalid or a
-// keyword, duplicated, also against the generated names), the library
+// Every finding, in the order of the checks: identifiers (a library's name,
+// empty, invalid or a keyword, duplicated, also against the generated
+// names), the library
 // headers of the source, the entries of the makefile, the starting room, the
 // custom verbs' commands, the doors, and the directions of exits and doors.
 std::vector<PreflightIssue> check_generated_project(const TadsProject& project, std::string_view source_text,

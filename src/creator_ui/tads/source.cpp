@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <unordered_map>
 
 #include "util/text.h"
 
@@ -303,6 +304,9 @@ struct Text {
     std::set<std::string> keys;  // the objects that unlock something
     Lines lines;
     LineWriter write{lines, ""};
+    // Each room's doors in list order, with whether the room is the door's
+    // first side: made by write_rooms, so that a room does not scan every door.
+    std::unordered_map<std::string, std::vector<std::pair<const TadsDoor*, bool>>> doors_of;
 
     explicit Text(const TadsProject& whole) : project(whole) {}
 };
@@ -414,20 +418,16 @@ void write_variables(Text& text) {
 }
 
 void write_room(Text& text, const TadsRoom& room) {
-    const TadsProject& project = text.project;
     LineWriter& write = text.write;
     write(0, room.identifier + ": Room " + single(room.name));
     write(4, dbl(room.description));
 
+    static const std::vector<std::pair<const TadsDoor*, bool>> NO_DOORS;
+    const auto found = text.doors_of.find(room.identifier);
+    const auto& doors = found == text.doors_of.end() ? NO_DOORS : found->second;
     // A door takes the place of a plain exit in its direction.
     std::set<std::string> door_directions;
-    for (const auto& door : project.doors) {
-        if (door.room_a == room.identifier) {
-            door_directions.insert(door.direction_a);
-        } else if (door.room_b == room.identifier) {
-            door_directions.insert(door.direction_b);
-        }
-    }
+    for (const auto& [door, side_a] : doors) door_directions.insert(side_a ? door->direction_a : door->direction_b);
     // Only the library's own direction properties: another name compiles into
     // an exit nobody can take, or into code of the author's making.
     std::vector<TextMap::Entry> exits;
@@ -439,13 +439,11 @@ void write_room(Text& text, const TadsRoom& room) {
     std::sort(exits.begin(), exits.end());
     for (const auto& [direction, target] : exits) write(4, direction + " = " + target);
 
-    for (const auto& door : project.doors) {
-        if (door.room_a == room.identifier) {
-            if (is_code(TadsDirection, door.direction_a)) write(4, door.direction_a + " = " + door.identifier);
-        } else if (door.room_b == room.identifier) {
-            if (is_code(TadsDirection, door.direction_b)) {
-                write(4, door.direction_b + " = " + door.identifier + "OtherSide");
-            }
+    for (const auto& [door, side_a] : doors) {
+        if (side_a) {
+            if (is_code(TadsDirection, door->direction_a)) write(4, door->direction_a + " = " + door->identifier);
+        } else if (is_code(TadsDirection, door->direction_b)) {
+            write(4, door->direction_b + " = " + door->identifier + "OtherSide");
         }
     }
     end_definition(write);
@@ -458,6 +456,10 @@ void write_rooms(Text& text) {
         write(4, "\"This is where the story begins.\"");
         end_definition(write);
         return;
+    }
+    for (const auto& door : text.project.doors) {
+        text.doors_of[door.room_a].emplace_back(&door, true);
+        if (door.room_b != door.room_a) text.doors_of[door.room_b].emplace_back(&door, false);
     }
     for (const auto& room : text.project.rooms) write_room(text, room);
 }
@@ -713,16 +715,55 @@ std::string grammar_literals(const std::vector<std::string>& words) {
 }
 
 // The -ing form of a verb's first word, as the library's messages use it
-// ("sniffing café air"): a silent final "e" goes ("dance", "dancing"), a
-// final "ie" becomes "y" ("tie", "tying").
+// ("sniffing café air"), by the usual spelling rules: a final "ie" becomes
+// "y" ("lie", "lying"); a silent final "e" goes ("wave", "waving") but not
+// in "ee", "ye" and "oe" ("see", "seeing") or a word of two letters
+// ("be"); a final "c" takes "k" ("panic", "panicking"); a final consonant
+// after a single vowel is doubled in a word of one syllable ("hug",
+// "hugging"; not "w", "x" or "y": "sew", "fix", "play") and in the longer
+// verbs stressed at their end ("begin", "beginning"), but not in the others
+// ("visit", "visiting").
+}  // namespace
+
 std::string participle(const std::string& word) {
+    // Verbs of more than one syllable stressed on the last, whose final
+    // consonant doubles; the others keep it single.
+    static constexpr std::string_view STRESSED_AT_END[] = {
+        "abet",   "acquit", "admit",   "allot",   "begin",    "commit", "compel", "confer",  "control",
+        "defer",  "deter",  "embed",   "emit",    "equip",    "expel",  "forbid", "forget",  "incur",
+        "infer",  "occur",  "omit",    "outwit",  "patrol",   "permit", "prefer", "propel",  "rebel",
+        "recur",  "refer",  "regret",  "remit",   "repel",    "submit", "transfer", "transmit", "unclip",
+        "unpin",  "unplug", "unwrap",  "unzip",   "upset",
+    };
     const std::string folded = text::casefold(word);
     const auto ends = [&](std::string_view tail) { return folded.ends_with(tail); };
-    if (ends("ie") && folded.size() > 2) return word.substr(0, word.size() - 2) + "ying";
-    if (ends("e") && !ends("ee") && !ends("ye") && !ends("oe") && folded.size() > 2)
-        return word.substr(0, word.size() - 1) + "ing";
-    return word + "ing";
+    const auto vowel = [&](std::size_t i) {
+        const char c = folded[i];
+        // The "u" of "qu" is heard as a consonant: "quit", "quitting".
+        if (c == 'u' && i > 0 && folded[i - 1] == 'q') return false;
+        return std::string_view("aeiou").find(c) != std::string_view::npos;
+    };
+    const std::size_t n = folded.size();
+    if (n != word.size()) return word + "ing";  // beyond ASCII: no rule is guessed
+    if (ends("ie") && n > 2) return word.substr(0, n - 2) + "ying";
+    if (ends("e")) {
+        if (n > 2 && !ends("ee") && !ends("ye") && !ends("oe")) return word.substr(0, n - 1) + "ing";
+        return word + "ing";
+    }
+    if (n >= 3 && ends("c") && vowel(n - 2)) return word + "king";
+    // Consonant, single vowel, consonant at the end.
+    const bool short_end = n >= 2 && !vowel(n - 1) && vowel(n - 2) && (n == 2 || !vowel(n - 3)) &&
+                           std::string_view("wxy").find(folded[n - 1]) == std::string_view::npos;
+    if (!short_end) return word + "ing";
+    std::size_t syllables = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (vowel(i) && (i == 0 || !vowel(i - 1))) ++syllables;
+    const bool stressed = syllables <= 1 || std::find(std::begin(STRESSED_AT_END), std::end(STRESSED_AT_END),
+                                                      folded) != std::end(STRESSED_AT_END);
+    return stressed ? word + word.back() + "ing" : word + "ing";
 }
+
+namespace {
 
 // The verb phrase's two halves: the command as typed, then with its first
 // word as the participle.

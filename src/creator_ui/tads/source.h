@@ -60,6 +60,11 @@ const Regex& _IDENTIFIER();
 // begin with a digit. Neither unique nor checked against reserved words.
 std::string tads_identifier(std::string_view text, std::string_view fallback = "thing");
 
+// The -ing form of a verb ("hug", "hugging"; "wave", "waving"; "see",
+// "seeing"; "lie", "lying"; "visit", "visiting") by the usual English
+// spelling rules; a word beyond ASCII takes "ing" as it is.
+std::string participle(const std::string& word);
+
 // text for a single-quoted literal: backslashes doubled, then apostrophes
 // escaped, then "<" written "&lt;" so that "<<" cannot start embedded code
 // and "<" no markup.

@@ -4,13 +4,17 @@
 
 #include "creator_ui/tads/dialog_tables.h"
 #include "creator_ui/tads/dialogs_frame.h"
+#include "creator_ui/tads/health.h"
 #include "creator_ui/tads/source.h"
+#include "gui/dialog_kit.h"
+#include "gui/focus_utils.h"
+#include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "util/text.h"
 
 namespace quill::creator_ui::tads {
 TadsVerbDialog::TadsVerbDialog(wxWindow* parent, const TadsProject& project, const std::optional<TadsVerb>& verb)
-    : wxDialog(parent, wxID_ANY, "Custom verb"), _project(project) {
+    : wxDialog(parent, wxID_ANY, "Custom verb"), _project(project), _stored_command(verb ? verb->command : "") {
     const TadsVerb shown = verb.value_or(TadsVerb{});
     DialogFrame frame(this, "TADS custom verb", 5);
     name = frame.text_field("Verb name", shown.name);
@@ -28,7 +32,7 @@ TadsVerbDialog::TadsVerbDialog(wxWindow* parent, const TadsProject& project, con
     ending = _outcome.ending;
     target_kind->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { _refresh_target(); });
     const std::string stored_target = verb ? verb->target_id : std::string();
-    frame.finish(name, [this] { values(); }, [this, &stored_target] {
+    frame.finish(name, [this] { check(); }, [this, &stored_target] {
         _refresh_target();
         // A stored target that is gone leaves the first one chosen.
         select_identifier(target, _target_items, stored_target);
@@ -49,6 +53,20 @@ void TadsVerbDialog::_refresh_target() {
     target->Enable(!_target_items.empty());
     // Set leaves nothing selected.
     if (!_target_items.empty()) target->SetSelection(0);
+}
+
+void TadsVerbDialog::check() {
+    const TadsVerb verb = values();
+    const std::optional<std::string> replaced = library_command(verb.command);
+    if (!replaced || (library_command(_stored_command) == replaced)) return;
+    const int answer = message_box(this,
+                                   "\"" + *replaced +
+                                       "\" is already one of the game's own commands; this verb replaces it, and "
+                                       "the player can no longer use the game's own. Replace it?",
+                                   "Replace a game command", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    if (answer == wxYES) return;
+    gui::safe_focus(command);
+    throw gui::KeptOpen();
 }
 
 TadsVerb TadsVerbDialog::values() const {

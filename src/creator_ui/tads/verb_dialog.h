@@ -26,6 +26,11 @@ public:
     // empty name or command, a quote in the command, or a target kind with
     // nothing to offer or nothing chosen.
     TadsVerb values() const;
+    // What OK checks: values(), then, for a command that is already one of
+    // the game's own (look, take ...) and not the one the verb had, the
+    // question whether this verb should replace it; No keeps the dialog
+    // open (gui::KeptOpen) with the focus on the command.
+    void check();
 
     // Refills the specific targets for the chosen kind, selects the first
     // and disables the choice when it is empty. Nothing is laid out again.
@@ -45,6 +50,8 @@ public:
 
 private:
     const TadsProject& _project;
+    // The command the verb had when the dialog opened; empty for a new one.
+    std::string _stored_command;
     RuleOutcomeControls _outcome;
     // (identifier, name) behind each entry of target.
     std::vector<std::pair<std::string, std::string>> _target_items;

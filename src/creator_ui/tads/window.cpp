@@ -4,17 +4,21 @@
 #include <exception>
 #include <utility>
 
+#include <gtk/gtk.h>
+
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "creator_ui/tads/build_results.h"
 #include "creator_ui/tads/dialogs.h"
+#include "creator_ui/tads/dialogs_frame.h"
 #include "creator_ui/tads/health.h"
 #include "creator_ui/tads/source.h"
 #include "creator_ui/tads/storage.h"
 #include "dialogs/text_dialogs.h"
 #include "gui/command_menus.h"
 #include "gui/data_view_rows.h"
+#include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/tree_rows.h"
@@ -28,9 +32,32 @@ namespace quill::creator_ui::tads {
 
 // ---------------------------------------------------------------- the dialogs
 
+namespace {
+
+// Shows a dialog whose record has a name: when the workspace gave a name
+// check, OK refuses what the check refuses as well as what the dialog's own
+// check does, the dialog staying open with everything typed and the focus
+// going to the name. Whether it ended with OK.
+template <class Dialog>
+bool shown_named(Dialog& dialog, const std::function<void(const std::string&)>& name_check) {
+    if (name_check) {
+        // Bound after the dialog's own check, so run in its place.
+        gui::check_on_ok(
+            &dialog, std::string(ENTRY_REFUSAL_CAPTION),
+            [&dialog, name_check] {
+                name_check(dialog.values().name);
+                if constexpr (requires { dialog.check(); }) dialog.check();
+            },
+            dialog.name);
+    }
+    return dialog.ShowModal() == wxID_OK;
+}
+
+}  // namespace
+
 std::optional<TadsRoom> WxTadsDialogs::room(const std::string& name, const std::string& description) {
     TadsRoomDialog dialog(_parent, name, description);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
@@ -45,21 +72,21 @@ std::optional<TadsConnectionValues> WxTadsDialogs::connection(const std::vector<
 
 std::optional<TadsVariable> WxTadsDialogs::variable(const std::string& name, bool initial_value) {
     TadsVariableDialog dialog(_parent, name, initial_value);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
 std::optional<TadsObject> WxTadsDialogs::object(const std::vector<TadsRoom>& rooms, const TadsObject& presets) {
     TadsObjectDialog dialog(_parent, rooms, presets.name, presets.description, presets.location, presets.portable,
                             presets.object_kind, presets.openable, presets.initially_open);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
 std::optional<TadsActor> WxTadsDialogs::actor(const std::vector<TadsRoom>& rooms, const TadsActor& presets) {
     TadsActorDialog dialog(_parent, rooms, presets.name, presets.description, presets.location, presets.greeting,
                            presets.response);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
@@ -73,14 +100,14 @@ std::optional<TadsDoor> WxTadsDialogs::door(const std::vector<TadsRoom>& rooms,
                                             const std::vector<TadsObject>& objects,
                                             const std::optional<TadsDoor>& door) {
     TadsDoorDialog dialog(_parent, rooms, objects, door);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
 std::optional<TadsEnding> WxTadsDialogs::ending(const TadsProject& project,
                                                 const std::optional<TadsEnding>& ending) {
     TadsEndingDialog dialog(_parent, project, ending);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
@@ -101,27 +128,27 @@ std::optional<TadsBuildProblem> WxTadsDialogs::build_results(const std::string& 
 std::optional<TadsEvent> WxTadsDialogs::event(const std::vector<TadsVariable>& variables,
                                               const std::optional<TadsEvent>& event) {
     TadsEventDialog dialog(_parent, variables, event);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
 std::optional<TadsVerb> WxTadsDialogs::verb(const TadsProject& project, const std::optional<TadsVerb>& verb) {
     TadsVerbDialog dialog(_parent, project, verb);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
 std::optional<TadsInteraction> WxTadsDialogs::interaction(const TadsProject& project,
                                                           const std::optional<TadsInteraction>& interaction) {
     TadsInteractionDialog dialog(_parent, project, interaction);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
 std::optional<TadsGiveRule> WxTadsDialogs::give_rule(const TadsProject& project,
                                                      const std::optional<TadsGiveRule>& rule) {
     TadsGiveRuleDialog dialog(_parent, project, rule);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    if (!shown_named(dialog, name_check)) return std::nullopt;
     return dialog.values();
 }
 
@@ -228,6 +255,8 @@ const std::vector<TadsCommandRow>& TadsCreatorWindow::command_table() {
         {.id = "build_and_play", .menu = "&Build", .label = "Build and play", .accelerator = "F9",
          .key = function_key(gui::KEY_F9, Modifier::UP), .run = [](W& w) { w.builder.build_and_play(); },
          .failure = "Could not build and play the TADS game"},
+        {.id = "choose_t3make", .menu = "&Build", .label = "Choose TADS 3 compiler...",
+         .run = [](W& w) { w.builder.choose_compiler(); }, .failure = "Could not choose the TADS 3 compiler"},
         // The generated files and the release package end the Build menu.
         {.id = "view_generated_source", .menu = "&Build", .label = "View generated source",
          .run = [](W& w) { w._show_generated_text("Generated TADS source", w.project.source_path()); },
@@ -272,6 +301,15 @@ void TadsCreatorWindow::_build_ui() {
     // readers here. Its top level stands for the hidden root.
     tree = new wxDataViewTreeCtrl(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE | wxDV_NO_HEADER);
     platform::set_accessible_name(tree, "TADS project explorer");
+    // Every row is one line of text of the same height: told so, GTK lays
+    // out only the rows it shows, not all of a big project's thousands after
+    // every refill. That needs a column of a set width, fitted to the rows.
+    _fit_explorer_column();
+    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree->GtkGetTreeView()), TRUE);
+    tree->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        _fit_explorer_column();
+    });
     tree->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& event) { edit_selected(&event); });
     tree->Bind(wxEVT_SET_FOCUS, &TadsCreatorWindow::_on_tree_focus, this);
     tree->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent& event) { _context_menu(event); });
@@ -281,6 +319,10 @@ void TadsCreatorWindow::_build_ui() {
     source = new wxTextCtrl(splitter, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
     platform::set_accessible_name(source, "Generated TADS source");
+    source->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        lay_out_source();
+    });
     splitter->SplitVertically(tree, source, 320);
     outer->Add(splitter, 1, wxEXPAND | wxALL, 6);
 
@@ -362,7 +404,7 @@ bool TadsCreatorWindow::save(wxEvent*) {
 
 void TadsCreatorWindow::_save() {
     save_tads_project(project);
-    show_source(generate_source(project), 0);
+    show_source_of(project);
     status->SetLabel(wx_text(std::string(TADS_SAVED_STATUS)));
     _saved = true;
 }
@@ -443,9 +485,33 @@ void append_nodes(wxDataViewTreeStore& store, const wxDataViewItem& parent, cons
 
 }  // namespace
 
+namespace {
+
+// The width in characters of the longest row below nodes, a level's indent
+// counted as four.
+std::size_t longest_row(const std::vector<TadsNode>& nodes, std::size_t indent = 0) {
+    std::size_t longest = 0;
+    for (const TadsNode& node : nodes)
+        longest = std::max({longest, indent + text::length(node.label), longest_row(node.children, indent + 4)});
+    return longest;
+}
+
+}  // namespace
+
+void TadsCreatorWindow::_fit_explorer_column() {
+    wxDataViewColumn* column = tree ? tree->GetColumn(0) : nullptr;
+    if (!column) return;
+    const int width = std::max({tree->GetClientSize().GetWidth(), _explorer_rows_width, 100});
+    if (column->GetWidth() != width) column->SetWidth(width);
+}
+
 void TadsCreatorWindow::show_explorer(const std::vector<TadsNode>& nodes) {
     std::vector<wxDataViewItem> to_expand;
     gui::replace_tree_rows(tree, [&](wxDataViewTreeStore& store) { append_nodes(store, {}, nodes, to_expand); });
+    // From the labels' lengths: measuring each row is what the fixed height
+    // spares the toolkit.
+    _explorer_rows_width = static_cast<int>(longest_row(nodes) + 4) * tree->GetCharWidth();
+    _fit_explorer_column();
     for (const wxDataViewItem& item : to_expand) tree->Expand(item);
     _cursor_without_selection();
 }
@@ -473,9 +539,34 @@ void TadsCreatorWindow::_on_tree_focus(wxFocusEvent& event) {
     });
 }
 
+namespace {
+// What the source view says while the latest source waits to be laid out.
+const char* const SOURCE_PENDING = "The generated source is shown here when this view has the focus.";
+}  // namespace
+
 void TadsCreatorWindow::show_source(const std::string& text, std::size_t insertion_point) {
-    source->ChangeValue(wx_text(text));
-    source->SetInsertionPoint(static_cast<long>(insertion_point));
+    _source_text = text;
+    _source_point = insertion_point;
+    _source_pending = true;
+    if (wxWindow::FindFocus() == source) {
+        lay_out_source();
+    } else {
+        source->ChangeValue(SOURCE_PENDING);
+    }
+}
+
+void TadsCreatorWindow::show_source_of(const TadsProject&) {
+    // Generated from the window's project when it is laid out.
+    show_source(std::string(), 0);
+}
+
+void TadsCreatorWindow::lay_out_source() {
+    if (!_source_pending) return;
+    _source_pending = false;
+    source->ChangeValue(wx_text(_source_text.empty() ? generate_source(project) : _source_text));
+    source->SetInsertionPoint(static_cast<long>(_source_point));
+    // Kept only until laid out.
+    std::string().swap(_source_text);
 }
 
 void TadsCreatorWindow::show_status(const std::string& text) {
@@ -525,6 +616,7 @@ std::optional<TadsNodePath> TadsCreatorWindow::selected_node() {
 void TadsCreatorWindow::focus_explorer() { gui::focus_now(tree); }
 
 void TadsCreatorWindow::_say_source_line() {
+    lay_out_source();
     long column = 0, line = 0;
     if (!source->PositionToXY(source->GetInsertionPoint(), &column, &line)) line = 0;
     show_status("Line " + std::to_string(line + 1) + " of " + std::to_string(source->GetNumberOfLines()) +
@@ -532,6 +624,7 @@ void TadsCreatorWindow::_say_source_line() {
 }
 
 void TadsCreatorWindow::show_source_line(std::size_t line, const std::string& text) {
+    lay_out_source();
     const long position = source->XYToPosition(0, static_cast<long>(line) - 1);
     if (position < 0) return;
     source->SetInsertionPoint(position);

@@ -131,6 +131,11 @@ public:
     // Rebuilds the explorer, the source view and the status line from the
     // project and selects select_data (without it, the first room).
     void refresh(const std::optional<TadsItemData>& select_data = std::nullopt);
+    // Puts the latest generated source into the source view, when it is not
+    // there yet. The view is filled only when it takes the focus or when a
+    // command reads it: laying out a big story's text takes the toolkit
+    // seconds, which an edit in the explorer should not wait for.
+    void lay_out_source();
     // The data of the explorer's selected node, nothing when none is selected.
     std::optional<TadsItemData> selected_data();
 
@@ -183,6 +188,7 @@ private:
 
     void show_explorer(const std::vector<TadsNode>& nodes) override;
     void show_source(const std::string& text, std::size_t insertion_point) override;
+    void show_source_of(const TadsProject& project) override;
     void show_status(const std::string& text) override;
     void select_node(const TadsNodePath& path) override;
     std::optional<TadsNodePath> selected_node() override;
@@ -194,6 +200,19 @@ private:
     void _show_health();
     // Says on the status line which line of the source view the caret is on.
     void _say_source_line();
+
+    // The source the view shows once it is laid out (generated from the
+    // project then, when empty), and where its insertion point goes; whether
+    // the view still shows an older one.
+    std::string _source_text;
+    std::size_t _source_point = 0;
+    bool _source_pending = false;
+
+    // The width the explorer's longest row needs, estimated from its length
+    // in characters when the rows were filled; the column is at least as
+    // wide as the tree.
+    int _explorer_rows_width = 0;
+    void _fit_explorer_column();
 
     bool _closing = false;
     // What the last save and build left, for the calls that answer it.

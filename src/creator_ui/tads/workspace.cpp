@@ -244,6 +244,41 @@ std::optional<std::string> record_phrase(const TadsProject& project, const TadsI
     return kind_word(data.kind()) + " '" + *name + "'";
 }
 
+namespace {
+
+// The name of the first record of the list, other than the one of identifier
+// self, whose name folds to folded.
+template <class Record>
+const std::string* name_holder(const std::vector<Record>& records, const std::string& folded, std::string_view self) {
+    for (const Record& record : records)
+        if (record.identifier != self && text::casefold(text::strip(record.name)) == folded) return &record.name;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> name_refusal(const TadsProject& project, std::string_view kind, std::string_view name,
+                                        std::string_view self) {
+    const std::string folded = text::casefold(text::strip(name));
+    if (folded.empty()) return std::nullopt;
+    const std::string* other = nullptr;
+    if (kind == "room") other = name_holder(project.rooms, folded, self);
+    if (kind == "object") other = name_holder(project.objects, folded, self);
+    if (kind == "actor") other = name_holder(project.actors, folded, self);
+    if (kind == "door") other = name_holder(project.doors, folded, self);
+    if (kind == "event") other = name_holder(project.events, folded, self);
+    if (kind == "variable") other = name_holder(project.variables, folded, self);
+    if (kind == "verb") other = name_holder(project.verbs, folded, self);
+    if (kind == "interaction") other = name_holder(project.interactions, folded, self);
+    if (kind == "give_rule") other = name_holder(project.give_rules, folded, self);
+    if (kind == "ending") other = name_holder(project.endings, folded, self);
+    if (!other) return std::nullopt;
+    const std::string word = kind_word(kind);
+    const bool vowel = std::string_view("aeiou").find(word.front()) != std::string_view::npos;
+    return std::string("There is already ") + (vowel ? "an " : "a ") + word + " named '" + *other +
+           "'. Give this one another name.";
+}
+
 std::string project_summary(const TadsProject& project) {
     const auto count = [](const auto& list) { return std::to_string(list.size()); };
     return count(project.rooms) + " room(s), " + count(project.objects) + " object(s), " + count(project.actors) +
@@ -259,10 +294,12 @@ std::string project_summary(const TadsProject& project) {
 TadsWorkspace::TadsWorkspace(TadsProject project_, Prompter& prompter, TadsDialogs& dialogs, TadsWorkspaceView& view)
     : project(std::move(project_)), _prompter(prompter), _dialogs(dialogs), _view(view) {}
 
+void TadsWorkspaceView::show_source_of(const TadsProject& project) { show_source(generate_source(project), 0); }
+
 void TadsWorkspace::refresh(const std::optional<TadsItemData>& select_data) {
     _nodes = explorer_nodes(project);
     _view.show_explorer(_nodes);
-    _view.show_source(generate_source(project), 0);
+    _view.show_source_of(project);
     if (select_data) {
         _select_data({}, *select_data);
     } else if (!project.rooms.empty()) {
@@ -573,7 +610,7 @@ bool TadsWorkspace::_item_command(const std::function<std::optional<TadsItemData
 void TadsWorkspace::add_room() {
     const bool added = _item_command(
         [&]() -> std::optional<TadsItemData> {
-            const std::optional<TadsRoom> values = _dialogs.room("", "");
+            const std::optional<TadsRoom> values = _named("room", "", [&] { return _dialogs.room("", ""); });
             if (!values) return std::nullopt;
             TadsRoom room{.identifier = _new_identifier(values->identifier), .name = values->name,
                           .description = values->description};
@@ -589,7 +626,8 @@ void TadsWorkspace::_edit_room(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsRoom* room = project.room_by_id(identifier);
         if (!room) return std::nullopt;
-        const std::optional<TadsRoom> values = _dialogs.room(room->name, room->description);
+        const std::optional<TadsRoom> values =
+            _named("room", identifier, [&] { return _dialogs.room(room->name, room->description); });
         if (!values) return std::nullopt;
         TadsRoom* edited = project.room_by_id(identifier);
         edited->name = values->name;
@@ -662,7 +700,7 @@ void TadsWorkspace::add_object() {
     TadsObject presets{.identifier = "", .name = "", .description = ""};
     presets.location = selected && selected->kind() == "room" ? selected->identifier() : project.start_room;
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsObject> values = _dialogs.object(project.rooms, presets);
+        std::optional<TadsObject> values = _named("object", "", [&] { return _dialogs.object(project.rooms, presets); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("object", values->identifier);
@@ -675,7 +713,8 @@ void TadsWorkspace::_edit_object(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsObject* object = project.object_by_id(identifier);
         if (!object) return std::nullopt;
-        std::optional<TadsObject> values = _dialogs.object(project.rooms, *object);
+        std::optional<TadsObject> values =
+            _named("object", identifier, [&] { return _dialogs.object(project.rooms, *object); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.object_by_id(identifier) = std::move(*values);
@@ -691,7 +730,7 @@ void TadsWorkspace::add_actor() {
     const TadsActor presets{.identifier = "", .name = "", .description = "", .location = project.start_room,
                             .greeting = "", .response = ""};
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsActor> values = _dialogs.actor(project.rooms, presets);
+        std::optional<TadsActor> values = _named("actor", "", [&] { return _dialogs.actor(project.rooms, presets); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("actor", values->identifier);
@@ -704,7 +743,8 @@ void TadsWorkspace::_edit_actor(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsActor* actor = project.actor_by_id(identifier);
         if (!actor) return std::nullopt;
-        std::optional<TadsActor> values = _dialogs.actor(project.rooms, *actor);
+        std::optional<TadsActor> values =
+            _named("actor", identifier, [&] { return _dialogs.actor(project.rooms, *actor); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.actor_by_id(identifier) = std::move(*values);
@@ -751,7 +791,8 @@ void TadsWorkspace::add_door() {
         return;
     }
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsDoor> values = _dialogs.door(project.rooms, project.objects, std::nullopt);
+        std::optional<TadsDoor> values =
+            _named("door", "", [&] { return _dialogs.door(project.rooms, project.objects, std::nullopt); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("door", values->identifier);
@@ -764,7 +805,8 @@ void TadsWorkspace::_edit_door(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsDoor* door = project.door_by_id(identifier);
         if (!door) return std::nullopt;
-        std::optional<TadsDoor> values = _dialogs.door(project.rooms, project.objects, *door);
+        std::optional<TadsDoor> values =
+            _named("door", identifier, [&] { return _dialogs.door(project.rooms, project.objects, *door); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.door_by_id(identifier) = std::move(*values);
@@ -776,7 +818,8 @@ void TadsWorkspace::_edit_ending(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsEnding* ending = project.ending_by_id(identifier);
         if (!ending) return std::nullopt;
-        std::optional<TadsEnding> values = _dialogs.ending(project, *ending);
+        std::optional<TadsEnding> values =
+            _named("ending", identifier, [&] { return _dialogs.ending(project, *ending); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.ending_by_id(identifier) = std::move(*values);
@@ -836,7 +879,10 @@ void TadsWorkspace::duplicate_selected() {
         if (!original) return;
         auto copy = *original;
         copy.identifier = _new_identifier(original->identifier + "Copy");
+        // A copy of a copy, or a second copy, takes the next free number.
         copy.name = original->name + " Copy";
+        for (int number = 2; name_refusal(project, data->kind(), copy.name); ++number)
+            copy.name = original->name + " Copy " + std::to_string(number);
         copied = TadsItemData(data->kind(), copy.identifier);
         list.push_back(std::move(copy));
     });
@@ -869,6 +915,8 @@ void TadsWorkspace::rename_selected() {
         if (!typed) return;
         const std::string name = text::strip(*typed);
         if (name.empty()) throw EntryError("Enter a name.");
+        if (std::optional<std::string> refusal = name_refusal(project, data->kind(), name, data->identifier()))
+            throw EntryError(*refusal);
         with_list_of(project, data->kind(), true,
                      [&](auto& list) { record_in(list, data->identifier())->name = name; });
         renamed = true;

@@ -101,6 +101,15 @@ struct TadsDeletion {
 
     bool operator==(const TadsDeletion&) const = default;
 };
+// ---- One record per name within each kind
+
+// The refusal of name for a record of the data kind ("room", "actor", ...):
+// the sentence naming the other record of that kind, apart from the one of
+// identifier self, whose name is the same once trimmed and case-folded;
+// nothing when the name is free, and for kinds without names.
+std::optional<std::string> name_refusal(const TadsProject& project, std::string_view kind, std::string_view name,
+                                        std::string_view self = {});
+
 // The difference between a project and the same project after a deletion.
 TadsDeletion deletion_of(const TadsProject& before, const TadsProject& after);
 // The question before deleting subject (a record_phrase): what else goes
@@ -136,6 +145,11 @@ std::vector<TadsMenuEntry> context_menu_entries(const TadsProject& project,
 class TadsDialogs {
 public:
     virtual ~TadsDialogs() = default;
+    // Set by the workspace while it shows a dialog whose record has a name:
+    // raises EntryError for a name another record of the kind has. A dialog
+    // runs it at OK, so that a refused name keeps the dialog open with
+    // everything typed; empty otherwise.
+    std::function<void(const std::string& name)> name_check;
     // The room dialog.
     virtual std::optional<TadsRoom> room(const std::string& name, const std::string& description) = 0;
     // The connection dialog over the given rooms.
@@ -204,6 +218,9 @@ public:
     // Replaces the read-only source view's text and puts its insertion point
     // at the given code point.
     virtual void show_source(const std::string& text, std::size_t insertion_point) = 0;
+    // The source view to show the project's generated source from its start;
+    // a view may generate it only when it is looked at.
+    virtual void show_source_of(const TadsProject& project);
     // The status line's text; the panel is laid out again for its width.
     virtual void show_status(const std::string& text) = 0;
     // Selects the node at path of the latest show_explorer and makes it
@@ -353,6 +370,11 @@ public:
     static std::string _unique_identifier(const std::string& candidate, const std::set<std::string>& existing);
 
 private:
+    // The dialog that open shows, with name_check refusing a name another
+    // record of kind (than the one of identifier self) has; the name of what
+    // it answers is checked again.
+    template <class Open>
+    auto _named(std::string_view kind, const std::string& self, Open&& open) -> decltype(open());
     // Saves the project, then refreshes with data and shows status (when
     // given). A failed save is told, not passed on: lead ("Room 'Pier' was
     // added") and that the change is kept but not saved; the status line
@@ -372,5 +394,24 @@ private:
     TadsWorkspaceView& _view;
     std::vector<TadsNode> _nodes;
 };
+
+}  // namespace quill::creator_ui::tads
+
+namespace quill::creator_ui::tads {
+
+template <class Open>
+auto TadsWorkspace::_named(std::string_view kind, const std::string& self, Open&& open) -> decltype(open()) {
+    struct Cleared {
+        TadsDialogs& dialogs;
+        ~Cleared() { dialogs.name_check = nullptr; }
+    } cleared{_dialogs};
+    const TadsProject& checked = project;
+    _dialogs.name_check = [&checked, kind = std::string(kind), self](const std::string& name) {
+        if (std::optional<std::string> refusal = name_refusal(checked, kind, name, self)) throw EntryError(*refusal);
+    };
+    auto values = open();
+    if (values) _dialogs.name_check(values->name);
+    return values;
+}
 
 }  // namespace quill::creator_ui::tads

@@ -17,7 +17,8 @@ namespace quill::creator_ui::tads {
 
 void TadsWorkspace::add_event() {
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsEvent> values = _dialogs.event(project.variables, std::nullopt);
+        std::optional<TadsEvent> values =
+            _named("event", "", [&] { return _dialogs.event(project.variables, std::nullopt); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("event", values->identifier);
@@ -30,7 +31,8 @@ void TadsWorkspace::_edit_event(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsEvent* event = project.event_by_id(identifier);
         if (!event) return std::nullopt;
-        std::optional<TadsEvent> values = _dialogs.event(project.variables, *event);
+        std::optional<TadsEvent> values =
+            _named("event", identifier, [&] { return _dialogs.event(project.variables, *event); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.event_by_id(identifier) = std::move(*values);
@@ -40,7 +42,7 @@ void TadsWorkspace::_edit_event(const std::string& identifier) {
 
 void TadsWorkspace::add_variable() {
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsVariable> values = _dialogs.variable("", false);
+        std::optional<TadsVariable> values = _named("variable", "", [&] { return _dialogs.variable("", false); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("variable", values->identifier);
@@ -53,7 +55,8 @@ void TadsWorkspace::_edit_variable(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsVariable* variable = project.variable_by_id(identifier);
         if (!variable) return std::nullopt;
-        std::optional<TadsVariable> values = _dialogs.variable(variable->name, variable->initial_value);
+        std::optional<TadsVariable> values = _named(
+            "variable", identifier, [&] { return _dialogs.variable(variable->name, variable->initial_value); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.variable_by_id(identifier) = std::move(*values);
@@ -65,7 +68,7 @@ void TadsWorkspace::_edit_variable(const std::string& identifier) {
 
 void TadsWorkspace::add_verb() {
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsVerb> values = _dialogs.verb(project, std::nullopt);
+        std::optional<TadsVerb> values = _named("verb", "", [&] { return _dialogs.verb(project, std::nullopt); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("verb", values->identifier);
@@ -78,7 +81,7 @@ void TadsWorkspace::_edit_verb(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsVerb* verb = project.verb_by_id(identifier);
         if (!verb) return std::nullopt;
-        std::optional<TadsVerb> values = _dialogs.verb(project, *verb);
+        std::optional<TadsVerb> values = _named("verb", identifier, [&] { return _dialogs.verb(project, *verb); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.verb_by_id(identifier) = std::move(*values);
@@ -92,7 +95,8 @@ void TadsWorkspace::add_interaction() {
         return;
     }
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsInteraction> values = _dialogs.interaction(project, std::nullopt);
+        std::optional<TadsInteraction> values =
+            _named("interaction", "", [&] { return _dialogs.interaction(project, std::nullopt); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("interaction", values->identifier);
@@ -105,7 +109,8 @@ void TadsWorkspace::_edit_interaction(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsInteraction* interaction = project.interaction_by_id(identifier);
         if (!interaction) return std::nullopt;
-        std::optional<TadsInteraction> values = _dialogs.interaction(project, *interaction);
+        std::optional<TadsInteraction> values =
+            _named("interaction", identifier, [&] { return _dialogs.interaction(project, *interaction); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.interaction_by_id(identifier) = std::move(*values);
@@ -123,7 +128,8 @@ void TadsWorkspace::add_give_rule() {
         return;
     }
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsGiveRule> values = _dialogs.give_rule(project, std::nullopt);
+        std::optional<TadsGiveRule> values =
+            _named("give_rule", "", [&] { return _dialogs.give_rule(project, std::nullopt); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("give_rule", values->identifier);
@@ -136,7 +142,8 @@ void TadsWorkspace::_edit_give_rule(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsGiveRule* rule = project.give_rule_by_id(identifier);
         if (!rule) return std::nullopt;
-        std::optional<TadsGiveRule> values = _dialogs.give_rule(project, *rule);
+        std::optional<TadsGiveRule> values =
+            _named("give_rule", identifier, [&] { return _dialogs.give_rule(project, *rule); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.give_rule_by_id(identifier) = std::move(*values);
@@ -146,7 +153,7 @@ void TadsWorkspace::_edit_give_rule(const std::string& identifier) {
 
 void TadsWorkspace::add_ending() {
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsEnding> values = _dialogs.ending(project, std::nullopt);
+        std::optional<TadsEnding> values = _named("ending", "", [&] { return _dialogs.ending(project, std::nullopt); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("ending", values->identifier);
@@ -198,10 +205,22 @@ void remove_endings_triggered_by(TadsProject& p, std::string_view trigger_kind, 
                     [&](const TadsEnding& e) { return e.trigger_kind == trigger_kind && e.trigger_target == id; });
 }
 
+void delete_object(TadsProject& p, const std::string& id, bool direct = true);
+void delete_actor(TadsProject& p, const std::string& id);
+
 void delete_room(TadsProject& p, const std::string& id) {
     remove_identifier(p.rooms, id);
-    remove_matching(p.objects, [&](const TadsObject& o) { return o.location == id; });
-    remove_matching(p.actors, [&](const TadsActor& a) { return a.location == id; });
+    // The objects and characters in it go as if deleted one by one, with
+    // everything that stands on them: topics, interactions, give
+    // interactions, targeted verbs, the endings they trigger.
+    std::vector<std::string> inside;
+    for (const TadsObject& object : p.objects)
+        if (object.location == id) inside.push_back(object.identifier);
+    for (const std::string& object : inside) delete_object(p, object, false);
+    inside.clear();
+    for (const TadsActor& actor : p.actors)
+        if (actor.location == id) inside.push_back(actor.identifier);
+    for (const std::string& actor : inside) delete_actor(p, actor);
     remove_endings_triggered_by(p, "room", id);
     remove_matching(p.doors, [&](const TadsDoor& d) { return d.room_a == id || d.room_b == id; });
     for (TadsRoom& room : p.rooms) {
@@ -214,7 +233,7 @@ void delete_room(TadsProject& p, const std::string& id) {
     if (p.start_room == id) p.start_room = p.rooms.front().identifier;
 }
 
-void delete_object(TadsProject& p, const std::string& id) {
+void delete_object(TadsProject& p, const std::string& id, bool direct) {
     remove_identifier(p.objects, id);
     remove_interactions_naming(p, id);
     remove_matching(p.give_rules, [&](const TadsGiveRule& g) { return g.object_id == id; });
@@ -222,6 +241,7 @@ void delete_object(TadsProject& p, const std::string& id) {
     remove_endings_triggered_by(p, "object", id);
     // Only a direct deletion: a door whose key went with its room stays
     // locked, for the health report to name.
+    if (!direct) return;
     for (TadsDoor& door : p.doors) {
         if (door.key_object == id) {
             door.key_object.clear();

@@ -288,7 +288,7 @@ TEST_F(Lifecycle, ARefusedNewProjectKeepsEverythingTypedAndTheFocusOnTheName) {
     window->new_project();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, "Could not create project");
-    EXPECT_EQ(boxes.shown[0].message, "The project name contains characters Windows cannot use in a folder name.");
+    EXPECT_EQ(boxes.shown[0].message, "The project name cannot hold \"/\" in a folder name; choose another name.");
     EXPECT_TRUE(seen.open);
     EXPECT_EQ(seen.name, "Tom/Jerry");
     EXPECT_EQ(seen.author, "Ann Smith");

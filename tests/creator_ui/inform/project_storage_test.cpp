@@ -23,7 +23,12 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 const char* const ENTER_NAME = "Enter a project name.";
-const char* const BAD_CHARACTERS = "The project name contains characters Windows cannot use in a folder name.";
+const char* const DOT_NAMES = "The project name cannot be \".\" or \"..\", which every folder already has; choose "
+                              "another name.";
+// The refusal of a name holding these characters, each named.
+std::string bad_characters(const std::string& named) {
+    return "The project name cannot hold " + named + " in a folder name; choose another name.";
+}
 const char* const CHOOSE_PROJECT = "Choose an Inform project folder, story.ni, or .quill-project.json.";
 
 const Regex TIME_FORM(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?\+00:00)");
@@ -79,16 +84,16 @@ TEST(ProjectName, IsTrimmedOrRefused) {
         {"tab\x01inside", "tab\x01inside", true},  // control characters are not tested
         {"", ENTER_NAME, false},
         {" \t\xE2\x80\x83 ", ENTER_NAME, false},
-        {".", BAD_CHARACTERS, false},
-        {" .. ", BAD_CHARACTERS, false},
-        {"Act 1: Dawn", BAD_CHARACTERS, false},
-        {"Why?", BAD_CHARACTERS, false},
-        {"The \"Quote\"", BAD_CHARACTERS, false},
-        {"a/b", BAD_CHARACTERS, false},
-        {"a\\b", BAD_CHARACTERS, false},
-        {"<tale>", BAD_CHARACTERS, false},
-        {"a|b", BAD_CHARACTERS, false},
-        {"star*", BAD_CHARACTERS, false},
+        {".", DOT_NAMES, false},
+        {" .. ", DOT_NAMES, false},
+        {"Act 1: Dawn", bad_characters("\":\""), false},
+        {"Why?", bad_characters("\"?\""), false},
+        {"The \"Quote\"", bad_characters("\"\"\""), false},
+        {"Tom/Jerry", bad_characters("\"/\""), false},
+        {"a\\b", bad_characters("\"\\\""), false},
+        {"<tale>", bad_characters("\"<\" or \">\""), false},
+        {"a|b:c|d*", bad_characters("\"|\", \":\" or \"*\""), false},
+        {"star*", bad_characters("\"*\""), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

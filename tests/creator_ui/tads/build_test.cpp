@@ -346,6 +346,49 @@ TEST(TadsBuild, LocatingTheCompiler) {
     }
 }
 
+// A chosen program is remembered only once it has answered as t3make
+// does; the Build menu's choice replaces the remembered one at any time.
+TEST(TadsBuild, AChosenCompilerIsKeptOnlyOnceItAnswersAsTheCompiler) {
+    // The real one, with the search path as it is.
+    if (const auto tads3 = testing_support::shared_tool("tads3"))
+        EXPECT_EQ(t3make_refusal(*tads3 / "bin" / "t3make"), std::nullopt) << "the real compiler answers so";
+    BuildBench bench;
+    const fs::path first = bench.remembered();
+    // A file named t3make that is something else.
+    const fs::path impostor = bench.dir / "other" / "t3make";
+    write_file(impostor, "#!/bin/sh\necho 'not a compiler'\nexit 3\n");
+    fs::permissions(impostor, fs::perms::owner_all);
+    const fs::path silent = bench.dir / "silent" / "t3make";
+    write_file(silent, "#!/bin/sh\nexit 0\n");
+    fs::permissions(silent, fs::perms::owner_all);
+    const fs::path unrunnable = bench.dir / "text" / "t3make";
+    write_file(unrunnable, "just words\n");
+    const fs::path real = bench.install(bench.dir / "kit" / "t3make");
+
+    bench.prompter.files = {impostor, silent, unrunnable, std::nullopt, real};
+    for (int i = 0; i < 4; ++i) bench.builder.choose_compiler();
+    EXPECT_EQ(bench.stored(), first) << "nothing replaces the remembered compiler";
+    ASSERT_EQ(bench.prompter.messages.size(), 3u);
+    for (const auto& message : bench.prompter.messages) EXPECT_EQ(message.caption, "Wrong compiler file");
+    EXPECT_EQ(bench.prompter.messages[0].text,
+              "The chosen program " + impostor.string() +
+                  " is not the TADS 3 compiler: asked for its help (-help), it printed \"not a compiler\" and ended "
+                  "with exit code 3, where t3make prints its usage line (\"usage: t3make [options] module ...\").");
+    EXPECT_NE(bench.prompter.messages[1].text.find("it printed nothing and ended with exit code 0"),
+              std::string::npos)
+        << bench.prompter.messages[1].text;
+    EXPECT_TRUE(bench.prompter.messages[2].text.starts_with("The chosen file " + unrunnable.string() +
+                                                            " could not be run as the TADS 3 compiler: "))
+        << bench.prompter.messages[2].text;
+    EXPECT_TRUE(bench.view.statuses.empty());
+
+    bench.builder.choose_compiler();
+    EXPECT_EQ(bench.stored(), real);
+    EXPECT_EQ(bench.view.statuses, std::vector<std::string>{"TADS 3 compiler: " + real.string() + "."});
+    EXPECT_EQ(bench.prompter.messages.size(), 3u);
+    EXPECT_EQ(t3make_refusal(real), std::nullopt);
+}
+
 TEST(TadsBuild, LibraryNotesOverEachLayout) {
     const std::string system_note =
         "The bundled TADS layout does not visibly contain system.tl. t3make might still find it via its "

@@ -24,7 +24,7 @@ namespace {
 
 const std::vector<TadsRoom> ROOMS{{"hall", "Hall"}, {"kitchen", "Kitchen"}};
 
-// A dialog, its controls in tab order from the first field to Cancel, its
+// A dialog, its controls in tab order from the first field to OK, its
 // check box and a single-line field (null when it has none).
 struct Made {
     wxDialog* dialog;
@@ -40,8 +40,9 @@ struct DialogCase {
 };
 
 Made with_buttons(wxDialog* dialog, std::vector<wxWindow*> fields, wxCheckBox* box, wxWindow* text_field) {
-    fields.push_back(dialog->FindWindow(wxID_OK));
+    // Cancel stands left of OK, and the keyboard goes as the eye does.
     fields.push_back(dialog->FindWindow(wxID_CANCEL));
+    fields.push_back(dialog->FindWindow(wxID_OK));
     return {dialog, fields, box, text_field};
 }
 

@@ -132,6 +132,34 @@ TEST(TadsDialogTables, PresetAndReadingRules) {
     EXPECT_EQ(code_at(DIRECTIONS, -1), std::nullopt);
 }
 
+// A variable's name holds letters, digits and blanks, as the other names do
+// once made identifiers; a refusal names each other mark once, in order.
+TEST(TadsDialogTables, VariableNamesAreLettersDigitsAndBlanks) {
+    const struct {
+        const char* name;
+        const char* refusal;  // null: taken
+    } cases[] = {
+        {"lamp returned", nullptr},
+        {"  Café 2 ", nullptr},
+        {"Zoë\tlit", nullptr},
+        {"@#!", "A variable name cannot hold \"@\", \"#\" or \"!\": use letters, digits and blanks."},
+        {"door-open", "A variable name cannot hold \"-\": use letters, digits and blanks."},
+        {"it's on, isn't it", "A variable name cannot hold \"'\" or \",\": use letters, digits and blanks."},
+        {"lamp_lit", "A variable name cannot hold \"_\": use letters, digits and blanks."},
+        {" ", "Enter a variable name."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const TadsVariable variable = variable_values(c.name, true);
+            EXPECT_EQ(c.refusal, nullptr) << "taken as " << variable.name;
+        } catch (const EntryError& refused) {
+            EXPECT_EQ(std::string(refused.what()), c.refusal ? c.refusal : "(taken)");
+        }
+    }
+    EXPECT_EQ(variable_values("  Café 2 ", false), (TadsVariable{"caf2", "Café 2", false}));
+}
+
 TEST(TadsDialogTables, ConnectionReadFromPositionsThatHoldNothing) {
     const std::vector<TadsRoom> rooms{{"hall", "Hall"}, {"cellar", "Cellar"}};
     const struct {

@@ -114,7 +114,7 @@ TEST_F(TadsDialogs, VariableProposesItsIdentifierAndKeepsTheBox) {
     } cases[] = {
         {"door opened", false, std::nullopt, TadsVariable{"doorOpened", "door opened", false}},
         {"  2nd try ", false, true, TadsVariable{"flag2ndTry", "2nd try", true}},
-        {"!!!", true, std::nullopt, TadsVariable{"flag", "!!!", true}},
+        {"!!!", true, std::nullopt, "A variable name cannot hold \"!\": use letters, digits and blanks."},
         {"Lamp lit", true, false, TadsVariable{"lampLit", "Lamp lit", false}},
         {"  ", true, std::nullopt, "Enter a variable name."},
         {"", false, std::nullopt, "Enter a variable name."},

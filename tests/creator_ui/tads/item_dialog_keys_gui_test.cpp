@@ -25,7 +25,7 @@ namespace {
 
 const std::vector<TadsRoom> ROOMS{{"hall", "Hall"}, {"kitchen", "Kitchen"}};
 
-// A dialog and its controls in tab order from the first field to Cancel.
+// A dialog and its controls in tab order from the first field to OK.
 struct Made {
     wxDialog* dialog;
     std::vector<wxWindow*> tab_order;
@@ -38,8 +38,9 @@ struct DialogCase {
 };
 
 Made with_buttons(wxDialog* dialog, std::vector<wxWindow*> fields) {
-    fields.push_back(dialog->FindWindow(wxID_OK));
+    // Cancel stands left of OK, and the keyboard goes as the eye does.
     if (wxWindow* cancel = dialog->FindWindow(wxID_CANCEL)) fields.push_back(cancel);
+    fields.push_back(dialog->FindWindow(wxID_OK));
     return {dialog, fields};
 }
 
@@ -180,7 +181,8 @@ TEST(TadsEventDialogKeys, ATypedCountReachesValuesThroughOkByTabAndSpace) {
     script.then("the spin field", [&] { return focused_of(order) == dialog->turns; },
                 [] { wxUIActionSimulator().Text("250"); });
     script.then("the count typed", [&] { return dialog->turns->GetTextValue() == "250"; }, [&] {
-        for (int i = 0; i < 4; ++i) wxUIActionSimulator().Char(WXK_TAB);
+        // Past Cancel, which stands before OK.
+        for (int i = 0; i < 5; ++i) wxUIActionSimulator().Char(WXK_TAB);
     });
     script.then("OK", [&] { return focused_of(order) == ok; }, [] { wxUIActionSimulator().Char(' '); });
     script.start();

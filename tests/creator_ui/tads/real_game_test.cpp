@@ -334,6 +334,42 @@ void write_lab(Author& a) {
     a.workspace.add_verb();
 }
 
+// "The Library Café": names whose identifiers the TADS library already has
+// (an object, a macro, a property), a room named twice and a variable named
+// by marks alone: the refused ones are told, the others numbered on.
+void write_library(Author& a) {
+    a.add_room("Café Terrace", "Tables in the sun.");
+    a.add_room("café terrace ", "The same terrace again.");
+    a.add_room("North", "A room named like a library property.");
+    a.start_in("Café Terrace");
+    a.connect("Café Terrace", "north", "North");
+    a.add_object("lib global", "A globe that spins.", "Café Terrace");
+    a.add_object("location", "A map of somewhere.", "North");
+    a.dialogs.actors.push_back([&a] {
+        return actor_values(a.project.rooms, "g actor", "An actor of note.", a.room("North"), "\"Hello there.\"",
+                            "The actor yawns.");
+    });
+    a.workspace.add_actor();
+    a.dialogs.variables.push_back([] { return variable_values("@#!", false); });
+    a.workspace.add_variable();
+    a.dialogs.variables.push_back([] { return variable_values("globe given", false); });
+    a.workspace.add_variable();
+    const std::string given = a.variable_id("globe given");
+    const std::string actor = a.actor_id("g actor");
+    a.dialogs.verbs = {TadsVerb{.identifier = "hug", .name = "Hug", .command = "hug", .target_kind = "actor",
+                                .target_id = actor, .success_text = "The actor hugs you back."}};
+    a.workspace.add_verb();
+    a.dialogs.give_rules = {TadsGiveRule{.identifier = "giveGlobe", .name = "Globe for the actor",
+                                         .object_id = a.object_id("lib global"), .actor_id = actor,
+                                         .success_text = "The actor spins the globe.", .effect_variable = given,
+                                         .effect_operation = "set_true"}};
+    a.workspace.add_give_rule();
+    a.dialogs.endings = {TadsEnding{.identifier = "won", .name = "Globe home", .ending_type = "win",
+                                    .message = "The café applauds.", .trigger_kind = "variable",
+                                    .trigger_target = given}};
+    a.workspace.add_ending();
+}
+
 struct Game {
     std::string what;
     std::function<void(Author&)> write;
@@ -341,6 +377,7 @@ struct Game {
     std::string author;
     std::vector<std::string> walk;
     std::vector<std::string> said;  // each somewhere in what the game says
+    std::vector<std::string> refused = {};  // what the author was told, in order
 };
 
 TEST(TadsRealGame, MadeByCommandsBuildsCleanlyAndPlaysToItsEnd) {
@@ -361,14 +398,30 @@ TEST(TadsRealGame, MadeByCommandsBuildsCleanlyAndPlaysToItsEnd) {
           "put book on shelf", "kiss professor", "ring bell"},
          {"Not yet.", "The apple drops in.", "Shelves of \\ notes.", "E = mc squared.", "Shelved.", "He blushes.",
           "Ding!", "Class dismissed.", "YOU HAVE WON"}},
+        {"the library's names", write_library, "The Library Café", "Lib Global",
+         {"look", "take global", "x global", "north", "x location", "hug actor", "give global to actor"},
+         {"Tables in the sun.", "A globe that spins.", "A map of somewhere.", "The actor hugs you back.",
+          "The actor spins the globe.", "The café applauds.", "YOU HAVE WON"},
+         {"There is already a room named 'Café Terrace'. Give this one another name.",
+          "A variable name cannot hold \"@\", \"#\" or \"!\": use letters, digits and blanks."}},
     };
     testing_support::TempDir dir;
     std::vector<std::unique_ptr<Author>> authors;
     for (const Game& game : games) {
         authors.push_back(std::make_unique<Author>(dir.path(), game.title, game.author));
         game.write(*authors.back());
-        for (const auto& message : authors.back()->prompter.messages) ADD_FAILURE() << game.what << ": " << message.text;
+        std::vector<std::string> told;
+        for (const auto& message : authors.back()->prompter.messages) told.push_back(message.text);
+        EXPECT_EQ(told, game.refused) << game.what;
     }
+    // The library's names were numbered on, the names kept for the player.
+    const TadsProject& library = authors[2]->project;
+    EXPECT_EQ(library.rooms.size(), 2u);
+    EXPECT_EQ(authors[2]->room_id("North"), "north2");
+    EXPECT_EQ(authors[2]->object_id("lib global"), "libGlobal2");
+    EXPECT_EQ(authors[2]->object_id("location"), "location2");
+    EXPECT_EQ(authors[2]->actor_id("g actor"), "gActor2");
+    EXPECT_EQ(library.variables.size(), 1u);
     // Built and played side by side.
     std::vector<std::future<std::pair<Built, std::string>>> runs;
     for (std::size_t i = 0; i < games.size(); ++i) {

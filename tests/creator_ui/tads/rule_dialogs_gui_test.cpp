@@ -761,8 +761,8 @@ TEST_F(TadsRuleDialogs, OkRefusesBadEntriesOverTheOpenDialog) {
         {"verb", [&](wxWindow* p) { return new TadsVerbDialog(p, project); },
          [](wxDialog& d) {
              auto& v = static_cast<TadsVerbDialog&>(d);
-             type(v.name, "Jump");
-             type(v.command, "jump");
+             type(v.name, "Twirl");
+             type(v.command, "twirl");
          },
          "Enter a verb name."},
         {"give item", [&](wxWindow* p) { return new TadsGiveRuleDialog(p, project); },
@@ -790,6 +790,43 @@ TEST_F(TadsRuleDialogs, OkRefusesBadEntriesOverTheOpenDialog) {
         EXPECT_EQ(boxes.shown[0].message, c.refusal);
         EXPECT_EQ(dialog->GetDefaultItem(), dialog->FindWindow(wxID_OK)) << "Enter presses OK, which checks first";
     }
+}
+
+// A command that is one of the game's own is asked about at OK, before the
+// verb replaces it: No keeps the dialog open on the command, Yes takes it;
+// an edit that keeps the command it had is not asked again.
+TEST_F(TadsRuleDialogs, VerbAsksBeforeReplacingOneOfTheGamesCommands) {
+    const TadsProject project = cave();
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        std::unique_ptr<wxDialog, void (*)(wxDialog*)> dialog(new TadsVerbDialog(owner, project),
+                                                              [](wxDialog* d) { d->Destroy(); });
+        auto& verb = static_cast<TadsVerbDialog&>(*dialog);
+        testing_support::MessageBoxCatcher boxes(answer);
+        bool open_after = false;
+        testing_support::when_ready([&] { return dialog->IsModal(); }, [&] {
+            type(verb.name, "Look around");
+            type(verb.command, " Look ");
+            click(*dialog, wxID_OK);
+            open_after = dialog->IsModal();
+            if (open_after) dialog->EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(dialog->ShowModal(), answer == wxID_YES ? wxID_OK : wxID_CANCEL);
+        EXPECT_EQ(open_after, answer == wxID_NO);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, "Replace a game command");
+        EXPECT_EQ(boxes.shown[0].message,
+                  "\"look\" is already one of the game's own commands; this verb replaces it, and the player can no "
+                  "longer use the game's own. Replace it?");
+        EXPECT_TRUE(boxes.shown[0].style & wxNO_DEFAULT);
+    }
+    TadsVerb stored{.identifier = "lookAround", .name = "Look around", .command = "look"};
+    std::unique_ptr<wxDialog, void (*)(wxDialog*)> editing(new TadsVerbDialog(owner, project, stored),
+                                                           [](wxDialog* d) { d->Destroy(); });
+    testing_support::MessageBoxCatcher boxes(wxID_NO);
+    testing_support::when_ready([&] { return editing->IsModal(); }, [&] { click(*editing, wxID_OK); });
+    EXPECT_EQ(editing->ShowModal(), wxID_OK);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

@@ -252,6 +252,31 @@ TEST(TadsSourceText, TopicPatterns) {
     }
 }
 
+// The -ing forms of the verbs' phrases, by the usual spelling rules.
+TEST(TadsSourceText, IngFormsFollowEnglishSpelling) {
+    const std::pair<const char*, const char*> cases[] = {
+        // A final consonant after one vowel doubles in one syllable...
+        {"hug", "hugging"}, {"sit", "sitting"}, {"stop", "stopping"}, {"run", "running"}, {"knit", "knitting"},
+        {"quit", "quitting"}, {"nod", "nodding"},
+        // ... and in the longer verbs stressed at their end, not in the others.
+        {"begin", "beginning"}, {"admit", "admitting"}, {"prefer", "preferring"}, {"unplug", "unplugging"},
+        {"visit", "visiting"}, {"open", "opening"}, {"listen", "listening"}, {"enter", "entering"},
+        // Never after two vowels or before another consonant, nor w, x or y.
+        {"look", "looking"}, {"wait", "waiting"}, {"jump", "jumping"}, {"sew", "sewing"}, {"fix", "fixing"},
+        {"play", "playing"},
+        // A silent e goes, but not in ee, ye, oe or a word of two letters.
+        {"wave", "waving"}, {"dance", "dancing"}, {"Dance", "Dancing"}, {"see", "seeing"}, {"agree", "agreeing"},
+        {"dye", "dyeing"}, {"hoe", "hoeing"}, {"be", "being"},
+        // ie becomes y; a final c after a vowel takes k.
+        {"lie", "lying"}, {"tie", "tying"}, {"die", "dying"}, {"panic", "panicking"}, {"picnic", "picnicking"},
+        {"sync", "syncing"},
+        // Ending in a vowel, or beyond ASCII: "ing" as it is.
+        {"go", "going"}, {"ski", "skiing"}, {"x", "xing"}, {"sniff", "sniffing"}, {"café", "caféing"},
+        {"o'clock", "o'clocking"},
+    };
+    for (const auto& [verb, ing] : cases) EXPECT_EQ(participle(verb), ing) << verb;
+}
+
 TEST(TadsSourceText, GrammarRules) {
     struct Case {
         const char* command;
@@ -269,6 +294,7 @@ TEST(TadsSourceText, GrammarRules) {
         {"", "none", "    ''", "    verbPhrase = '/'"},
         {"knock on", "object", "    'knock' 'on' singleDobj", "    verbPhrase = 'knock/knocking on (what)'"},
         {"wave", "actor", "    'wave' singleDobj", "    verbPhrase = 'wave/waving (what)'"},
+        {"hug", "actor", "    'hug' singleDobj", "    verbPhrase = 'hug/hugging (what)'"},
         {"don't  poke", "other", R"(    'don\'t' 'poke' singleDobj)",
          R"(    verbPhrase = 'don\'t/don\'ting poke (what)')"},
         {"  ", "object", "    '' singleDobj", "    verbPhrase = '/ (what)'"},

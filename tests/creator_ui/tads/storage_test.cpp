@@ -26,7 +26,8 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-const std::string INVALID = "The project name contains characters Windows cannot use in a folder name.";
+const std::string DOT_NAMES = "The project name cannot be \".\" or \"..\", which every folder already has; choose "
+                              "another name.";
 
 // The message of what f throws; nothing when it returns.
 std::optional<std::string> failure_of(const std::function<void()>& f) {
@@ -122,7 +123,8 @@ TEST(TadsStorage, SavedProjectOpensEqualFieldByField) {
 TEST(TadsStorage, NamesAreTrimmedOrRefusedAlikeByValidateAndCreate) {
     struct Case {
         std::string name;
-        std::optional<std::string> title;  // nothing: refused with INVALID
+        std::optional<std::string> title;  // nothing: refused
+        std::string refusal = DOT_NAMES;
     };
     std::vector<Case> cases = {
         {"  Cave  ", "Cave"},
@@ -136,7 +138,9 @@ TEST(TadsStorage, NamesAreTrimmedOrRefusedAlikeByValidateAndCreate) {
     };
     for (char c : std::string("<>:\"/\\|?*")) {
         const std::string ch(1, c);
-        for (const std::string& name : {ch + "ab", "a" + ch + "b", "ab" + ch}) cases.push_back({name, std::nullopt});
+        for (const std::string& name : {ch + "ab", "a" + ch + "b", "ab" + ch})
+            cases.push_back({name, std::nullopt,
+                             "The project name cannot hold \"" + ch + "\" in a folder name; choose another name."});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE("name [" + c.name + "]");
@@ -148,9 +152,9 @@ TEST(TadsStorage, NamesAreTrimmedOrRefusedAlikeByValidateAndCreate) {
             EXPECT_EQ(p.root.filename(), *c.title + ".tads3");
             EXPECT_TRUE(is_tads_project(p.root));
         } else {
-            EXPECT_EQ(failure_of([&] { validate_name(c.name); }), INVALID);
+            EXPECT_EQ(failure_of([&] { validate_name(c.name); }), c.refusal);
             TempDir dir;
-            EXPECT_EQ(failure_of([&] { create_tads_project(dir.path(), c.name); }), INVALID);
+            EXPECT_EQ(failure_of([&] { create_tads_project(dir.path(), c.name); }), c.refusal);
             EXPECT_TRUE(fs::is_empty(dir.path()));
         }
     }

@@ -21,6 +21,7 @@
 #include "creator_ui/tads/storage.h"
 #include "creator_ui/tads/window.h"
 #include "dialogs/expect_dialog.h"
+#include "dialogs/modal_script.h"
 #include "dialogs/text_dialogs.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
@@ -131,7 +132,7 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
           "Give item to character...", "Win/loss condition..."}},
         {"&Edit", {"Edit selected\tCtrl+E", "Delete selected", "Say the source line\tCtrl+G"}},
         {"&Build",
-         {"Check project health\tCtrl+F8", "Build TADS game\tF8", "Build and play\tF9", "View generated source",
+         {"Check project health\tCtrl+F8", "Build TADS game\tF8", "Build and play\tF9", "Choose TADS 3 compiler...", "View generated source",
           "View generated makefile", "Create release package"}},
     };
     wxMenuBar* bar = window->GetMenuBar();
@@ -145,8 +146,14 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
 
     expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), "root");
     EXPECT_EQ(window->selected_data(), TadsItemData("room", window->project.rooms.front().identifier));
+    // The source waits for the focus, or a command that reads it.
+    EXPECT_EQ(window->source->GetValue().utf8_string(),
+              "The generated source is shown here when this view has the focus.");
+    window->source->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == window->source; }));
     EXPECT_EQ(window->source->GetValue().utf8_string(), generate_source(window->project));
     EXPECT_EQ(window->source->GetInsertionPoint(), 0);
+    window->tree->SetFocus();
     EXPECT_EQ(window->status->GetLabel().utf8_string(), project_summary(window->project));
 
     // An exit is selected with its room opened above it; a rebuild keeps no item.
@@ -262,6 +269,7 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
             EXPECT_TRUE(passed_on.empty());
         }
         // Ctrl+D changes the project: the view shows its source and no typed key.
+        window->lay_out_source();
         EXPECT_EQ(window->source->GetValue().utf8_string(), generate_source(window->project))
             << "the source view took the key";
         // The tree's find-as-you-type box, if S opened one.
@@ -291,6 +299,7 @@ TEST_F(TadsWindowTest, SavingStoresShowsTheSourceFromItsStartAndSays) {
     window->source->SetInsertionPointEnd();
     EXPECT_TRUE(window->save());
     EXPECT_EQ(window->status->GetLabel().utf8_string(), "TADS project saved.");
+    window->lay_out_source();
     EXPECT_EQ(window->source->GetValue().utf8_string(), generate_source(window->project));
     EXPECT_EQ(window->source->GetInsertionPoint(), 0);
     EXPECT_EQ(open_tads_project(window->project.root).rooms.front().name, "Quay");
@@ -335,6 +344,43 @@ TEST_F(TadsWindowTest, SearchAsksThroughTheNamedEntryAndSelectsTheChosenHit) {
     EXPECT_EQ(window->selected_data(), TadsItemData("room", "pier"));
     EXPECT_TRUE(pump_until([&] { return tree_has_focus(); }));
     EXPECT_EQ(reached, std::vector<std::string>{"search_project"});
+}
+
+// A name another room has is refused at OK over the open dialog, which
+// keeps what was typed and puts the focus on the name; another name is
+// then taken.
+TEST_F(TadsWindowTest, ANameInUseIsRefusedOverTheOpenDialog) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    testing_support::MessageBoxCatcher boxes;
+    bool open_after = false;
+    std::string kept;
+    testing_support::when_ready(
+        [] {
+            auto* dialog = testing_support::shown_window<TadsRoomDialog>();
+            return dialog && dialog->IsModal();
+        },
+        [&] {
+            auto* dialog = testing_support::shown_window<TadsRoomDialog>();
+            dialog->name->SetValue(" PIER ");
+            dialog->description->SetValue("Planks.");
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog->FindWindow(wxID_OK));
+            dialog->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+            open_after = dialog->IsModal();
+            kept = dialog->description->GetValue().utf8_string();
+            dialog->name->SetValue("Boat house");
+            dialog->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        });
+    window->workspace.add_room();
+    EXPECT_TRUE(open_after);
+    EXPECT_EQ(kept, "Planks.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Check your entries");
+    EXPECT_EQ(boxes.shown[0].message, "There is already a room named 'Pier'. Give this one another name.");
+    ASSERT_EQ(window->project.rooms.size(), 3u);
+    EXPECT_EQ(window->project.rooms.back().name, "Boat house");
+    EXPECT_FALSE(window->workspace.project.rooms.empty());
 }
 
 TEST_F(TadsWindowTest, ItemCommandsThroughTheRealDialogs) {

@@ -228,19 +228,24 @@ TEST(TadsDeletion, EachKindTakesWhatDependsOnItAndClearsTheRest) {
         std::function<void(TadsProject&)> setup = {};  // before the deletion
     };
     const std::vector<Case> cases{
-        {"the starting room: its things, people, doors, endings and the exits into it go; the start moves",
+        {"the starting room: its things and people with all that stands on them, its doors, endings and the "
+         "exits into it go; the start moves",
          TadsItemData("room", "hall"),
          [](TadsProject& p) {
              drop(p.rooms, {"hall"});
              drop(p.objects, {"lamp"});
              drop(p.actors, {"cook"});
+             drop(p.topics, {"askCook"});
              drop(p.doors, {"hatch"});
-             drop(p.endings, {"home"});
+             drop(p.verbs, {"rub"});
+             drop(p.interactions, {"showLamp"});
+             drop(p.give_rules, {"giveLamp"});
+             drop(p.endings, {"home", "rich"});
              p.rooms[0].exits = {{"east", "attic"}};
              p.rooms[1].exits = {{"west", "cellar"}};
              p.start_room = "cellar";
-             // What named the lamp and the cook stays, the gate still
-             // locked by the lamp that is gone.
+             // The gate stays locked by the lamp that is gone, for the
+             // health report to name.
          }},
         {"a room that is not the start, with a namesake", TadsItemData("room", "attic"),
          [](TadsProject& p) {
@@ -372,10 +377,12 @@ TEST(TadsDeletion, TheQuestionAndTheStatusNameWhatGoesAndWhatChanges) {
         {TadsItemData("room", "hall"),
          "Delete room 'Hall'?\n\nThis also removes:\n- the up exit of 'Cellar' to 'Hall'\n"
          "- the in exit of 'Cellar' to 'Hall'\n- the south exit of 'Attic' to 'Hall'\n- object 'lamp'\n"
-         "- character 'cook'\n- door 'hatch'\n- ending 'Home'\n\nThis also changes:\n"
+         "- character 'cook'\n- topic 'soup'\n- door 'hatch'\n- custom verb 'Rub'\n- interaction 'Show lamp'\n"
+         "- give interaction 'Give lamp'\n- ending 'Home'\n- ending 'Rich'\n\nThis also changes:\n"
          "- the starting room becomes 'Cellar'\n\nA deletion cannot be undone.",
          "Deleted room 'Hall'. Also removed: the up exit of 'Cellar' to 'Hall', the in exit of 'Cellar' to 'Hall', "
-         "the south exit of 'Attic' to 'Hall', object 'lamp', character 'cook', door 'hatch', ending 'Home'. "
+         "the south exit of 'Attic' to 'Hall', object 'lamp', character 'cook', topic 'soup', door 'hatch', "
+         "custom verb 'Rub', interaction 'Show lamp', give interaction 'Give lamp', ending 'Home', ending 'Rich'. "
          "Changed: the starting room becomes 'Cellar'."},
         {TadsItemData("object", "key"),
          "Delete object 'key'?\n\nThis also removes:\n- interaction 'Unlock hatch'\n"
@@ -601,7 +608,10 @@ struct RuleCommands : testing::Test {
 TEST_F(RuleCommands, NewRecordsTakeIdentifiersNothingElseUses) {
     // Three events proposing one identifier, then names another kind has.
     const TadsEvent proposed{.identifier = "storm", .name = "Storm", .turns = 4, .message = "Rain."};
-    w.dialogs.events.answers = {proposed, proposed, proposed, TadsEvent{.identifier = "lit", .name = "Lit"}};
+    TadsEvent second = proposed, third = proposed;
+    second.name = "Second storm";
+    third.name = "Third storm";
+    w.dialogs.events.answers = {proposed, second, third, TadsEvent{.identifier = "lit", .name = "Lit"}};
     for (int i = 0; i < 4; ++i) w.workspace.add_event();
     w.dialogs.variables.answers = {TadsVariable{.identifier = "bell", .name = "Bell rung", .initial_value = true}};
     w.workspace.add_variable();
@@ -611,7 +621,8 @@ TEST_F(RuleCommands, NewRecordsTakeIdentifiersNothingElseUses) {
         TadsInteraction{.identifier = "rub", .name = "Rub", .action_type = "take", .object_id = "lamp"}};
     w.workspace.add_interaction();
     w.dialogs.give_rules.answers = {
-        TadsGiveRule{.identifier = "giveLamp", .name = "Give lamp", .object_id = "lamp", .actor_id = "guard"}};
+        TadsGiveRule{.identifier = "giveLamp", .name = "Give lamp to the guard", .object_id = "lamp",
+                     .actor_id = "guard"}};
     w.workspace.add_give_rule();
     w.dialogs.endings.answers = {TadsEnding{.identifier = "me", .name = "Me", .ending_type = "loss", .message = "."}};
     w.workspace.add_ending();
@@ -619,7 +630,8 @@ TEST_F(RuleCommands, NewRecordsTakeIdentifiersNothingElseUses) {
     Lines events;
     for (const TadsEvent& e : project.events) events.push_back(e.identifier);
     EXPECT_EQ(events, (Lines{"bell", "chime", "storm", "storm2", "storm3", "lit2"}));
-    EXPECT_EQ(project.events[3], (TadsEvent{.identifier = "storm2", .name = "Storm", .turns = 4, .message = "Rain."}));
+    EXPECT_EQ(project.events[3],
+              (TadsEvent{.identifier = "storm2", .name = "Second storm", .turns = 4, .message = "Rain."}));
     EXPECT_EQ(project.variables.back(),
               (TadsVariable{.identifier = "bell2", .name = "Bell rung", .initial_value = true}));
     EXPECT_EQ(project.verbs.back().identifier, "hall2");

@@ -90,7 +90,19 @@ struct ScriptedDialogs : TadsDialogs {
     DialogScript<TadsDoor, std::optional<TadsDoor>> doors;
     DialogScript<TadsEnding, std::optional<TadsEnding>> endings;
 
+    // What the name check the workspace gave the room dialog says of each
+    // of these names while the dialog is open ("" for a name it lets pass).
+    std::vector<std::string> names_to_check;
+    std::vector<std::string> name_checks;
     std::optional<TadsRoom> room(const std::string& name, const std::string& description) override {
+        for (const std::string& typed : names_to_check) {
+            try {
+                if (name_check) name_check(typed);
+                name_checks.emplace_back();
+            } catch (const EntryError& refused) {
+                name_checks.emplace_back(refused.what());
+            }
+        }
         return rooms.answer({name, description});
     }
     std::optional<TadsConnectionValues> connection(const std::vector<TadsRoom>& offered_rooms,
@@ -691,7 +703,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(ItemCommands, AddRoomTakesAnIdentifierNoKindUsesAndSaysSo) {
     w.dialogs.rooms.answers = {TadsRoom{.identifier = "bell", .name = "Bell", .description = "Loud."},
-                               TadsRoom{.identifier = "hall", .name = "Hall", .description = ""}};
+                               TadsRoom{.identifier = "hall", .name = "The Hall", .description = ""}};
     w.workspace.add_room();
     w.workspace.add_room();
     EXPECT_EQ(w.dialogs.rooms.opened, (std::vector<std::pair<std::string, std::string>>{{"", ""}, {"", ""}}));
@@ -700,7 +712,7 @@ TEST_F(ItemCommands, AddRoomTakesAnIdentifierNoKindUsesAndSaysSo) {
     EXPECT_EQ(project.rooms[3], (TadsRoom{.identifier = "bell2", .name = "Bell", .description = "Loud."}));
     EXPECT_EQ(project.rooms[4].identifier, "hall2");
     EXPECT_EQ(selected(), TadsItemData("room", "hall2"));
-    EXPECT_EQ(w.view.status, "Added room: Hall.");
+    EXPECT_EQ(w.view.status, "Added room: The Hall.");
     EXPECT_EQ(w.view.focused, 2);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(open_tads_project(project.root).rooms, project.rooms);
@@ -862,14 +874,14 @@ TEST_F(ItemCommands, ObjectsAndCharactersStartOnTheirRoomsAndTakeFreeIdentifiers
                                                              .location = "cellar", .greeting = "", .response = ""}));
     }
 
-    w.dialogs.objects.answers = {TadsObject{.identifier = "lamp", .name = "lamp", .location = "attic"},
+    w.dialogs.objects.answers = {TadsObject{.identifier = "lamp", .name = "attic lamp", .location = "attic"},
                                  TadsObject{.identifier = "guard", .name = "guard"}};
     w.dialogs.actors.answers = {TadsActor{.identifier = "bell", .name = "Bell"}};
     w.workspace.add_object();
     w.workspace.add_object();
     w.workspace.add_actor();
     ASSERT_EQ(project.objects.size(), 3u);
-    EXPECT_EQ(project.objects[1], (TadsObject{.identifier = "lamp2", .name = "lamp", .location = "attic"}));
+    EXPECT_EQ(project.objects[1], (TadsObject{.identifier = "lamp2", .name = "attic lamp", .location = "attic"}));
     EXPECT_EQ(project.objects[2].identifier, "guard2");
     EXPECT_EQ(project.actors.back().identifier, "bell2");
     EXPECT_EQ(selected(), TadsItemData("actor", "bell2"));
@@ -920,8 +932,8 @@ TEST_F(ItemCommands, TopicsAndDoors) {
     // A door starts on the dialog's defaults; an edit on the door itself.
     const TadsDoor hatch = project.doors[0];
     w.dialogs.doors.answers = {
-        TadsDoor{.identifier = "hatch", .name = "hatch", .room_a = "hall", .direction_a = "up", .room_b = "attic",
-                 .direction_b = "down", .locked = true, .key_object = "lamp"},
+        TadsDoor{.identifier = "hatch", .name = "attic hatch", .room_a = "hall", .direction_a = "up",
+                 .room_b = "attic", .direction_b = "down", .locked = true, .key_object = "lamp"},
         TadsDoor{.identifier = "trapdoor", .name = "trapdoor", .room_a = "attic", .direction_a = "in",
                  .room_b = "cellar", .direction_b = "out", .initially_open = true},
         DialogScript<TadsDoor, std::optional<TadsDoor>>::Refusal{"Choose two different rooms."}};
@@ -996,7 +1008,7 @@ TEST_F(ItemCommands, StartRoomDuplicateAndRename) {
     ASSERT_EQ(project.rooms.size(), 6u);
     EXPECT_EQ(project.rooms[3], (TadsRoom{.identifier = "hallCopy", .name = "Hall Copy",
                                           .exits = {{"north", "attic"}}}));
-    EXPECT_EQ(project.rooms[4].name, "Hall Copy");
+    EXPECT_EQ(project.rooms[4].name, "Hall Copy 2");
     EXPECT_EQ(project.rooms[5].identifier, "hallCopyCopy");
     EXPECT_EQ(project.rooms[5].name, "Hall Copy Copy");
     project.rooms[3].exits.set("west", "cellar");
@@ -1049,6 +1061,67 @@ TEST_F(ItemCommands, StartRoomDuplicateAndRename) {
     EXPECT_EQ(w.prompter.messages[0].caption, "Could not save TADS project");
     EXPECT_EQ(w.prompter.messages[1].caption, "Could not rename");
     EXPECT_EQ(w.prompter.messages[2].caption, "Could not save TADS project");
+}
+
+// One record per name within its kind, the names compared trimmed and
+// case-folded: the refusal names the record that has it, in the dialog
+// while it is open and again after it, and a rename is refused the same.
+TEST_F(ItemCommands, OneRecordPerNameWithinItsKind) {
+    const std::string taken = "There is already a room named 'Cellar'. Give this one another name.";
+    // While the dialog is open.
+    w.dialogs.names_to_check = {" CELLAR ", "Cellar door", "lamp"};
+    w.workspace.add_room();
+    EXPECT_EQ(w.dialogs.name_checks, (Lines{taken, "", ""}));
+    EXPECT_FALSE(w.dialogs.name_check) << "the check lives only while its dialog is open";
+    w.dialogs.names_to_check.clear();
+
+    // After it, for every kind with names; another kind's name is free.
+    const TadsProject before = project;
+    w.dialogs.rooms.answers = {TadsRoom{.identifier = "cellar", .name = "cellar "}};
+    w.workspace.add_room();
+    w.dialogs.objects.answers = {TadsObject{.identifier = "lamp", .name = "LAMP", .location = "hall"}};
+    w.workspace.add_object();
+    w.dialogs.actors.answers = {TadsActor{.identifier = "guard", .name = "Guard", .location = "hall"}};
+    w.workspace.add_actor();
+    w.dialogs.doors.answers = {TadsDoor{.identifier = "hatch", .name = "HATCH", .room_a = "hall",
+                                        .direction_a = "up", .room_b = "attic", .direction_b = "down"}};
+    w.workspace.add_door();
+    EXPECT_EQ(messages(), (Lines{"Check your entries: " + taken,
+                                 "Check your entries: There is already an object named 'lamp'. Give this one "
+                                 "another name.",
+                                 "Check your entries: There is already a character named 'guard'. Give this one "
+                                 "another name.",
+                                 "Check your entries: There is already a door named 'hatch'. Give this one "
+                                 "another name."}));
+    EXPECT_EQ(project, before);
+    w.prompter.messages.clear();
+    w.dialogs.objects.answers = {TadsObject{.identifier = "cellar", .name = "Cellar", .location = "hall"}};
+    w.workspace.add_object();
+    EXPECT_EQ(project.objects.back().name, "Cellar");
+
+    // An edit may keep its own name in another case, not take another's.
+    w.dialogs.rooms.answers = {TadsRoom{.identifier = "x", .name = "hall"},
+                               TadsRoom{.identifier = "x", .name = "ATTIC"}};
+    w.workspace._edit_room("attic");
+    w.workspace._edit_room("attic");
+    EXPECT_EQ(room("attic").name, "ATTIC");
+
+    // A rename the same.
+    w.prompter.typed = {std::string("Hall"), std::string("attic")};
+    w.workspace.refresh(TadsItemData("room", "attic"));
+    w.workspace.rename_selected();
+    w.workspace.rename_selected();
+    EXPECT_EQ(room("attic").name, "attic");
+    EXPECT_EQ(messages(), (Lines{"Check your entries: There is already a room named 'Hall'. Give this one another "
+                                 "name.",
+                                 "Could not rename: There is already a room named 'Hall'. Give this one another "
+                                 "name."}));
+
+    // A record of no kind with names, or an empty name, is never refused.
+    EXPECT_EQ(name_refusal(project, "topic", "soup"), std::nullopt);
+    EXPECT_EQ(name_refusal(project, "room", "  "), std::nullopt);
+    EXPECT_EQ(name_refusal(project, "variable", "BELL"),
+              "There is already a variable named 'Bell'. Give this one another name.");
 }
 
 TEST_F(ItemCommands, AFailedSaveIsToldAndTheChangeStillShown) {
