@@ -1,5 +1,6 @@
 #include "platform/windows.h"
 
+#include <wx/dataview.h>
 #include <wx/window.h>
 
 #include <gtk/gtk.h>
@@ -20,6 +21,12 @@ void start_reading_fonts() {
     // now, it reads the configuration in the background while the toolkit
     // starts and the window is built.
     pango_cairo_font_map_get_default();
+}
+
+void set_rows_of_one_height(wxDataViewCtrl* view) {
+    if (!view) return;
+    GtkWidget* tree_view = view->GtkGetTreeView();
+    if (tree_view && GTK_IS_TREE_VIEW(tree_view)) gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree_view), TRUE);
 }
 
 }  // namespace quill::platform

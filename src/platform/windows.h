@@ -1,6 +1,7 @@
 #pragma once
 // Top-level windows on the toolkit.
 
+class wxDataViewCtrl;
 class wxWindow;
 
 namespace quill::platform {
@@ -20,5 +21,10 @@ void lay_out_before_first_show(wxWindow* frame);
 // wait for it there. Call once, at the start of the program, on the thread
 // that will run the toolkit.
 void start_reading_fonts();
+
+// Tells a list or tree view that every row is one line of the same height,
+// so that the toolkit lays out only the rows it shows rather than all of
+// them after every refill. Its columns must be of a set width.
+void set_rows_of_one_height(wxDataViewCtrl* view);
 
 }  // namespace quill::platform

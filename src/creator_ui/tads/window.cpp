@@ -4,8 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include <gtk/gtk.h>
-
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -305,7 +303,7 @@ void TadsCreatorWindow::_build_ui() {
     // out only the rows it shows, not all of a big project's thousands after
     // every refill. That needs a column of a set width, fitted to the rows.
     _fit_explorer_column();
-    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree->GtkGetTreeView()), TRUE);
+    platform::set_rows_of_one_height(tree);
     tree->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         _fit_explorer_column();
