@@ -43,7 +43,7 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     else if (failed_code)
         _tell_end("The interpreter stopped with exit code " + code_text + ".", "Interpreter stopped",
                   MessageKind::INFORMATION);
-    _services.window.show_home_screen();
+    _home_after_game();
 }
 
 void GameSession::quit_game(bool confirm) {
@@ -55,7 +55,7 @@ void GameSession::quit_game(bool confirm) {
     if (confirm && !_services.prompter.ask_yes_no("Quit the current game and return to the home screen?", "Quit game"))
         return;
     _close_game();
-    _services.window.show_home_screen();
+    _home_after_game();
 }
 
 void GameSession::_close_game() {
@@ -94,8 +94,15 @@ bool GameSession::_ended_by_broken_link(const std::exception& error) {
     _flush_opening_speech();
     if (adapter) _close_game();
     _tell_end(sentence + "\n\n" + reason, "Game ended", MessageKind::FAILURE);
-    _services.window.show_home_screen();
+    _home_after_game();
     return true;
+}
+
+void GameSession::_home_after_game() {
+    _services.window.show_home_screen();
+    std::function<void()> after_end = std::move(_after_end);
+    _after_end = nullptr;
+    if (after_end) after_end();
 }
 
 void GameSession::_tell_end(const std::string& text, const std::string& caption, MessageKind kind) {

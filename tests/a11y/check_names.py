@@ -2543,11 +2543,11 @@ def scenario_development_studio(session, failures):
                   failures)
     studio_page(session, window, f"{label}, test scripts",
                 ("Saved test scripts", "New test script", "Edit test script", "Delete test script",
-                 "Run test test script", "Export commands test script", "Compare latest transcripts test script",
+                 "Run test", "Export commands", "Compare latest transcripts",
                  "Run Test builds the project, feeds commands at real input prompts, and captures the transcript."),
                 failures)
     # The rows are read as the list's cells.
-    expect_named(window, ("Smoke, 1 command(s)", "Walk through, 3 command(s)"), f"{label}, test scripts", failures,
+    expect_named(window, ("Smoke, 1 command", "Walk through, 3 commands"), f"{label}, test scripts", failures,
                  "table cell")
     session.keys("Right")
     wait_for(lambda: find(window, "Project snapshots").getState().contains(pyatspi.STATE_SHOWING), 5.0)
@@ -4447,14 +4447,14 @@ def scenario_inform_build_windows(session, failures):
         with open(os.path.join(runs, stamp + ".txt"), "w", encoding="utf-8") as out:
             out.write(f">look\n{reply}\n")
     inner = f"{where}: transcript comparison"
-    if tab_to(session, "Compare latest transcripts test script", inner, failures):
+    if tab_to(session, "Compare latest transcripts", inner, failures):
         session.keys("space")
         walk_by_keys(session, "Transcript comparison", "Transcript differences", studio,
-                     "Compare latest transcripts test script", inner, failures, back_roles=("push button",))
+                     "Compare latest transcripts", inner, failures, back_roles=("push button",))
     inner = f"{where}: export chooser"
-    if tab_to(session, "Export commands test script", inner, failures):
+    if tab_to(session, "Export commands", inner, failures):
         session.keys("space")
-        walk_by_keys(session, "Export test commands", FILE_NAME_FIELD, studio, "Export commands test script", inner,
+        walk_by_keys(session, "Export test commands", FILE_NAME_FIELD, studio, "Export commands", inner,
                      failures, back_roles=("push button",))
     close_with(session, ["Escape"], "Development Studio", where, failures)
     expect_focus(loaded, INFORM_EDITOR, f"{where}: closed", failures, roles=("text",))

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "creator_ui/inform/creator_commands.h"
+#include "creator_ui/inform/project_storage.h"
 #include "creator_ui/inform/inform_source.h"
 #include "util/text.h"
 
@@ -31,7 +32,7 @@ void CreatorCommands::add_character() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section(name, generated, "Added character: " + name + ".", true);
+    _write_section(name, generated, "Added character: " + name + ".", true, {"People", name});
 }
 
 void CreatorCommands::add_conversation() {
@@ -57,7 +58,8 @@ void CreatorCommands::add_conversation() {
     const std::string topic = text::strip(answers->topic);
     // The heading names the character first, the status the topic.
     _write_section(person + " and " + topic, generated,
-                   "Added conversation topic " + topic + " for " + person + ".", true);
+                   "Added conversation topic " + topic + " for " + person + ".", true,
+                   {"Conversations"});
 }
 
 void CreatorCommands::add_verb() {
@@ -74,7 +76,7 @@ void CreatorCommands::add_verb() {
         return;
     }
     const std::string verb = text::strip(answers->verb);
-    _write_section("Verb - " + verb, generated, "Added verb: " + verb + ".", true);
+    _write_section("Verb - " + verb, generated, "Added verb: " + verb + ".", true, {"Verbs", verb});
 }
 
 void CreatorCommands::add_variable() {
@@ -91,7 +93,7 @@ void CreatorCommands::add_variable() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section("Variable - " + name, generated, "Added variable: " + name + ".", true);
+    _write_section("Variable - " + name, generated, "Added variable: " + name + ".", true, {"Variables", name});
 }
 
 LogicContext CreatorCommands::_logic_context() const {
@@ -129,6 +131,7 @@ void CreatorCommands::add_story_logic() {
         return;
     }
     _shell._insert_generated(full);
+    _shell.select_explorer_place({"Events", rule->name});
     // The name as the editor returned it.
     _shell.set_status("Added story event: " + rule->name + ".");
     _shell._restore_explorer_focus();
@@ -192,6 +195,7 @@ void CreatorCommands::add_quest() {
         return;
     }
     _shell._insert_generated(full);
+    _shell.select_explorer_place({"Quests", quest->name});
     _shell.set_status("Added quest: " + quest->name + ".");
 }
 
@@ -213,7 +217,7 @@ void CreatorCommands::add_puzzle() {
     }
     // The subject exactly as typed: the heading is the user's own label.
     _write_section("Puzzle - " + answers->kind + " - " + answers->subject, generated,
-                   "Added " + answers->kind + " puzzle.", false);
+                   "Added " + answers->kind + " puzzle.", false, {"Puzzles", answers->subject});
 }
 
 void CreatorCommands::run_story_wizard() {
@@ -231,7 +235,12 @@ void CreatorCommands::run_story_wizard() {
         _show_error(error.what(), "Could not create starter story");
         return;
     }
-    if (!text::strip(_shell.source_text()).empty() &&
+    // A new project's opening text, untouched, holds nothing of the author's
+    // to lose: it is replaced without a question, as an empty source is.
+    const std::string current = text::strip(_shell.source_text());
+    const bool untouched =
+        current.empty() || current == text::strip(initial_source(_shell.project_title(), _shell.project_author()));
+    if (!untouched &&
         !_prompter.ask("Replace the current source with the Story Wizard result?", "Replace project source",
                        MessageKind::QUESTION, false))
         return;

@@ -9,6 +9,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include "creator_ui/inform/dialogs/object_wizard.h"
 #include "creator_ui/inform/dialogs/rename_item_dialog.h"
 #include "creator_ui/inform/dialogs/room_wizard.h"
 #include "creator_ui/inform/dialogs/world_browser_dialog.h"
@@ -66,7 +67,7 @@ TEST_F(CreatorItemCommands, AnActivatedConnectionPutsTheFocusInTheEditorAtItsLin
                });
     keys.Char('M', wxMOD_CONTROL);
     ASSERT_TRUE(pump_until([&] { return seen && status().rfind("World map reviewed", 0) == 0; }));
-    EXPECT_EQ(status(), "World map reviewed: 2 rooms and 1 connections.");
+    EXPECT_EQ(status(), "World map reviewed: 2 rooms and 1 connection.");
     // Line 7, as discovery counts it: the caret at its first character.
     const long line_seven = static_cast<long>(text().find("The Hall is north"));
     EXPECT_EQ(window->editor->GetInsertionPoint(), line_seven);
@@ -186,6 +187,59 @@ TEST_F(CreatorItemCommands, ARightClickOnTheRoomOpensOneMenu) {
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(text(), TWO_ROOMS);
+}
+
+// What the user just made, renamed or deleted next to is where the focus
+// comes back in the explorer: its row selected, and heard as the focused row.
+TEST_F(CreatorItemCommands, AfterAddRenameAndDeleteTheExplorerFocusesTheItemMadeRenamedOrNext) {
+    const auto selected_label = [&] {
+        const wxDataViewItem item = window->structure->GetSelection();
+        return item.IsOk() ? window->structure->GetItemText(item).utf8_string() : std::string("nothing");
+    };
+    const auto focused_on = [&](const std::string& label) {
+        return pump_until([&] { return explorer_has_focus() && selected_label() == label; }, std::chrono::seconds(5));
+    };
+
+    // An object added by its wizard.
+    bool added = false;
+    when_ready([] { return focused_dialog<dialogs::ObjectWizardDialog>() != nullptr; },
+               [&] {
+                   auto* wizard = focused_dialog<dialogs::ObjectWizardDialog>();
+                   if (!wizard) return ADD_FAILURE() << "no object wizard";
+                   wizard->name->SetValue("brass lamp");
+                   wizard->location->SetValue("Hall");
+                   added = true;
+                   keys.Char(WXK_RETURN);
+               });
+    keys.Char('O', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return added && status() == "Added object: brass lamp."; })) << status();
+    EXPECT_TRUE(focused_on("brass lamp, thing")) << selected_label();
+    // Long after: the explorer's later refresh keeps it there.
+    pump_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(selected_label(), "brass lamp, thing");
+
+    // The first room renamed.
+    window->structure->Select(node_labelled("Cellar"));
+    when_ready([] { return focused_dialog<dialogs::RenameItemDialog>() != nullptr; },
+               [&] {
+                   auto* rename = focused_dialog<dialogs::RenameItemDialog>();
+                   if (!rename) return ADD_FAILURE() << "no rename dialog";
+                   rename->new_name->SetValue("Vault");
+                   keys.Char(WXK_RETURN);
+                   when_ready([&] { return !focused_dialog<dialogs::RenameItemDialog>() && !window->IsActive(); },
+                              [&] { keys.Char(WXK_RETURN); });
+               });
+    keys.Char('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return status().rfind("Renamed", 0) == 0; }, std::chrono::seconds(8))) << status();
+    EXPECT_TRUE(focused_on("Vault")) << selected_label();
+
+    // The renamed room deleted: the room after it takes its row.
+    ASSERT_EQ(selected_label(), "Vault");
+    wxTEST_DIALOG(
+        run_creator_command(*window, "Could not delete item", &CreatorCommands::delete_selected_structure_item),
+        testing_support::ExpectDialog<wxMessageDialog>([](wxMessageDialog&) { return static_cast<int>(wxID_YES); }));
+    ASSERT_EQ(status().rfind("Deleted Vault", 0), 0u) << status();
+    EXPECT_TRUE(focused_on("Hall")) << selected_label();
 }
 
 }  // namespace
