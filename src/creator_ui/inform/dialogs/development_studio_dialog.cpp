@@ -15,6 +15,7 @@
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "platform/file_dialogs.h"
+#include "platform/notebooks.h"
 #include "util/errors.h"
 
 namespace quill::creator_ui::dialogs {
@@ -92,6 +93,8 @@ DevelopmentStudioDialog::DevelopmentStudioDialog(wxWindow* parent, DevelopmentSt
     CentreOnParent();
     gui::safe_focus(builds->GetCount() > 0 ? static_cast<wxWindow*>(builds) : static_cast<wxWindow*>(tabs));
 }
+
+DevelopmentStudioDialog::~DevelopmentStudioDialog() { platform::before_notebook_goes(tabs); }
 
 void DevelopmentStudioDialog::_on_key(wxKeyEvent& event) {
     const int key = event.GetKeyCode();

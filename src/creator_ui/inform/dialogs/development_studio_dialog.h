@@ -37,6 +37,7 @@ public:
     // that automated runs are unavailable.
     DevelopmentStudioDialog(wxWindow* parent, DevelopmentStore& store, RestoreCallback on_restore,
                             RunTestCallback on_run_test = {});
+    ~DevelopmentStudioDialog() override;
 
     // A test run's progress or result, shown on the test page and announced;
     // the build history read again, for the run's build.
