@@ -124,6 +124,11 @@ TEST_F(CreatorFromThePlayer, PreviewBuildsTheZMachineGameAndThePlayerOpensIt) {
     EXPECT_EQ(status(), "Build output set to Z-machine Version 8.");
     EXPECT_EQ(creator_ui::open_project(root).output_format, "z8");
 
+    // F9 is pressed where the author works: in the creator's explorer.
+    creator->Raise();
+    ASSERT_TRUE(pump_until([&] { return creator->IsActive(); }));
+    creator->structure->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == creator.get(); }));
     creator->_run_command(creator_ui::CreatorCommand::PREVIEW_PLAY);
     EXPECT_EQ(status(), "Game opened in the player. Close it to continue editing.");
     EXPECT_TRUE(fs::exists(root / "Build" / "output.z8"));
@@ -133,6 +138,13 @@ TEST_F(CreatorFromThePlayer, PreviewBuildsTheZMachineGameAndThePlayerOpensIt) {
     const std::vector<creator_ui::BuildRecord> builds = creator_ui::DevelopmentStore(root).list_builds();
     ASSERT_EQ(builds.size(), 1u);
     EXPECT_TRUE(builds[0].success);
+
+    // Played in the player and quit there, the game gives the focus back to
+    // the creator window it was started from, not to the player's home screen.
+    player->Raise();
+    ASSERT_TRUE(pump_until([&] { return player->IsActive(); })) << "the player is where the game is played";
+    player->game_session->quit_game(false);
+    EXPECT_TRUE(pump_until([&] { return creator && creator->IsActive(); }, std::chrono::seconds(5)));
 }
 
 TEST_F(CreatorFromThePlayer, TheRealCompilersProblemsLeadToTheirLine) {

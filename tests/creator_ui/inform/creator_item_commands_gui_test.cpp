@@ -14,6 +14,8 @@
 #include "creator_ui/inform/dialogs/room_wizard.h"
 #include "creator_ui/inform/dialogs/world_browser_dialog.h"
 #include "creator_ui/inform/creator_services.h"
+#include "gui/announcer.h"
+#include "platform/screen_reader.h"
 #include "creator_window_fixture.h"
 
 namespace quill::creator_ui {
@@ -200,6 +202,20 @@ TEST_F(CreatorItemCommands, AfterAddRenameAndDeleteTheExplorerFocusesTheItemMade
         return pump_until([&] { return explorer_has_focus() && selected_label() == label; }, std::chrono::seconds(5));
     };
 
+    // A room added with the source hidden: the focus comes back to the explorer, on it.
+    bool room_added = false;
+    when_ready([] { return focused_dialog<dialogs::RoomWizardDialog>() != nullptr; },
+               [&] {
+                   auto* wizard = focused_dialog<dialogs::RoomWizardDialog>();
+                   if (!wizard) return ADD_FAILURE() << "no room wizard";
+                   wizard->name->SetValue("Attic");
+                   room_added = true;
+                   keys.Char(WXK_RETURN);
+               });
+    keys.Char('R', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return room_added && status() == "Added room: Attic."; })) << status();
+    EXPECT_TRUE(focused_on("Attic")) << selected_label();
+
     // An object added by its wizard.
     bool added = false;
     when_ready([] { return focused_dialog<dialogs::ObjectWizardDialog>() != nullptr; },
@@ -240,6 +256,31 @@ TEST_F(CreatorItemCommands, AfterAddRenameAndDeleteTheExplorerFocusesTheItemMade
         testing_support::ExpectDialog<wxMessageDialog>([](wxMessageDialog&) { return static_cast<int>(wxID_YES); }));
     ASSERT_EQ(status().rfind("Deleted Vault", 0), 0u) << status();
     EXPECT_TRUE(focused_on("Hall")) << selected_label();
+}
+
+// The edit form shows the room's name but does not change it: typing there
+// is told why, and the name stays.
+TEST_F(CreatorItemCommands, TypingInTheEditFormsFixedNameSaysWhyAndChangesNothing) {
+    std::vector<std::string> spoken;
+    gui::SpokenAnnouncements speech([&](const std::string& said) { spoken.push_back(said); });
+    std::string name_after;
+    when_ready([] { return focused_dialog<dialogs::RoomWizardDialog>() != nullptr; },
+               [&] {
+                   auto* form = focused_dialog<dialogs::RoomWizardDialog>();
+                   if (!form) return ADD_FAILURE() << "the edit form never had the focus";
+                   form->name->SetFocus();
+                   keys.Char('x');
+                   keys.Char(WXK_BACK);
+                   when_ready([&] { return spoken.size() >= 2 || platform::screen_reader_running(); }, [&, form] {
+                       name_after = form->name->GetValue().utf8_string();
+                       keys.Char(WXK_ESCAPE);
+                   });
+               });
+    run_creator_command(*window, "Could not edit item", &CreatorCommands::edit_selected_structure_item);
+    EXPECT_EQ(name_after, "Cellar");
+    if (!platform::screen_reader_running())
+        EXPECT_EQ(spoken, (std::vector<std::string>{dialogs::ROOM_NAME_FIXED, dialogs::ROOM_NAME_FIXED}));
+    EXPECT_EQ(text(), TWO_ROOMS);
 }
 
 }  // namespace

@@ -189,5 +189,29 @@ TEST_F(CreatorStoryKeys, ANewEventFromTheBrowserBringsItBackWithTheFocusInside) 
     EXPECT_EQ(focused_dialog<dialogs::EventBrowserDialog>(), nullptr);
 }
 
+// Enter on an event's row edits it, as "Edit story event" does.
+TEST_F(CreatorStoryKeys, EnterOnAnEventsRowOpensItInTheEditor) {
+    open_inform("Cellar", append_logic_block("\"Cellar\"\n\nThe Cellar is a room.\n", LAMP));
+    std::string edited;
+    bool closed = false;
+    when_ready([] { return focused_dialog<dialogs::EventBrowserDialog>() != nullptr; }, [&] {
+        keys.Char(WXK_RETURN);
+        when_ready([] { return focused_dialog<dialogs::ManagedLogicDialog>() != nullptr; }, [&] {
+            if (auto* editor = focused_dialog<dialogs::ManagedLogicDialog>())
+                edited = editor->name->GetValue().utf8_string();
+            keys.Char(WXK_ESCAPE);
+            // Cancelled, the browser comes back; Escape closes it.
+            when_ready([] { return focused_dialog<dialogs::EventBrowserDialog>() != nullptr; }, [&] {
+                closed = true;
+                keys.Char(WXK_ESCAPE);
+            });
+        });
+    });
+    keys.Char('E', wxMOD_CONTROL);
+    ASSERT_TRUE(pump_until([&] { return closed && window->IsActive(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(edited, "Lamp warning");
+    EXPECT_FALSE(window->dirty);
+}
+
 }  // namespace
 }  // namespace quill::creator_ui

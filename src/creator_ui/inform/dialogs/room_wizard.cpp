@@ -24,10 +24,11 @@ wxTextCtrl* RoomWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const 
 }
 
 void say_why_name_is_fixed(wxTextCtrl* field, gui::Announcer& announcer, std::string why) {
-    field->Bind(wxEVT_CHAR, [&announcer, why = std::move(why)](wxKeyEvent& event) {
+    field->Bind(wxEVT_KEY_DOWN, [&announcer, why = std::move(why)](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
-        const bool typing = !event.ControlDown() && !event.AltDown() && event.GetUnicodeKey() >= 32 &&
-                            event.GetUnicodeKey() != WXK_DELETE;
+        const wxChar typed = event.GetUnicodeKey();
+        const bool plain = !event.ControlDown() && !event.AltDown();
+        const bool typing = plain && typed != WXK_NONE && typed >= WXK_SPACE && typed != WXK_DELETE;
         if (typing || key == WXK_BACK || key == WXK_DELETE || key == WXK_NUMPAD_DELETE) {
             announcer.announce(why);
             return;
