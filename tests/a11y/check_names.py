@@ -1674,7 +1674,7 @@ def scenario_build_results_dialog(session, failures):
     expect_focus(window, "Compiler problems", label, failures)
     expect_named(window, ("Complete compiler output", "Close"), label, failures)
     # The summary is read by what it says.
-    expect_label_matching(window, r"\d+ errors, \d+ warnings, and \d+ notices\.", label, failures)
+    expect_label_matching(window, r"\d+ errors?, \d+ warnings?, and \d+ notices?\.", label, failures)
     expect_cells(window, "Compiler problems",
                  {(0, 0): "Error", (0, 1): "17", (0, 2): 'No such constant as "Celar"', (2, 1): "",
                   (2, 2): "Compiled with 1 error (no output)"}, label, failures)
@@ -2920,7 +2920,7 @@ CREATOR_MENUS = [
                       "Character...", "Conversation topic...", "Puzzle...", "Verb / action...", "Variable...",
                       "Story logic...", "Manage story events...", "Quest...", "Story wizard..."]),
     ("Build", "alt+b", ["Build game", "Preview or play", "Check Story Health", "Development Studio...",
-                        "Release Centre...", "Output format..."]),
+                        "Release Centre...", "Output format...", "Choose the Inform folder..."]),
     ("Project", "alt+p", ["Refresh project explorer", "Explore world map...", "Authoring mode...",
                           "Teach me what to add next..."]),
     ("Help", "alt+h", ["Creator help"]),
@@ -3482,8 +3482,8 @@ def new_event_from_browser(session, browser, template_steps, label, failures):
 
 
 def scenario_creator_story_events(session, failures):
-    """A new project by keys: the story wizard by itself, Enter at the replace question; then Ctrl+E and
-    two new events from the browser, which comes back each time with the focus inside."""
+    """A new project by keys: the story wizard by itself, which replaces the untouched opening text without a
+    question; then Ctrl+E and two new events from the browser, which comes back each time with the focus inside."""
     label = "creator story events"
     new = new_project_dialog(session, label, failures)
     if new is None:
@@ -3504,13 +3504,6 @@ def scenario_creator_story_events(session, failures):
     if not session.gone("Story wizard"):
         failures.append(f"{where}: Enter did not end the wizard")
         return
-    question = dialog(session, "Replace project source", f"{label}: replace question", failures)
-    if question is None:
-        return
-    if not any("Replace the current source with the Story Wizard result?" in (text_of(obj) or obj.name or "")
-               for obj, _ in walk(question)):
-        failures.append(f"{label}: the replace question is not read\n{describe_tree(question)}")
-    close_with(session, ["Return"], "Replace project source", f"{label}: replace question", failures)
     # The starter story's title, changed since the last save.
     loaded = dialog(session, "Beacon * - Interactive fiction creator", label, failures)
     if loaded is None:
