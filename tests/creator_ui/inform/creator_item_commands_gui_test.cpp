@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <wx/msgdlg.h>
@@ -202,33 +203,35 @@ TEST_F(CreatorItemCommands, AfterAddRenameAndDeleteTheExplorerFocusesTheItemMade
         return pump_until([&] { return explorer_has_focus() && selected_label() == label; }, std::chrono::seconds(5));
     };
 
+    // Fills the wizard the key opens and presses Enter in it, then waits for the status.
+    const auto add_by_keys = [&]<typename Wizard>(int key, std::function<void(Wizard&)> fill, const std::string& told) {
+        bool filled = false;
+        when_ready([] { return focused_dialog<Wizard>() != nullptr; }, [&] {
+            auto* wizard = focused_dialog<Wizard>();
+            if (!wizard) return ADD_FAILURE() << "no wizard for " << told;
+            fill(*wizard);
+            filled = true;
+            keys.Char(WXK_RETURN);
+        });
+        keys.Char(key, wxMOD_CONTROL | wxMOD_SHIFT);
+        return pump_until([&] { return filled && status() == told; });
+    };
+
     // A room added with the source hidden: the focus comes back to the explorer, on it.
-    bool room_added = false;
-    when_ready([] { return focused_dialog<dialogs::RoomWizardDialog>() != nullptr; },
-               [&] {
-                   auto* wizard = focused_dialog<dialogs::RoomWizardDialog>();
-                   if (!wizard) return ADD_FAILURE() << "no room wizard";
-                   wizard->name->SetValue("Attic");
-                   room_added = true;
-                   keys.Char(WXK_RETURN);
-               });
-    keys.Char('R', wxMOD_CONTROL | wxMOD_SHIFT);
-    ASSERT_TRUE(pump_until([&] { return room_added && status() == "Added room: Attic."; })) << status();
+    ASSERT_TRUE(add_by_keys.operator()<dialogs::RoomWizardDialog>(
+        'R', [](dialogs::RoomWizardDialog& wizard) { wizard.name->SetValue("Attic"); }, "Added room: Attic."))
+        << status();
     EXPECT_TRUE(focused_on("Attic")) << selected_label();
 
     // An object added by its wizard.
-    bool added = false;
-    when_ready([] { return focused_dialog<dialogs::ObjectWizardDialog>() != nullptr; },
-               [&] {
-                   auto* wizard = focused_dialog<dialogs::ObjectWizardDialog>();
-                   if (!wizard) return ADD_FAILURE() << "no object wizard";
-                   wizard->name->SetValue("brass lamp");
-                   wizard->location->SetValue("Hall");
-                   added = true;
-                   keys.Char(WXK_RETURN);
-               });
-    keys.Char('O', wxMOD_CONTROL | wxMOD_SHIFT);
-    ASSERT_TRUE(pump_until([&] { return added && status() == "Added object: brass lamp."; })) << status();
+    ASSERT_TRUE(add_by_keys.operator()<dialogs::ObjectWizardDialog>(
+        'O',
+        [](dialogs::ObjectWizardDialog& wizard) {
+            wizard.name->SetValue("brass lamp");
+            wizard.location->SetValue("Hall");
+        },
+        "Added object: brass lamp."))
+        << status();
     EXPECT_TRUE(focused_on("brass lamp, thing")) << selected_label();
     // Long after: the explorer's later refresh keeps it there.
     pump_for(std::chrono::milliseconds(700));
