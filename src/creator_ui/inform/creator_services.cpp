@@ -169,7 +169,10 @@ void WindowCreatorShell::toggle_source_view() { _window.toggle_source_view(); }
 void WindowCreatorShell::focus_explorer() { gui::focus_now(_window.structure); }
 
 WindowCommandCore::WindowCommandCore(CreatorWindow& window)
-    : _shell(window), _prompter(&window), _dialogs(&window), _commands(_shell, _prompter, _dialogs) {}
+    : _shell(window),
+      _prompter(window.studio ? window.studio : &window),
+      _dialogs(window.studio ? window.studio : &window),
+      _commands(_shell, _prompter, _dialogs) {}
 
 void run_creator_command(CreatorWindow& window, const std::string& caption, void (CreatorCommands::*command)()) {
     try {

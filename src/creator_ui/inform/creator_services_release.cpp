@@ -40,10 +40,15 @@ void WxCreatorDialogs::development_studio(DevelopmentStore& store, const Snapsho
         struct StatusToStudio {
             CreatorWindow* window;
             ~StatusToStudio() {
-                if (window) window->studio_status = nullptr;
+                if (!window) return;
+                window->studio_status = nullptr;
+                window->studio = nullptr;
             }
         } routed{window};
-        if (window) window->studio_status = [&studio](const std::string& text) { studio.show_run_status(text); };
+        if (window) {
+            window->studio_status = [&studio](const std::string& text) { studio.show_run_status(text); };
+            window->studio = &studio;
+        }
         studio.ShowModal();
     }
     // A restore ends the studio straight after its question has closed, and

@@ -161,6 +161,10 @@ public:
     // author is, for it to be heard; the window's own line then shows it
     // without a word.
     std::function<void(const std::string&)> studio_status;
+    // The Development Studio while it is open: the commands' boxes and
+    // dialogs (a test run's result among them) stand over it, so that the
+    // focus comes back to it when they close.
+    wxWindow* studio = nullptr;
     // Routes new and opened projects; set by the hub that makes the window.
     std::unique_ptr<ProjectRouting> routing;
 
