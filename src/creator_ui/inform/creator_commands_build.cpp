@@ -1,5 +1,6 @@
 // The creator's build commands: the output format, building and playing,
 // story health, and saved test runs through the player.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -315,7 +316,7 @@ void CreatorCommands::_test_run_completed(const fs::path& project_root, const st
     const std::string sent = std::to_string(outcome.commands_sent);
     const std::string total = std::to_string(outcome.commands_total);
     _shell.set_status("Test " + test_name + " " + (outcome.success ? "completed" : "stopped") + ": " + sent + " of " +
-                      total + " commands sent.");
+                      counted(static_cast<std::size_t>(std::max(outcome.commands_total, 0)), "command") + " sent.");
     details = "Test: " + test_name + "\nResult: " + (outcome.success ? "Passed" : "Did not complete") +
               "\nCommands sent: " + sent + " of " + total + "\nTranscript: " + saved.string() + "\n\n" +
               outcome.message;

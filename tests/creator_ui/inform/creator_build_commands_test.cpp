@@ -753,6 +753,11 @@ TEST(CreatorTestRun, LaterRunsOfferTheComparisonWithTheNewestEarlierTranscript) 
     ASSERT_EQ(h.prompter.messages.size(), 1u) << "the first run: the plain result box";
     EXPECT_EQ(h.prompter.messages[0].kind, MessageKind::INFORMATION);
     EXPECT_EQ(h.shell.statuses.back(), "Test smoke completed: 2 of 2 commands sent.");
+    {
+        Harness one;
+        one.commands._test_run_completed(one.root(), "smoke", {true, "Sent.", "> look\nA cave.\n", 1, 1});
+        EXPECT_EQ(one.shell.statuses.back(), "Test smoke completed: 1 of 1 command sent.");
+    }
 
     // The earlier runs a moment apart, so that their order does not rest on the clock's grain.
     auto age = [&](int seconds) {
