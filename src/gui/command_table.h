@@ -92,15 +92,32 @@ struct CommandRow {
     std::string_view failure;
 };
 
+// The key an accelerator text stands for ("Ctrl+Shift+R", "F8", "Alt+F4"),
+// each modifier down or up as written; code 0 for an empty or unknown text.
+KeyBinding accelerator_binding(std::string_view accelerator);
+
+// Whether a text control edits by this key (Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X,
+// Ctrl+Z, Ctrl+Y and their shifted forms), or it is typing (no Ctrl, no Alt,
+// not a function key): such a key goes to the focused control first.
+bool text_control_key(const KeyPress& key);
+
 // The command of the first row whose key the press matches, rows with a
-// focus first; none when the key goes on to the focused control and the
-// menu accelerators.
+// focus first; then of the first row with no key whose accelerator it
+// matches exactly, unless a text control needs the key: a list or tree
+// with the focus would otherwise take the key for its own (a tree moves its
+// selection by Ctrl+N) before the menu accelerator sees it. None when the
+// key goes on to the focused control and the menu accelerators.
 template <class Row>
 std::optional<decltype(Row::id)> command_for_key(const std::vector<Row>& rows, const KeyPress& key, int focus) {
     for (const bool focused_rows : {true, false})
         for (const Row& row : rows)
             if (row.key.code != 0 && (row.key.focus != 0) == focused_rows && row.key.matches(key, focus))
                 return row.id;
+    if (text_control_key(key)) return std::nullopt;
+    for (const Row& row : rows)
+        if (row.key.code == 0 && !row.menu.empty() && !row.label.empty() &&
+            accelerator_binding(row.accelerator).matches(key, focus))
+            return row.id;
     return std::nullopt;
 }
 

@@ -1,11 +1,10 @@
 #include "gui/message_box.h"
 
-#include <wx/app.h>
 #include <wx/msgdlg.h>
-#include <wx/weakref.h>
 
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
+#include "platform/message_boxes.h"
 
 namespace quill {
 
@@ -21,15 +20,11 @@ void set_message_box_speaker(MessageBoxSpeaker speaker_) { speaker() = std::move
 int message_box(wxWindow* parent, const std::string& text, const std::string& caption, long style,
                 const std::string& name) {
     wxMessageDialog dialog(parent, wx_text(text), wx_text(caption), style);
-    if (!name.empty()) platform::set_accessible_name(&dialog, name);
-    // The native box exists only once its modal loop runs, which is where
-    // this queued call runs too.
-    wxWeakRef<wxMessageDialog> box(&dialog);
-    if (wxTheApp) {
-        wxTheApp->CallAfter([box, name = name.empty() ? caption : name] {
-            if (box) platform::set_accessible_name(box.get(), name);
-        });
-    }
+    const std::string told = name.empty() ? caption : name;
+    platform::set_accessible_name(&dialog, told);
+    // The native box is made as it is shown: named as it is made, it is met
+    // by its caption from its first appearance, never by its kind.
+    const platform::MessageBoxNaming naming(dialog, told);
     if (speaker() && !(style & (wxYES_NO | wxCANCEL))) speaker()(caption, text);
     switch (dialog.ShowModal()) {
         case wxID_YES:

@@ -45,7 +45,8 @@ GameSession::~GameSession() {
     adapter.reset();
 }
 
-void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord> test_run) {
+void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord> test_run,
+                              std::function<void()> after_end) {
     if (adapter && _game_screen_active) {
         if (!_services.prompter.ask_yes_no("Close the current game and open another one?", "Open another game"))
             return;
@@ -65,6 +66,7 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
 
     const fs::path resolved = normalise_game_path(path);
     _test_run = std::move(test_run);
+    _after_end = std::move(after_end);
     _test_send_scheduled = false;
     // A command still waiting from an earlier run must never reach this game.
     _test_send_timer.reset();
@@ -161,7 +163,7 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
             _finish_test_run(false, "The game could not be started: " + reason);
             return;
         }
-        _services.window.show_home_screen();
+        _home_after_game();
         return;
     }
 

@@ -131,8 +131,13 @@ public:
     // While a game runs on the game screen, asks first and does nothing
     // unless the user answers Yes. A failure to start is recorded, shown in
     // the "Launch error" box and followed by the home screen; nothing is
-    // thrown for it. The creator's play-game callback.
-    void launch_game(const std::filesystem::path& path, std::optional<TestRunRecord> test_run = std::nullopt);
+    // thrown for it. The creator's play-game callback, whose after_end is
+    // called once the game has ended and the home screen is back (by the
+    // interpreter's end, quitting or a broken link; never after a test run):
+    // where the game was started from gets the focus back. A game that is
+    // not launched, or that another launch replaces, drops it uncalled.
+    void launch_game(const std::filesystem::path& path, std::optional<TestRunRecord> test_run = std::nullopt,
+                     std::function<void()> after_end = {});
 
     // The Open game command: a file chooser for the format (else the format
     // screen shown last), then launch_game with the chosen file.
@@ -450,6 +455,10 @@ private:
     std::vector<std::string> _opening_speech_parts;
     std::unique_ptr<OneShotTimer> _opening_speech_timer;
     std::optional<TestRunRecord> _test_run;
+    // Called once the game launched with it has ended (launch_game).
+    std::function<void()> _after_end;
+    // Shows the home screen, then calls and drops _after_end.
+    void _home_after_game();
     bool _test_send_scheduled = false;
     std::unique_ptr<OneShotTimer> _test_timeout_timer;
     bool _suppress_next_exit = false;

@@ -53,12 +53,11 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     else if (failed_code)
         _tell_end("The interpreter stopped with exit code " + code_text + ".", "Interpreter stopped",
                   MessageKind::INFORMATION);
-    else
-    {
+    else {
         // Without it a game that ends at once, having said nothing, would
         // leave the user on the home screen in silence.
         _services.speech.speak(GAME_ENDED);
-        _services.window.show_home_screen();
+        _home_after_game();
     }
 }
 
@@ -71,7 +70,7 @@ void GameSession::quit_game(bool confirm) {
     if (confirm && !_services.prompter.ask_yes_no("Quit the current game and return to the home screen?", "Quit game"))
         return;
     _close_game();
-    _services.window.show_home_screen();
+    _home_after_game();
 }
 
 void GameSession::_close_game() {
@@ -115,6 +114,13 @@ bool GameSession::_ended_by_broken_link(const std::exception& error) {
     if (adapter) _close_game();
     _tell_end(sentence + "\n\n" + reason, "Game ended", MessageKind::FAILURE);
     return true;
+}
+
+void GameSession::_home_after_game() {
+    _services.window.show_home_screen();
+    std::function<void()> after_end = std::move(_after_end);
+    _after_end = nullptr;
+    if (after_end) after_end();
 }
 
 void GameSession::_tell_end(const std::string& text, const std::string& caption, MessageKind kind) {
@@ -175,7 +181,7 @@ void GameSession::_show_pending_end() {
         throw;
     }
     _telling_end = false;
-    if (end.generation == _game_generation) _services.window.show_home_screen();
+    if (end.generation == _game_generation) _home_after_game();
 }
 
 }  // namespace quill

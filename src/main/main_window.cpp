@@ -414,7 +414,17 @@ void MainWindow::open_creator() {
         };
     }
     hand_off_to_creator(
-        load, *_prompter, [this](const fs::path& story) { launch_game(story); },
+        load, *_prompter,
+        [this](const fs::path& story) {
+            // The creator window the game is played from has the focus back
+            // once the game has ended and the home screen is shown.
+            wxWeakRef<wxWindow> origin(wxGetTopLevelParent(wxWindow::FindFocus()));
+            game_session->launch_game(story, std::nullopt, [this, origin] {
+                gui::call_later(this, 0, [origin] {
+                    if (origin && !origin->IsBeingDeleted()) origin->Raise();
+                });
+            });
+        },
         [this](const fs::path& story, const std::string& test_name, const std::vector<std::string>& commands,
                creator_ui::TestRunCompleteCallback on_complete) {
             run_test_script(story, test_name, commands, std::move(on_complete));

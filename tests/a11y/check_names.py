@@ -1702,7 +1702,7 @@ def scenario_build_results_dialog(session, failures):
     expect_focus(window, "Compiler problems", label, failures)
     expect_named(window, ("Complete compiler output", "Close"), label, failures)
     # The summary is read by what it says.
-    expect_label_matching(window, r"\d+ errors, \d+ warnings, and \d+ notices\.", label, failures)
+    expect_label_matching(window, r"\d+ errors?, \d+ warnings?, and \d+ notices?\.", label, failures)
     expect_cells(window, "Compiler problems",
                  {(0, 0): "Error", (0, 1): "17", (0, 2): 'No such constant as "Celar"', (2, 1): "",
                   (2, 2): "Compiled with 1 error (no output)"}, label, failures)
@@ -2574,11 +2574,11 @@ def scenario_development_studio(session, failures):
                   failures)
     studio_page(session, window, f"{label}, test scripts",
                 ("Saved test scripts", "New test script", "Edit test script", "Delete test script",
-                 "Run test test script", "Export commands test script", "Compare latest transcripts test script",
+                 "Run test", "Export commands", "Compare latest transcripts",
                  "Run Test builds the project, feeds commands at real input prompts, and captures the transcript."),
                 failures)
     # The rows are read as the list's cells.
-    expect_named(window, ("Smoke, 1 command(s)", "Walk through, 3 command(s)"), f"{label}, test scripts", failures,
+    expect_named(window, ("Smoke, 1 command", "Walk through, 3 commands"), f"{label}, test scripts", failures,
                  "table cell")
     session.keys("Right")
     wait_for(lambda: find(window, "Project snapshots").getState().contains(pyatspi.STATE_SHOWING), 5.0)
@@ -2951,7 +2951,7 @@ CREATOR_MENUS = [
                       "Character...", "Conversation topic...", "Puzzle...", "Verb / action...", "Variable...",
                       "Story logic...", "Manage story events...", "Quest...", "Story wizard..."]),
     ("Build", "alt+b", ["Build game", "Preview or play", "Check Story Health", "Development Studio...",
-                        "Release Centre...", "Output format..."]),
+                        "Release Centre...", "Output format...", "Choose the Inform folder..."]),
     ("Project", "alt+p", ["Refresh project explorer", "Explore world map...", "Authoring mode...",
                           "Teach me what to add next..."]),
     ("Help", "alt+h", ["Creator help"]),
@@ -3513,8 +3513,8 @@ def new_event_from_browser(session, browser, template_steps, label, failures):
 
 
 def scenario_creator_story_events(session, failures):
-    """A new project by keys: the story wizard by itself, Enter at the replace question; then Ctrl+E and
-    two new events from the browser, which comes back each time with the focus inside."""
+    """A new project by keys: the story wizard by itself, which replaces the untouched opening text without a
+    question; then Ctrl+E and two new events from the browser, which comes back each time with the focus inside."""
     label = "creator story events"
     new = new_project_dialog(session, label, failures)
     if new is None:
@@ -3535,13 +3535,6 @@ def scenario_creator_story_events(session, failures):
     if not session.gone("Story wizard"):
         failures.append(f"{where}: Enter did not end the wizard")
         return
-    question = dialog(session, "Replace project source", f"{label}: replace question", failures)
-    if question is None:
-        return
-    if not any("Replace the current source with the Story Wizard result?" in (text_of(obj) or obj.name or "")
-               for obj, _ in walk(question)):
-        failures.append(f"{label}: the replace question is not read\n{describe_tree(question)}")
-    close_with(session, ["Return"], "Replace project source", f"{label}: replace question", failures)
     # The starter story's title, changed since the last save.
     loaded = dialog(session, "Beacon * - Interactive fiction creator", label, failures)
     if loaded is None:
@@ -4478,14 +4471,14 @@ def scenario_inform_build_windows(session, failures):
         with open(os.path.join(runs, stamp + ".txt"), "w", encoding="utf-8") as out:
             out.write(f">look\n{reply}\n")
     inner = f"{where}: transcript comparison"
-    if tab_to(session, "Compare latest transcripts test script", inner, failures):
+    if tab_to(session, "Compare latest transcripts", inner, failures):
         session.keys("space")
         walk_by_keys(session, "Transcript comparison", "Transcript differences", studio,
-                     "Compare latest transcripts test script", inner, failures, back_roles=("push button",))
+                     "Compare latest transcripts", inner, failures, back_roles=("push button",))
     inner = f"{where}: export chooser"
-    if tab_to(session, "Export commands test script", inner, failures):
+    if tab_to(session, "Export commands", inner, failures):
         session.keys("space")
-        walk_by_keys(session, "Export test commands", FILE_NAME_FIELD, studio, "Export commands test script", inner,
+        walk_by_keys(session, "Export test commands", FILE_NAME_FIELD, studio, "Export commands", inner,
                      failures, back_roles=("push button",))
     close_with(session, ["Escape"], "Development Studio", where, failures)
     expect_focus(loaded, INFORM_EDITOR, f"{where}: closed", failures, roles=("text",))

@@ -25,6 +25,14 @@ const std::vector<Row> TABLE = {
     {.id = "edit", .label = "Edit...", .popup = LIST, .popup_place = 1, .when = 7},
     {.popup = LIST, .popup_place = 1, .when = 7},
     {.id = "menu", .label = "Menu", .key = {KEY_F10, Modifier::ANY, Modifier::DOWN, Modifier::ANY, LIST}},
+    // Reached by their accelerators alone.
+    {.id = "new", .menu = "&File", .label = "New", .accelerator = "Ctrl+N"},
+    {.id = "close", .menu = "&File", .label = "Close", .accelerator = "Alt+F4"},
+    {.id = "refresh", .menu = "&File", .label = "Refresh", .accelerator = "F5"},
+    {.id = "quest", .menu = "&Add", .label = "Quest", .accelerator = "Ctrl+Shift+Q"},
+    {.id = "select_all", .menu = "&Edit", .label = "Select all", .accelerator = "Ctrl+A"},
+    {.id = "odd", .menu = "&Edit", .label = "Odd", .accelerator = "Hyper+K"},
+    {.id = "hidden", .label = "Not in a menu", .accelerator = "Ctrl+J"},
 };
 
 TEST(CommandTables, AKeyRunsTheRowItMatchesFocusedRowsFirstAndTheRestGoOn) {
@@ -48,8 +56,46 @@ TEST(CommandTables, AKeyRunsTheRowItMatchesFocusedRowsFirstAndTheRestGoOn) {
         {"Ctrl+Shift+F10 elsewhere", {KEY_F10, true, true}, 0, "studio"},
         {"Shift+F10 elsewhere", {KEY_F10, false, true}, 0, std::nullopt},
         {"a code no row has", {0}, 0, std::nullopt},
+        {"Ctrl+N, by the accelerator", {'n', true}, LIST, "new"},
+        {"Ctrl+Shift+N: not the accelerator", {'N', true, true}, 0, std::nullopt},
+        {"Ctrl+Alt+N: not the accelerator", {'N', true, false, true}, 0, std::nullopt},
+        {"Alt+F4", {KEY_F4, false, false, true}, 0, "close"},
+        {"F4 alone", {KEY_F4}, 0, std::nullopt},
+        {"F5", {KEY_F1 + 4}, LIST, "refresh"},
+        {"Ctrl+Shift+q", {'q', true, true}, 0, "quest"},
+        {"Ctrl+A, a text control's select-all", {'A', true}, 0, std::nullopt},
+        {"Ctrl+J of a row in no menu", {'J', true}, 0, std::nullopt},
+        {"N alone is typing", {'N'}, 0, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(command_for_key(TABLE, c.key, c.focus), c.command) << c.what;
+}
+
+TEST(CommandTables, AnAcceleratorTextIsTheKeyItNames) {
+    const struct {
+        const char* text;
+        KeyBinding binding;
+    } cases[] = {
+        {"Ctrl+N", {'N', Modifier::DOWN, Modifier::UP, Modifier::UP}},
+        {"Ctrl+Shift+r", {'R', Modifier::DOWN, Modifier::DOWN, Modifier::UP}},
+        {"Alt+F4", {KEY_F4, Modifier::UP, Modifier::UP, Modifier::DOWN}},
+        {"Ctrl+F10", {KEY_F10, Modifier::DOWN, Modifier::UP, Modifier::UP}},
+        {"F11", {KEY_F11, Modifier::UP, Modifier::UP, Modifier::UP}},
+        {"Delete", {KEY_DELETE, Modifier::UP, Modifier::UP, Modifier::UP}},
+        {"", {}},
+        {"Ctrl+", {}},
+        {"F25", {}},
+        {"Ctrl+Tab", {}},
+        {"Meta+N", {}},
+    };
+    for (const auto& c : cases) {
+        const KeyBinding got = accelerator_binding(c.text);
+        EXPECT_EQ(got.code, c.binding.code) << c.text;
+        if (got.code == 0) continue;
+        EXPECT_EQ(got.ctrl, c.binding.ctrl) << c.text;
+        EXPECT_EQ(got.shift, c.binding.shift) << c.text;
+        EXPECT_EQ(got.alt, c.binding.alt) << c.text;
+        EXPECT_EQ(got.focus, 0) << c.text;
+    }
 }
 
 TEST(CommandTables, APopupOffersItsRowsByPlaceAndOnlyWhenTheyMayRun) {

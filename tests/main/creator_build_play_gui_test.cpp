@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/choicdlg.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -124,6 +125,11 @@ TEST_F(CreatorFromThePlayer, PreviewBuildsTheZMachineGameAndThePlayerOpensIt) {
     EXPECT_EQ(status(), "Build output set to Z-machine Version 8.");
     EXPECT_EQ(creator_ui::open_project(root).output_format, "z8");
 
+    // F9 is pressed where the author works: in the creator's explorer.
+    creator->Raise();
+    ASSERT_TRUE(pump_until([&] { return creator->IsActive(); }));
+    creator->structure->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == creator.get(); }));
     creator->_run_command(creator_ui::CreatorCommand::PREVIEW_PLAY);
     EXPECT_EQ(status(), "Game opened in the player. Close it to continue editing.");
     EXPECT_TRUE(fs::exists(root / "Build" / "output.z8"));
@@ -133,6 +139,13 @@ TEST_F(CreatorFromThePlayer, PreviewBuildsTheZMachineGameAndThePlayerOpensIt) {
     const std::vector<creator_ui::BuildRecord> builds = creator_ui::DevelopmentStore(root).list_builds();
     ASSERT_EQ(builds.size(), 1u);
     EXPECT_TRUE(builds[0].success);
+
+    // Played in the player and quit there, the game gives the focus back to
+    // the creator window it was started from, not to the player's home screen.
+    player->Raise();
+    ASSERT_TRUE(pump_until([&] { return player->IsActive(); })) << "the player is where the game is played";
+    player->game_session->quit_game(false);
+    EXPECT_TRUE(pump_until([&] { return creator && creator->IsActive(); }, std::chrono::seconds(5)));
 }
 
 TEST_F(CreatorFromThePlayer, TheRealCompilersProblemsLeadToTheirLine) {
@@ -206,6 +219,57 @@ TEST_F(CreatorFromThePlayer, ASavedTestRunsThroughThePlayerAndTheSecondRunIsComp
                 return static_cast<int>(wxID_OK);
             }));
     EXPECT_EQ(transcripts().size(), 2u);
+}
+
+// Run test in the studio: the studio stays open while the player runs the
+// test, its test page shows and speaks the result, and the result's box
+// stands over the studio, where the focus comes back.
+TEST_F(CreatorFromThePlayer, RunTestInTheStudioLeavesItOpenWithTheResultShownThere) {
+    write_toolchain(save.path(), "cellar.inf");
+    creator->project->output_format = "z8";
+    creator_ui::TestScript smoke("smoke", {"examine lamp", "look"});
+    creator_ui::DevelopmentStore(root).save_test(smoke);
+
+    struct Boxes : wxModalDialogHook {
+        creator_ui::dialogs::DevelopmentStudioDialog* studio = nullptr;
+        std::vector<std::string> shown;
+        bool over_studio = false;
+        int Enter(wxDialog* dialog) override {
+            if (auto* opened = dynamic_cast<creator_ui::dialogs::DevelopmentStudioDialog*>(dialog)) {
+                studio = opened;
+                return wxID_NONE;
+            }
+            shown.push_back(dialog->GetTitle().utf8_string());
+            over_studio = studio && dialog->GetParent() == studio;
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+    } boxes;
+    boxes.Register();
+    bool open_after_run = false;
+    std::string shown_there;
+    testing_support::when_ready([&] { return boxes.studio && boxes.studio->IsModal(); }, [&] {
+        auto* studio = boxes.studio;
+        studio->tests->SetSelection(0);
+        wxCommandEvent click(wxEVT_BUTTON, studio->run_button->GetId());
+        click.SetEventObject(studio->run_button);
+        studio->run_button->ProcessWindowEvent(click);
+        testing_support::when_ready([&] { return !boxes.shown.empty(); }, [&, studio] {
+            open_after_run = studio->IsModal();
+            shown_there = studio->run_status->GetLabel().utf8_string();
+            studio->EndModal(wxID_CLOSE);
+        }, std::chrono::seconds(30));
+    });
+    creator->_run_command(creator_ui::CreatorCommand::SHOW_DEVELOPMENT_STUDIO);
+    boxes.Unregister();
+    EXPECT_TRUE(open_after_run) << "the studio stayed open through the run";
+    EXPECT_EQ(shown_there, "Test smoke completed: 2 of 2 commands sent.");
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"Test result"});
+    EXPECT_TRUE(boxes.over_studio);
+    EXPECT_EQ(transcripts().size(), 1u);
+    bool heard = false;
+    for (const auto& [text, interrupt] : spoken->calls) heard = heard || text == shown_there;
+    EXPECT_TRUE(heard) << "the result is spoken";
 }
 
 TEST_F(CreatorFromThePlayer, ACompletionThatOutlivesTheCreatorTouchesNothing) {

@@ -374,6 +374,34 @@ TEST_F(Session, QuittingAsksStopsAndIgnoresTheStoppedGamesExitReport) {
     EXPECT_EQ(session.runtime_errors.size(), 1u);
 }
 
+// The creator hands a game to the player with where the focus goes back
+// once the game has ended: told once, after the home screen, however the
+// game ends; a game another launch replaces, or one not launched, tells nothing.
+TEST_F(Session, AGameWithSomewhereToReturnToTellsItOnceAfterTheHomeScreen) {
+    std::vector<std::string> told;
+    const auto back = [&](const char* which) {
+        return [&told, &window = window, which] { told.push_back(std::string(which) + " after " + window.shown.back()); };
+    };
+    session.launch_game(story(), std::nullopt, back("quit"));
+    EXPECT_TRUE(told.empty());
+    prompter.answers = {true};
+    session.quit_game();
+    session.launch_game(story(), std::nullopt, back("ended"));
+    interpreter_ends(engines.last(), 0);
+    EXPECT_EQ(told, (std::vector<std::string>{"quit after home", "ended after home"}));
+    interpreter_ends(engines.last(), 0);
+    EXPECT_EQ(told.size(), 2u) << "once only";
+
+    session.launch_game(story(), std::nullopt, back("replaced"));
+    prompter.answers = {false};
+    session.launch_game(story(), std::nullopt, back("refused"));
+    prompter.answers = {true};
+    session.launch_game(story());
+    prompter.answers = {true};
+    session.quit_game();
+    EXPECT_EQ(told.size(), 2u) << "the replaced game's return went with it";
+}
+
 TEST_F(Session, ATestRunEndsWithAnOutcomeAfterTheHomeScreenIsBack) {
     std::vector<creator_ui::TestRunOutcome> outcomes;
     auto report = [&](const creator_ui::TestRunOutcome& outcome) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "creator_ui/inform/counted_words.h"
 #include "util/regex.h"
 #include "util/text.h"
 
@@ -33,9 +34,23 @@ const Regex& inform_source_line_pattern() {
     return pattern;
 }
 
-const Regex& suppressed_count_pattern() {
-    static const Regex pattern(R"(Compiled with \d+ suppressed warnings?\.?$)");
+// Inform 6's closing count ("Compiled with 1 error and 4014 suppressed
+// warnings (no output)"), which counts the problems listed above it.
+const Regex& compiled_count_pattern() {
+    static const Regex pattern(
+        R"(^Compiled with \d+ (?:suppressed )?(?:errors?|warnings?)(?:(?:,| and) \d+ (?:suppressed )?(?:errors?|warnings?))*(?: \(no output\))?\.?$)");
     return pattern;
+}
+
+// What a story too big for the Z-machine makes the compiler say.
+bool overflows_z_machine(const std::string& line) {
+    const std::string folded = text::casefold(line);
+    const bool names_format = folded.find("z-machine") != std::string::npos ||
+                              folded.find("exceeds version") != std::string::npos;
+    if (!names_format) return false;
+    for (const char* word : {"overflow", "exceed", "too large", "too big", "maximum"})
+        if (folded.find(word) != std::string::npos) return true;
+    return false;
 }
 
 // One line of output as the parser reads it: Inform 7 prints each problem as
@@ -65,7 +80,7 @@ std::vector<OutputLine> output_lines(const std::string& combined) {
         // Inform's progress lines, its closing count of the problems already
         // listed, and Inform 6's count of the warnings it kept back on every
         // build, are no problems of their own.
-        if (line.starts_with("++") || suppressed_count_pattern().match(line)) continue;
+        if (line.starts_with("++") || compiled_count_pattern().match(line)) continue;
         out.push_back({line, false});
     }
     return out;
@@ -113,9 +128,19 @@ std::vector<BuildProblem> parse_build_problems(std::string_view stdout_text, std
     std::set<std::tuple<std::string, int, std::string>> seen;
     // A problem printed while the translation still succeeded did not stop it.
     const bool translated = combined.find("Translation succeeded") != std::string::npos;
+    bool overflow_told = false;
     for (const OutputLine& output : output_lines(combined)) {
         const std::string& line = output.text;
         if (line.empty()) continue;
+
+        // However many lines say so, one row tells the way on.
+        if (overflows_z_machine(line)) {
+            if (overflow_told) continue;
+            overflow_told = true;
+            const std::string said = text::strip(line);
+            problems.push_back({"error", std::string(Z_MACHINE_OVERFLOW) + " The compiler said: " + said, 0, ""});
+            continue;
+        }
 
         BuildProblem problem;
         if (output.inform_problem) {
@@ -159,8 +184,8 @@ std::string build_problem_summary(const std::vector<BuildProblem>& problems) {
         else if (problem.severity == "warning") ++warnings;
     }
     std::size_t notices = problems.size() - errors - warnings;
-    return std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings, and " +
-           std::to_string(notices) + " notices.";
+    return counted(errors, "error") + ", " + counted(warnings, "warning") + ", and " + counted(notices, "notice") +
+           ".";
 }
 
 }  // namespace quill::creator_ui

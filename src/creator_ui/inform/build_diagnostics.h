@@ -26,11 +26,17 @@ struct BuildProblem {
 // the output says the translation succeeded, when it is a warning. Lines
 // beginning "++" (progress, the closing count) are passed over.
 // A problem printed again with the same severity, line and message is
-// listed once, where it first appeared.
+// listed once, where it first appeared. Inform 6's closing count ("Compiled
+// with 1 error (no output)") is none. A story too big for the Z-machine is
+// one error, without a line, that begins with Z_MACHINE_OVERFLOW and then
+// gives what the compiler said.
+inline constexpr std::string_view Z_MACHINE_OVERFLOW =
+    "The story is too big for the Z-machine format. Choose Glulx in Build > Output format, then build again.";
 std::vector<BuildProblem> parse_build_problems(std::string_view stdout_text, std::string_view stderr_text);
 
-// "{errors} errors, {warnings} warnings, and {notices} notices.", or a
-// sentence saying that nothing was recognised.
+// "{errors} errors, {warnings} warnings, and {notices} notices.", each noun
+// in the number of its count ("1 error"), or a sentence saying that nothing
+// was recognised.
 std::string build_problem_summary(const std::vector<BuildProblem>& problems);
 
 // "warning" for a line that mentions a warning, else "notice" for one that

@@ -76,9 +76,10 @@ void CreatorCommands::_show_error(const std::string& text, const std::string& ca
 }
 
 void CreatorCommands::_write_section(const std::string& heading, const std::string& generated,
-                                     const std::string& status, bool restore_focus) {
+                                     const std::string& status, bool restore_focus, const ExplorerPlace& made) {
     // Read again: the text may only be trusted as it is after the wizard.
     _shell._insert_generated(append_section(_shell.source_text(), heading, generated));
+    _shell.select_explorer_place(made);
     // After the write-back, whose explorer rebuild sets a status of its own.
     _shell.set_status(status);
     if (restore_focus) _shell._restore_explorer_focus();
@@ -104,7 +105,7 @@ void CreatorCommands::add_room() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section(name, generated, "Added room: " + name + ".", false);
+    _write_section(name, generated, "Added room: " + name + ".", false, {"Rooms", name});
 }
 
 void CreatorCommands::add_direction() {
@@ -133,7 +134,8 @@ void CreatorCommands::add_direction() {
     const std::string name = text::strip(answers->name);
     const std::string opposite = text::strip(answers->opposite);
     _write_section("Directions - " + name + " and " + opposite, generated,
-                   "Added direction pair: " + name + " and " + opposite + ".", true);
+                   "Added direction pair: " + name + " and " + opposite + ".", true,
+                   {"Directions", name});
 }
 
 void CreatorCommands::add_object() {
@@ -158,7 +160,7 @@ void CreatorCommands::add_object() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section(name, generated, "Added object: " + name + ".", true);
+    _write_section(name, generated, "Added object: " + name + ".", true, {"Objects", name});
 }
 
 void CreatorCommands::connect_rooms() {
@@ -180,7 +182,7 @@ void CreatorCommands::connect_rooms() {
     const std::string direction = text::strip(answers->direction);
     const std::string second = text::strip(answers->second_room);
     _write_section("Connection from " + first, generated,
-                   "Connected " + first + " to " + second + " via " + direction + ".", true);
+                   "Connected " + first + " to " + second + " via " + direction + ".", true, {"Rooms", first});
 }
 
 void CreatorCommands::add_door() {
@@ -209,7 +211,7 @@ void CreatorCommands::add_door() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section(name, generated, "Added door: " + name + ".", true);
+    _write_section(name, generated, "Added door: " + name + ".", true, {"Doors", name});
 }
 
 void CreatorCommands::add_region() {
@@ -231,7 +233,7 @@ void CreatorCommands::add_region() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section(name, generated, "Added region: " + name + ".", true);
+    _write_section(name, generated, "Added region: " + name + ".", true, {"Regions", name});
 }
 
 std::string CreatorCommands::_selected_structure_name() const {
@@ -246,6 +248,13 @@ void CreatorCommands::delete_selected_structure_item() {
     const std::string name = record->name.empty() ? "this item" : record->name;
     const std::string category = record->category.empty() ? "item" : record->category;
     const int line = record->line;
+    // Where the item stands in its category: the next item takes its row.
+    std::size_t place = 0;
+    for (const ProjectStructureItem& item : extract_project_structure(_shell.source_text())) {
+        if (item.category != record->category) continue;
+        if (static_cast<int>(item.line) == line && item.name == record->name) break;
+        ++place;
+    }
     const std::string question =
         "Delete " + category_kind(category) + " '" + name +
         "'?\n\nThis removes its creator-generated source section. References from other rooms, puzzles, rules, or "
@@ -276,6 +285,7 @@ void CreatorCommands::delete_selected_structure_item() {
         }
     }
     _shell._insert_generated(new_source);
+    _shell.select_explorer_place({record->category, "", place});
     _shell.set_status("Deleted " + name + " (" + section + ").");
     _shell._restore_explorer_focus();
 }

@@ -53,6 +53,10 @@ public:
     virtual void set_status(const std::string& text) = 0;
     // The focus back to the explorer shortly after.
     virtual void _restore_explorer_focus() = 0;
+    // The explorer's row of the place selected (and its category opened),
+    // saying nothing: the focus coming back lands on it, and the screen
+    // reader reads it then. Nothing without such a row.
+    virtual void select_explorer_place(const ExplorerPlace& place) { (void)place; }
     // The selected explorer node's record, a category node's too; nothing
     // when no node is selected.
     virtual std::optional<ExplorerItemData> selected_record() const = 0;
@@ -131,9 +135,9 @@ public:
     virtual void toggle_source_view() {}
     // The focus to the explorer; refused while it is disabled (no project).
     virtual void focus_explorer() {}
-    // The studio's "Run test", which it calls after it has closed: it must
-    // hold nothing of the command that opened the studio. Empty when the
-    // window cannot run tests.
+    // The studio's "Run test", which it calls while it stays open: it holds
+    // nothing of the command that opened the studio. Empty when the window
+    // cannot run tests.
     virtual std::function<void(const TestScript&)> saved_test_runner() { return {}; }
 };
 
@@ -218,8 +222,11 @@ public:
         (void)issues;
         (void)on_jump;
     }
-    // The folder chooser for the Inform folder: the folder after OK.
-    virtual std::optional<std::filesystem::path> inform_folder() { return std::nullopt; }
+    // The folder chooser for the Inform folder, opened on start: the folder after OK.
+    virtual std::optional<std::filesystem::path> inform_folder(const std::filesystem::path& start) {
+        (void)start;
+        return std::nullopt;
+    }
     // How the current transcript file differs from the previous one.
     virtual void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) {
         (void)previous;
@@ -398,11 +405,21 @@ public:
     // manifest of the project's output format under the program and data
     // folders; nothing without a project or when none gives a toolchain.
     std::optional<InformToolchain> _toolchain_for_project();
-    // When none is found: asks whether to choose the Inform folder, checks
-    // the folder chosen (a distribution, or a folder with the format's
-    // manifest), says what it lacks, and remembers a good one. Nothing when
-    // the author declines, cancels or chooses a folder that cannot build.
+    // When none is found: asks whether to choose the Inform folder, then
+    // offers the chooser (_choose_inform_folder_until_usable). Nothing when
+    // the author declines or cancels.
     std::optional<InformToolchain> _choose_toolchain();
+    // The chooser until a usable folder (a distribution, or a folder with
+    // the format's manifest) or Cancel: each wrong one is told what it lacks
+    // and the chooser offered again where it was; a good one is remembered.
+    std::optional<InformToolchain> _choose_inform_folder_until_usable();
+    // Where the chooser starts: the remembered folder, a detected
+    // distribution, a folder named for Inform among the searched ones, else
+    // the home folder.
+    std::filesystem::path _inform_chooser_start() const;
+    // Build > "Choose the Inform folder...": the chooser at any time, the
+    // folder it ends with told on the status line. Nothing without a project.
+    void choose_inform_folder();
     // The findings over the editor's text, shown, then counted on the status line.
     void check_story_health();
     // Builds the game and hands it with the script's commands to the player.
@@ -425,7 +442,8 @@ public:
     void add_quest();
     void add_puzzle();
     // The starter story in place of the whole source, after a question
-    // when the source holds anything but white space.
+    // when the source holds anything but white space or a new project's
+    // opening text untouched.
     void run_story_wizard();
     // ---- Editing in place, world map, project search, renaming, the item menu
 
@@ -483,9 +501,10 @@ public:
     void _restore_snapshot(const std::filesystem::path& snapshot);
 
 private:
-    // Appends the section and announces the result; the focus return last.
+    // Appends the section, selects what it made in the explorer and
+    // announces the result; the focus return last.
     void _write_section(const std::string& heading, const std::string& generated, const std::string& status,
-                        bool restore_focus);
+                        bool restore_focus, const ExplorerPlace& made);
     void _show_error(const std::string& text, const std::string& caption);
 
     // ---- Story logic: the names of the story's quests, in source order

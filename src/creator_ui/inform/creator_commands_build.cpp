@@ -1,13 +1,16 @@
 // The creator's build commands: the output format, building and playing,
 // story health, and saved test runs through the player.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "creator_ui/inform/creator_commands.h"
+#include "creator_ui/inform/counted_words.h"
 #include "creator_ui/inform/project_storage.h"
 #include "creator_ui/common/toolchain_preferences.h"
+#include "platform/shell.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -110,28 +113,62 @@ std::optional<InformToolchain> CreatorCommands::_choose_toolchain() {
                            CHOOSE_QUESTION,
                        NOT_CONFIGURED, MessageKind::INFORMATION, false))
         return std::nullopt;
-    const std::optional<fs::path> chosen = _dialogs.inform_folder();
-    if (!chosen) return std::nullopt;
-    const std::string format = build_format(*project);
-    std::optional<InformToolchain> toolchain;
-    std::optional<fs::path> remembered;
-    if (const std::optional<fs::path> root = normalise_inform_root(*chosen)) {
-        toolchain = toolchain_from_inform_distribution(*root, project->root, format);
-        remembered = root;
-    } else if ((toolchain = manifest_in(*chosen, project->root, format))) {
-        remembered = chosen;
+    return _choose_inform_folder_until_usable();
+}
+
+fs::path CreatorCommands::_inform_chooser_start() const {
+    std::error_code ec;
+    if (const std::optional<fs::path> remembered = ToolchainPreferences(_shell.data_directory()).get_path(INFORM_ROOT_KEY))
+        if (fs::is_directory(*remembered, ec)) return *remembered;
+    if (const std::optional<fs::path> detected = detect_inform_root()) return *detected;
+    // Where a distribution is installed by hand: a folder named for Inform
+    // among the searched ones, else the first of them that holds one.
+    for (const fs::path& root : _program_files_roots()) {
+        if (!fs::is_directory(root, ec)) continue;
+        for (fs::directory_iterator entry(root, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && entry != end; entry.increment(ec))
+            if (text::contains_casefold(entry->path().filename().string(), "inform") && entry->is_directory(ec))
+                return entry->path();
     }
-    if (!toolchain) {
+    return platform::home_folder();
+}
+
+std::optional<InformToolchain> CreatorCommands::_choose_inform_folder_until_usable() {
+    const CreatorProject* project = _shell.project();
+    if (!project) return std::nullopt;
+    const std::string format = build_format(*project);
+    fs::path start = _inform_chooser_start();
+    while (true) {
+        const std::optional<fs::path> chosen = _dialogs.inform_folder(start);
+        if (!chosen) return std::nullopt;
+        std::optional<InformToolchain> toolchain;
+        std::optional<fs::path> remembered;
+        if (const std::optional<fs::path> root = normalise_inform_root(*chosen)) {
+            toolchain = toolchain_from_inform_distribution(*root, project->root, format);
+            remembered = root;
+        } else if ((toolchain = manifest_in(*chosen, project->root, format))) {
+            remembered = chosen;
+        }
+        if (toolchain) {
+            ToolchainPreferences(_shell.data_directory()).set_path(INFORM_ROOT_KEY, *remembered);
+            return toolchain;
+        }
         std::error_code ec;
         const bool has_manifest = fs::is_regular_file(*chosen / manifest_name(format), ec);
         _prompter.message(has_manifest ? describe_toolchain_problem({*chosen}) : missing_inform_parts(*chosen) +
                                              " Choose the folder of an Inform 7 distribution, or one holding " +
                                              manifest_name(format) + ".",
                           NOT_CONFIGURED, MessageKind::WARNING);
-        return std::nullopt;
+        // Offered again where the wrong folder was, until a usable one or Cancel.
+        start = *chosen;
     }
-    ToolchainPreferences(_shell.data_directory()).set_path(INFORM_ROOT_KEY, *remembered);
-    return toolchain;
+}
+
+void CreatorCommands::choose_inform_folder() {
+    if (!_shell.project()) return;
+    if (!_choose_inform_folder_until_usable()) return;
+    if (const std::optional<fs::path> remembered = ToolchainPreferences(_shell.data_directory()).get_path(INFORM_ROOT_KEY))
+        _shell.set_status("Inform folder set to " + remembered->string() + ".");
 }
 
 void CreatorCommands::choose_output_format() {
@@ -175,8 +212,7 @@ void CreatorCommands::_run_build(bool play_after) {
                             result.output_file, static_cast<int>(problems.size()), snapshot);
         if (!built(result)) {
             _dialogs.build_results(problems, raw.empty() ? result.message : raw, _line_jump());
-            _shell.set_status("Build failed with " + std::to_string(problems.size()) +
-                              " recognised compiler problem(s).");
+            _shell.set_status("Build failed with " + counted(problems.size(), "recognised compiler problem") + ".");
             return;
         }
         const fs::path output = *result.output_file;
@@ -215,8 +251,8 @@ void CreatorCommands::check_story_health() {
         if (issue.severity == "warning") ++warnings;
         if (issue.severity == "notice") ++notices;
     }
-    _shell.set_status("Story Health completed: " + std::to_string(errors) + " errors, " + std::to_string(warnings) +
-                      " warnings, and " + std::to_string(notices) + " notices.");
+    _shell.set_status("Story Health completed: " + counted(errors, "error") + ", " + counted(warnings, "warning") +
+                      ", and " + counted(notices, "notice") + ".");
 }
 
 void CreatorCommands::run_saved_test(const TestScript& script) {
@@ -280,7 +316,7 @@ void CreatorCommands::_test_run_completed(const fs::path& project_root, const st
     const std::string sent = std::to_string(outcome.commands_sent);
     const std::string total = std::to_string(outcome.commands_total);
     _shell.set_status("Test " + test_name + " " + (outcome.success ? "completed" : "stopped") + ": " + sent + " of " +
-                      total + " commands sent.");
+                      counted(static_cast<std::size_t>(std::max(outcome.commands_total, 0)), "command") + " sent.");
     details = "Test: " + test_name + "\nResult: " + (outcome.success ? "Passed" : "Did not complete") +
               "\nCommands sent: " + sent + " of " + total + "\nTranscript: " + saved.string() + "\n\n" +
               outcome.message;

@@ -275,6 +275,7 @@ void CreatorCommands::edit_selected_structure_item() {
         }
         _shell._restore_explorer_focus();
         _replace_entity_lines(line, "Rooms", name, generated);
+        _shell.select_explorer_place({"Rooms", name});
         _shell.set_status("Updated room: " + name + ".");
         _shell._restore_explorer_focus();
         return;
@@ -299,6 +300,7 @@ void CreatorCommands::edit_selected_structure_item() {
         }
         _shell._restore_explorer_focus();
         _replace_entity_lines(line, "People", name, generated);
+        _shell.select_explorer_place({"People", name});
         _shell.set_status("Updated character: " + name + ".");
         _shell._restore_explorer_focus();
         return;
@@ -348,6 +350,7 @@ bool CreatorCommands::_edit_direction_pair(const std::string& name) {
     }
     _shell._restore_explorer_focus();
     _replace_entity_lines(pair->line, "Directions", pair->name, generated);
+    _shell.select_explorer_place({"Directions", text::strip(answers->name)});
     _shell.set_status("Updated direction pair: " + text::strip(answers->name) + " and " +
                       text::strip(answers->opposite) + ".");
     _shell._restore_explorer_focus();

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "creator_ui/inform/creator_commands.h"
+#include "creator_ui/inform/project_storage.h"
 #include "creator_ui/inform/inform_source.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/story_health.h"
@@ -37,7 +38,7 @@ void CreatorCommands::add_character() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section(name, generated, "Added character: " + name + ".", true);
+    _write_section(name, generated, "Added character: " + name + ".", true, {"People", name});
 }
 
 void CreatorCommands::add_conversation() {
@@ -66,7 +67,8 @@ void CreatorCommands::add_conversation() {
     const std::string topic = text::strip(answers->topic);
     // The heading names the character first, the status the topic.
     _write_section(person + " and " + topic, generated,
-                   "Added conversation topic " + topic + " for " + person + ".", true);
+                   "Added conversation topic " + topic + " for " + person + ".", true,
+                   {"Conversations"});
 }
 
 void CreatorCommands::add_verb() {
@@ -86,7 +88,7 @@ void CreatorCommands::add_verb() {
         return;
     }
     const std::string verb = text::strip(answers->verb);
-    _write_section("Verb - " + verb, generated, "Added verb: " + verb + ".", true);
+    _write_section("Verb - " + verb, generated, "Added verb: " + verb + ".", true, {"Verbs", verb});
 }
 
 void CreatorCommands::add_variable() {
@@ -107,7 +109,7 @@ void CreatorCommands::add_variable() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section("Variable - " + name, generated, "Added variable: " + name + ".", true);
+    _write_section("Variable - " + name, generated, "Added variable: " + name + ".", true, {"Variables", name});
 }
 
 LogicContext CreatorCommands::_logic_context() const {
@@ -145,6 +147,7 @@ void CreatorCommands::add_story_logic() {
         return;
     }
     _shell._insert_generated(full);
+    _shell.select_explorer_place({"Events", rule->name});
     // The name as the editor returned it.
     _shell.set_status("Added story event: " + rule->name + ".");
     _shell._restore_explorer_focus();
@@ -208,6 +211,7 @@ void CreatorCommands::add_quest() {
         return;
     }
     _shell._insert_generated(full);
+    _shell.select_explorer_place({"Quests", quest->name});
     _shell.set_status("Added quest: " + quest->name + ".");
 }
 
@@ -232,7 +236,7 @@ void CreatorCommands::add_puzzle() {
     }
     // The subject exactly as typed: the heading is the user's own label.
     _write_section("Puzzle - " + answers->kind + " - " + answers->subject, generated,
-                   "Added " + answers->kind + " puzzle.", false);
+                   "Added " + answers->kind + " puzzle.", false, {"Puzzles", answers->subject});
 }
 
 void CreatorCommands::run_story_wizard() {
@@ -250,7 +254,12 @@ void CreatorCommands::run_story_wizard() {
         _show_error(error.what(), "Could not create starter story");
         return;
     }
-    if (!text::strip(_shell.source_text()).empty() &&
+    // A new project's opening text, untouched, holds nothing of the author's
+    // to lose: it is replaced without a question, as an empty source is.
+    const std::string current = text::strip(_shell.source_text());
+    const bool untouched =
+        current.empty() || current == text::strip(initial_source(_shell.project_title(), _shell.project_author()));
+    if (!untouched &&
         !_prompter.ask("Replace the current source with the Story Wizard result?", "Replace project source",
                        MessageKind::QUESTION, false))
         return;

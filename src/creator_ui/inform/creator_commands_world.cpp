@@ -4,6 +4,7 @@
 #include <set>
 
 #include "creator_ui/inform/creator_commands.h"
+#include "creator_ui/inform/counted_words.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "util/text.h"
 
@@ -66,8 +67,8 @@ void CreatorCommands::show_world_map() {
     _jumped = false;
     _dialogs.world_map(summary, _line_jump());
     // After the dialog, whose activated row has set "Moved to line ...".
-    _shell.set_status("World map reviewed: " + std::to_string(summary.rooms.size()) + " rooms and " +
-                      std::to_string(summary.connections.size()) + " connections.");
+    _shell.set_status("World map reviewed: " + counted(summary.rooms.size(), "room") + " and " +
+                      counted(summary.connections.size(), "connection") + ".");
     // A jump has put the focus in the editor at its line, where it stays.
     if (!_jumped) _shell._restore_explorer_focus();
 }
@@ -119,13 +120,26 @@ void CreatorCommands::rename_project_item() {
                           "Nothing renamed", MessageKind::INFORMATION);
         return;
     }
-    const std::string counted = std::to_string(count);
-    if (!_prompter.ask("Rename " + counted + " source-code reference(s) from " + values.old_name + " to " +
+    if (!_prompter.ask("Rename " + counted(count, "source-code reference") + " from " + values.old_name + " to " +
                            values.new_name + "?\n\nQuoted story text and bracketed comments will not be changed.",
                        "Confirm rename", MessageKind::QUESTION, false))
         return;
     _shell._insert_generated(renamed);
-    _shell.set_status("Renamed " + counted + " source references from " + values.old_name + " to " +
+    // The renamed item where the explorer showed it, else wherever its name stands now.
+    std::string category;
+    for (const ProjectStructureItem& item : extract_project_structure(source))
+        if (item.name == values.old_name) {
+            category = item.category;
+            break;
+        }
+    if (category.empty())
+        for (const ProjectStructureItem& item : extract_project_structure(renamed))
+            if (text::equals_casefold(item.name, values.new_name)) {
+                category = item.category;
+                break;
+            }
+    if (!category.empty()) _shell.select_explorer_place({category, values.new_name});
+    _shell.set_status("Renamed " + counted(count, "source reference") + " from " + values.old_name + " to " +
                       values.new_name + ".");
     _shell._restore_explorer_focus();
 }

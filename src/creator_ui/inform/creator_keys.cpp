@@ -93,6 +93,8 @@ const std::vector<CreatorCommandRow>& creator_command_table() {
          .failure = "Release Centre"},
         {.id = C::CHOOSE_OUTPUT_FORMAT, .menu = "&Build", .label = "Output format...", .run = &K::choose_output_format,
          .failure = "Could not save project"},
+        {.id = C::CHOOSE_INFORM_FOLDER, .menu = "&Build", .label = "Choose the Inform folder...",
+         .run = &K::choose_inform_folder, .failure = "Could not choose the Inform folder"},
 
         {.id = C::REFRESH_STRUCTURE, .menu = "&Project", .label = "Refresh project explorer", .accelerator = "F5",
          .stock = StockItem::REFRESH, .run = &K::refresh_structure,

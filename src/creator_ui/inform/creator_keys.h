@@ -44,6 +44,7 @@ enum class CreatorCommand {
     SHOW_DEVELOPMENT_STUDIO,
     SHOW_RELEASE_CENTER,
     CHOOSE_OUTPUT_FORMAT,
+    CHOOSE_INFORM_FOLDER,
     REFRESH_STRUCTURE,
     SHOW_WORLD_MAP,
     CHOOSE_MODE,
@@ -76,6 +77,8 @@ const std::vector<CreatorCommandRow>& creator_command_table();
 // only while the explorer has the focus; no other row looks at the focus.
 // Letter rows take Ctrl and Shift down (Ctrl+M: Ctrl down, Shift up), Alt
 // never looked at; the function-key rows look only at the modifiers they name.
+// A row with no key is then run by its accelerator exactly (Ctrl+N, F5),
+// unless a text control edits by the key (gui::command_for_key).
 std::optional<CreatorCommand> creator_shortcut(const CreatorKeyPress& key, bool explorer_focused);
 
 }  // namespace quill::creator_ui

@@ -18,6 +18,7 @@
 #include "gui/command_menus.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
+#include "gui/status_line.h"
 #include "gui/wx_text.h"
 
 namespace quill::creator_ui {
@@ -127,9 +128,19 @@ std::string WindowCreatorShell::source_text() const { return utf8_text(_window.e
 
 void WindowCreatorShell::_insert_generated(const std::string& full_source) { _window._insert_generated(full_source); }
 
-void WindowCreatorShell::set_status(const std::string& text) { _window.creator_status->SetLabel(wx_text(text)); }
+void WindowCreatorShell::set_status(const std::string& text) {
+    auto* line = dynamic_cast<gui::StatusLine*>(_window.creator_status);
+    if (_window.studio_status && line) {
+        line->show_quietly(wx_text(text));
+        _window.studio_status(text);
+        return;
+    }
+    _window.creator_status->SetLabel(wx_text(text));
+}
 
 void WindowCreatorShell::_restore_explorer_focus() { _window._restore_explorer_focus(); }
+
+void WindowCreatorShell::select_explorer_place(const ExplorerPlace& place) { _window.select_explorer_place(place); }
 
 std::optional<ExplorerItemData> WindowCreatorShell::selected_record() const {
     const ExplorerItemData* record = _window._selected_structure_data();
@@ -158,7 +169,10 @@ void WindowCreatorShell::toggle_source_view() { _window.toggle_source_view(); }
 void WindowCreatorShell::focus_explorer() { gui::focus_now(_window.structure); }
 
 WindowCommandCore::WindowCommandCore(CreatorWindow& window)
-    : _shell(window), _prompter(&window), _dialogs(&window), _commands(_shell, _prompter, _dialogs) {}
+    : _shell(window),
+      _prompter(window.studio ? window.studio : &window),
+      _dialogs(window.studio ? window.studio : &window),
+      _commands(_shell, _prompter, _dialogs) {}
 
 void run_creator_command(CreatorWindow& window, const std::string& caption, void (CreatorCommands::*command)()) {
     try {

@@ -64,7 +64,7 @@ public:
                        const LineJumpCallback& on_jump) override;
     void story_health(const std::vector<HealthIssue>& issues, const LineJumpCallback& on_jump) override;
     void compare_transcripts(const std::filesystem::path& previous, const std::filesystem::path& current) override;
-    std::optional<std::filesystem::path> inform_folder() override;
+    std::optional<std::filesystem::path> inform_folder(const std::filesystem::path& start) override;
     // ---- Characters, conversations, verbs, variables, story logic and the
     // starter story (creator_services_story.cpp)
     std::optional<CharacterAnswers> character(const std::vector<std::string>& room_names,
@@ -121,6 +121,7 @@ public:
     void _insert_generated(const std::string& full_source) override;
     void set_status(const std::string& text) override;
     void _restore_explorer_focus() override;
+    void select_explorer_place(const ExplorerPlace& place) override;
     std::optional<ExplorerItemData> selected_record() const override;
     void set_caret(std::size_t offset) override;
     void focus_editor() override;

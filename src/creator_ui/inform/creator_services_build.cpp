@@ -60,11 +60,13 @@ void WxCreatorDialogs::compare_transcripts(const fs::path& previous, const fs::p
     dialog.ShowModal();
 }
 
-std::optional<fs::path> WxCreatorDialogs::inform_folder() {
-    // In the home folder: with no folder given, the chooser opens on its
-    // recent files, where no folder can be chosen.
+std::optional<fs::path> WxCreatorDialogs::inform_folder(const fs::path& start) {
+    // Always in a folder: with none given, the chooser opens on its recent
+    // files, where no folder can be chosen.
     constexpr const char* PROMPT = "Choose the Inform folder";
-    wxDirDialog chooser(_parent, PROMPT, wxGetHomeDir(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    std::error_code ec;
+    const wxString from = !start.empty() && fs::is_directory(start, ec) ? wx_path(start) : wxGetHomeDir();
+    wxDirDialog chooser(_parent, PROMPT, from, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     platform::set_accessible_name(&chooser, PROMPT);
     if (chooser.ShowModal() != wxID_OK) return std::nullopt;
     const fs::path chosen = path_from_wx(chooser.GetPath());

@@ -35,6 +35,20 @@ void WxCreatorDialogs::development_studio(DevelopmentStore& store, const Snapsho
     const wxWeakRef<wxWindow> focused(wxWindow::FindFocus());
     {
         dialogs::DevelopmentStudioDialog studio(_parent, store, on_restore, on_run_test);
+        // A test run's statuses reach the studio while it is open.
+        auto* window = dynamic_cast<CreatorWindow*>(_parent);
+        struct StatusToStudio {
+            CreatorWindow* window;
+            ~StatusToStudio() {
+                if (!window) return;
+                window->studio_status = nullptr;
+                window->studio = nullptr;
+            }
+        } routed{window};
+        if (window) {
+            window->studio_status = [&studio](const std::string& text) { studio.show_run_status(text); };
+            window->studio = &studio;
+        }
         studio.ShowModal();
     }
     // A restore ends the studio straight after its question has closed, and
@@ -64,8 +78,8 @@ void WindowCreatorShell::set_editor_name(const std::string& name) {
 void WindowCreatorShell::run_command(CreatorCommand command) { _window._run_command(command); }
 
 std::function<void(const TestScript&)> WindowCreatorShell::saved_test_runner() {
-    // The studio calls this after it has closed, when the command that opened
-    // it, and this shell, are gone; the window may be gone too.
+    // The studio calls this while it is open; it holds nothing of the
+    // command that opened it, which keeps the studio's own store.
     wxWeakRef<CreatorWindow> window(&_window);
     return [window](const TestScript& script) {
         if (window) window->run_saved_test(script);

@@ -82,6 +82,12 @@ EventBrowserPass WxCreatorDialogs::event_browser(const std::vector<LogicBlockLoc
     bind(browser.new_button, "new");
     bind(browser.edit_button, "edit");
     bind(browser.delete_button, "delete");
+    // Enter (or a double click) on an event's row edits it.
+    browser.list->Bind(wxEVT_LISTBOX_DCLICK, [&browser, &action](wxCommandEvent&) {
+        if (browser.selected_index() == wxNOT_FOUND) return;
+        action = "edit";
+        browser.EndModal(wxID_OK);
+    });
     if (browser.ShowModal() != wxID_OK) return {};
     // Read while the browser still stands.
     return {action, browser.selected_index()};

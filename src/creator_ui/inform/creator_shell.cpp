@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "creator_ui/inform/counted_words.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
@@ -43,8 +44,22 @@ ExplorerContents explorer_nodes(const std::vector<ProjectStructureItem>& items, 
         }
         contents.nodes.push_back(std::move(node));
     }
-    contents.status = "Project explorer refreshed. " + std::to_string(items.size()) + " source items found.";
+    contents.status = "Project explorer refreshed. " + counted(items.size(), "source item") + " found.";
     return contents;
+}
+
+std::optional<ExplorerRow> explorer_row_of(const std::vector<ExplorerNode>& nodes, const ExplorerPlace& place) {
+    for (std::size_t at = 0; at < nodes.size(); ++at) {
+        const ExplorerNode& node = nodes[at];
+        if (!node.record.container || node.record.category != place.category) continue;
+        const std::vector<ExplorerNode>& items = node.children;
+        if (items.empty()) return ExplorerRow{at, std::nullopt};
+        if (!place.name.empty())
+            for (std::size_t item = 0; item < items.size(); ++item)
+                if (text::equals_casefold(items[item].record.name, place.name)) return ExplorerRow{at, item};
+        return ExplorerRow{at, std::min(place.index.value_or(items.size() - 1), items.size() - 1)};
+    }
+    return std::nullopt;
 }
 
 std::string explorer_item_label(std::string_view name, std::string_view detail) {

@@ -59,6 +59,28 @@ struct ExplorerContents {
 // is counted in the status.
 ExplorerContents explorer_nodes(const std::vector<ProjectStructureItem>& items, bool project_open);
 
+// An explorer row a command wants selected once its write-back has rebuilt
+// the explorer: what it made or renamed, or the place of what it deleted.
+struct ExplorerPlace {
+    std::string category;
+    // The item's name, case not looked at; empty for the row at `index`.
+    std::string name{};
+    // Where in the category the row stands when no item bears the name (the
+    // last row when the category holds fewer); none: its last row, where an
+    // appended section's item stands.
+    std::optional<std::size_t> index{};
+};
+
+// The row of a place among nodes: the category node's index and, when the
+// category holds any item, the item's index beneath it (none for the category
+// row itself); none when no category node is the place's.
+struct ExplorerRow {
+    std::size_t category = 0;
+    std::optional<std::size_t> item{};
+    bool operator==(const ExplorerRow&) const = default;
+};
+std::optional<ExplorerRow> explorer_row_of(const std::vector<ExplorerNode>& nodes, const ExplorerPlace& place);
+
 // An item node's label: the name, then ", " and the detail when there is one.
 std::string explorer_item_label(std::string_view name, std::string_view detail);
 

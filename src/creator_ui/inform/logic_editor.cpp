@@ -24,10 +24,13 @@ const std::string& entry_or_empty(const std::vector<std::string>& entries, int i
 
 }  // namespace
 
-std::string _condition_label(const RuleCondition& condition) {
-    std::string row = condition.connector + " " + condition.left + " " + condition.op;
-    if (!condition.right.empty()) row += " " + condition.right;
-    return row;
+std::string _condition_label(const RuleCondition& condition, bool first) {
+    std::vector<std::string> parts;
+    for (const std::string* part : {&condition.connector, &condition.left, &condition.op, &condition.right}) {
+        if (first && part == &condition.connector) continue;
+        if (std::string trimmed = text::strip(*part); !trimmed.empty()) parts.push_back(std::move(trimmed));
+    }
+    return text::join(parts, " ");
 }
 
 std::string _action_label(const RuleAction& action) {
@@ -39,7 +42,7 @@ std::string _action_label(const RuleAction& action) {
 
 std::vector<std::string> condition_rows(const std::vector<RuleCondition>& conditions) {
     std::vector<std::string> rows;
-    for (const RuleCondition& condition : conditions) rows.push_back(_condition_label(condition));
+    for (const RuleCondition& condition : conditions) rows.push_back(_condition_label(condition, rows.empty()));
     return rows;
 }
 

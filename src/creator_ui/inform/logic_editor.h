@@ -24,13 +24,15 @@ extern const std::vector<std::string> CONNECTORS;
 
 // ---------------------------------------------------------------- row texts
 
-// Connector, left value and operator, then the right value when there is one,
-// joined by single spaces; nothing is trimmed.
-std::string _condition_label(const RuleCondition& condition);
+// Connector, left value, operator and right value, each trimmed and left out
+// when empty, joined by single spaces. The first condition's connector joins
+// it to nothing and is left out too.
+std::string _condition_label(const RuleCondition& condition, bool first = false);
 
 // The type, target and value that are not empty, joined by ", ".
 std::string _action_label(const RuleAction& action);
 
+// The rows of the conditions, the first without its connector.
 std::vector<std::string> condition_rows(const std::vector<RuleCondition>& conditions);
 std::vector<std::string> action_rows(const std::vector<RuleAction>& actions);
 

@@ -405,6 +405,22 @@ void CreatorWindow::refresh_structure(wxEvent*) {
     _shown_structure = std::move(contents);
 }
 
+void CreatorWindow::select_explorer_place(const ExplorerPlace& place) {
+    if (!structure || !_shown_structure) return;
+    const std::optional<ExplorerRow> row = explorer_row_of(_shown_structure->nodes, place);
+    if (!row) return;
+    const wxDataViewItem root;
+    if (row->category >= static_cast<std::size_t>(structure->GetChildCount(root))) return;
+    const wxDataViewItem category = structure->GetNthChild(root, static_cast<unsigned>(row->category));
+    wxDataViewItem target = category;
+    if (row->item && *row->item < static_cast<std::size_t>(structure->GetChildCount(category))) {
+        structure->Expand(category);
+        target = structure->GetNthChild(category, static_cast<unsigned>(*row->item));
+    }
+    gui::select_as_current(structure, target);
+    structure->EnsureVisible(target);
+}
+
 void CreatorWindow::_structure_selection_changed(wxEvent* event) {
     // Nothing is announced: the screen reader reads the selected row itself,
     // and a status on every arrow key would be heard over it.

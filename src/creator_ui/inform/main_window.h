@@ -116,6 +116,9 @@ public:
     // its line. Without an event, the selected node.
     void jump_to_structure_item(wxEvent* event = nullptr);
     void _structure_selection_changed(wxEvent* event = nullptr);
+    // Selects the row of the place among the rows shown, as the cursor row,
+    // its category opened and scrolled to; silent. Nothing without the row.
+    void select_explorer_place(const ExplorerPlace& place);
     // The window's key hook, which sees each key before the focused control
     // and the menu accelerators: a key of the command table's key column runs
     // its command and goes no further (or an accelerator would run it again);
@@ -154,6 +157,14 @@ public:
     std::function<void()> _story_wizard_probe;
     // Told each command a menu item or the key hook runs, before it runs; for tests.
     std::function<void(CreatorCommand)> _command_probe;
+    // While the Development Studio is open: shows a status there, where the
+    // author is, for it to be heard; the window's own line then shows it
+    // without a word.
+    std::function<void(const std::string&)> studio_status;
+    // The Development Studio while it is open: the commands' boxes and
+    // dialogs (a test run's result among them) stand over it, so that the
+    // focus comes back to it when they close.
+    wxWindow* studio = nullptr;
     // Routes new and opened projects; set by the hub that makes the window.
     std::unique_ptr<ProjectRouting> routing;
 

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "creator_ui/inform/counted_words.h"
 #include "creator_ui/common/release_folder.h"
 #include "creator_ui/inform/story_health.h"
 #include "platform/paths.h"
@@ -240,7 +241,7 @@ std::vector<ReleaseCheck> release_checks(const CreatorProject& project, const De
                                  : "pass",
                       "Story Health",
                       errors || warnings
-                          ? std::to_string(errors) + " error(s) and " + std::to_string(warnings) + " warning(s)."
+                          ? counted(errors, "error") + " and " + counted(warnings, "warning") + "."
                           : "No Story Health errors or warnings."});
 
     std::size_t tested = 0;
@@ -248,7 +249,8 @@ std::vector<ReleaseCheck> release_checks(const CreatorProject& project, const De
         if (!store.list_transcripts(test.name).empty()) ++tested;
     }
     checks.push_back({"tests", tested ? "pass" : "warning", "Automated testing",
-                      tested ? std::to_string(tested) + " saved test(s) have at least one transcript."
+                      tested ? counted(tested, "saved test") + (tested == 1 ? " has" : " have") +
+                                   " at least one transcript."
                              : "No saved automated test has produced a transcript yet."});
 
     const Patterns& p = patterns();

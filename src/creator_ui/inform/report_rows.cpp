@@ -1,5 +1,6 @@
 #include "creator_ui/inform/report_rows.h"
 
+#include "creator_ui/inform/counted_words.h"
 #include "util/errors.h"
 #include "util/text.h"
 
@@ -30,8 +31,8 @@ std::string health_explanation(const HealthIssue& issue) {
 std::string shown_output(std::string_view raw_output) { return text::strip(raw_output); }
 
 std::string world_map_summary(std::size_t rooms, std::size_t connections, std::size_t isolated) {
-    return std::to_string(rooms) + " rooms, " + std::to_string(connections) + " discovered connections, and " +
-           std::to_string(isolated) + " rooms with no discovered connection.";
+    return counted(rooms, "room") + ", " + counted(connections, "discovered connection") + ", and " +
+           counted(isolated, "room") + " with no discovered connection.";
 }
 
 std::vector<std::string> connection_rows(const std::vector<WorldConnection>& connections) {
@@ -47,7 +48,10 @@ std::string isolated_rooms_text(const std::vector<std::string>& isolated) {
 }
 
 std::string search_row(const SearchResult& result) {
-    return "Line " + std::to_string(result.line) + ", " + result.category + ", " + result.name + ": " + result.snippet;
+    std::string row = "Line " + std::to_string(result.line) + ", " + result.category + ", " + result.name;
+    // An item whose line holds nothing more than its name has no snippet to follow.
+    if (const std::string snippet = text::strip(result.snippet); !snippet.empty()) row += ": " + snippet;
+    return row;
 }
 
 SearchStep search_rows(std::string_view source, std::string_view query) {
@@ -62,7 +66,7 @@ SearchStep search_rows(std::string_view source, std::string_view query) {
     step.rows.reserve(step.results.size());
     for (const SearchResult& r : step.results) step.rows.push_back(search_row(r));
     if (step.rows.empty()) step.rows.push_back(NO_MATCHES);
-    step.status = std::to_string(step.results.size()) + " matches found.";
+    step.status = counted(step.results.size(), "match", "matches") + " found.";
     return step;
 }
 

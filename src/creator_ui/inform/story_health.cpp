@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "creator_ui/inform/counted_words.h"
 #include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/source_discovery.h"
@@ -456,8 +457,8 @@ std::string health_summary(const std::vector<HealthIssue>& issues) {
         else if (issue.severity == "notice")
             ++notices;
     }
-    return "Story Health found " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings, and " +
-           std::to_string(notices) + " notices.";
+    return "Story Health found " + counted(errors, "error") + ", " + counted(warnings, "warning") + ", and " +
+           counted(notices, "notice") + ".";
 }
 
 }  // namespace quill::creator_ui

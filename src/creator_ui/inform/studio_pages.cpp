@@ -1,11 +1,13 @@
 #include "creator_ui/inform/studio_pages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <system_error>
 
+#include "creator_ui/inform/counted_words.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/json_file.h"
@@ -66,11 +68,11 @@ std::string readable_stamp(const std::string& iso) {
 
 std::string build_row(const BuildRecord& record) {
     return readable_stamp(record.created) + ", " + (record.success ? "Succeeded" : "Failed") + ", " +
-           std::to_string(record.problem_count) + " problem(s), " + record.message;
+           counted(static_cast<std::size_t>(std::max(record.problem_count, 0)), "problem") + ", " + record.message;
 }
 
 std::string test_row(const TestScript& script) {
-    return script.name + ", " + std::to_string(script.normalised_commands().size()) + " command(s)";
+    return script.name + ", " + counted(script.normalised_commands().size(), "command");
 }
 
 std::string snapshot_row(const fs::path& snapshot) {
@@ -145,7 +147,7 @@ void export_test_commands(const TestScript& script, const fs::path& path) {
 std::string comparison_summary(const TranscriptDiff& diff) {
     if (diff.equal) return "No differences.";
     return std::to_string(diff.added) + " added, " + std::to_string(diff.removed) + " removed, " +
-           std::to_string(diff.changed) + " changed line(s).";
+           counted(diff.changed, "changed line") + ".";
 }
 
 namespace {

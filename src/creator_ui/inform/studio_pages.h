@@ -62,7 +62,7 @@ void export_test_commands(const TestScript& script, const std::filesystem::path&
 // What the comparison window shows.
 struct TranscriptComparison {
     TranscriptDiff diff;
-    std::string summary;      // "No differences." or "2 added, 0 removed, 1 changed line(s)."
+    std::string summary;      // "No differences." or "2 added, 0 removed, 1 changed line."
     std::string differences;  // the unified diff, or "The transcripts are identical."
 };
 

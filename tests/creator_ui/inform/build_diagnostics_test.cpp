@@ -83,6 +83,41 @@ TEST(BuildProblems, AnInformProblemIsOneMessageWithItsLineAndTheCountIsNone) {
                                           0, ""}}));
 }
 
+// A story too big for the Z-machine, as Inform 6 ends it: one row that says
+// the way on, and the closing count is none of the problems.
+TEST(BuildProblems, AZMachineOverflowIsOneRowThatNamesGlulxAndTheClosingCountIsNone) {
+    const std::string overflowed =
+        "Error:  This program has overflowed the maximum readable-memory size of the Z-machine format. See the "
+        "memory map below; the start of the area marked \"above readable memory\" must be brought down to $10000 "
+        "or less.";
+    const std::string told = std::string(Z_MACHINE_OVERFLOW) + " The compiler said: " + overflowed;
+    const struct {
+        const char* what;
+        std::string output;
+        std::vector<BuildProblem> expected;
+    } cases[] = {
+        {"the overflow and the count",
+         "Inform 6.45 for Linux\n" + overflowed + "\nCompiled with 1 error and 4014 suppressed warnings (no output)\n",
+         {{"error", told, 0, ""}}},
+        {"said twice, told once", overflowed + "\n" + overflowed + "\n", {{"error", told, 0, ""}}},
+        {"the version limit",
+         "Fatal error: The story file exceeds version 8 limit (512K) by 2048 bytes\n",
+         {{"error",
+           std::string(Z_MACHINE_OVERFLOW) +
+               " The compiler said: Fatal error: The story file exceeds version 8 limit (512K) by 2048 bytes",
+           0, ""}}},
+        {"other closing counts", "Compiled with 2 errors (no output)\nCompiled with 1 warning\n"
+                                 "Compiled with 3 warnings and 10 suppressed warnings.\n", {}},
+        {"a count that is part of a sentence stays", "Compiled with 2 errors in the hall\n",
+         {{"error", "Compiled with 2 errors in the hall", 0, ""}}},
+        {"Z-machine named without an overflow", "Warning: Z-machine version 8 chosen\n",
+         {{"warning", "Warning: Z-machine version 8 chosen", 0, ""}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_build_problems(c.output, ""), c.expected) << c.what;
+    EXPECT_NE(std::string(Z_MACHINE_OVERFLOW).find("Glulx"), std::string::npos);
+    EXPECT_NE(std::string(Z_MACHINE_OVERFLOW).find("Build > Output format"), std::string::npos);
+}
+
 TEST(BuildProblems, ErrorTextComesFirstAndRepeatsAreDropped) {
     std::string out = "story.ni:3: Problem A\r\nstory.ni:9: B\n\nstory.ni:3: Problem A";
     std::string err = "  story.ni:3: Problem A  \x0b"
@@ -109,12 +144,14 @@ TEST(BuildProblems, InvalidBytesDoNotStopTheReading) {
     EXPECT_EQ(problems[0].message, "bad \xEF\xBF\xBD byte");
 }
 
-TEST(BuildProblems, SummaryCountsEverySeverityWithPluralWords) {
+TEST(BuildProblems, SummaryCountsEverySeverityEachInItsNumber) {
     std::vector<BuildProblem> problems{with_severity("error"), with_severity("notice"), with_severity("notice"),
                                        with_severity("Error")};
-    EXPECT_EQ(build_problem_summary(problems), "1 errors, 0 warnings, and 3 notices.")
+    EXPECT_EQ(build_problem_summary(problems), "1 error, 0 warnings, and 3 notices.")
         << "only the exact words count as errors and warnings";
     EXPECT_EQ(build_problem_summary({with_severity("warning"), with_severity("warning")}), "0 errors, 2 warnings, and 0 notices.");
+    EXPECT_EQ(build_problem_summary({with_severity("warning"), with_severity("error"), with_severity("note")}),
+              "1 error, 1 warning, and 1 notice.");
 }
 
 TEST(BuildProblems, SeverityIsAPlainSubstringTest) {

@@ -93,8 +93,10 @@ struct ScriptedDialogs : NoPlaceDialogs {
     // The Inform folders the author chooses, one per offer; nothing: Cancel.
     std::deque<std::optional<fs::path>> inform_folders;
     int inform_folder_offers = 0;
-    std::optional<fs::path> inform_folder() override {
+    std::vector<fs::path> inform_folder_starts;
+    std::optional<fs::path> inform_folder(const fs::path& start) override {
         ++inform_folder_offers;
+        inform_folder_starts.push_back(start);
         if (inform_folders.empty()) return std::nullopt;
         std::optional<fs::path> chosen = inform_folders.front();
         inform_folders.pop_front();
@@ -334,8 +336,11 @@ TEST(CreatorBuild, WithoutAToolchainTheChosenInformFolderIsCheckedAndRemembered)
         h.prompter.answers = {true};
         h.dialogs.inform_folders = {chosen};
         h.commands.build_game();
-        EXPECT_EQ(h.dialogs.inform_folder_offers, 1);
         if (!row.refusal.empty()) {
+            // Offered again where the wrong folder was; Cancel there ends it.
+            EXPECT_EQ(h.dialogs.inform_folder_offers, 2);
+            ASSERT_EQ(h.dialogs.inform_folder_starts.size(), 2u);
+            EXPECT_EQ(h.dialogs.inform_folder_starts[1], chosen);
             ASSERT_EQ(h.prompter.messages.size(), 1u);
             EXPECT_EQ(h.prompter.messages[0].text, text::replace_all(row.refusal, "{folder}", chosen.string()));
             EXPECT_EQ(h.prompter.messages[0].caption, "Inform compiler not configured");
@@ -343,11 +348,37 @@ TEST(CreatorBuild, WithoutAToolchainTheChosenInformFolderIsCheckedAndRemembered)
             EXPECT_EQ(h.store().list_builds().size(), 1u);
             continue;
         }
+        EXPECT_EQ(h.dialogs.inform_folder_offers, 1);
         EXPECT_EQ(h.remembered(), fs::canonical(chosen).string());
         // The next build finds it without asking.
         ASSERT_TRUE(h.commands._toolchain_for_project());
         EXPECT_EQ(h.prompter.asked.size(), 1u);
     }
+}
+
+// Build > "Choose the Inform folder..." offers the chooser at any time: it
+// starts at the remembered folder, else at a folder named for Inform where
+// distributions are installed; a usable folder is remembered and told.
+TEST(CreatorBuild, TheInformFolderCanBeChosenAgainFromWhereItMakesSense) {
+    {
+        Harness h;
+        fs::create_directories(h.program_files / "Inform 7 unpacked");
+        h.dialogs.inform_folders = {std::nullopt};
+        h.commands.choose_inform_folder();
+        EXPECT_EQ(h.dialogs.inform_folder_starts, std::vector<fs::path>{h.program_files / "Inform 7 unpacked"});
+        EXPECT_EQ(h.shell.statuses, std::vector<std::string>{"Before."}) << "Cancel says nothing";
+        EXPECT_TRUE(h.prompter.asked.empty()) << "asked for, so no question first";
+    }
+    Harness h;
+    fs::create_directories(h.dir / "old");
+    h.remember(h.dir / "old");
+    make_distribution(h.dir / "Inform");
+    h.dialogs.inform_folders = {h.dir / "Inform"};
+    h.commands.choose_inform_folder();
+    EXPECT_EQ(h.dialogs.inform_folder_starts, std::vector<fs::path>{fs::canonical(h.dir / "old")});
+    EXPECT_EQ(h.remembered(), fs::canonical(h.dir / "Inform").string());
+    EXPECT_EQ(h.shell.statuses.back(), "Inform folder set to " + fs::canonical(h.dir / "Inform").string() + ".");
+    EXPECT_TRUE(h.prompter.messages.empty());
 }
 
 TEST(CreatorBuild, EachOutcomeIsRecordedReportedAndShown) {
@@ -371,11 +402,11 @@ TEST(CreatorBuild, EachOutcomeIsRecordedReportedAndShown) {
         {"a failing compile lists its problems and its output, error output first",
          {"--out", "  told\n", "--err", problem, "--exit", "2"}, false, false,
          false, 2, "Compile failed with exit code 2.", 1,
-         "[Compile]\n" + problem + "[Compile]\n  told", "Build failed with 1 recognised compiler problem(s).", ""},
+         "[Compile]\n" + problem + "[Compile]\n  told", "Build failed with 1 recognised compiler problem.", ""},
         {"exit 0 without a game file is a failure; a silent compiler shows the result's message",
          {}, false, false, false, 0, "The Inform tools ran successfully but did not create {path}.", 0,
          "The Inform tools ran successfully but did not create {path}.",
-         "Build failed with 0 recognised compiler problem(s).", ""},
+         "Build failed with 0 recognised compiler problems.", ""},
         {"a clean build shows no results and says where the game is",
          {"--out", "fine\n", "--write", "{output}", "game"}, false, false, true, 0, "Build completed.", 0,
          std::nullopt, "Build completed: output.ulx.", "Build completed successfully.\n\n{path}"},
@@ -391,7 +422,7 @@ TEST(CreatorBuild, EachOutcomeIsRecordedReportedAndShown) {
          "Build completed: output.ulx.", "{path}"},
         {"a failed preview opens nothing", {"--exit", "1"}, true, true, false, 1,
          "Compile failed with exit code 1.", 0, "Compile failed with exit code 1.",
-         "Build failed with 0 recognised compiler problem(s).", ""},
+         "Build failed with 0 recognised compiler problems.", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -478,7 +509,7 @@ TEST(CreatorBuild, AProblemActivatedInTheResultsMovesTheCaretAndTheFailureStatus
     EXPECT_EQ(h.shell.caret, 20u);
     ASSERT_GE(h.shell.statuses.size(), 2u);
     EXPECT_EQ(h.shell.statuses[h.shell.statuses.size() - 2], "Moved to line 2.");
-    EXPECT_EQ(h.shell.statuses.back(), "Build failed with 1 recognised compiler problem(s).");
+    EXPECT_EQ(h.shell.statuses.back(), "Build failed with 1 recognised compiler problem.");
 }
 
 TEST(CreatorBuild, StoreAndPreferenceErrorsAreShownUnderTheBuildsCaption) {
@@ -609,7 +640,7 @@ TEST(CreatorStoryHealth, TheDialogComesAlsoWithoutFindingsThenTheCountsOfTheEdit
     h.shell.text = "";
     h.dialogs.activate_line.reset();
     h.commands.check_story_health();
-    EXPECT_EQ(h.shell.statuses.back(), "Story Health completed: 1 errors, 0 warnings, and 0 notices.");
+    EXPECT_EQ(h.shell.statuses.back(), "Story Health completed: 1 error, 0 warnings, and 0 notices.");
     EXPECT_EQ(h.shell.saves, 0);
     EXPECT_FALSE(fs::exists(h.root() / ".quill-development")) << "nothing is stored";
 }
@@ -722,6 +753,11 @@ TEST(CreatorTestRun, LaterRunsOfferTheComparisonWithTheNewestEarlierTranscript) 
     ASSERT_EQ(h.prompter.messages.size(), 1u) << "the first run: the plain result box";
     EXPECT_EQ(h.prompter.messages[0].kind, MessageKind::INFORMATION);
     EXPECT_EQ(h.shell.statuses.back(), "Test smoke completed: 2 of 2 commands sent.");
+    {
+        Harness one;
+        one.commands._test_run_completed(one.root(), "smoke", {true, "Sent.", "> look\nA cave.\n", 1, 1});
+        EXPECT_EQ(one.shell.statuses.back(), "Test smoke completed: 1 of 1 command sent.");
+    }
 
     // The earlier runs a moment apart, so that their order does not rest on the clock's grain.
     auto age = [&](int seconds) {

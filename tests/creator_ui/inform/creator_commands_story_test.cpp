@@ -9,6 +9,7 @@
 
 #include "creator_ui/inform/creator_commands.h"
 #include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/project_storage.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/no_place_dialogs.h"
 #include "main/session_fakes.h"
@@ -565,6 +566,12 @@ TEST(CreatorStoryCommands, StarterStory) {
              {"cancel", HALL, cancel, {}, false, false},
              {"an empty source, no question", "", gives(lighthouse), {}, false, true},
              {"blanks and line breaks only, no question", " \n\t\n ", gives(lighthouse), {}, false, true},
+             {"a new project's opening text, no question", initial_source("Old title", "Old author"),
+              gives(lighthouse), {}, false, true},
+             {"the opening text typed into, asked", initial_source("Old title", "Old author") + "The lamp.\n",
+              gives(lighthouse), {false}, true, false},
+             {"another project's opening text, asked", initial_source("Other", "Old author"), gives(lighthouse),
+              {false}, true, false},
              {"a source, No", HALL, gives(lighthouse), {false}, true, false},
              {"a source, Yes", HALL, gives(lighthouse), {true}, true, true},
              {"an empty title, refused before any question", HALL,

@@ -439,7 +439,7 @@ TEST(WorldMapAndSearch, ReportAndReturnTheFocus) {
     EXPECT_EQ(h.dialogs.summary->connections.size(), 1u);
     EXPECT_EQ(h.shell.caret, std::optional<std::size_t>(36));
     EXPECT_EQ(h.shell.statuses,
-              (std::vector<std::string>{"Moved to line 3.", "World map reviewed: 2 rooms and 1 connections."}));
+              (std::vector<std::string>{"Moved to line 3.", "World map reviewed: 2 rooms and 1 connection."}));
     EXPECT_EQ(h.shell.focus_returns, 0);
 
     Harness search;
@@ -482,7 +482,7 @@ TEST(Rename, AsksThenRenamesTheSourceReferences) {
         EXPECT_EQ(h.dialogs.names, (std::vector<std::string>{"attic", "Hall", "Kitchen"}));
         ASSERT_EQ(h.prompter.asked.size(), 1u);
         EXPECT_EQ(h.prompter.asked[0].text,
-                  "Rename 3 source-code reference(s) from Kitchen to Scullery?\n\nQuoted story text and bracketed "
+                  "Rename 3 source-code references from Kitchen to Scullery?\n\nQuoted story text and bracketed "
                   "comments will not be changed.");
         EXPECT_EQ(h.prompter.asked[0].caption, "Confirm rename");
         EXPECT_EQ(h.prompter.asked[0].icon, MessageKind::QUESTION);

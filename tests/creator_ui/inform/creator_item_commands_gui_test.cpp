@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include "creator_ui/inform/dialogs/object_wizard.h"
 #include "creator_ui/inform/dialogs/rename_item_dialog.h"
 #include "creator_ui/inform/dialogs/room_wizard.h"
 #include "creator_ui/inform/dialogs/world_browser_dialog.h"
 #include "creator_ui/inform/creator_services.h"
+#include "gui/announcer.h"
+#include "platform/screen_reader.h"
 #include "creator_window_fixture.h"
 
 namespace quill::creator_ui {
@@ -66,7 +70,7 @@ TEST_F(CreatorItemCommands, AnActivatedConnectionPutsTheFocusInTheEditorAtItsLin
                });
     keys.Char('M', wxMOD_CONTROL);
     ASSERT_TRUE(pump_until([&] { return seen && status().rfind("World map reviewed", 0) == 0; }));
-    EXPECT_EQ(status(), "World map reviewed: 2 rooms and 1 connections.");
+    EXPECT_EQ(status(), "World map reviewed: 2 rooms and 1 connection.");
     // Line 7, as discovery counts it: the caret at its first character.
     const long line_seven = static_cast<long>(text().find("The Hall is north"));
     EXPECT_EQ(window->editor->GetInsertionPoint(), line_seven);
@@ -185,6 +189,100 @@ TEST_F(CreatorItemCommands, ARightClickOnTheRoomOpensOneMenu) {
     if (opened > 1) keys.Char(WXK_ESCAPE);
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(text(), TWO_ROOMS);
+}
+
+// What the user just made, renamed or deleted next to is where the focus
+// comes back in the explorer: its row selected, and heard as the focused row.
+TEST_F(CreatorItemCommands, AfterAddRenameAndDeleteTheExplorerFocusesTheItemMadeRenamedOrNext) {
+    const auto selected_label = [&] {
+        const wxDataViewItem item = window->structure->GetSelection();
+        return item.IsOk() ? window->structure->GetItemText(item).utf8_string() : std::string("nothing");
+    };
+    const auto focused_on = [&](const std::string& label) {
+        return pump_until([&] { return explorer_has_focus() && selected_label() == label; }, std::chrono::seconds(5));
+    };
+
+    // Fills the wizard the key opens and presses Enter in it, then waits for the status.
+    const auto add_by_keys = [&]<typename Wizard>(int key, std::function<void(Wizard&)> fill, const std::string& told) {
+        bool filled = false;
+        when_ready([] { return focused_dialog<Wizard>() != nullptr; }, [&] {
+            auto* wizard = focused_dialog<Wizard>();
+            if (!wizard) return ADD_FAILURE() << "no wizard for " << told;
+            fill(*wizard);
+            filled = true;
+            keys.Char(WXK_RETURN);
+        });
+        keys.Char(key, wxMOD_CONTROL | wxMOD_SHIFT);
+        return pump_until([&] { return filled && status() == told; });
+    };
+
+    // A room added with the source hidden: the focus comes back to the explorer, on it.
+    ASSERT_TRUE(add_by_keys.operator()<dialogs::RoomWizardDialog>(
+        'R', [](dialogs::RoomWizardDialog& wizard) { wizard.name->SetValue("Attic"); }, "Added room: Attic."))
+        << status();
+    EXPECT_TRUE(focused_on("Attic")) << selected_label();
+
+    // An object added by its wizard.
+    ASSERT_TRUE(add_by_keys.operator()<dialogs::ObjectWizardDialog>(
+        'O',
+        [](dialogs::ObjectWizardDialog& wizard) {
+            wizard.name->SetValue("brass lamp");
+            wizard.location->SetValue("Hall");
+        },
+        "Added object: brass lamp."))
+        << status();
+    EXPECT_TRUE(focused_on("brass lamp, thing")) << selected_label();
+    // Long after: the explorer's later refresh keeps it there.
+    pump_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(selected_label(), "brass lamp, thing");
+
+    // The first room renamed.
+    window->structure->Select(node_labelled("Cellar"));
+    when_ready([] { return focused_dialog<dialogs::RenameItemDialog>() != nullptr; },
+               [&] {
+                   auto* rename = focused_dialog<dialogs::RenameItemDialog>();
+                   if (!rename) return ADD_FAILURE() << "no rename dialog";
+                   rename->new_name->SetValue("Vault");
+                   keys.Char(WXK_RETURN);
+                   when_ready([&] { return !focused_dialog<dialogs::RenameItemDialog>() && !window->IsActive(); },
+                              [&] { keys.Char(WXK_RETURN); });
+               });
+    keys.Char('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return status().rfind("Renamed", 0) == 0; }, std::chrono::seconds(8))) << status();
+    EXPECT_TRUE(focused_on("Vault")) << selected_label();
+
+    // The renamed room deleted: the room after it takes its row.
+    ASSERT_EQ(selected_label(), "Vault");
+    wxTEST_DIALOG(
+        run_creator_command(*window, "Could not delete item", &CreatorCommands::delete_selected_structure_item),
+        testing_support::ExpectDialog<wxMessageDialog>([](wxMessageDialog&) { return static_cast<int>(wxID_YES); }));
+    ASSERT_EQ(status().rfind("Deleted Vault", 0), 0u) << status();
+    EXPECT_TRUE(focused_on("Hall")) << selected_label();
+}
+
+// The edit form shows the room's name but does not change it: typing there
+// is told why, and the name stays.
+TEST_F(CreatorItemCommands, TypingInTheEditFormsFixedNameSaysWhyAndChangesNothing) {
+    std::vector<std::string> spoken;
+    gui::SpokenAnnouncements speech([&](const std::string& said) { spoken.push_back(said); });
+    std::string name_after;
+    when_ready([] { return focused_dialog<dialogs::RoomWizardDialog>() != nullptr; },
+               [&] {
+                   auto* form = focused_dialog<dialogs::RoomWizardDialog>();
+                   if (!form) return ADD_FAILURE() << "the edit form never had the focus";
+                   form->name->SetFocus();
+                   keys.Char('x');
+                   keys.Char(WXK_BACK);
+                   when_ready([&] { return spoken.size() >= 2 || platform::screen_reader_running(); }, [&, form] {
+                       name_after = form->name->GetValue().utf8_string();
+                       keys.Char(WXK_ESCAPE);
+                   });
+               });
+    run_creator_command(*window, "Could not edit item", &CreatorCommands::edit_selected_structure_item);
+    EXPECT_EQ(name_after, "Cellar");
+    if (!platform::screen_reader_running())
+        EXPECT_EQ(spoken, (std::vector<std::string>{dialogs::ROOM_NAME_FIXED, dialogs::ROOM_NAME_FIXED}));
     EXPECT_EQ(text(), TWO_ROOMS);
 }
 

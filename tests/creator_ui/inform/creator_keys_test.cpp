@@ -40,8 +40,12 @@ std::vector<Case> letter_cases() {
         const char lower = static_cast<char>(letter - 'A' + 'a');
         cases.push_back({std::string("Ctrl+Shift+") + letter, ctrl_shift(letter), ELSEWHERE, command});
         cases.push_back({std::string("Ctrl+Shift+") + lower, ctrl_shift(lower), IN_EXPLORER, command});
-        // The letter without Shift is the control's or a menu's.
-        cases.push_back({std::string("Ctrl+") + letter, ctrl(letter), ELSEWHERE, std::nullopt});
+        // The letter without Shift is the control's, or a File menu's.
+        const std::optional<CreatorCommand> plain_ctrl = letter == 'E'   ? std::optional(C::MANAGE_STORY_EVENTS)
+                                                         : letter == 'O' ? std::optional(C::OPEN_PROJECT)
+                                                         : letter == 'N' ? std::optional(C::NEW_PROJECT)
+                                                                         : std::nullopt;
+        cases.push_back({std::string("Ctrl+") + letter, ctrl(letter), ELSEWHERE, plain_ctrl});
     }
     return cases;
 }
@@ -72,15 +76,18 @@ TEST(CreatorShortcut, EachRowAndTheKeysThatPassOn) {
         {"F9", plain(KEY_F9), IN_EXPLORER, C::PREVIEW_PLAY},
         {"Ctrl+F9", ctrl(KEY_F9), ELSEWHERE, C::PREVIEW_PLAY},
         {"Shift+F9", shift(KEY_F9), ELSEWHERE, C::PREVIEW_PLAY},
-        // Served by the menu accelerators alone.
-        {"Ctrl+N", ctrl('N'), ELSEWHERE, std::nullopt},
-        {"Ctrl+O", ctrl('o'), ELSEWHERE, std::nullopt},
-        {"Ctrl+S", ctrl('S'), ELSEWHERE, std::nullopt},
-        {"Alt+F4", alt(343), ELSEWHERE, std::nullopt},
-        {"Ctrl+E", ctrl('E'), IN_EXPLORER, std::nullopt},
-        {"Ctrl+Shift+Q", ctrl_shift('Q'), ELSEWHERE, std::nullopt},
-        {"F5", plain(344), ELSEWHERE, std::nullopt},
-        {"F1", plain(340), ELSEWHERE, std::nullopt},
+        // The rows reached by their accelerators, wherever the focus is.
+        {"Ctrl+N in the explorer", ctrl('N'), IN_EXPLORER, C::NEW_PROJECT},
+        {"Ctrl+O", ctrl('o'), ELSEWHERE, C::OPEN_PROJECT},
+        {"Ctrl+S", ctrl('S'), ELSEWHERE, C::SAVE},
+        {"Alt+F4", alt(343), ELSEWHERE, C::CLOSE},
+        {"Ctrl+E", ctrl('E'), IN_EXPLORER, C::MANAGE_STORY_EVENTS},
+        {"Ctrl+Shift+Q", ctrl_shift('Q'), ELSEWHERE, C::ADD_QUEST},
+        {"F5", plain(344), ELSEWHERE, C::REFRESH_STRUCTURE},
+        {"F1", plain(340), ELSEWHERE, C::SHOW_HELP},
+        {"Ctrl+Alt+N: not the accelerator", {'N', true, false, true}, ELSEWHERE, std::nullopt},
+        {"Ctrl+A is the text's", ctrl('A'), ELSEWHERE, std::nullopt},
+        {"Ctrl+V is the text's", ctrl('V'), ELSEWHERE, std::nullopt},
         // A shifted letter alone is typing.
         {"Shift+R", shift('R'), ELSEWHERE, std::nullopt},
         {"Alt+Shift+R", {'R', false, true, true}, ELSEWHERE, std::nullopt},

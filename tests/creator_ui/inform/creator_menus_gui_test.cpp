@@ -77,7 +77,8 @@ const std::vector<Menu> EXPECTED_MENUS = {
       SEP,
       {"Development Studio...\tCtrl+F10"},
       {"Release Centre...\tCtrl+F11"},
-      {"Output format..."}}},
+      {"Output format..."},
+      {"Choose the Inform folder..."}}},
     {"&Project",
      {{"Refresh project explorer\tF5", wxID_REFRESH},
       {"Explore world map...\tCtrl+M"},
@@ -218,6 +219,7 @@ TEST_F(CreatorMenus, WithoutAProjectOnlyTheProjectFreeItemsAct) {
         "Development Studio...\tCtrl+F10",
         "Release Centre...\tCtrl+F11",
         "Output format...",
+        "Choose the Inform folder...",
         "Explore world map...\tCtrl+M",
         "Authoring mode...",
         "Teach me what to add next...",
@@ -387,6 +389,29 @@ TEST_F(CreatorKeys, EachCommandRunsOnceFromTheEditorAndTheExplorer) {
         ASSERT_TRUE(focus(place.control));
         EXPECT_EQ(press('A', wxMOD_CONTROL | wxMOD_SHIFT), (std::vector<CreatorCommand>{C::ADD_VERB}));
         EXPECT_EQ(window->editor->GetValue(), text) << "the hook's keys never reach the editor's text";
+    }
+}
+
+// A tree takes some Ctrl letters for its own moves (Ctrl+N steps down), and
+// it has the focus after every dialog: the File keys reach their commands
+// from it all the same, once each, and the selection stays where it was.
+TEST_F(CreatorKeys, TheAcceleratorsOfRowsWithoutAHookKeyRunFromTheExplorer) {
+    open_and_activate();
+    ASSERT_TRUE(focus(window->structure));
+    const wxDataViewItem hall = node_labelled("Hall");
+    ASSERT_TRUE(hall.IsOk());
+    window->structure->Select(hall);
+    const std::vector<KeyCase> file_keys = {
+        {"Ctrl+N", 'N', wxMOD_CONTROL, {C::NEW_PROJECT}},
+        {"Ctrl+O", 'O', wxMOD_CONTROL, {C::OPEN_PROJECT}},
+        {"Ctrl+S", 'S', wxMOD_CONTROL, {C::SAVE}},
+        {"F5", WXK_F5, wxMOD_NONE, {C::REFRESH_STRUCTURE}},
+        {"Ctrl+E", 'E', wxMOD_CONTROL, {C::MANAGE_STORY_EVENTS}},
+    };
+    for (const KeyCase& test : file_keys) {
+        ASSERT_TRUE(focus(window->structure));
+        EXPECT_EQ(press(test.key, test.modifiers), test.expected) << test.keys;
+        EXPECT_EQ(window->structure->GetSelection(), hall) << test.keys;
     }
 }
 

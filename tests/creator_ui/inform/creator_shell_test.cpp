@@ -168,5 +168,27 @@ TEST(CreatorShell, LineStartsCountCodePointsAtEveryLineBreak) {
     }
 }
 
+// The row a command's result is selected on: the item by its name, else
+// the row at its place (the last when the category has fewer), else the
+// category's own row.
+TEST(ExplorerNodes, APlaceIsTheNamedItemItsIndexTheLastItemOrTheCategory) {
+    const ExplorerContents contents = explorer_nodes(
+        {{"Rooms", "Cellar", 3, ""}, {"Rooms", "Hall", 6, ""}, {"Objects", "brass lamp", 9, "thing"}}, true);
+    const struct {
+        const char* what;
+        ExplorerPlace place;
+        std::optional<ExplorerRow> row;
+    } cases[] = {
+        {"by name, case not looked at", {"Rooms", "hall"}, ExplorerRow{0, 1}},
+        {"a name with a detail in its label", {"Objects", "Brass Lamp"}, ExplorerRow{3, 0}},
+        {"no such name: the last, where an appended item stands", {"Rooms", "Attic"}, ExplorerRow{0, 1}},
+        {"the place of a deleted item", {"Rooms", "", 0}, ExplorerRow{0, 0}},
+        {"a place past the end: the last", {"Rooms", "", 5}, ExplorerRow{0, 1}},
+        {"an empty category: its own row", {"Doors", "oak door"}, ExplorerRow{2, std::nullopt}},
+        {"no such category", {"Moons", "Io"}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(explorer_row_of(contents.nodes, c.place), c.row) << c.what;
+}
+
 }  // namespace
 }  // namespace quill::creator_ui

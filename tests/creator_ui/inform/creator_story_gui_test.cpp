@@ -73,9 +73,10 @@ protected:
     wxUIActionSimulator keys;
 };
 
+// The new project's opening text holds nothing to lose: no question first.
 TEST_F(CreatorStoryKeys, ANewInformProjectOpensTheStoryWizardAndEnterReplacesTheOpeningText) {
     QuestionWatch questions;
-    bool named = false, wizard_seen = false, answered = false;
+    bool named = false, wizard_seen = false;
     std::string wizard_title;
     StoryWizardOptions answer;
     when_ready([] { return focused_dialog<dialogs::NewProjectDialog>() != nullptr; }, [&] {
@@ -89,22 +90,14 @@ TEST_F(CreatorStoryKeys, ANewInformProjectOpensTheStoryWizardAndEnterReplacesThe
             wizard_title = wizard->title->GetValue().utf8_string();
             answer = wizard->values();
             keys.Char(WXK_RETURN);
-            when_ready([&] { return !questions.shown.empty() && !window->IsActive(); }, [&] {
-                answered = true;
-                keys.Char(WXK_RETURN);
-            });
         });
     });
     keys.Char('N', wxMOD_CONTROL);
-    ASSERT_TRUE(pump_until([&] { return answered && window->dirty; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(pump_until([&] { return wizard_seen && window->dirty; }, std::chrono::seconds(10)));
     EXPECT_TRUE(named);
     EXPECT_TRUE(wizard_seen);
     EXPECT_EQ(wizard_title, "Lighthouse");
-    ASSERT_EQ(questions.shown.size(), 1u);
-    EXPECT_EQ(questions.shown[0].title, "Replace project source");
-    EXPECT_EQ(questions.shown[0].message, "Replace the current source with the Story Wizard result?");
-    EXPECT_FALSE(questions.shown[0].style & wxNO_DEFAULT);
-    EXPECT_TRUE(questions.shown[0].style & wxICON_QUESTION);
+    EXPECT_TRUE(questions.shown.empty()) << questions.shown.front().message;
 
     EXPECT_EQ(window->editor->GetValue().utf8_string(), generate_story(answer));
     EXPECT_EQ(status(), "Story Wizard created the " + answer.template_name + " starter project.");
@@ -194,6 +187,30 @@ TEST_F(CreatorStoryKeys, ANewEventFromTheBrowserBringsItBackWithTheFocusInside) 
     EXPECT_TRUE(window->dirty);
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(focused_dialog<dialogs::EventBrowserDialog>(), nullptr);
+}
+
+// Enter on an event's row edits it, as "Edit story event" does.
+TEST_F(CreatorStoryKeys, EnterOnAnEventsRowOpensItInTheEditor) {
+    open_inform("Cellar", append_logic_block("\"Cellar\"\n\nThe Cellar is a room.\n", LAMP));
+    std::string edited;
+    bool closed = false;
+    when_ready([] { return focused_dialog<dialogs::EventBrowserDialog>() != nullptr; }, [&] {
+        keys.Char(WXK_RETURN);
+        when_ready([] { return focused_dialog<dialogs::ManagedLogicDialog>() != nullptr; }, [&] {
+            if (auto* editor = focused_dialog<dialogs::ManagedLogicDialog>())
+                edited = editor->name->GetValue().utf8_string();
+            keys.Char(WXK_ESCAPE);
+            // Cancelled, the browser comes back; Escape closes it.
+            when_ready([] { return focused_dialog<dialogs::EventBrowserDialog>() != nullptr; }, [&] {
+                closed = true;
+                keys.Char(WXK_ESCAPE);
+            });
+        });
+    });
+    keys.Char('E', wxMOD_CONTROL);
+    ASSERT_TRUE(pump_until([&] { return closed && window->IsActive(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(edited, "Lamp warning");
+    EXPECT_FALSE(window->dirty);
 }
 
 }  // namespace

@@ -366,7 +366,7 @@ TEST(RealInform6, BrokenSourceFailsWithTheCompilersProblems) {
     EXPECT_EQ(problems.front().line, 17);
     EXPECT_NE(problems.front().message.find("No such constant as \"Celar\""), std::string::npos)
         << problems.front().message;
-    EXPECT_EQ(build_problem_summary({problems.front()}), "1 errors, 0 warnings, and 0 notices.");
+    EXPECT_EQ(build_problem_summary({problems.front()}), "1 error, 0 warnings, and 0 notices.");
 }
 
 }  // namespace

@@ -12,18 +12,23 @@
 namespace quill::creator_ui::logic_editor {
 namespace {
 
-TEST(LogicEditorRows, ShowEveryTextAsStoredWithoutEmptyParts) {
+TEST(LogicEditorRows, ShowEveryTextTrimmedWithoutEmptyPartsAndTheFirstWithoutItsConnector) {
     const struct {
         RuleCondition condition;
         const char* row;
+        const char* first_row;
     } conditions[] = {
-        {{"Lamp power", "is less than", "5"}, "and Lamp power is less than 5"},
-        {{"Key found", "is true", ""}, "and Key found is true"},
-        {{"Key found", "is true", "", "or"}, "or Key found is true"},
-        {{" Lamp power ", "equals", " 5 ", "or"}, "or  Lamp power  equals  5 "},
-        {{"", "", ""}, "and  "},
+        {{"Lamp power", "is less than", "5"}, "and Lamp power is less than 5", "Lamp power is less than 5"},
+        {{"Key found", "is true", ""}, "and Key found is true", "Key found is true"},
+        {{"Key found", "is true", "", "or"}, "or Key found is true", "Key found is true"},
+        {{" Lamp power ", "equals", " 5 ", "or"}, "or Lamp power equals 5", "Lamp power equals 5"},
+        {{"", "player is in", "Old well"}, "and player is in Old well", "player is in Old well"},
+        {{"", "", ""}, "and", ""},
     };
-    for (const auto& c : conditions) EXPECT_EQ(_condition_label(c.condition), c.row);
+    for (const auto& c : conditions) {
+        EXPECT_EQ(_condition_label(c.condition), c.row);
+        EXPECT_EQ(_condition_label(c.condition, true), c.first_row);
+    }
 
     const struct {
         RuleAction action;
@@ -101,8 +106,8 @@ TEST(LogicEditorLists, TheFirstConditionIsTheOneWhoseConnectorGoesUnused) {
 
     std::vector<RuleCondition> list = three;
     _remove(list, 0);
-    EXPECT_EQ(condition_rows(list), (std::vector<std::string>{"or Key found is true", "and Score equals 3"}))
-        << "the new first row keeps its own connector";
+    EXPECT_EQ(condition_rows(list), (std::vector<std::string>{"Key found is true", "and Score equals 3"}))
+        << "the new first row joins to nothing";
     EXPECT_TRUE(_first(list, 0));
 }
 
@@ -125,13 +130,13 @@ TEST(LogicEditorTemplates, FillTheFormFromTheStoryNamesOrTheirPlaceholders) {
     } cases[] = {
         {"Blank event", &none, "New event", "Every turn", "", "", {}, {"Say message, Something happens."}},
         {"Low health warning", &none, "Low health warning", "Every turn", "", "",
-         {"and Player health is less than 10"}, {"Say message, You feel weak."}},
+         {"Player health is less than 10"}, {"Say message, You feel weak."}},
         {"Low health warning", &names, "Low health warning", "Every turn", "", "",
-         {"and Lamp power is less than 10"}, {"Say message, You feel weak."}},
+         {"Lamp power is less than 10"}, {"Say message, You feel weak."}},
         {"Death at zero health", &none, "Death at zero health", "Every turn", "", "",
-         {"and Player health is less than 1"}, {"End story, You have died."}},
+         {"Player health is less than 1"}, {"End story, You have died."}},
         {"Quest completion", &names, "Quest completion", "Every turn", "", "",
-         {"and Find the lamp status equals 1"},
+         {"Find the lamp status equals 1"},
          {"Say message, Quest completed.", "Set variable, Find the lamp status, 2"}},
         {"Conversation reward", &none, "Conversation reward", "Custom Inform event", "",
          "After asking Mara about \"help\"", {}, {"Say message, Take this.", "Give object to player, brass key"}},

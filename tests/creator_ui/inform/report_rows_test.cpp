@@ -36,9 +36,9 @@ TEST(ReportRows, TheOutputLosesOnlyTheWhiteSpaceAroundIt) {
     EXPECT_EQ(shown_output(" \n "), "");
 }
 
-TEST(ReportRows, WorldMapCountsKeepTheirPluralWords) {
+TEST(ReportRows, WorldMapCountsTakeTheNumberOfTheirCount) {
     EXPECT_EQ(world_map_summary(1, 0, 1),
-              "1 rooms, 0 discovered connections, and 1 rooms with no discovered "
+              "1 room, 0 discovered connections, and 1 room with no discovered "
               "connection.");
     EXPECT_EQ(world_map_summary(5, 4, 0),
               "5 rooms, 4 discovered connections, and 0 rooms with no discovered "
@@ -50,6 +50,12 @@ TEST(ReportRows, WorldMapCountsKeepTheirPluralWords) {
               (Cells{"Kitchen, north, to Hall", "Hall, north through oak door, to Garden"}));
     EXPECT_EQ(isolated_rooms_text({}), "None");
     EXPECT_EQ(isolated_rooms_text({"Attic", "Cellar"}), "Attic\nCellar");
+}
+
+TEST(ReportRows, ASearchRowWithoutASnippetEndsWithTheName) {
+    EXPECT_EQ(search_row({"Rooms", "Amber gallery", 124, ""}), "Line 124, Rooms, Amber gallery");
+    EXPECT_EQ(search_row({"Rooms", "Amber gallery", 124, "  "}), "Line 124, Rooms, Amber gallery");
+    EXPECT_EQ(search_row({"Objects", "pot", 2, "container"}), "Line 2, Objects, pot: container");
 }
 
 TEST(ReportRows, SearchStepsForNoneOneAndSeveralHitsAndARefusal) {
@@ -69,7 +75,7 @@ TEST(ReportRows, SearchStepsForNoneOneAndSeveralHitsAndARefusal) {
          false,
          "2 matches found.",
          {"Line 2, Objects, pot: container", "Line 2, Source, POT: The pot is a container in the Kitchen."}},
-        {"warm", false, "1 matches found.", {"Line 1, Source, warm: The Kitchen is a room. \"A warm kitchen.\""}},
+        {"warm", false, "1 match found.", {"Line 1, Source, warm: The Kitchen is a room. \"A warm kitchen.\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);

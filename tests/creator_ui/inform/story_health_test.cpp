@@ -166,7 +166,7 @@ TEST(HealthSummary, CountsEachSeverityWithPluralWords) {
     auto issue = [](const char* severity) { return HealthIssue{severity, "World", "m."}; };
     EXPECT_EQ(health_summary({}), "Story Health found no obvious structural problems.");
     EXPECT_EQ(health_summary({issue("error"), issue("notice"), issue("notice")}),
-              "Story Health found 1 errors, 0 warnings, and 2 notices.");
+              "Story Health found 1 error, 0 warnings, and 2 notices.");
     EXPECT_EQ(health_summary({issue("Error"), issue("hint")}),
               "Story Health found 0 errors, 0 warnings, and 0 notices.");
 }

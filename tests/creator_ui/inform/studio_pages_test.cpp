@@ -63,8 +63,8 @@ TEST(StudioPages, BuildRowsNewestFirstAndTheirOutput) {
                        dir / "story.z8", 1, std::nullopt);
     std::vector<BuildRecord> builds = store.list_builds();
     ASSERT_EQ(builds.size(), 2u);
-    EXPECT_EQ(build_row(builds[0]), readable_stamp(builds[0].created) + ", Succeeded, 1 problem(s), Build completed.");
-    EXPECT_EQ(build_row(builds[1]), readable_stamp(builds[1].created) + ", Failed, 0 problem(s), Inform 7 was not found.");
+    EXPECT_EQ(build_row(builds[0]), readable_stamp(builds[0].created) + ", Succeeded, 1 problem, Build completed.");
+    EXPECT_EQ(build_row(builds[1]), readable_stamp(builds[1].created) + ", Failed, 0 problems, Inform 7 was not found.");
     EXPECT_NE(readable_stamp(builds[0].created), builds[0].created) << "the stored stamp is read";
     EXPECT_EQ(store.build_output(builds[0]), "warning: a dull room\n\nCompiled 3 rooms.");
     EXPECT_EQ(store.build_output(builds[1]), "Inform 7 was not found.") << "both outputs empty: the message";
@@ -113,25 +113,25 @@ TEST(StudioPages, NewAndEditedTestsLeaveTheirFiles) {
         std::vector<std::string> files;
         std::vector<std::string> rows;
     } steps[] = {
-        {"new", nullptr, TestScript("Smoke", {"look", "north"}), nullptr, {"Smoke.json"}, {"Smoke, 2 command(s)"}},
-        {"letter case only", "Smoke", TestScript("smoke", {"look"}), nullptr, {"Smoke.json"}, {"smoke, 1 command(s)"}},
+        {"new", nullptr, TestScript("Smoke", {"look", "north"}), nullptr, {"Smoke.json"}, {"Smoke, 2 commands"}},
+        {"letter case only", "Smoke", TestScript("smoke", {"look"}), nullptr, {"Smoke.json"}, {"smoke, 1 command"}},
         {"a second test", nullptr, TestScript("a b", {"wait"}), nullptr, {"Smoke.json", "a-b.json"},
-         {"a b, 1 command(s)", "smoke, 1 command(s)"}},
+         {"a b, 1 command", "smoke, 1 command"}},
         {"into a name of the same file", "a b", TestScript("a-b", {"wait", "wait"}), nullptr,
-         {"Smoke.json", "a-b.json"}, {"a-b, 2 command(s)", "smoke, 1 command(s)"}},
+         {"Smoke.json", "a-b.json"}, {"a-b, 2 commands", "smoke, 1 command"}},
         {"a new name", "smoke", TestScript(" Walk through ", {"look"}, " first "), nullptr,
-         {"Walk-through.json", "a-b.json"}, {"a-b, 2 command(s)", "Walk through, 1 command(s)"}},
+         {"Walk-through.json", "a-b.json"}, {"a-b, 2 commands", "Walk through, 1 command"}},
         {"the name cleared", "a-b", TestScript("  ", {"jump"}), "Enter a test name.",
-         {"Walk-through.json", "a-b.json"}, {"a-b, 2 command(s)", "Walk through, 1 command(s)"}},
+         {"Walk-through.json", "a-b.json"}, {"a-b, 2 commands", "Walk through, 1 command"}},
         {"a new test without a name", nullptr, TestScript(""), "Enter a test name.",
-         {"Walk-through.json", "a-b.json"}, {"a-b, 2 command(s)", "Walk through, 1 command(s)"}},
+         {"Walk-through.json", "a-b.json"}, {"a-b, 2 commands", "Walk through, 1 command"}},
         {"onto the file of another test", "Walk through", TestScript("a b"),
          "The test name \"a b\" cannot be used, because the test \"a-b\" is already saved in the file a-b.json. "
          "Choose a name that differs in more than spaces or punctuation.",
-         {"Walk-through.json", "a-b.json"}, {"a-b, 2 command(s)", "Walk through, 1 command(s)"}},
+         {"Walk-through.json", "a-b.json"}, {"a-b, 2 commands", "Walk through, 1 command"}},
         {"blank and comment lines count nothing", nullptr, TestScript("Quiet", {"", "   ", "# note", "  #x"}), nullptr,
          {"Quiet.json", "Walk-through.json", "a-b.json"},
-         {"a-b, 2 command(s)", "Quiet, 0 command(s)", "Walk through, 1 command(s)"}},
+         {"a-b, 2 commands", "Quiet, 0 commands", "Walk through, 1 command"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -162,7 +162,7 @@ TEST(StudioPages, AFailedSaveKeepsTheEditedTest) {
     std::string failure = failure_of([&] { save_edited_test(store, "Walk", TestScript("Broken", {"jump"})); });
     EXPECT_NE(failure, "(saved)");
     EXPECT_NE(failure.find("Broken.json"), std::string::npos) << failure;
-    EXPECT_EQ(test_rows(store), std::vector<std::string>{"Walk, 2 command(s)"});
+    EXPECT_EQ(test_rows(store), std::vector<std::string>{"Walk, 2 commands"});
     EXPECT_EQ(store.list_tests()[0].commands, (std::vector<std::string>{"look", "north"}));
 }
 
@@ -221,11 +221,11 @@ TEST(StudioPages, TranscriptComparisonOfFiles) {
     EXPECT_EQ(same.differences, "The transcripts are identical.");
 
     TranscriptComparison bad = read_transcript_comparison(dir / "one.txt", dir / "bad.txt");
-    EXPECT_EQ(bad.summary, "0 added, 0 removed, 1 changed line(s).");
+    EXPECT_EQ(bad.summary, "0 added, 0 removed, 1 changed line.");
     EXPECT_NE(bad.differences.find("+A h\xEF\xBF\xBD" "all."), std::string::npos) << bad.differences;
 
-    EXPECT_EQ(comparison_summary({false, 2, 0, 1, "x"}), "2 added, 0 removed, 1 changed line(s).");
-    EXPECT_EQ(comparison_summary({false, 0, 1, 0, "x"}), "0 added, 1 removed, 0 changed line(s).");
+    EXPECT_EQ(comparison_summary({false, 2, 0, 1, "x"}), "2 added, 0 removed, 1 changed line.");
+    EXPECT_EQ(comparison_summary({false, 0, 1, 0, "x"}), "0 added, 1 removed, 0 changed lines.");
 
     for (const fs::path& missing : {dir / "gone.txt", dir.path()}) {
         SCOPED_TRACE(missing);
@@ -268,7 +268,7 @@ TEST(StudioPages, DfrotzPlaysAnExportAndTwoRunsCompare) {
     EXPECT_FALSE(comparison.diff.equal);
     EXPECT_EQ(comparison.diff.changed, 1) << comparison.differences;
     EXPECT_EQ(comparison.summary, comparison_summary(expected));
-    EXPECT_EQ(comparison.summary, "0 added, 0 removed, 1 changed line(s).");
+    EXPECT_EQ(comparison.summary, "0 added, 0 removed, 1 changed line.");
     EXPECT_EQ(comparison.differences, expected.unified_text);
     EXPECT_NE(comparison.differences.find("-Taken."), std::string::npos) << comparison.differences;
 

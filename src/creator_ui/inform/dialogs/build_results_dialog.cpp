@@ -57,7 +57,10 @@ BuildResultsDialog::BuildResultsDialog(wxWindow* parent, std::vector<BuildProble
 void BuildResultsDialog::_activate(int row) {
     if (row < 0 || row >= static_cast<int>(problems.size())) return;
     const int line = problems[static_cast<std::size_t>(row)].line;
-    if (line == 0) return;
+    if (line == 0) {
+        announcer.announce(NO_LINE_TEXT);
+        return;
+    }
     if (on_jump) on_jump(line);
     EndModal(wxID_OK);
 }

@@ -10,6 +10,7 @@
 
 #include "creator_ui/inform/build_diagnostics.h"
 #include "creator_ui/common/callbacks.h"
+#include "gui/announcer.h"
 #include "gui/report_list.h"
 
 namespace quill::creator_ui::dialogs {
@@ -20,7 +21,8 @@ class BuildResultsDialog : public wxDialog {
                        LineJumpCallback on_jump);
 
     // A problem with a line: jumps there and ends with wxID_OK; one without
-    // a line, or a row that is not there, does nothing.
+    // a line says it names none (NO_LINE_TEXT) and the dialog stays; a row
+    // that is not there does nothing.
     void _activate(int row);
 
     std::vector<BuildProblem> problems;
@@ -28,7 +30,10 @@ class BuildResultsDialog : public wxDialog {
     LineJumpCallback on_jump;
     gui::ReportList* list = nullptr;
     wxTextCtrl* raw = nullptr;
+    gui::Announcer announcer{this};
 };
+
+inline constexpr const char* NO_LINE_TEXT = "This problem names no line of the source to go to.";
 
 // Close, Escape and the close box give wxID_CLOSE: the row holds only Close,
 // which wx 3.2.2 does not make the affirmative button by itself.

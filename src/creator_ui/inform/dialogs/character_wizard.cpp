@@ -4,6 +4,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
+#include "creator_ui/inform/dialogs/room_wizard.h"
 #include "creator_ui/inform/wizard_rules.h"
 #include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
@@ -46,7 +47,12 @@ CharacterWizardDialog::CharacterWizardDialog(wxWindow* parent, const std::vector
 
     name->SetValue(wx_text(initial.name));
     // Read-only, not disabled: the name must still take the focus and be read.
-    if (editing) name->SetEditable(false);
+    if (editing) {
+        name->SetEditable(false);
+        say_why_name_is_fixed(name, announcer,
+                              "The character's name cannot be changed here. To rename the character, use Rename "
+                              "selected item in the Edit menu.");
+    }
     kind->SetSelection(static_cast<int>(character_kind_index(initial.kind, CHARACTER_KINDS)));
     // As text: a room missing from room_names shows as typed.
     location->SetValue(wx_text(initial.location));

@@ -13,6 +13,7 @@
 
 #include "creator_ui/inform/inform_characters.h"
 
+#include "gui/announcer.h"
 namespace quill::creator_ui::dialogs {
 
 // The kinds' labels in the order of the choice.
@@ -46,6 +47,7 @@ public:
     wxComboBox* location = nullptr;
     wxTextCtrl* description = nullptr;
     wxTextCtrl* initial_appearance = nullptr;
+    gui::Announcer announcer{this};
 };
 
 }  // namespace quill::creator_ui::dialogs

@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
@@ -12,9 +11,11 @@
 #include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
+#include "gui/status_line.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "platform/file_dialogs.h"
+#include "platform/notebooks.h"
 #include "util/errors.h"
 
 namespace quill::creator_ui::dialogs {
@@ -88,8 +89,38 @@ DevelopmentStudioDialog::DevelopmentStudioDialog(wxWindow* parent, DevelopmentSt
     layout->Add(gui::standard_dialog_buttons(this, panel, wxCLOSE), 0, wxEXPAND | wxALL, 8);
     gui::fill_with_panel(this, panel, layout, false);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CLOSE); }, wxID_CLOSE);
+    Bind(wxEVT_CHAR_HOOK, &DevelopmentStudioDialog::_on_key, this);
     CentreOnParent();
     gui::safe_focus(builds->GetCount() > 0 ? static_cast<wxWindow*>(builds) : static_cast<wxWindow*>(tabs));
+}
+
+DevelopmentStudioDialog::~DevelopmentStudioDialog() { platform::before_notebook_goes(tabs); }
+
+void DevelopmentStudioDialog::_on_key(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool page_key = key == WXK_PAGEDOWN || key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEDOWN ||
+                          key == WXK_NUMPAD_PAGEUP;
+    if (!page_key || !event.ControlDown() || event.AltDown() || event.ShiftDown() || !tabs) {
+        event.Skip();
+        return;
+    }
+    tabs->AdvanceSelection(key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN);
+    // On the tab, which the screen reader reads by the page's name.
+    gui::focus_now(tabs);
+}
+
+void DevelopmentStudioDialog::show_run_status(const std::string& text) {
+    run_status->SetLabel(wx_text(text));
+    _refresh_builds();
+    if (wxWindow* page = run_status->GetParent()) page->Layout();
+}
+
+void DevelopmentStudioDialog::_refresh_builds() {
+    const int row = builds->GetSelection();
+    build_records = store.list_builds();
+    builds->Clear();
+    for (const BuildRecord& record : build_records) builds->Append(wx_text(build_row(record)));
+    if (row != wxNOT_FOUND && row < static_cast<int>(builds->GetCount())) builds->SetSelection(row);
 }
 
 void DevelopmentStudioDialog::_build_builds_tab() {
@@ -109,8 +140,7 @@ void DevelopmentStudioDialog::_build_builds_tab() {
     build_output->SetHelpText("Compiler and build output for the selected recorded build.");
     layout->Add(build_output, 1, wxEXPAND | wxALL, 5);
 
-    build_records = store.list_builds();
-    for (const BuildRecord& record : build_records) builds->Append(wx_text(build_row(record)));
+    _refresh_builds();
     builds->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { _show_build(&event); });
     page->SetSizer(layout);
     tabs->AddPage(page, "Build history");
@@ -135,19 +165,23 @@ void DevelopmentStudioDialog::_build_tests_tab() {
     layout->Add(tests, 1, wxEXPAND | wxALL, 5);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto button = [&](const std::string& label, void (DevelopmentStudioDialog::*handler)(wxCommandEvent&)) {
+    // New, Edit and Delete are named for what they act on; the others say it
+    // in their labels ("Run test").
+    auto button = [&](const std::string& label, void (DevelopmentStudioDialog::*handler)(wxCommandEvent&),
+                      const std::string& name) {
         auto* b = new wxButton(page, wxID_ANY, wx_text(label));
-        platform::set_accessible_name(b, label + " test script");
+        platform::set_accessible_name(b, name);
         row->Add(b, 1, wxEXPAND | wxALL, 3);
         b->Bind(wxEVT_BUTTON, handler, this);
         return b;
     };
-    new_button = button("New", &DevelopmentStudioDialog::_new_test);
-    edit_button = button("Edit", &DevelopmentStudioDialog::_edit_test);
-    delete_button = button("Delete", &DevelopmentStudioDialog::_delete_test);
-    run_button = button("Run test", &DevelopmentStudioDialog::_run_test);
-    export_button = button("Export commands", &DevelopmentStudioDialog::_export_test);
-    compare_button = button("Compare latest transcripts", &DevelopmentStudioDialog::_compare_transcripts);
+    new_button = button("New", &DevelopmentStudioDialog::_new_test, "New test script");
+    edit_button = button("Edit", &DevelopmentStudioDialog::_edit_test, "Edit test script");
+    delete_button = button("Delete", &DevelopmentStudioDialog::_delete_test, "Delete test script");
+    run_button = button("Run test", &DevelopmentStudioDialog::_run_test, "Run test");
+    export_button = button("Export commands", &DevelopmentStudioDialog::_export_test, "Export commands");
+    compare_button =
+        button("Compare latest transcripts", &DevelopmentStudioDialog::_compare_transcripts, "Compare latest transcripts");
     layout->Add(row, 0, wxEXPAND);
 
     replay_note = named_label(page,
@@ -156,6 +190,9 @@ void DevelopmentStudioDialog::_build_tests_tab() {
                                           : "Automated replay is unavailable in this player build.",
                               "Replay status");
     layout->Add(replay_note, 0, wxEXPAND | wxALL, 8);
+    run_status = new gui::StatusLine(page, wxEmptyString);
+    platform::set_accessible_name(run_status, "Test run result");
+    layout->Add(run_status, 0, wxEXPAND | wxALL, 8);
     page->SetSizer(layout);
     tabs->AddPage(page, "Test scripts");
     _refresh_tests();
@@ -219,12 +256,10 @@ void DevelopmentStudioDialog::_run_test(wxCommandEvent&) {
                     wxOK | wxICON_INFORMATION);
         return;
     }
-    EndModal(wxID_OK);
-    // Queued on the application with copies of both: the studio, and with
-    // it anything queued on it, is gone by the time the run starts.
-    wxTheApp->CallAfter([run = on_run_test, script = *selected] {
-        attempt(nullptr, "Could not run test", [&] { run(script); });
-    });
+    // The studio stays open: the build and the run's progress and result
+    // come back to its test page.
+    attempt(this, "Could not run test", [&] { on_run_test(*selected); });
+    _refresh_builds();
 }
 
 void DevelopmentStudioDialog::_export_test(wxCommandEvent&) {

@@ -26,7 +26,9 @@ namespace quill::creator_ui::dialogs {
 
 // Restores the snapshot file it is given; what it throws is shown.
 using RestoreCallback = std::function<void(const std::filesystem::path&)>;
-// Starts an automated run of the script; called after the studio has closed.
+// Builds the project and starts an automated run of the script, while the
+// studio stays open; the run's progress and result come back through
+// show_run_status.
 using RunTestCallback = std::function<void(const TestScript&)>;
 
 class DevelopmentStudioDialog : public wxDialog {
@@ -35,6 +37,11 @@ public:
     // that automated runs are unavailable.
     DevelopmentStudioDialog(wxWindow* parent, DevelopmentStore& store, RestoreCallback on_restore,
                             RunTestCallback on_run_test = {});
+    ~DevelopmentStudioDialog() override;
+
+    // A test run's progress or result, shown on the test page and announced;
+    // the build history read again, for the run's build.
+    void show_run_status(const std::string& text);
 
     DevelopmentStore& store;
     RestoreCallback on_restore;
@@ -54,6 +61,8 @@ public:
     wxButton* export_button = nullptr;
     wxButton* compare_button = nullptr;
     wxStaticText* replay_note = nullptr;
+    // Announces every text it is given.
+    wxStaticText* run_status = nullptr;
 
     wxListBox* snapshots = nullptr;
     std::vector<std::filesystem::path> snapshot_records;  // row i of snapshots
@@ -63,6 +72,10 @@ private:
     void _build_builds_tab();
     void _build_tests_tab();
     void _build_snapshots_tab();
+    // Ctrl+PageDown and Ctrl+PageUp turn the page wherever the focus is:
+    // the lists would take them as moves to their last or first row.
+    void _on_key(wxKeyEvent& event);
+    void _refresh_builds();
     void _show_build(wxCommandEvent* event);
     // The list read again; the test saved in the file `saved`, when given, selected.
     void _refresh_tests(const std::optional<std::filesystem::path>& saved = std::nullopt);

@@ -43,7 +43,7 @@ EventBrowserDialog::EventBrowserDialog(wxWindow* parent, std::vector<LogicBlockL
     platform::set_accessible_name(list, "Managed story events");
     layout->Add(list, 1, wxEXPAND | wxALL, 8);
 
-    // No default button: Enter on a row does nothing.
+    // No default button: Enter on a row edits it (bound by whoever shows the browser).
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     new_button = named_button(panel, wxID_ANY, "New event", "New story event");
     edit_button = named_button(panel, wxID_ANY, "Edit event", "Edit story event");

@@ -23,6 +23,20 @@ wxTextCtrl* RoomWizardDialog::_text(wxWindow* parent, wxBoxSizer* layout, const 
     return gui::field_text(parent, layout, name, multiline, 100);
 }
 
+void say_why_name_is_fixed(wxTextCtrl* field, gui::Announcer& announcer, std::string why) {
+    field->Bind(wxEVT_KEY_DOWN, [&announcer, why = std::move(why)](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        const wxChar typed = event.GetUnicodeKey();
+        const bool plain = !event.ControlDown() && !event.AltDown();
+        const bool typing = plain && typed != WXK_NONE && typed >= WXK_SPACE && typed != WXK_DELETE;
+        if (typing || key == WXK_BACK || key == WXK_DELETE || key == WXK_NUMPAD_DELETE) {
+            announcer.announce(why);
+            return;
+        }
+        event.Skip();
+    });
+}
+
 RoomWizardDialog::RoomWizardDialog(wxWindow* parent, const RoomWizardValues& initial, bool editing,
                                    const std::vector<std::string>& rooms,
                                    const std::vector<std::string>& direction_names)
@@ -50,7 +64,10 @@ RoomWizardDialog::RoomWizardDialog(wxWindow* parent, const RoomWizardValues& ini
     other_room = gui::field_combo(panel, layout, "Connected room, optional", room_choices);
 
     name->SetValue(wx_text(initial.name));
-    if (editing) name->SetEditable(false);
+    if (editing) {
+        name->SetEditable(false);
+        say_why_name_is_fixed(name, announcer, ROOM_NAME_FIXED);
+    }
     description->SetValue(wx_text(initial.description));
     // The edit reads the direction back in whatever case the source has it;
     // the entries are compared as they stand.

@@ -12,10 +12,19 @@
 #include <wx/textctrl.h>
 
 #include "creator_ui/inform/inform_rooms.h"
+#include "gui/announcer.h"
 
 namespace quill::creator_ui::dialogs {
 
 using RoomWizardValues = creator_ui::RoomAnswers;
+
+// An edit form's name field, shown but not changed there: a key that would
+// type or delete in it is answered by `why` through the form's announcer,
+// and the field stays as it is.
+void say_why_name_is_fixed(wxTextCtrl* field, gui::Announcer& announcer, std::string why);
+
+inline constexpr const char* ROOM_NAME_FIXED =
+    "The room's name cannot be changed here. To rename the room, use Rename selected item in the Edit menu.";
 
 class RoomWizardDialog : public wxDialog {
 public:
@@ -38,6 +47,7 @@ public:
     wxTextCtrl* description = nullptr;
     wxChoice* direction = nullptr;  // entry 0 is "No connection"
     wxComboBox* other_room = nullptr;
+    gui::Announcer announcer{this};
 };
 
 }  // namespace quill::creator_ui::dialogs

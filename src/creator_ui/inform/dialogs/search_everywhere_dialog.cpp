@@ -7,10 +7,17 @@
 #include "creator_ui/inform/report_rows.h"
 #include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
+#include "gui/status_line.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
 namespace quill::creator_ui::dialogs {
+namespace {
+
+// Milliseconds from the move of the focus to the results to their count.
+constexpr int COUNT_AFTER_FOCUS = 400;
+
+}  // namespace
 
 SearchEverywhereDialog::SearchEverywhereDialog(wxWindow* parent, std::string source, LineJumpCallback jump_to_line)
     : wxDialog(parent, wxID_ANY, "Search project", wxDefaultPosition, wxSize(760, 520)),
@@ -39,11 +46,10 @@ SearchEverywhereDialog::SearchEverywhereDialog(wxWindow* parent, std::string sou
     platform::set_accessible_name(results, "Search results");
     layout->Add(results, 1, wxEXPAND | wxALL, 8);
 
-    status = new wxStaticText(panel, wxID_ANY, SEARCH_HINT);
+    // Every result of a search is announced: the focus stays in the field
+    // after a refused or empty one, and a count must be heard too.
+    status = new gui::StatusLine(panel, SEARCH_HINT);
     platform::set_accessible_name(status, "Search status");
-    // A changed label is not announced by itself, and the focus stays in the
-    // field after a refused or empty search: the author must hear it.
-    platform::mark_as_status_line(status);
     layout->Add(status, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     layout->Add(gui::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
@@ -57,16 +63,19 @@ SearchEverywhereDialog::SearchEverywhereDialog(wxWindow* parent, std::string sou
 
 void SearchEverywhereDialog::_search() {
     SearchStep step = search_rows(_source, utf8_text(query->GetValue()));
-    status->SetLabel(wx_text(step.status));
+    if (step.refused || step.results.empty()) status->SetLabel(wx_text(step.status));
     if (step.refused) return;
     _results = std::move(step.results);
     wxArrayString rows;
     for (const std::string& row : step.rows) rows.Add(wx_text(row));
     results->Set(rows);
-    if (!_results.empty()) {
-        results->SetSelection(0);
-        gui::safe_focus(results);
-    }
+    if (_results.empty()) return;
+    results->SetSelection(0);
+    // The count is told once the list has the focus and its first row has
+    // been read: told before, the move of the focus would cut it off.
+    status->show_quietly(wx_text(step.status));
+    gui::safe_focus(results);
+    gui::call_later(this, COUNT_AFTER_FOCUS, [this, told = wx_text(step.status)] { status->SetLabel(told); });
 }
 
 void SearchEverywhereDialog::_activate() {

@@ -11,6 +11,7 @@
 
 #include "creator_ui/common/callbacks.h"
 #include "creator_ui/inform/source_discovery.h"
+#include "gui/status_line.h"
 
 namespace quill::creator_ui::dialogs {
 
@@ -28,7 +29,8 @@ class SearchEverywhereDialog : public wxDialog {
     std::vector<SearchResult> _results;
     wxTextCtrl* query = nullptr;
     wxListBox* results = nullptr;
-    wxStaticText* status = nullptr;
+    // Announces what it is given; a count once the results have the focus.
+    gui::StatusLine* status = nullptr;
 };
 
 }  // namespace quill::creator_ui::dialogs

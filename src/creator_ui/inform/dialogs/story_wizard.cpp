@@ -6,6 +6,7 @@
 #include "gui/labelled_controls.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
+#include "platform/notebooks.h"
 
 namespace quill::creator_ui::dialogs {
 
@@ -27,6 +28,8 @@ wxPanel* named_page(wxNotebook* book, const char* name) {
 std::string chosen(const wxChoice* choice) { return utf8_text(choice->GetStringSelection()); }
 
 }  // namespace
+
+StoryWizardDialog::~StoryWizardDialog() { platform::before_notebook_goes(book); }
 
 StoryWizardDialog::StoryWizardDialog(wxWindow* parent, const std::string& title_text, const std::string& author_text)
     : wxDialog(parent, wxID_ANY, DIALOG_TITLE, wxDefaultPosition, wxSize(760, 760)) {

@@ -30,6 +30,7 @@ public:
     // title and author are the starting texts of the first two fields; the
     // "Story title" field has the focus once the form is shown.
     StoryWizardDialog(wxWindow* parent, const std::string& title = "", const std::string& author = "");
+    ~StoryWizardDialog() override;
 
     // The controls as they stand, texts untrimmed, ticked items in list
     // order; room_names left empty, so each template room keeps its name.

@@ -21,6 +21,8 @@
 #include <wx/weakref.h>
 
 #include "dialogs/expect_dialog.h"
+#include "gui/announcer.h"
+#include "platform/screen_reader.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -163,8 +165,8 @@ TEST(DevelopmentStudio, BuildHistoryRowsAndTheSelectedBuildsOutput) {
     EXPECT_EQ(studio.tabs->GetSelection(), 0);
     ASSERT_EQ(studio.build_records.size(), 2u);
     const std::vector<std::string> expected_rows = {
-        readable_stamp(studio.build_records[0].created) + ", Succeeded, 1 problem(s), Build completed.",
-        readable_stamp(studio.build_records[1].created) + ", Failed, 0 problem(s), Inform 7 was not found."};
+        readable_stamp(studio.build_records[0].created) + ", Succeeded, 1 problem, Build completed.",
+        readable_stamp(studio.build_records[1].created) + ", Failed, 0 problems, Inform 7 was not found."};
     EXPECT_EQ(rows(studio.builds), expected_rows);
     EXPECT_EQ(studio.builds->GetSelection(), wxNOT_FOUND);
     EXPECT_TRUE(studio.build_output->IsEmpty());
@@ -203,25 +205,25 @@ TEST(DevelopmentStudio, TestScriptsAreMadeEditedAndDeletedThroughTheStore) {
         const char* saved = nullptr;  // the test selected after its save
     } steps[] = {
         {"new", nullptr, typed(" Smoke ", "look\nnorth\n", " a first walk "), {}, {"Test script"}, {"Smoke.json"},
-         {"Smoke, 2 command(s)"}, "Smoke"},
+         {"Smoke, 2 commands"}, "Smoke"},
         {"edit with a new name", "Smoke", typed("Walk", "look\n"), {}, {"Test script"}, {"Walk.json"},
-         {"Walk, 1 command(s)"}, "Walk"},
+         {"Walk, 1 command"}, "Walk"},
         {"edit changing only the letter case", "Walk", typed("walk", "look\n\nnorth"), {}, {"Test script"},
-         {"Walk.json"}, {"walk, 2 command(s)"}, "walk"},
+         {"Walk.json"}, {"walk, 2 commands"}, "walk"},
         {"a second test", nullptr, typed("a b", "wait"), {}, {"Test script"}, {"Walk.json", "a-b.json"},
-         {"a b, 1 command(s)", "walk, 2 command(s)"}, "a b"},
+         {"a b, 1 command", "walk, 2 commands"}, "a b"},
         {"\"a b\" into \"a-b\"", "a b", typed("a-b", "wait\nwait"), {}, {"Test script"}, {"Walk.json", "a-b.json"},
-         {"a-b, 2 command(s)", "walk, 2 command(s)"}, "a-b"},
+         {"a-b, 2 commands", "walk, 2 commands"}, "a-b"},
         {"edit with the name cleared", "a-b", typed("   ", "jump"), {wxID_OK},
          {"Test script", "Could not save test: Enter a test name."}, {"Walk.json", "a-b.json"},
-         {"a-b, 2 command(s)", "walk, 2 command(s)"}},
+         {"a-b, 2 commands", "walk, 2 commands"}},
         {"blank and comment lines", nullptr, typed("Quiet", "\n  \n# a note\n   # another"), {}, {"Test script"},
-         {"Quiet.json", "Walk.json", "a-b.json"}, {"a-b, 2 command(s)", "Quiet, 0 command(s)", "walk, 2 command(s)"},
+         {"Quiet.json", "Walk.json", "a-b.json"}, {"a-b, 2 commands", "Quiet, 0 commands", "walk, 2 commands"},
          "Quiet"},
         {"delete answered No", "Quiet", nullptr, {wxID_NO}, {"Delete test: Delete test Quiet?"},
-         {"Quiet.json", "Walk.json", "a-b.json"}, {"a-b, 2 command(s)", "Quiet, 0 command(s)", "walk, 2 command(s)"}},
+         {"Quiet.json", "Walk.json", "a-b.json"}, {"a-b, 2 commands", "Quiet, 0 commands", "walk, 2 commands"}},
         {"delete answered Yes", "Quiet", nullptr, {wxID_YES}, {"Delete test: Delete test Quiet?"},
-         {"Walk.json", "a-b.json"}, {"a-b, 2 command(s)", "walk, 2 command(s)"}},
+         {"Walk.json", "a-b.json"}, {"a-b, 2 commands", "walk, 2 commands"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -295,36 +297,51 @@ TEST(DevelopmentStudio, EveryTestActionButNewNeedsASelectedTest) {
     EXPECT_EQ(answers.met, std::vector<std::string>{"No snapshot selected: Choose a snapshot first."});
 }
 
-TEST(DevelopmentStudio, RunTestEndsTheStudioAndTheRunStartsAfterItIsGone) {
+// The run is started from the open studio, which stays open: the run's
+// progress and result come back to its test page and are heard there, and
+// the run's build joins the history.
+TEST(DevelopmentStudio, RunTestStartsTheRunAndTheStudioStaysOpenToShowItsResult) {
     Project p;
     TestScript walk("Walk", {"look", "# note", "north"});
     p.store.save_test(walk);
     int runs = 0;
-    bool studio_gone = false;
+    bool studio_open = false;
     TestScript ran("none");
-    wxWeakRef<wxDialog> alive;
+    std::vector<std::string> spoken;
+    gui::SpokenAnnouncements speech([&](const std::string& text) { spoken.push_back(text); });
     {
+        DevelopmentStudioDialog* shown = nullptr;
         DevelopmentStudioDialog studio(nullptr, p.store, p.restore, [&](const TestScript& script) {
             ++runs;
-            studio_gone = !alive;
+            studio_open = shown && shown->IsModal();
             ran = script;
+            p.store.record_build(true, 0, "", "", "Test build: Walk.", std::nullopt, 0, std::nullopt);
+            shown->show_run_status("Running test: Walk...");
         });
-        alive = &studio;
+        shown = &studio;
         EXPECT_EQ(studio.replay_note->GetLabel(),
                   "Run Test builds the project, feeds commands at real input prompts, and captures the transcript.");
+        EXPECT_TRUE(studio.builds->IsEmpty());
+        bool open_after = false;
         const int result = run_modal(studio, [&] {
             select(studio.tests, 0);
             click(studio.run_button);
+            // The result comes later, while the studio is still open.
+            studio.show_run_status("Test Walk completed: 2 of 2 commands sent.");
+            open_after = studio.IsModal();
         });
-        EXPECT_EQ(result, wxID_OK);
-        EXPECT_EQ(runs, 0) << "queued, not called";
+        EXPECT_EQ(result, wxID_ABORT) << "nothing but Close ends it";
+        EXPECT_TRUE(open_after);
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(studio_open) << "called while the studio is shown";
+        EXPECT_EQ(ran.name, "Walk");
+        EXPECT_EQ(ran.commands, walk.commands);
+        EXPECT_EQ(studio.run_status->GetLabel().utf8_string(), "Test Walk completed: 2 of 2 commands sent.");
+        EXPECT_EQ(studio.builds->GetCount(), 1u) << "the run's build is listed";
+        if (!platform::screen_reader_running())
+            EXPECT_EQ(spoken, (std::vector<std::string>{"Running test: Walk...",
+                                                        "Test Walk completed: 2 of 2 commands sent."}));
     }
-    ASSERT_TRUE(testing_support::pump_until([&] { return runs > 0; }));
-    testing_support::pump_once();
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(studio_gone);
-    EXPECT_EQ(ran.name, "Walk");
-    EXPECT_EQ(ran.commands, walk.commands);
 
     // Without a callback the studio says so and stays open.
     DevelopmentStudioDialog studio(nullptr, p.store, p.restore);
@@ -457,9 +474,9 @@ TEST(DevelopmentStudio, CompareLatestTranscriptsShowsTheComparison) {
         {"identical", {"> look\nA hall.\n", "> look\nA hall.\n"}, {"Transcript comparison"}, "No differences.",
          "The transcripts are identical."},
         {"one replaced line, the two newest", {"> jump\n", "> look\nA hall.\n", "> look\nA storeroom.\n"},
-         {"Transcript comparison"}, "0 added, 0 removed, 1 changed line(s).", nullptr},
+         {"Transcript comparison"}, "0 added, 0 removed, 1 changed line.", nullptr},
         {"invalid UTF-8", {"> look\nA hall.\n", "> look\nA h\xff" "all.\n"}, {"Transcript comparison"},
-         "0 added, 0 removed, 1 changed line(s).", nullptr},
+         "0 added, 0 removed, 1 changed line.", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -145,6 +145,45 @@ TEST(DevelopmentStudioKeys, TheBuildOutputFollowsTheListsRealSelection) {
     EXPECT_FALSE(studio.build_output->IsEmpty());
 }
 
+// Ctrl+PageDown and Ctrl+PageUp turn the studio's pages from wherever the
+// focus is, the lists too (which would move to their last or first row), and
+// leave the focus on the tab, read by the page's name.
+TEST(DevelopmentStudioKeys, CtrlPageDownAndUpTurnThePagesFromTheLists) {
+    Store s;
+    for (int i = 0; i < 3; ++i)
+        s.store.record_build(true, 0, "Compiled.\n", "", "Build completed.", std::nullopt, 0, std::nullopt);
+    DevelopmentStudioDialog studio(nullptr, s.store, [](const fs::path&) {});
+    std::vector<int> pages;
+    int builds_row = -2;
+    bool on_tab = false;
+    const auto press_then = [](int key, std::function<bool()> until, std::function<void()> then) {
+        wxUIActionSimulator().Char(key, wxMOD_CONTROL);
+        when_ready(std::move(until), std::move(then));
+    };
+    when_ready([&] { return studio.IsModal() && studio.IsActive() && holds_focus(studio.builds); }, [&] {
+        studio.builds->SetSelection(0);
+        press_then(WXK_PAGEDOWN, [&] { return studio.tabs->GetSelection() == 1; }, [&] {
+            pages.push_back(studio.tabs->GetSelection());
+            builds_row = studio.builds->GetSelection();
+            on_tab = holds_focus(studio.tabs);
+            studio.tests->SetFocus();
+            when_ready([&] { return holds_focus(studio.tests); }, [&] {
+                press_then(WXK_PAGEDOWN, [&] { return studio.tabs->GetSelection() == 2; }, [&] {
+                    pages.push_back(studio.tabs->GetSelection());
+                    press_then(WXK_PAGEUP, [&] { return studio.tabs->GetSelection() == 1; }, [&] {
+                        pages.push_back(studio.tabs->GetSelection());
+                        studio.EndModal(wxID_ABORT);
+                    });
+                });
+            });
+        });
+    });
+    studio.ShowModal();
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(builds_row, 0) << "the list kept its row";
+    EXPECT_TRUE(on_tab);
+}
+
 // The questions before deleting a test and restoring a snapshot are native
 // boxes on screen, answered by Enter.
 TEST(DevelopmentStudioKeys, EnterAnswersYesToTheDeleteAndRestoreQuestions) {

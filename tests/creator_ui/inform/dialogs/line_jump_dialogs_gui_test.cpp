@@ -19,6 +19,8 @@
 #include "creator_ui/inform/dialogs/world_browser_dialog.h"
 #include "creator_ui/inform/report_rows.h"
 #include "dialogs/expect_dialog.h"
+#include "gui/announcer.h"
+#include "platform/screen_reader.h"
 #include "platform/process.h"
 #include "support/event_loop.h"
 #include "support/focus.h"
@@ -80,12 +82,15 @@ std::vector<BuildProblem> compile_broken(std::string& raw) {
 TEST(BuildResultsDialog, TheRealCompilersProblemsLeadToTheirLines) {
     if (!fs::exists("/usr/bin/inform6")) GTEST_SKIP() << "inform6 is not installed";
     std::string raw;
-    const std::vector<BuildProblem> problems = compile_broken(raw);
-    ASSERT_GE(problems.size(), 2u) << raw;
-    ASSERT_EQ(problems.back().line, 0) << "the compiler's closing count names no line";
+    std::vector<BuildProblem> problems = compile_broken(raw);
+    ASSERT_EQ(problems.size(), 1u) << "the compiler's closing count is no problem: " << raw;
+    // A problem that names no line, as a failed step does.
+    problems.push_back({"error", "Compilation failed", 0, ""});
 
-    // Enter on the row without a line does nothing; Escape closes.
+    // Enter on the row without a line says so and keeps the dialog; Escape closes.
     {
+        std::vector<std::string> spoken;
+        gui::SpokenAnnouncements speech([&](const std::string& text) { spoken.push_back(text); });
         Jumps jumps;
         BuildResultsDialog dialog(nullptr, problems, "\n\n" + raw + "  \n", jumps.callback());
         jumps.dialog = &dialog;
@@ -111,6 +116,8 @@ TEST(BuildResultsDialog, TheRealCompilersProblemsLeadToTheirLines) {
         EXPECT_EQ(dialog.ShowModal(), wxID_CLOSE);
         EXPECT_TRUE(still_open);
         EXPECT_TRUE(jumps.lines.empty());
+        if (!platform::screen_reader_running())
+            EXPECT_EQ(spoken, std::vector<std::string>{NO_LINE_TEXT}) << "told once, where no screen reader runs";
     }
     // Enter on row 0 jumps to the compiler's line once and ends with OK.
     {
@@ -226,6 +233,8 @@ const char* const STORY =
     "The pot is a container in the Kitchen.\n";
 
 TEST(SearchEverywhereDialog, EnterSearchesARefusalKeepsTheRowsAndEnterOnAHitJumps) {
+    std::vector<std::string> spoken;
+    gui::SpokenAnnouncements speech([&](const std::string& text) { spoken.push_back(text); });
     Jumps jumps;
     SearchEverywhereDialog dialog(nullptr, STORY, jumps.callback());
     jumps.dialog = &dialog;
@@ -239,7 +248,9 @@ TEST(SearchEverywhereDialog, EnterSearchesARefusalKeepsTheRowsAndEnterOnAHitJump
                    [&] {
                        press(WXK_RETURN);
                        // A hit moves the focus to the list with row 0 selected.
+                       // The count is heard once the list has the focus.
                        once_focused(&dialog, dialog.results, [&] {
+                         when_ready([&] { return !spoken.empty() || platform::screen_reader_running(); }, [&] {
                            open_after_enter = dialog.IsModal();
                            after_search = dialog.status->GetLabel().utf8_string();
                            dialog.query->ChangeValue("   ");
@@ -254,6 +265,7 @@ TEST(SearchEverywhereDialog, EnterSearchesARefusalKeepsTheRowsAndEnterOnAHitJump
                                               once_focused(&dialog, dialog.results, [] { press(WXK_RETURN); });
                                           });
                            });
+                         });
                        });
                    });
     });
@@ -261,6 +273,8 @@ TEST(SearchEverywhereDialog, EnterSearchesARefusalKeepsTheRowsAndEnterOnAHitJump
     EXPECT_TRUE(open_after_enter);
     EXPECT_EQ(after_search, "2 matches found.");
     EXPECT_EQ(after_refusal, "Enter something to search for.");
+    if (!platform::screen_reader_running())
+        EXPECT_EQ(spoken, (std::vector<std::string>{"2 matches found.", "Enter something to search for."}));
     EXPECT_EQ(rows_after_refusal, 2u);
     EXPECT_EQ(jumps.lines, std::vector<int>{2});
     EXPECT_TRUE(jumps.all_while_shown);

@@ -129,7 +129,7 @@ TEST(ManagedLogicDialogState, AnEditedEventFillsTheFormAndComesBackAsGiven) {
     ManagedLogicDialog dialog(nullptr, VARIABLES, ROOMS, OBJECTS, PEOPLE, SCENES, LAMP);
     EXPECT_EQ(dialog.template_choice->GetStringSelection(), "Blank event") << "not applied";
     EXPECT_EQ(rows(dialog.condition_list),
-              (std::vector<std::string>{"and Lamp power is less than 5", "or Score is at least 3",
+              (std::vector<std::string>{"Lamp power is less than 5", "or Score is at least 3",
                                         "and Key found is true"}));
     EXPECT_EQ(rows(dialog.action_list), (std::vector<std::string>{"Say message, a", "Decrease variable, Lamp power, 1",
                                                                   "Move player to room, Cellar"}));
@@ -200,7 +200,7 @@ TEST(ManagedLogicDialogTemplates, QuestCompletionNeedsAQuestAndSaysSo) {
     ManagedLogicDialog with(nullptr, VARIABLES, ROOMS, OBJECTS, PEOPLE, SCENES, std::nullopt, {"Find the lamp"});
     with.template_choice->SetStringSelection("Quest completion");
     press(with, &ManagedLogicDialog::_apply_template);
-    EXPECT_EQ(rows(with.condition_list), std::vector<std::string>{"and Find the lamp status equals 1"});
+    EXPECT_EQ(rows(with.condition_list), std::vector<std::string>{"Find the lamp status equals 1"});
 }
 
 // What a nested dialog was opened with.
@@ -225,18 +225,18 @@ TEST(ManagedLogicDialogNested, ConditionsAddAndEditOnOkOnlyWithTheFirstFlag) {
         int selected_after;
     } cases[] = {
         {"add, OK", 1, &ManagedLogicDialog::_add_condition, wxID_OK, true, true,
-         {"and Lamp power is less than 5", "or Score is at least 3", "and Key found is true", "or Score equals 9"},
+         {"Lamp power is less than 5", "or Score is at least 3", "and Key found is true", "or Score equals 9"},
          wxNOT_FOUND},
         {"add, Cancel", 1, &ManagedLogicDialog::_add_condition, wxID_CANCEL, true, true,
-         {"and Lamp power is less than 5", "or Score is at least 3", "and Key found is true"}, 1},
+         {"Lamp power is less than 5", "or Score is at least 3", "and Key found is true"}, 1},
         {"edit row 0, OK", 0, &ManagedLogicDialog::_edit_condition, wxID_OK, true, false,
-         {"or Score equals 9", "or Score is at least 3", "and Key found is true"}, 0},
+         {"Score equals 9", "or Score is at least 3", "and Key found is true"}, 0},
         {"edit row 2, OK", 2, &ManagedLogicDialog::_edit_condition, wxID_OK, true, true,
-         {"and Lamp power is less than 5", "or Score is at least 3", "or Score equals 9"}, 2},
+         {"Lamp power is less than 5", "or Score is at least 3", "or Score equals 9"}, 2},
         {"edit row 2, Cancel", 2, &ManagedLogicDialog::_edit_condition, wxID_CANCEL, true, true,
-         {"and Lamp power is less than 5", "or Score is at least 3", "and Key found is true"}, 2},
+         {"Lamp power is less than 5", "or Score is at least 3", "and Key found is true"}, 2},
         {"edit without a selection", wxNOT_FOUND, &ManagedLogicDialog::_edit_condition, wxID_OK, false, false,
-         {"and Lamp power is less than 5", "or Score is at least 3", "and Key found is true"}, wxNOT_FOUND},
+         {"Lamp power is less than 5", "or Score is at least 3", "and Key found is true"}, wxNOT_FOUND},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,7 +393,7 @@ TEST(ManagedLogicDialogLists, RemoveAndMoveKeepTheTablesSelection) {
     dialog.condition_list->SetSelection(0);
     press(dialog, &ManagedLogicDialog::_remove_condition);
     EXPECT_EQ(rows(dialog.condition_list),
-              (std::vector<std::string>{"or Score is at least 3", "and Key found is true"}));
+              (std::vector<std::string>{"Score is at least 3", "and Key found is true"}));
     EXPECT_EQ(dialog.condition_list->GetSelection(), wxNOT_FOUND);
     press(dialog, &ManagedLogicDialog::_remove_condition);
     EXPECT_EQ(dialog.conditions.size(), 2u) << "nothing selected, nothing removed";
