@@ -69,7 +69,10 @@ std::string GameSession::_last_passage() const {
 }
 
 bool GameSession::_refused_while_key_wanted() {
-    if (!char_mode()) return false;
+    // The adapter's mode runs ahead of what has reached this thread, and after
+    // a key it stays "char" until the game's next request is read: only a key
+    // wait this session has seen, with no key sent since, refuses a line.
+    if (!char_mode() || _input_mode != INPUT_MODE_CHAR) return false;
     _services.speech.speak(KEY_WANTED_FIRST, true);
     return true;
 }

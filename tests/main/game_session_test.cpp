@@ -1381,7 +1381,9 @@ TEST_F(Playing, ALineForAGameThatWaitsForOneKeyIsRefusedAloudAndNothingIsSent) {
     start_playing();
     auto& game = engines.last();
     write_file(save / "earlier.sav", "saved");
+    // The game asks for one key, as its adapter tells.
     game.input_mode = INPUT_MODE_CHAR;
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_CHAR); });
     // Save, restore, undo and help by their shortcuts.
     for (const char* shortcut : {"s", "r", "z", "h"}) {
         SCOPED_TRACE(shortcut);
