@@ -75,11 +75,11 @@ def plain_speech(text):
 class Orca:
     """One running Orca and what it has said."""
 
-    def __init__(self):
+    def __init__(self, desktop_flag=True):
         self.server = SpeechServer()
         self.home = tempfile.mkdtemp(prefix="quill-orca-")
         self._screen_reader_before = screen_reader_enabled()
-        set_screen_reader_enabled(True)
+        set_screen_reader_enabled(desktop_flag)
         env = dict(os.environ)
         # A home of its own: Orca's default settings, nothing of the user's.
         env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
@@ -100,6 +100,9 @@ class Orca:
             said = self.said_since(0)
             self.close()
             raise RuntimeError(f"Orca did not start (it said {said!r})")
+        if not desktop_flag:
+            # As a screen reader started by hand leaves it, whatever Orca did of it.
+            set_screen_reader_enabled(False)
         self.start_seconds = time.time() - started
 
     def mark(self):
@@ -507,6 +510,84 @@ def scenario_story_title(session, orca, failures):
     expect_typing_replaces(session, window, "Story title", "text", "Dunes", f"{label}: the title", failures)
 
 
+def scenario_own_labels(session, orca, failures):
+    """The object wizard's check box after the radio group heard by its own text, never by the group's name."""
+    label = "Orca: object wizard's check box"
+    window = a11y.dialog(session, "Add an object", label, failures)
+    if window is None:
+        return
+    orca.expect(["Add an object", "Object name text"], 0, f"{label}: arrival", failures)
+    mark = orca.mark()
+    if not a11y.tab_to(session, "The object can be carried", label, failures):
+        return
+    orca.expect("The object can be carried check box", mark, label, failures)
+    expect_not_said(orca, mark, "Object type check box", label, failures)
+
+
+def scenario_missing_destination(session, orca, failures):
+    """A choice whose destination passage is gone: its destination list heard with the note that says so."""
+    label = "Orca: choice with a missing destination"
+    window = a11y.dialog(session, "Choice details", label, failures)
+    if window is None:
+        return
+    orca.expect(["Choice details", "Choice text"], 0, f"{label}: arrival", failures)
+    mark = orca.mark()
+    if not a11y.tab_to(session, "Single destination passage, " + MISSING_DESTINATION, label, failures):
+        return
+    orca.expect(f"Single destination passage {MISSING_DESTINATION} combo box", mark, label, failures)
+
+
+MISSING_DESTINATION = "The destination passage is missing. Choose a passage; until then it stays missing."
+
+
+def scenario_player_returns(session, orca, failures):
+    """In a game, the focus coming back from a menu and from a dialog reads the game screen and the focused
+    field, never a reply again; quitting to the home screen reads no reply either."""
+    label = "Orca: a game"
+    frame = a11y.main_frame(session, failures)
+    if frame is None:
+        return
+    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
+    if not a11y.open_first_recent_game(session, frame, label, failures):
+        return
+    orca.expect(OPENING, 0, f"{label}: the opening", failures, timeout=40)
+    mark = orca.press(session, *list("look"), "Return")
+    if not orca.expect(HALL, mark, f"{label}: the reply to 'look'", failures, timeout=40):
+        return
+    time.sleep(WHOLE_SECONDS)
+    replies = (OPENING, HALL, "Score:")
+    for keys, where in ((["alt+f"], "a menu"), (["ctrl+o"], "a dialog")):
+        session.keys(*keys)
+        if not a11y.wait_for(lambda: orca.mark() > mark, SAID_TIMEOUT):
+            failures.append(f"{label}: Orca said nothing of {where}")
+            return
+        time.sleep(WHOLE_SECONDS)
+        mark = orca.press(session, "Escape")
+        if orca.expect(["Game screen panel", "Input. text"], mark,
+                       f"{label}: Escape from {where}", failures):
+            time.sleep(WHOLE_SECONDS)
+            for reply in replies:
+                expect_not_said(orca, mark, reply, f"{label}: Escape from {where}", failures)
+    mark = orca.press(session, "ctrl+q")
+    if a11y.dialog(session, "Quit game", label, failures) is None:
+        return
+    mark = orca.press(session, "Return")
+    if orca.expect("Z-machine games push button", mark, f"{label}: quit to the home screen", failures):
+        time.sleep(WHOLE_SECONDS)
+        for reply in replies:
+            expect_not_said(orca, mark, reply, f"{label}: quit to the home screen", failures)
+
+
+def scenario_tads_screen_reader_by_hand(session, orca, failures):
+    """With Orca started by hand, the desktop's screen-reader flag off: Orca alone says a result."""
+    label = "Orca without the desktop's flag"
+    window = a11y.open_tads_window(session, label, failures, "Harbour")
+    if window is None:
+        return
+    orca.wait_for("Opened TADS 3 parser project", 0)
+    expect_not_spoken_by_the_program(session, "Opened TADS 3 parser project", label, failures)
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -519,14 +600,21 @@ SCENARIOS = [
     (scenario_filled_fields, None),
     (scenario_story_title, a11y.prepare_creator_dialog("story_wizard")),
     (scenario_tads_panes_and_menu, None),
+    (scenario_own_labels, a11y.prepare_creator_dialog("object_wizard")),
+    (scenario_missing_destination, a11y.prepare_creator_dialog("gamebook_choice_missing_destination")),
+    (scenario_player_returns, a11y.prepare_two_rooms),
+    (scenario_tads_screen_reader_by_hand, None),
 ]
+
+# Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
+WITHOUT_THE_DESKTOP_FLAG = {scenario_tads_screen_reader_by_hand}
 
 
 def run(scenario, prepare, binary, failures):
     """The scenario with an Orca of its own, started before the program."""
     started = time.time()
     try:
-        orca = Orca()
+        orca = Orca(desktop_flag=scenario not in WITHOUT_THE_DESKTOP_FLAG)
     except Exception as e:
         failures.append(f"{scenario.__name__}: {e}")
         return

@@ -452,6 +452,13 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
          choice->CentreOnScreen();
          return choice;
      }},
+    {"gamebook_choice_missing_destination",
+     [] {
+         using namespace quill::creator_ui::gamebook;
+         // Its destination deleted since: no passage is chosen in the list.
+         return new ChoiceDialog(nullptr, gamebook_fixture(),
+                                 GamebookChoice{.text = "Open the trapdoor", .target = "cellar"});
+     }},
     {"gamebook_random_choice",
      [] { return new quill::creator_ui::gamebook::RandomChoiceDialog(nullptr, gamebook_fixture()); }},
     {"gamebook_variable",
