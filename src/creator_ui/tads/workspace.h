@@ -206,6 +206,9 @@ public:
     virtual void show_source(const std::string& text, std::size_t insertion_point) = 0;
     // The status line's text; the panel is laid out again for its width.
     virtual void show_status(const std::string& text) = 0;
+    // The project's counts on the status line, shown without being told:
+    // they are read on request, not before every result.
+    virtual void show_summary(const std::string& text) { show_status(text); }
     // Selects the node at path of the latest show_explorer and makes it
     // visible: its ancestors expanded, scrolled into view.
     virtual void select_node(const TadsNodePath& path) = 0;
