@@ -266,11 +266,14 @@ def scenario_tads_result(session, orca, failures):
     if not a11y.tads_menu_entry(session, ["alt+a"], "Room...", label, failures):
         return
     room = a11y.dialog(session, "TADS room", label, failures)
-    if room is None or not type_into_field(session, room, "Pier", label, failures):
+    if room is None or not type_into_field(session, room, "Dock", label, failures):
         return
     # Enter in the name presses OK, as in every dialog.
     mark = orca.press(session, "Return")
-    orca.expect("Added room: Pier.", mark, label, failures, whole=True)
+    if orca.expect("Added room: Dock.", mark, label, failures, whole=True):
+        # The result alone: the project's counts are read only on request, not on opening either.
+        expect_said_once(orca, mark, "Added room: Dock.", label, failures)
+        expect_not_said(orca, 0, "room(s)", label, failures)
     if not session.gone("Room"):
         failures.append(f"{label}: Enter did not close the room dialog")
     # The explorer's rows are heard by their text.
@@ -588,6 +591,39 @@ def scenario_tads_screen_reader_by_hand(session, orca, failures):
     expect_not_spoken_by_the_program(session, "Opened TADS 3 parser project", label, failures)
 
 
+def prepare_tads_compiler_to_choose(session):
+    """The real TADS compiler, which the creator does not know of yet: it is chosen at the first build."""
+    shared = a11y.shared_tool("tads3")
+    if shared is None:
+        session.skipped = a11y.shared_tool_missing("tads3")
+        return
+    session.t3make = os.path.join(shared, "bin", "t3make")
+
+
+def scenario_tads_first_build(session, orca, failures):
+    """A new TADS project's first build, the compiler chosen for it by keys: the results heard by their title."""
+    label = "Orca: the first TADS build"
+    window = a11y.open_tads_window(session, label, failures, "Harbour")
+    if window is None:
+        return
+    orca.wait_for("Opened TADS 3 parser project", 0)
+    time.sleep(WHOLE_SECONDS)
+    session.keys("F8")
+    if a11y.dialog(session, "TADS compiler not found", label, failures) is None:
+        return
+    session.keys("alt+y")
+    chooser = "Locate the TADS 3 compiler (t3make)"
+    if a11y.dialog(session, chooser, label, failures) is None:
+        return
+    session.keys("ctrl+l")
+    session.type(session.t3make)
+    mark = orca.press(session, "Return")
+    if a11y.dialog(session, "TADS build succeeded", label, failures) is None:
+        return
+    orca.expect("TADS build succeeded", mark, label, failures, timeout=60)
+    session.keys("Escape")
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -604,6 +640,7 @@ SCENARIOS = [
     (scenario_missing_destination, a11y.prepare_creator_dialog("gamebook_choice_missing_destination")),
     (scenario_player_returns, a11y.prepare_two_rooms),
     (scenario_tads_screen_reader_by_hand, None),
+    (scenario_tads_first_build, prepare_tads_compiler_to_choose),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.

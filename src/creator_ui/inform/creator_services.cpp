@@ -18,6 +18,7 @@
 #include "gui/command_menus.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
+#include "gui/status_line.h"
 #include "gui/wx_text.h"
 
 namespace quill::creator_ui {
@@ -128,6 +129,14 @@ std::string WindowCreatorShell::source_text() const { return utf8_text(_window.e
 void WindowCreatorShell::_insert_generated(const std::string& full_source) { _window._insert_generated(full_source); }
 
 void WindowCreatorShell::set_status(const std::string& text) { _window.creator_status->SetLabel(wx_text(text)); }
+
+void WindowCreatorShell::show_status_quietly(const std::string& text) {
+    if (auto* line = dynamic_cast<gui::StatusLine*>(_window.creator_status)) {
+        line->show_quietly(wx_text(text));
+        return;
+    }
+    set_status(text);
+}
 
 void WindowCreatorShell::_restore_explorer_focus() { _window._restore_explorer_focus(); }
 
