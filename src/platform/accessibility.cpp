@@ -26,7 +26,9 @@ void name_widget(GtkWidget* widget, const char* name) {
 
 // The widget that takes the focus inside wx's outer widget.
 void name_inner(GtkWidget* widget, const char* name, int depth) {
-    if (!widget || depth > 3) return;
+    // A group's frame holds its buttons in a box that takes no focus: named
+    // too, the group was heard twice ("Story type panel. Story type panel.").
+    if (!widget || depth > 3 || GTK_IS_FRAME(widget)) return;
     GtkWidget* inner = nullptr;
     if (GTK_IS_SCROLLED_WINDOW(widget) || GTK_IS_BIN(widget)) {
         inner = gtk_bin_get_child(GTK_BIN(widget));
@@ -313,6 +315,18 @@ void names_no_control(wxWindow* label) {
     if (!widget || !GTK_IS_LABEL(widget)) return;
     g_object_set_data(G_OBJECT(widget), NAMES_NO_CONTROL, GINT_TO_POINTER(1));
     gtk_label_set_mnemonic_widget(GTK_LABEL(widget), nullptr);
+}
+
+void set_describes(wxWindow* help, wxWindow* control) {
+    if (!help || !control) return;
+    names_no_control(help);
+    auto* help_widget = static_cast<GtkWidget*>(help->GetHandle());
+    auto* control_widget = static_cast<GtkWidget*>(control->GetHandle());
+    AtkObject* help_object = help_widget ? gtk_widget_get_accessible(help_widget) : nullptr;
+    AtkObject* control_object = control_widget ? gtk_widget_get_accessible(control_widget) : nullptr;
+    // The control's own side stays as it is: its description is what it says.
+    if (help_object && control_object)
+        atk_object_add_relationship(help_object, ATK_RELATION_DESCRIPTION_FOR, control_object);
 }
 
 void set_accessible_description(wxWindow* control, const std::string& description) {

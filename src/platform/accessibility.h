@@ -37,6 +37,12 @@ void set_labelled_by(wxWindow* control, const std::vector<wxWindow*>& labels);
 // label to a button or check box, which carries its own text.
 void names_no_control(wxWindow* label);
 
+// Ties a help line shown beside a control to it as the text that describes
+// it, and to no control as a label: a screen reader reads a window's loose
+// texts out with the window each time the window comes back, a help line
+// among them.
+void set_describes(wxWindow* help, wxWindow* control);
+
 // Gives the control an accessible description: the help text a screen reader
 // reads after the control's name and role.
 void set_accessible_description(wxWindow* control, const std::string& description);

@@ -290,8 +290,16 @@ def scenario_gamebook_result(session, orca, failures):
         return
     # A help text is never heard by an internal name.
     expect_not_said(orca, 0, "instructions", label, failures)
+    # Each group heard by its name once.
+    expect_said_once(orca, 0, "Story type panel", label, failures)
+    # The passage list's help heard with the window's first arrival.
+    orca.expect("Applications or Shift+F10: edit, delete, or make the selected passage the beginning", 0, label,
+                failures)
     label = "Orca: Add passage in the gamebook creator"
-    add_and_hear(session, orca, "ctrl+shift+p", "Passage details", "Cave", "Added passage", label, failures)
+    mark = add_and_hear(session, orca, "ctrl+shift+p", "Passage details", "Cave", "Added passage", label, failures)
+    if mark is not None:
+        # Back from the dialog: the row and the result, not the help again.
+        expect_not_said(orca, mark, "Applications or Shift+F10", f"{label}: back in the window", failures)
 
 
 def type_into_field(session, window, text, label, failures):

@@ -57,6 +57,7 @@ void field_label(wxWindow* parent, wxSizer* sizer, const std::string& name) {
 wxStaticText* help_text(wxWindow* parent, wxSizer* sizer, const std::string& text, wxWindow* helped) {
     auto* help = new wxStaticText(parent, wxID_ANY, wx_text(text));
     platform::set_accessible_description(helped, text);
+    platform::names_no_control(help);
     help->SetMinSize(wxSize(1, -1));
     sizer->Add(help, 0, wxEXPAND | wxALL, 6);
     return help;
@@ -218,6 +219,15 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
     _refresh();
     Bind(wxEVT_CLOSE_WINDOW, &GamebookWindow::_close, this);
     Bind(wxEVT_CHAR_HOOK, &GamebookWindow::_shortcut, this);
+    // The help lines are heard with the window once, as its loose texts: on
+    // every return from a dialog they came again before the row and the
+    // result. Once the window has been left, each is tied to its list.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() || _help_told) return;
+        _help_told = true;
+        for (const auto& [help, helped] : _help_lines) platform::set_describes(help, helped);
+    });
     Show();
     _return_focus(passages);
 }
@@ -357,6 +367,7 @@ void GamebookWindow::_ui() {
     root->Add(status, 0, wxEXPAND | wxALL, 8);
     panel->SetSizer(root);
     wrap_on_resize(panel, {{passage_help, wx_text(passage_help_text)}, {choice_help, wx_text(choice_help_text)}});
+    _help_lines = {{passage_help, passages}, {choice_help, choices}};
 }
 
 void GamebookWindow::_return_focus(wxWindow* control) { gui::safe_focus(control, 120); }
