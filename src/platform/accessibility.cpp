@@ -21,7 +21,13 @@ namespace {
 
 void name_widget(GtkWidget* widget, const char* name) {
     if (!widget) return;
-    if (AtkObject* acc = gtk_widget_get_accessible(widget)) atk_object_set_name(acc, name);
+    AtkObject* acc = gtk_widget_get_accessible(widget);
+    if (!acc) return;
+    // The same name again is no change: told as one, a screen reader reads
+    // the focused control's name out again.
+    const char* current = atk_object_get_name(acc);
+    if (current && std::string_view(current) == name) return;
+    atk_object_set_name(acc, name);
 }
 
 // The widget that takes the focus inside wx's outer widget.

@@ -182,13 +182,17 @@ def one_line(text):
 def crossed_labels(window):
     """Every control read by a label that is not its own, as a screen reader reads it: by its labelled-by
     relation, before its name. A control's own label is a showing label beside it (its parent holds the
-    control); a control that carries its own text has none; and the labels read say all its name says."""
+    control); a control that carries its own text has none; and the labels read say all its name says.
+    A panel named for its role is heard with the role twice."""
     problems = []
     for obj, _ in walk(window):
         try:
             role = obj.getRoleName()
             if role in ("label", "notification", "table cell") or not obj.getState().contains(pyatspi.STATE_SHOWING):
                 continue
+            # A screen reader says the role after the name.
+            if role in ("panel", "filler") and one_line(obj.name).lower().endswith(" panel"):
+                problems.append(f"{role} {one_line(obj.name)!r} heard as '{one_line(obj.name)} panel'")
             targets = labelled_by(obj)
             if not targets:
                 continue
@@ -389,7 +393,7 @@ def check_window(window, label, failures, session=None):
     if problems:
         failures.append(f"{label}: focusable objects without a name: {', '.join(problems)}\n{describe_tree(window)}")
     elif crossed:
-        failures.append(f"{label}: controls read by a label not their own:\n  " + "\n  ".join(crossed))
+        failures.append(f"{label}: controls heard wrong:\n  " + "\n  ".join(crossed))
     else:
         print(f"ok: {label}")
     if session is not None:
@@ -642,7 +646,7 @@ def scenario_text_entry(session, failures):
     entry = dialog(session, title, "text entry", failures)
     if entry is None:
         return
-    if find(entry, title + " panel") is None:
+    if find(entry, title + " contents") is None:
         failures.append(f"text entry: no panel named {title + ' panel'!r}\n{describe_tree(entry)}")
     expect_focus(entry, prompt, "text entry", failures, roles=("text",))
     check_window(entry, "text entry", failures, session)
@@ -705,9 +709,9 @@ def editable(obj):
         return None
 
 
-def write_recent_games(session, story):
+def write_recent_games(session, story, story_format="zcode"):
     os.makedirs(session.save_directory, exist_ok=True)
-    games = [{"path": story, "title": os.path.splitext(os.path.basename(story))[0], "format": "zcode",
+    games = [{"path": story, "title": os.path.splitext(os.path.basename(story))[0], "format": story_format,
               "last_opened": "2026-03-05T14:07:09+00:00"}]
     with open(os.path.join(session.save_directory, "recent_games.json"), "w", encoding="utf-8") as f:
         json.dump({"version": 1, "games": games}, f)
@@ -1045,7 +1049,7 @@ def scenario_search_and_history(session, failures):
     search = dialog(session, "Search transcript", f"{label}: search dialog", failures)
     if search is None:
         return
-    if find(search, "Search transcript panel") is None:
+    if find(search, "Search transcript contents") is None:
         failures.append(f"{label}: no panel named 'Search transcript panel'\n{describe_tree(search)}")
     for name in ("Match all words in any order", "Match capital letters exactly", "Search commands",
                  "Search game output"):

@@ -189,8 +189,9 @@ class Orca:
 
 
 def scenario_creator_result(session, orca, failures):
-    """The player's home screen, the creator opened from it, a new Inform project, the explorer's item menu
-    and Add Room by keys: Orca says each window and the focused control, and the result of the command."""
+    """The player's home screen, the creator opened from it, a new Inform project, the explorer's item menu,
+    Story Health and Add Room by keys: Orca says each window and the focused control, and the result of the
+    command."""
     label = "Orca: home screen"
     frame = a11y.main_frame(session, failures)
     if frame is None:
@@ -248,6 +249,16 @@ def scenario_creator_result(session, orca, failures):
     orca.expect(["World map", "Room connections", "table"], mark, label, failures)
     session.keys("Escape")
     if not session.gone("World map") or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
+    label = "Orca: Story Health"
+    mark = orca.press(session, "ctrl+F8")
+    if a11y.dialog(session, "Story Health", label, failures) is None:
+        return
+    # Its title, then its first finding whole, not its severity alone.
+    orca.expect(["Story Health", "Notice", "No Inform test command was discovered."], mark, label, failures,
+                whole=True)
+    session.keys("Escape")
+    if not session.gone("Story Health") or not a11y.expect_focus(window, "Project explorer", label, failures):
         return
     label = "Orca: Add Room in the Inform creator"
     mark = add_and_hear(session, orca, "ctrl+shift+r", "Add a room", "Kitchen", "Added room", label, failures)
@@ -632,6 +643,33 @@ def scenario_tads_first_build(session, orca, failures):
     session.keys("Escape")
 
 
+def prepare_glulx_game(session):
+    """The Glulx test game, first among the recent games."""
+    engine = os.path.join(os.path.dirname(session.binary), "engines", "remglk-glulxe")
+    if not os.path.exists(engine):
+        session.skipped = f"{engine} is not built"
+        return
+    story = os.path.join(session.home, "glk_checks.ulx")
+    shutil.copyfile(os.path.join(a11y.FIXTURES, "glulx", "glk_checks.ulx"), story)
+    a11y.write_recent_games(session, story, "glulx")
+
+
+def scenario_glulx_replies(session, orca, failures):
+    """A Glulx game: its reply heard with nothing of the game being busy before it."""
+    label = "Orca: a Glulx game"
+    frame = a11y.main_frame(session, failures)
+    if frame is None:
+        return
+    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
+    if not a11y.open_first_recent_game(session, frame, label, failures):
+        return
+    orca.expect("Welcome to the checks.", 0, f"{label}: the opening", failures, timeout=40)
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, *list("look"), "Return")
+    if orca.expect("A bare hall.", mark, f"{label}: the reply to 'look'", failures, timeout=40, whole=True):
+        expect_not_said(orca, mark, "busy", label, failures)
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -649,6 +687,7 @@ SCENARIOS = [
     (scenario_player_returns, a11y.prepare_two_rooms),
     (scenario_tads_screen_reader_by_hand, None),
     (scenario_tads_first_build, prepare_tads_compiler_to_choose),
+    (scenario_glulx_replies, prepare_glulx_game),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.

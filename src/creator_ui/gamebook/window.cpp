@@ -226,7 +226,8 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
         event.Skip();
         if (event.GetActive() || _help_told) return;
         _help_told = true;
-        for (const auto& [help, helped] : _help_lines) platform::set_describes(help, helped);
+        for (const auto& [help, helped] : _help_lines)
+            if (help && helped) platform::set_describes(help.get(), helped.get());
     });
     Show();
     _return_focus(passages);
@@ -263,7 +264,9 @@ const std::vector<GamebookCommandRow>& GamebookWindow::command_table() {
         {.id = "edit_passage", .menu = "&Edit", .label = "Edit selected passage...", .accelerator = "Ctrl+E",
          .key = ctrl_key('E'), .popup = PASSAGE_LIST, .popup_place = 2, .popup_label = "Edit passage...",
          .stock = StockItem::EDIT, .run = [](W& w) { w.edit_passage(); }},
-        {.id = "delete_passage", .menu = "&Edit", .label = "Delete selected passage", .popup = PASSAGE_LIST,
+        // Delete in the passage list, as in the creators' other lists.
+        {.id = "delete_passage", .menu = "&Edit", .label = "Delete selected passage",
+         .key = {gui::KEY_DELETE, Modifier::UP, Modifier::UP, Modifier::UP, PASSAGE_LIST}, .popup = PASSAGE_LIST,
          .popup_place = 5, .popup_label = "Delete passage...", .stock = StockItem::DELETE,
          .run = [](W& w) { w.delete_passage(); }},
         {.id = "make_start", .menu = "&Edit", .label = "Make selected passage the beginning", .popup = PASSAGE_LIST,

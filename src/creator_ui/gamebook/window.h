@@ -81,7 +81,7 @@ public:
     // Whether the lists' help has been heard: the window has been left once.
     bool _help_told = false;
     // Each help line and the list it helps with.
-    std::vector<std::pair<wxWindow*, wxWindow*>> _help_lines;
+    std::vector<std::pair<wxWeakRef<wxWindow>, wxWeakRef<wxWindow>>> _help_lines;
 
     using GamebookEditor::current;
     // The typed title and text into the current passage (GamebookEditor::commit).
