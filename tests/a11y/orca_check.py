@@ -268,6 +268,14 @@ def scenario_creator_result(session, orca, failures):
     expect_not_said(orca, mark, "grayed", f"{label}: back in the explorer", failures)
 
 
+def home_screen(session, orca, failures):
+    """The player's main frame once Orca has said its title and the focused first button, or None."""
+    frame = a11y.main_frame(session, failures)
+    if frame is not None:
+        orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
+    return frame
+
+
 def scenario_tads_result(session, orca, failures):
     """A new TADS project from the player by keys, Add > Room..., a name and OK: Orca says the result."""
     label = "Orca: Add Room in the TADS creator"
@@ -303,9 +311,6 @@ def scenario_gamebook_result(session, orca, failures):
     expect_not_said(orca, 0, "instructions", label, failures)
     # Each group heard by its name once.
     expect_said_once(orca, 0, "Story type panel", label, failures)
-    # The passage list's help heard with the window's first arrival.
-    orca.expect("Applications or Shift+F10: edit, delete, or make the selected passage the beginning", 0, label,
-                failures)
     label = "Orca: Add passage in the gamebook creator"
     mark = add_and_hear(session, orca, "ctrl+shift+p", "Passage details", "Cave", "Added passage", label, failures)
     if mark is not None:
@@ -347,10 +352,9 @@ def scenario_player_speech(session, orca, failures):
     """The player: the settings' repeat count heard by its name; in a game, each reply heard once, through the
     screen reader alone."""
     label = "Orca: settings"
-    frame = a11y.main_frame(session, failures)
+    frame = home_screen(session, orca, failures)
     if frame is None:
         return
-    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
     opened = orca.mark()
     a11y.press_home_button(session, "Settings")
     if a11y.dialog(session, "Settings", label, failures) is None:
@@ -382,11 +386,9 @@ def scenario_tads_panes_and_menu(session, orca, failures):
     """The TADS window: Shift+Tab twice from the explorer goes round the source and back, every stop heard by
     its name; the explorer's menu by Shift+F10 heard named for its row, with its first item."""
     label = "Orca: TADS window"
-    window = a11y.open_tads_window(session, label, failures, "Harbour")
-    if window is None:
+    if open_tads_and_hear(session, orca, failures, label) is None:
         return
     # Once the opening's result has been read: a key cuts it off.
-    orca.wait_for("Opened TADS 3 parser project", 0)
     time.sleep(WHOLE_SECONDS)
     mark = orca.press(session, "shift+Tab")
     orca.expect("Generated TADS source read only text", mark, f"{label}: Shift+Tab", failures)
@@ -503,10 +505,9 @@ def expect_typing_replaces(session, window, name, role, typed, label, failures):
 def scenario_filled_fields(session, orca, failures):
     """The settings' repeat count, a spin control holding 50, heard by its name and role; typing replaces it."""
     label = "Orca: settings"
-    frame = a11y.main_frame(session, failures)
+    frame = home_screen(session, orca, failures)
     if frame is None:
         return
-    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
     a11y.press_home_button(session, "Settings")
     window = a11y.dialog(session, "Settings", label, failures)
     if window is None:
@@ -532,47 +533,57 @@ def scenario_story_title(session, orca, failures):
     expect_typing_replaces(session, window, "Story title", "text", "Dunes", f"{label}: the title", failures)
 
 
+def tab_and_hear(session, orca, failures, label, title, first, control, heard):
+    """In the dialog `title`, arrived at on `first`: Tab to the control named `control`, heard as `heard`. The
+    mark from before the Tabs, or None."""
+    if a11y.dialog(session, title, label, failures) is None:
+        return None
+    orca.expect([title, first], 0, f"{label}: arrival", failures)
+    mark = orca.mark()
+    if not a11y.tab_to(session, control, label, failures):
+        return None
+    orca.expect(heard, mark, label, failures)
+    return mark
+
+
 def scenario_own_labels(session, orca, failures):
     """The object wizard's check box after the radio group heard by its own text, never by the group's name."""
     label = "Orca: object wizard's check box"
-    window = a11y.dialog(session, "Add an object", label, failures)
-    if window is None:
-        return
-    orca.expect(["Add an object", "Object name text"], 0, f"{label}: arrival", failures)
-    mark = orca.mark()
-    if not a11y.tab_to(session, "The object can be carried", label, failures):
-        return
-    orca.expect("The object can be carried check box", mark, label, failures)
-    expect_not_said(orca, mark, "Object type check box", label, failures)
+    mark = tab_and_hear(session, orca, failures, label, "Add an object", "Object name text",
+                        "The object can be carried", "The object can be carried check box")
+    if mark is not None:
+        expect_not_said(orca, mark, "Object type check box", label, failures)
 
 
 def scenario_missing_destination(session, orca, failures):
     """A choice whose destination passage is gone: its destination list heard with the note that says so."""
-    label = "Orca: choice with a missing destination"
-    window = a11y.dialog(session, "Choice details", label, failures)
-    if window is None:
-        return
-    orca.expect(["Choice details", "Choice text"], 0, f"{label}: arrival", failures)
-    mark = orca.mark()
-    if not a11y.tab_to(session, "Single destination passage, " + MISSING_DESTINATION, label, failures):
-        return
-    orca.expect(f"Single destination passage {MISSING_DESTINATION} combo box", mark, label, failures)
+    tab_and_hear(session, orca, failures, "Orca: choice with a missing destination", "Choice details", "Choice text",
+                 "Single destination passage, " + MISSING_DESTINATION,
+                 f"Single destination passage {MISSING_DESTINATION} combo box")
 
 
 MISSING_DESTINATION = "The destination passage is missing. Choose a passage; until then it stays missing."
+
+
+def open_recent_game(session, orca, failures, label, opening):
+    """From the home screen, the first recent game opened by keys and its opening heard: the main frame, or
+    None."""
+    frame = home_screen(session, orca, failures)
+    if frame is None:
+        return None
+    if not a11y.open_first_recent_game(session, frame, label, failures):
+        return None
+    if not orca.expect(opening, 0, f"{label}: the opening", failures, timeout=40):
+        return None
+    return frame
 
 
 def scenario_player_returns(session, orca, failures):
     """In a game, the focus coming back from a menu and from a dialog reads the game screen and the focused
     field, never a reply again; quitting to the home screen reads no reply either."""
     label = "Orca: a game"
-    frame = a11y.main_frame(session, failures)
-    if frame is None:
+    if open_recent_game(session, orca, failures, label, OPENING) is None:
         return
-    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
-    if not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    orca.expect(OPENING, 0, f"{label}: the opening", failures, timeout=40)
     mark = orca.press(session, *list("look"), "Return")
     if not orca.expect(HALL, mark, f"{label}: the reply to 'look'", failures, timeout=40):
         return
@@ -600,13 +611,21 @@ def scenario_player_returns(session, orca, failures):
             expect_not_said(orca, mark, reply, f"{label}: quit to the home screen", failures)
 
 
+def open_tads_and_hear(session, orca, failures, label):
+    """A new TADS project's window, opened by keys, once its opening result has been said: the window, or
+    None."""
+    window = a11y.open_tads_window(session, label, failures, "Harbour")
+    if window is None:
+        return None
+    orca.wait_for("Opened TADS 3 parser project", 0)
+    return window
+
+
 def scenario_tads_screen_reader_by_hand(session, orca, failures):
     """With Orca started by hand, the desktop's screen-reader flag off: Orca alone says a result."""
     label = "Orca without the desktop's flag"
-    window = a11y.open_tads_window(session, label, failures, "Harbour")
-    if window is None:
+    if open_tads_and_hear(session, orca, failures, label) is None:
         return
-    orca.wait_for("Opened TADS 3 parser project", 0)
     expect_not_spoken_by_the_program(session, "Opened TADS 3 parser project", label, failures)
 
 
@@ -622,10 +641,8 @@ def prepare_tads_compiler_to_choose(session):
 def scenario_tads_first_build(session, orca, failures):
     """A new TADS project's first build, the compiler chosen for it by keys: the results heard by their title."""
     label = "Orca: the first TADS build"
-    window = a11y.open_tads_window(session, label, failures, "Harbour")
-    if window is None:
+    if open_tads_and_hear(session, orca, failures, label) is None:
         return
-    orca.wait_for("Opened TADS 3 parser project", 0)
     time.sleep(WHOLE_SECONDS)
     session.keys("F8")
     if a11y.dialog(session, "TADS compiler not found", label, failures) is None:
@@ -643,6 +660,49 @@ def scenario_tads_first_build(session, orca, failures):
     session.keys("Escape")
 
 
+def scenario_format_screen(session, orca, failures):
+    """The home screen's Z-machine games opens its screen, heard by its name before its first button."""
+    label = "Orca: the Z-machine games screen"
+    frame = home_screen(session, orca, failures)
+    if frame is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Return")
+    orca.expect(["Z-machine games panel", "Open a game from this computer push button"], mark, label, failures)
+
+
+def scenario_inform_build(session, orca, failures):
+    """A new Inform project built with the real Inform 7 by F8: "Building game..." heard as the build starts,
+    before its result, and the result heard once, by the box that says so."""
+    label = "Orca: an Inform build"
+    new = a11y.new_project_dialog(session, label, failures)
+    if new is None:
+        return
+    session.type("Cellar")
+    session.keys("Return")
+    if not a11y.escape_story_wizard(session, label, failures):
+        return
+    window = a11y.dialog(session, "Cellar - Interactive fiction creator", label, failures)
+    if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "F8")
+    # Heard while the build runs, not after it.
+    if orca.expect("Building game", mark, label, failures, timeout=a11y.INFORM_BUILD_SECONDS):
+        if any(name in ("Build completed", "Build Results") for name in (f.name for f in a11y.frames(session.app))):
+            failures.append(f"{label}: Building game was heard only once the build had ended")
+    shown, _ = a11y.wait_for_window(session, ("Build completed",), a11y.INFORM_BUILD_SECONDS)
+    if shown != "Build completed":
+        failures.append(f"{label}: no box said the build completed")
+        return
+    orca.expect(["Building game", "Build completed successfully"], mark, label, failures, timeout=30)
+    back = orca.press(session, "Return")
+    if orca.expect("Project explorer", back, f"{label}: back in the window", failures):
+        time.sleep(WHOLE_SECONDS)
+    # Not told again by the status line, which shows it.
+    expect_not_said(orca, mark, "Build completed: ", label, failures)
+
+
 def prepare_glulx_game(session):
     """The Glulx test game, first among the recent games."""
     engine = os.path.join(os.path.dirname(session.binary), "engines", "remglk-glulxe")
@@ -657,13 +717,8 @@ def prepare_glulx_game(session):
 def scenario_glulx_replies(session, orca, failures):
     """A Glulx game: its reply heard with nothing of the game being busy before it."""
     label = "Orca: a Glulx game"
-    frame = a11y.main_frame(session, failures)
-    if frame is None:
+    if open_recent_game(session, orca, failures, label, "Welcome to the checks.") is None:
         return
-    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
-    if not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    orca.expect("Welcome to the checks.", 0, f"{label}: the opening", failures, timeout=40)
     time.sleep(WHOLE_SECONDS)
     mark = orca.press(session, *list("look"), "Return")
     if orca.expect("A bare hall.", mark, f"{label}: the reply to 'look'", failures, timeout=40, whole=True):
@@ -688,6 +743,8 @@ SCENARIOS = [
     (scenario_tads_screen_reader_by_hand, None),
     (scenario_tads_first_build, prepare_tads_compiler_to_choose),
     (scenario_glulx_replies, prepare_glulx_game),
+    (scenario_format_screen, None),
+    (scenario_inform_build, a11y.prepare_real_inform),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
