@@ -363,6 +363,11 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
     name_widget(widget, utf8.data());
     name_inner(widget, utf8.data(), 0);
     if (GtkWidget* combo = combo_box_in(widget)) {
+        // The toolkit makes the button of an empty choice insensitive, and
+        // Tab went past the choice without a word; it is reached and heard
+        // by its name, empty.
+        if (!is_editable_combo(combo))
+            gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(combo), GTK_SENSITIVITY_ON);
         gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
         if (is_editable_combo(combo)) {
             name_widget(combo, "");

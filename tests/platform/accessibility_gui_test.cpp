@@ -316,6 +316,23 @@ TEST(AccessibleLabels, ALabelIsTiedOnlyToItsOwnControl) {
     pump_once();
 }
 
+// The toolkit leaves an empty choice's button insensitive, so Tab passed the
+// choice by without a word.
+TEST(AccessibleLabels, AnEmptyChoiceIsReachedByTheKeyboard) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "empty choice");
+    auto* choice = new wxChoice(frame, wxID_ANY);
+    platform::set_accessible_name(choice, "Variable");
+    frame->Show();
+    pump_once();
+    std::vector<std::string> reachable;
+    each_widget(choice->GetHandle(), [&](GtkWidget* w) {
+        if (gtk_widget_get_can_focus(w) && gtk_widget_is_sensitive(w)) reachable.push_back(accessible_name(w));
+    });
+    EXPECT_EQ(reachable, std::vector<std::string>{"Variable"});
+    frame->Destroy();
+    pump_once();
+}
+
 // A list disabled and enabled again through its outer widget: the tree view
 // inside, which takes the focus, is told sensitive again, so a screen reader
 // that kept its state does not read it as grayed.
