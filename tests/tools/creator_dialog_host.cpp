@@ -72,7 +72,7 @@ wxDialog* buttons_dialog() {
                                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     quill::platform::set_accessible_name(dialog, "Creator dialog parts");
     auto* panel = new wxPanel(dialog);
-    quill::platform::set_accessible_name(panel, "Creator dialog parts panel");
+    quill::platform::set_accessible_name(panel, "Creator dialog parts");
     auto* layout = new wxBoxSizer(wxVERTICAL);
     panel->SetSizer(layout);
     wxTextCtrl* first = quill::gui::field_text(panel, layout, "Room name");
