@@ -691,13 +691,17 @@ def scenario_inform_build(session, orca, failures):
     if orca.expect("Building game", mark, label, failures, timeout=a11y.INFORM_BUILD_SECONDS):
         if any(name in ("Build completed", "Build Results") for name in (f.name for f in a11y.frames(session.app))):
             failures.append(f"{label}: Building game was heard only once the build had ended")
-    shown, _ = a11y.wait_for_window(session, ("Build completed",), a11y.INFORM_BUILD_SECONDS)
+    shown, _ = a11y.wait_for_window(session, ("Build Results", "Build completed"), a11y.INFORM_BUILD_SECONDS)
+    if shown == "Build Results":
+        # Inform's warnings first, should it have any.
+        session.keys("Escape")
+        shown, _ = a11y.wait_for_window(session, ("Build completed",), 10.0)
     if shown != "Build completed":
         failures.append(f"{label}: no box said the build completed")
         return
     orca.expect(["Building game", "Build completed successfully"], mark, label, failures, timeout=30)
     back = orca.press(session, "Return")
-    if orca.expect("Project explorer", back, f"{label}: back in the window", failures):
+    if orca.expect("Cellar - Interactive fiction creator", back, f"{label}: back in the window", failures):
         time.sleep(WHOLE_SECONDS)
     # Not told again by the status line, which shows it.
     expect_not_said(orca, mark, "Build completed: ", label, failures)
