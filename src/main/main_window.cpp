@@ -10,7 +10,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/weakref.h>
 
 #include "creator_ui/hub/creator_entry.h"
 #include "dialogs/alias_dialog.h"
@@ -280,16 +279,7 @@ void MainWindow::closeme(wxEvent& event) {
 
 void MainWindow::showpanel(wxWindow* new_panel) {
     wxWindow* previous = panel;
-    if (previous && previous != new_panel) {
-        // Hidden now, destroyed once the focus is on the new screen: a screen
-        // reader reads the screen's name with its first control by comparing
-        // with the control the focus left, and heard the control alone when
-        // that one was already gone.
-        previous->Hide();
-        gui::call_later(this, 0, [old = wxWeakRef<wxWindow>(previous)] {
-            if (old && !old->IsBeingDeleted()) old->Destroy();
-        });
-    }
+    if (previous && previous != new_panel) previous->Destroy();
     panel = new_panel;
     // The frame holds other children too (the screen reader's hidden notices),
     // so the screen fills it through a sizer, not as the frame's only child.

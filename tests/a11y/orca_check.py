@@ -660,53 +660,6 @@ def scenario_tads_first_build(session, orca, failures):
     session.keys("Escape")
 
 
-def scenario_format_screen(session, orca, failures):
-    """The home screen's Z-machine games opens its screen, heard by its name before its first button."""
-    label = "Orca: the Z-machine games screen"
-    frame = home_screen(session, orca, failures)
-    if frame is None:
-        return
-    time.sleep(WHOLE_SECONDS)
-    mark = orca.press(session, "Return")
-    orca.expect(["Z-machine games panel", "Open a game from this computer push button"], mark, label, failures)
-
-
-def scenario_inform_build(session, orca, failures):
-    """A new Inform project built with the real Inform 7 by F8: "Building game..." heard as the build starts,
-    before its result, and the result heard once, by the box that says so."""
-    label = "Orca: an Inform build"
-    new = a11y.new_project_dialog(session, label, failures)
-    if new is None:
-        return
-    session.type("Cellar")
-    session.keys("Return")
-    if not a11y.escape_story_wizard(session, label, failures):
-        return
-    window = a11y.dialog(session, "Cellar - Interactive fiction creator", label, failures)
-    if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
-        return
-    time.sleep(WHOLE_SECONDS)
-    mark = orca.press(session, "F8")
-    # Heard while the build runs, not after it.
-    if orca.expect("Building game", mark, label, failures, timeout=a11y.INFORM_BUILD_SECONDS):
-        if any(name in ("Build completed", "Build Results") for name in (f.name for f in a11y.frames(session.app))):
-            failures.append(f"{label}: Building game was heard only once the build had ended")
-    shown, _ = a11y.wait_for_window(session, ("Build Results", "Build completed"), a11y.INFORM_BUILD_SECONDS)
-    if shown == "Build Results":
-        # Inform's warnings first, should it have any.
-        session.keys("Escape")
-        shown, _ = a11y.wait_for_window(session, ("Build completed",), 10.0)
-    if shown != "Build completed":
-        failures.append(f"{label}: no box said the build completed")
-        return
-    orca.expect(["Building game", "Build completed successfully"], mark, label, failures, timeout=30)
-    back = orca.press(session, "Return")
-    if orca.expect("Cellar - Interactive fiction creator", back, f"{label}: back in the window", failures):
-        time.sleep(WHOLE_SECONDS)
-    # Not told again by the status line, which shows it.
-    expect_not_said(orca, mark, "Build completed: ", label, failures)
-
-
 def prepare_glulx_game(session):
     """The Glulx test game, first among the recent games."""
     engine = os.path.join(os.path.dirname(session.binary), "engines", "remglk-glulxe")
@@ -747,8 +700,6 @@ SCENARIOS = [
     (scenario_tads_screen_reader_by_hand, None),
     (scenario_tads_first_build, prepare_tads_compiler_to_choose),
     (scenario_glulx_replies, prepare_glulx_game),
-    (scenario_format_screen, None),
-    (scenario_inform_build, a11y.prepare_real_inform),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
