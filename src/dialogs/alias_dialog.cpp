@@ -22,7 +22,7 @@ AliasDialog::AliasDialog(wxWindow* parent, const AliasMap& aliases_)
     : wxDialog(parent, wxID_ANY, "Command aliases", wxDefaultPosition, wxSize(650, 450)), aliases(aliases_) {
     platform::set_accessible_name(this, "Command aliases");
     auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, "Command aliases panel");
+    platform::set_accessible_name(panel, "Command aliases contents");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* hint = new wxStaticText(
         panel, wxID_ANY,

@@ -66,7 +66,7 @@ ListDialog::ListDialog(wxWindow* parent, const std::string& title, const std::ve
     : wxDialog(parent, wxID_ANY, wx_text(title)) {
     platform::set_accessible_name(this, title);
     auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, title + " panel");
+    platform::set_accessible_name(panel, title + " contents");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
     auto* instructions = new wxStaticText(panel, wxID_ANY, "Select an item, then choose Open selected.");

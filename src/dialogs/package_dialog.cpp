@@ -23,7 +23,7 @@ ZipContentsDialog::ZipContentsDialog(wxWindow* parent, const std::string& select
     : wxDialog(parent, wxID_ANY, wx_text(TITLE), wxDefaultPosition, wxSize(760, 620), wxDEFAULT_DIALOG_STYLE) {
     platform::set_accessible_name(this, TITLE);
     auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, std::string(TITLE) + " panel");
+    platform::set_accessible_name(panel, std::string(TITLE));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
     auto* explanation = new wxStaticText(panel, wxID_ANY, wx_text(package_explanation(selected_game)));

@@ -24,7 +24,7 @@ SearchDialog::SearchDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wx_text(TITLE), wxDefaultPosition, wxSize(620, 420)) {
     platform::set_accessible_name(this, TITLE);
     auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, std::string(TITLE) + " panel");
+    platform::set_accessible_name(panel, std::string(TITLE) + " contents");
     auto* fields = new wxBoxSizer(wxVERTICAL);
 
     query = gui::labelled_text(panel, fields, QUERY_LABEL, {}, wxTE_PROCESS_ENTER);

@@ -18,7 +18,7 @@ NamedTextEntryDialog::NamedTextEntryDialog(wxWindow* parent, const std::string& 
                multiline ? wxSize(620, 360) : wxDefaultSize) {
     platform::set_accessible_name(this, title);
     auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, title + " panel");
+    platform::set_accessible_name(panel, title + " contents");
     auto* fields = new wxBoxSizer(wxVERTICAL);
     gui::FieldLayout layout;
     layout.label_flags = wxALL;

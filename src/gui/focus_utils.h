@@ -41,4 +41,14 @@ void tab_moves_on(wxWindow* control);
 // event that reports hiding uses up the arrangement without focusing.
 void focus_when_shown(wxWindow* window, wxWindow* control);
 
+// Before work that holds the GUI thread: runs the toolkit's own events (the
+// screen reader's questions over the accessibility bus among them, no input,
+// no queued calls) until window's top-level window is active again, the
+// focus back there from a dialog just closed, and then for the moment a
+// screen reader takes to read the focus or a result just told; at most a
+// second and a half. A screen reader asks the program about what it reads,
+// and hears nothing from a program that does not answer: what it was about
+// to say came late, after the work, in place of the next window's title.
+void let_screen_reader_catch_up(wxWindow* window);
+
 }  // namespace quill::gui

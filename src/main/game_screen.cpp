@@ -178,7 +178,13 @@ void GameScreen::present_input(const InputPresentation& presentation) {
     if (!live(input)) return;
     if (presentation.clear) input->ChangeValue(wxEmptyString);
     input->SetEditable(presentation.editable);
-    platform::set_accessible_name(input, presentation.name);
+    // The game busy between a command and its reply (a Glulx game on every
+    // turn) is not told: a name changed on the focused field is read out,
+    // and the busy line came before every reply.
+    if (presentation.focus || wxWindow::FindFocus() != input)
+        platform::set_accessible_name(input, presentation.name);
+    else
+        input->SetName(wx_text(presentation.name));
     input->SetHint(wx_text(presentation.hint));
     if (presentation.focus) focus_input();
 }

@@ -226,7 +226,9 @@ void MainWindow::_fill_menus() {
     bind(file->Append(wxID_ANY, shortcut_menu_label('t')), "Save transcript",
          [this] { game_session->save_transcript(); });
     file->AppendSeparator();
-    wxMenuItem* exit = file->Append(wxID_EXIT, "E&xit");
+    // Not the toolkit's stock Exit, which brings its own Ctrl+Q: heard as
+    // "Exit Ctrl+Q" beside "Quit game Ctrl+Q", which that key runs.
+    wxMenuItem* exit = file->Append(wxID_ANY, "E&xit");
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { closeme(event); }, exit->GetId());
 
     bind(game->Append(wxID_ANY, "Command &palette...\tAlt+Enter"), "Command palette",

@@ -1,6 +1,7 @@
 #include "platform/accessibility.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/radiobox.h>
@@ -20,12 +21,20 @@ namespace {
 
 void name_widget(GtkWidget* widget, const char* name) {
     if (!widget) return;
-    if (AtkObject* acc = gtk_widget_get_accessible(widget)) atk_object_set_name(acc, name);
+    AtkObject* acc = gtk_widget_get_accessible(widget);
+    if (!acc) return;
+    // The same name again is no change: told as one, a screen reader reads
+    // the focused control's name out again.
+    const char* current = atk_object_get_name(acc);
+    if (current && std::string_view(current) == name) return;
+    atk_object_set_name(acc, name);
 }
 
 // The widget that takes the focus inside wx's outer widget.
 void name_inner(GtkWidget* widget, const char* name, int depth) {
-    if (!widget || depth > 3) return;
+    // A group's frame holds its buttons in a box that takes no focus: named
+    // too, the group was heard twice ("Story type panel. Story type panel.").
+    if (!widget || depth > 3 || GTK_IS_FRAME(widget)) return;
     GtkWidget* inner = nullptr;
     if (GTK_IS_SCROLLED_WINDOW(widget) || GTK_IS_BIN(widget)) {
         inner = gtk_bin_get_child(GTK_BIN(widget));
@@ -220,6 +229,50 @@ void select_quietly_on_focus(GtkWidget* widget) {
     g_signal_connect_after(widget, "grab-focus", G_CALLBACK(release_later), nullptr);
 }
 
+// wx ties every text label, and the label of every radio box and box, to
+// the control after it in the tab order as its mnemonic widget, and the
+// toolkit gives that control a labelled-by relation to the label, which a
+// screen reader reads in place of the control's own name: a check box after a
+// radio box was heard by the group's name, a game screen after the hidden
+// notification labels by a stale reply. A tie is kept only where the label
+// is the control's own: never from a group's label to a control outside the
+// group, never to a button or check box (which carries its own text), never
+// from a label that names no control (a note, a help line, a notification).
+constexpr const char* NAMES_NO_CONTROL = "quill-label-names-no-control";
+
+bool ties_across(GtkLabel* label, GtkWidget* target) {
+    if (g_object_get_data(G_OBJECT(label), NAMES_NO_CONTROL)) return true;
+    // The button inside a choice stands for the choice its label names.
+    if (GTK_IS_BUTTON(target) && !gtk_widget_get_ancestor(target, GTK_TYPE_COMBO_BOX)) return true;
+    GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(label));
+    return parent && GTK_IS_FRAME(parent) && gtk_frame_get_label_widget(GTK_FRAME(parent)) == GTK_WIDGET(label) &&
+           !gtk_widget_is_ancestor(target, parent);
+}
+
+using Notify = void (*)(GObject*, GParamSpec*);
+Notify original_label_notify = nullptr;
+
+void label_notify(GObject* object, GParamSpec* property) {
+    if (original_label_notify) original_label_notify(object, property);
+    if (!GTK_IS_LABEL(object) || std::string_view(property->name) != "mnemonic-widget") return;
+    GtkLabel* label = GTK_LABEL(object);
+    GtkWidget* target = gtk_label_get_mnemonic_widget(label);
+    if (target && ties_across(label, target)) gtk_label_set_mnemonic_widget(label, nullptr);
+}
+
+// The toolkit emits a property's change through the class's handler, so one
+// handler on the label class sees every tie wx makes, whichever window made
+// the label.
+void keep_labels_to_their_own_controls() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Kept for the life of the process, as the toolkit keeps its classes.
+    auto* label_class = static_cast<GObjectClass*>(g_type_class_ref(GTK_TYPE_LABEL));
+    original_label_notify = label_class->notify;
+    label_class->notify = label_notify;
+}
+
 bool is_status_line(GtkWidget* widget) {
     AtkObject* acc = gtk_widget_get_accessible(widget);
     return acc && atk_object_get_role(acc) == ATK_ROLE_STATUSBAR;
@@ -242,6 +295,46 @@ void set_labelled_by(wxWindow* control, wxWindow* label) {
     }
 }
 
+void set_labelled_by(wxWindow* control, const std::vector<wxWindow*>& labels) {
+    if (!control || labels.empty()) return;
+    set_labelled_by(control, labels.front());
+    std::vector<AtkObject*> label_objects;
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        auto* label_widget = labels[i] ? static_cast<GtkWidget*>(labels[i]->GetHandle()) : nullptr;
+        if (AtkObject* object = label_widget ? gtk_widget_get_accessible(label_widget) : nullptr)
+            label_objects.push_back(object);
+    }
+    for (GtkWidget* widget : focus_widgets(control)) {
+        AtkObject* object = gtk_widget_get_accessible(widget);
+        if (!object || is_editable_combo(widget)) continue;
+        for (AtkObject* label_object : label_objects) {
+            if (object == label_object) continue;
+            atk_object_add_relationship(object, ATK_RELATION_LABELLED_BY, label_object);
+            atk_object_add_relationship(label_object, ATK_RELATION_LABEL_FOR, object);
+        }
+    }
+}
+
+void names_no_control(wxWindow* label) {
+    keep_labels_to_their_own_controls();
+    auto* widget = label ? static_cast<GtkWidget*>(label->GetHandle()) : nullptr;
+    if (!widget || !GTK_IS_LABEL(widget)) return;
+    g_object_set_data(G_OBJECT(widget), NAMES_NO_CONTROL, GINT_TO_POINTER(1));
+    gtk_label_set_mnemonic_widget(GTK_LABEL(widget), nullptr);
+}
+
+void set_describes(wxWindow* help, wxWindow* control) {
+    if (!help || !control) return;
+    names_no_control(help);
+    auto* help_widget = static_cast<GtkWidget*>(help->GetHandle());
+    auto* control_widget = static_cast<GtkWidget*>(control->GetHandle());
+    AtkObject* help_object = help_widget ? gtk_widget_get_accessible(help_widget) : nullptr;
+    AtkObject* control_object = control_widget ? gtk_widget_get_accessible(control_widget) : nullptr;
+    // The control's own side stays as it is: its description is what it says.
+    if (help_object && control_object)
+        atk_object_add_relationship(help_object, ATK_RELATION_DESCRIPTION_FOR, control_object);
+}
+
 void set_accessible_description(wxWindow* control, const std::string& description) {
     if (!control) return;
     const wxString text = wxString::FromUTF8(description);
@@ -252,6 +345,9 @@ void set_accessible_description(wxWindow* control, const std::string& descriptio
 
 void set_accessible_name(wxWindow* window, const std::string& name) {
     if (!window) return;
+    // Every window names its controls before wx first ties its labels, on
+    // the next idle time.
+    keep_labels_to_their_own_controls();
     wxString wx_name = wxString::FromUTF8(name);
     window->SetName(wx_name);
     // A label is read by what it says: a screen reader takes a label's name
@@ -267,6 +363,11 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
     name_widget(widget, utf8.data());
     name_inner(widget, utf8.data(), 0);
     if (GtkWidget* combo = combo_box_in(widget)) {
+        // The toolkit makes the button of an empty choice insensitive, and
+        // Tab went past the choice without a word; it is reached and heard
+        // by its name, empty.
+        if (!is_editable_combo(combo))
+            gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(combo), GTK_SENSITIVITY_ON);
         gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
         if (is_editable_combo(combo)) {
             name_widget(combo, "");

@@ -2,6 +2,7 @@
 // Accessible names that reach the screen reader. wxGTK keeps SetName to
 // itself; this also names the GTK widget the screen reader actually focuses.
 #include <string>
+#include <vector>
 
 class wxWindow;
 
@@ -24,6 +25,23 @@ void set_accessible_name(wxWindow* window, const std::string& name);
 // before the field, which is the wrong one where labels follow their fields;
 // any label the control was tied to before is untied.
 void set_labelled_by(wxWindow* control, wxWindow* label);
+
+// Ties the control to several visible labels, read one after the other as
+// its name: a field's label and a note under it that belongs to its name.
+void set_labelled_by(wxWindow* control, const std::vector<wxWindow*>& labels);
+
+// Marks a text label as naming no control (a note, a help line, a
+// notification): it is never tied to the control that follows it. A label
+// is otherwise tied to the control after it in the tab order, as its own;
+// the label of a radio box or box never to a control outside it, and no
+// label to a button or check box, which carries its own text.
+void names_no_control(wxWindow* label);
+
+// Ties a help line shown beside a control to it as the text that describes
+// it, and to no control as a label: a screen reader reads a window's loose
+// texts out with the window each time the window comes back, a help line
+// among them.
+void set_describes(wxWindow* help, wxWindow* control);
 
 // Gives the control an accessible description: the help text a screen reader
 // reads after the control's name and role.

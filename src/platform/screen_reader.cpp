@@ -1,6 +1,11 @@
 #include "platform/screen_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <wx/stattext.h>
 #include <wx/weakref.h>
@@ -8,6 +13,8 @@
 #include <atk/atk.h>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
+
+#include "platform/accessibility.h"
 
 namespace quill::platform {
 namespace {
@@ -22,23 +29,20 @@ constexpr std::size_t LABELS = 4;
 
 }  // namespace
 
-bool screen_reader_running() {
+namespace {
+
+// The desktop's flag, where it can be read.
+std::optional<bool> screen_reader_flag(GDBusConnection* session) {
     GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus) {
-        g_clear_error(&error);
-        return false;
-    }
     // No auto-start: where the accessibility bus is not running, no screen
     // reader is either.
     GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+        session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
         g_variant_new("(ss)", "org.a11y.Status", "ScreenReaderEnabled"), G_VARIANT_TYPE("(v)"),
         G_DBUS_CALL_FLAGS_NO_AUTO_START, BUS_TIMEOUT_MS, nullptr, &error);
-    g_object_unref(bus);
     if (!reply) {
         g_clear_error(&error);
-        return false;
+        return std::nullopt;
     }
     GVariant* value = nullptr;
     g_variant_get(reply, "(v)", &value);
@@ -46,6 +50,100 @@ bool screen_reader_running() {
     if (value) g_variant_unref(value);
     g_variant_unref(reply);
     return enabled;
+}
+
+// The screen readers known by their program's name.
+constexpr std::array<std::string_view, 1> SCREEN_READERS = {"orca"};
+
+bool is_screen_reader_process(guint32 pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (!std::getline(comm, name)) return false;
+    return std::find(SCREEN_READERS.begin(), SCREEN_READERS.end(), name) != SCREEN_READERS.end();
+}
+
+// The accessibility bus, connected to once and kept: it is asked again at
+// every announcement where the desktop's flag is off.
+GDBusConnection* accessibility_bus(GDBusConnection* session) {
+    static GDBusConnection* bus = nullptr;
+    if (bus && !g_dbus_connection_is_closed(bus)) return bus;
+    if (bus) g_clear_object(&bus);
+    GError* error = nullptr;
+    GVariant* reply =
+        g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                                    G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, BUS_TIMEOUT_MS, nullptr,
+                                    &error);
+    if (!reply) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    const gchar* address = nullptr;
+    g_variant_get(reply, "(&s)", &address);
+    bus = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_variant_unref(reply);
+    if (!bus) g_clear_error(&error);
+    return bus;
+}
+
+// A screen reader started by hand leaves the desktop's flag off, but it is
+// on the accessibility bus all the same, as every program that listens to
+// the desktop's events is.
+bool screen_reader_on_bus(GDBusConnection* session) {
+    GDBusConnection* bus = accessibility_bus(session);
+    if (!bus) return false;
+    GError* error = nullptr;
+    GVariant* names = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "ListNames", nullptr,
+                                                  G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, BUS_TIMEOUT_MS,
+                                                  nullptr, &error);
+    if (!names) {
+        g_clear_error(&error);
+        return false;
+    }
+    const char* own = g_dbus_connection_get_unique_name(bus);
+    bool found = false;
+    GVariantIter* iter = nullptr;
+    g_variant_get(names, "(as)", &iter);
+    const gchar* name = nullptr;
+    while (!found && g_variant_iter_loop(iter, "&s", &name)) {
+        // Each connection once, by its unique name.
+        if (name[0] != ':' || (own && std::string_view(name) == own)) continue;
+        GVariant* pid = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                                    g_variant_new("(s)", name), G_VARIANT_TYPE("(u)"),
+                                                    G_DBUS_CALL_FLAGS_NONE, BUS_TIMEOUT_MS, nullptr, &error);
+        if (!pid) {
+            g_clear_error(&error);
+            continue;
+        }
+        guint32 process = 0;
+        g_variant_get(pid, "(u)", &process);
+        g_variant_unref(pid);
+        found = is_screen_reader_process(process);
+    }
+    g_variant_iter_free(iter);
+    g_variant_unref(names);
+    return found;
+}
+
+}  // namespace
+
+bool screen_reader_running() {
+    GError* error = nullptr;
+    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!session) {
+        g_clear_error(&error);
+        return false;
+    }
+    const std::optional<bool> flag = screen_reader_flag(session);
+    // Where the accessibility bus does not answer, no screen reader is on it.
+    const bool running = flag && (*flag || screen_reader_on_bus(session));
+    g_object_unref(session);
+    return running;
 }
 
 struct ScreenReaderNotice::Labels {
@@ -67,6 +165,9 @@ void ScreenReaderNotice::Labels::make() {
         auto* label =
             new wxStaticText(parent, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(1, 1), wxST_NO_AUTORESIZE);
         label->Hide();
+        // It names no control: tied to the control made after it, it would be
+        // read as that control's label, an old text long after it was told.
+        names_no_control(label);
         slot = label;
         auto* widget = static_cast<GtkWidget*>(label->GetHandle());
         if (!widget) continue;

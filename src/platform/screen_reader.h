@@ -11,8 +11,10 @@ class wxWindow;
 
 namespace quill::platform {
 
-// Whether the desktop says a screen reader is on: the accessibility bus's
-// ScreenReaderEnabled. False where the bus cannot be reached.
+// Whether a screen reader runs: the desktop says one is on (the
+// accessibility bus's ScreenReaderEnabled), or a known screen reader
+// (Orca) is connected to the accessibility bus, as one started by hand is
+// without the desktop's flag. False where the bus cannot be reached.
 bool screen_reader_running();
 
 // A notification object inside a window, which a screen reader speaks each

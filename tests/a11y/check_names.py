@@ -154,6 +154,67 @@ def nameless_focusables(window):
     return problems
 
 
+# Controls that carry their own text: a label beside one is never its name.
+OWN_TEXT_ROLES = ("check box", "push button", "radio button", "toggle button")
+
+
+def labelled_by(obj):
+    targets = []
+    for relation in obj.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            targets += [relation.getTarget(i) for i in range(relation.getNTargets())]
+    return [target for target in targets if target is not None]
+
+
+def ancestors(obj):
+    found = []
+    parent = obj.parent
+    while parent is not None and len(found) < 40:
+        found.append(parent)
+        parent = parent.parent
+    return found
+
+
+def one_line(text):
+    return " ".join((text or "").split())
+
+
+def crossed_labels(window):
+    """Every control read by a label that is not its own, as a screen reader reads it: by its labelled-by
+    relation, before its name. A control's own label is a showing label beside it (its parent holds the
+    control); a control that carries its own text has none; and the labels read say all its name says.
+    A panel named for its role is heard with the role twice."""
+    problems = []
+    for obj, _ in walk(window):
+        try:
+            role = obj.getRoleName()
+            if role in ("label", "notification", "table cell") or not obj.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            # A screen reader says the role after the name.
+            if role in ("panel", "filler") and one_line(obj.name).lower().endswith(" panel"):
+                problems.append(f"{role} {one_line(obj.name)!r} heard as '{one_line(obj.name)} panel'")
+            targets = labelled_by(obj)
+            if not targets:
+                continue
+            around = ancestors(obj)
+            in_combo = any(a.getRoleName() == "combo box" for a in around)
+            heard = " ".join(one_line(target.name) for target in targets)
+            what = f"{role} {one_line(obj.name)!r} read as {heard!r}"
+            for target in targets:
+                if target.getRoleName() != "label" or not target.getState().contains(pyatspi.STATE_SHOWING):
+                    problems.append(f"{what}: by a {target.getRoleName()} that is not a showing label")
+                elif role in OWN_TEXT_ROLES and not in_combo:
+                    problems.append(f"{what}: it carries its own text")
+                elif target.parent is None or not any(target.parent == a for a in around):
+                    problems.append(f"{what}: by a label that is not beside it")
+            name = one_line(obj.name)
+            if name != heard and name.startswith(heard) and name[len(heard):].startswith(","):
+                problems.append(f"{what}: the rest of its name is never heard")
+        except Exception:
+            continue
+    return problems
+
+
 def focused(window):
     for obj, _ in walk(window):
         try:
@@ -328,8 +389,11 @@ def check_window(window, label, failures, session=None):
     read_as_a_screen_reader(window)
     problems = nameless_focusables(window)
     screenshot(label)
+    crossed = crossed_labels(window)
     if problems:
         failures.append(f"{label}: focusable objects without a name: {', '.join(problems)}\n{describe_tree(window)}")
+    elif crossed:
+        failures.append(f"{label}: controls heard wrong:\n  " + "\n  ".join(crossed))
     else:
         print(f"ok: {label}")
     if session is not None:
@@ -582,7 +646,7 @@ def scenario_text_entry(session, failures):
     entry = dialog(session, title, "text entry", failures)
     if entry is None:
         return
-    if find(entry, title + " panel") is None:
+    if find(entry, title + " contents") is None:
         failures.append(f"text entry: no panel named {title + ' panel'!r}\n{describe_tree(entry)}")
     expect_focus(entry, prompt, "text entry", failures, roles=("text",))
     check_window(entry, "text entry", failures, session)
@@ -645,9 +709,9 @@ def editable(obj):
         return None
 
 
-def write_recent_games(session, story):
+def write_recent_games(session, story, story_format="zcode"):
     os.makedirs(session.save_directory, exist_ok=True)
-    games = [{"path": story, "title": os.path.splitext(os.path.basename(story))[0], "format": "zcode",
+    games = [{"path": story, "title": os.path.splitext(os.path.basename(story))[0], "format": story_format,
               "last_opened": "2026-03-05T14:07:09+00:00"}]
     with open(os.path.join(session.save_directory, "recent_games.json"), "w", encoding="utf-8") as f:
         json.dump({"version": 1, "games": games}, f)
@@ -985,7 +1049,7 @@ def scenario_search_and_history(session, failures):
     search = dialog(session, "Search transcript", f"{label}: search dialog", failures)
     if search is None:
         return
-    if find(search, "Search transcript panel") is None:
+    if find(search, "Search transcript contents") is None:
         failures.append(f"{label}: no panel named 'Search transcript panel'\n{describe_tree(search)}")
     for name in ("Match all words in any order", "Match capital letters exactly", "Search commands",
                  "Search game output"):

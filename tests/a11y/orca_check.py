@@ -75,11 +75,11 @@ def plain_speech(text):
 class Orca:
     """One running Orca and what it has said."""
 
-    def __init__(self):
+    def __init__(self, desktop_flag=True):
         self.server = SpeechServer()
         self.home = tempfile.mkdtemp(prefix="quill-orca-")
         self._screen_reader_before = screen_reader_enabled()
-        set_screen_reader_enabled(True)
+        set_screen_reader_enabled(desktop_flag)
         env = dict(os.environ)
         # A home of its own: Orca's default settings, nothing of the user's.
         env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
@@ -100,6 +100,9 @@ class Orca:
             said = self.said_since(0)
             self.close()
             raise RuntimeError(f"Orca did not start (it said {said!r})")
+        if not desktop_flag:
+            # As a screen reader started by hand leaves it, whatever Orca did of it.
+            set_screen_reader_enabled(False)
         self.start_seconds = time.time() - started
 
     def mark(self):
@@ -186,8 +189,9 @@ class Orca:
 
 
 def scenario_creator_result(session, orca, failures):
-    """The player's home screen, the creator opened from it, a new Inform project, the explorer's item menu
-    and Add Room by keys: Orca says each window and the focused control, and the result of the command."""
+    """The player's home screen, the creator opened from it, a new Inform project, the explorer's item menu,
+    Story Health and Add Room by keys: Orca says each window and the focused control, and the result of the
+    command."""
     label = "Orca: home screen"
     frame = a11y.main_frame(session, failures)
     if frame is None:
@@ -246,12 +250,30 @@ def scenario_creator_result(session, orca, failures):
     session.keys("Escape")
     if not session.gone("World map") or not a11y.expect_focus(window, "Project explorer", label, failures):
         return
+    label = "Orca: Story Health"
+    mark = orca.press(session, "ctrl+F8")
+    if a11y.dialog(session, "Story Health", label, failures) is None:
+        return
+    # Its title, then its first finding whole, not its severity alone.
+    orca.expect(["Story Health", "Notice", "No Inform test command was discovered."], mark, label, failures,
+                whole=True)
+    session.keys("Escape")
+    if not session.gone("Story Health") or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
     label = "Orca: Add Room in the Inform creator"
     mark = add_and_hear(session, orca, "ctrl+shift+r", "Add a room", "Kitchen", "Added room", label, failures)
     if mark is None:
         return
     # The explorer the focus comes back to is never read as disabled.
     expect_not_said(orca, mark, "grayed", f"{label}: back in the explorer", failures)
+
+
+def home_screen(session, orca, failures):
+    """The player's main frame once Orca has said its title and the focused first button, or None."""
+    frame = a11y.main_frame(session, failures)
+    if frame is not None:
+        orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
+    return frame
 
 
 def scenario_tads_result(session, orca, failures):
@@ -263,11 +285,14 @@ def scenario_tads_result(session, orca, failures):
     if not a11y.tads_menu_entry(session, ["alt+a"], "Room...", label, failures):
         return
     room = a11y.dialog(session, "TADS room", label, failures)
-    if room is None or not type_into_field(session, room, "Pier", label, failures):
+    if room is None or not type_into_field(session, room, "Dock", label, failures):
         return
     # Enter in the name presses OK, as in every dialog.
     mark = orca.press(session, "Return")
-    orca.expect("Added room: Pier.", mark, label, failures, whole=True)
+    if orca.expect("Added room: Dock.", mark, label, failures, whole=True):
+        # The result alone: the project's counts are read only on request, not on opening either.
+        expect_said_once(orca, mark, "Added room: Dock.", label, failures)
+        expect_not_said(orca, 0, "room(s)", label, failures)
     if not session.gone("Room"):
         failures.append(f"{label}: Enter did not close the room dialog")
     # The explorer's rows are heard by their text.
@@ -284,8 +309,13 @@ def scenario_gamebook_result(session, orca, failures):
         return
     # A help text is never heard by an internal name.
     expect_not_said(orca, 0, "instructions", label, failures)
+    # Each group heard by its name once.
+    expect_said_once(orca, 0, "Story type panel", label, failures)
     label = "Orca: Add passage in the gamebook creator"
-    add_and_hear(session, orca, "ctrl+shift+p", "Passage details", "Cave", "Added passage", label, failures)
+    mark = add_and_hear(session, orca, "ctrl+shift+p", "Passage details", "Cave", "Added passage", label, failures)
+    if mark is not None:
+        # Back from the dialog: the row and the result, not the help again.
+        expect_not_said(orca, mark, "Applications or Shift+F10", f"{label}: back in the window", failures)
 
 
 def type_into_field(session, window, text, label, failures):
@@ -322,10 +352,9 @@ def scenario_player_speech(session, orca, failures):
     """The player: the settings' repeat count heard by its name; in a game, each reply heard once, through the
     screen reader alone."""
     label = "Orca: settings"
-    frame = a11y.main_frame(session, failures)
+    frame = home_screen(session, orca, failures)
     if frame is None:
         return
-    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
     opened = orca.mark()
     a11y.press_home_button(session, "Settings")
     if a11y.dialog(session, "Settings", label, failures) is None:
@@ -357,11 +386,9 @@ def scenario_tads_panes_and_menu(session, orca, failures):
     """The TADS window: Shift+Tab twice from the explorer goes round the source and back, every stop heard by
     its name; the explorer's menu by Shift+F10 heard named for its row, with its first item."""
     label = "Orca: TADS window"
-    window = a11y.open_tads_window(session, label, failures, "Harbour")
-    if window is None:
+    if open_tads_and_hear(session, orca, failures, label) is None:
         return
     # Once the opening's result has been read: a key cuts it off.
-    orca.wait_for("Opened TADS 3 parser project", 0)
     time.sleep(WHOLE_SECONDS)
     mark = orca.press(session, "shift+Tab")
     orca.expect("Generated TADS source read only text", mark, f"{label}: Shift+Tab", failures)
@@ -478,10 +505,9 @@ def expect_typing_replaces(session, window, name, role, typed, label, failures):
 def scenario_filled_fields(session, orca, failures):
     """The settings' repeat count, a spin control holding 50, heard by its name and role; typing replaces it."""
     label = "Orca: settings"
-    frame = a11y.main_frame(session, failures)
+    frame = home_screen(session, orca, failures)
     if frame is None:
         return
-    orca.expect([a11y.TITLE, "Z-machine games push button"], 0, "Orca: home screen", failures)
     a11y.press_home_button(session, "Settings")
     window = a11y.dialog(session, "Settings", label, failures)
     if window is None:
@@ -507,6 +533,155 @@ def scenario_story_title(session, orca, failures):
     expect_typing_replaces(session, window, "Story title", "text", "Dunes", f"{label}: the title", failures)
 
 
+def tab_and_hear(session, orca, failures, label, title, first, control, heard):
+    """In the dialog `title`, arrived at on `first`: Tab to the control named `control`, heard as `heard`. The
+    mark from before the Tabs, or None."""
+    if a11y.dialog(session, title, label, failures) is None:
+        return None
+    orca.expect([title, first], 0, f"{label}: arrival", failures)
+    mark = orca.mark()
+    if not a11y.tab_to(session, control, label, failures):
+        return None
+    orca.expect(heard, mark, label, failures)
+    return mark
+
+
+def scenario_own_labels(session, orca, failures):
+    """The object wizard's check box after the radio group heard by its own text, never by the group's name."""
+    label = "Orca: object wizard's check box"
+    mark = tab_and_hear(session, orca, failures, label, "Add an object", "Object name text",
+                        "The object can be carried", "The object can be carried check box")
+    if mark is not None:
+        expect_not_said(orca, mark, "Object type check box", label, failures)
+
+
+def scenario_missing_destination(session, orca, failures):
+    """A choice whose destination passage is gone: its destination list heard with the note that says so."""
+    tab_and_hear(session, orca, failures, "Orca: choice with a missing destination", "Choice details", "Choice text",
+                 "Single destination passage, " + MISSING_DESTINATION,
+                 f"Single destination passage {MISSING_DESTINATION} combo box")
+
+
+MISSING_DESTINATION = "The destination passage is missing. Choose a passage; until then it stays missing."
+
+
+def open_recent_game(session, orca, failures, label, opening):
+    """From the home screen, the first recent game opened by keys and its opening heard: the main frame, or
+    None."""
+    frame = home_screen(session, orca, failures)
+    if frame is None:
+        return None
+    if not a11y.open_first_recent_game(session, frame, label, failures):
+        return None
+    if not orca.expect(opening, 0, f"{label}: the opening", failures, timeout=40):
+        return None
+    return frame
+
+
+def scenario_player_returns(session, orca, failures):
+    """In a game, the focus coming back from a menu and from a dialog reads the game screen and the focused
+    field, never a reply again; quitting to the home screen reads no reply either."""
+    label = "Orca: a game"
+    if open_recent_game(session, orca, failures, label, OPENING) is None:
+        return
+    mark = orca.press(session, *list("look"), "Return")
+    if not orca.expect(HALL, mark, f"{label}: the reply to 'look'", failures, timeout=40):
+        return
+    time.sleep(WHOLE_SECONDS)
+    replies = (OPENING, HALL, "Score:")
+    for keys, where in ((["alt+f"], "a menu"), (["ctrl+o"], "a dialog")):
+        session.keys(*keys)
+        if not a11y.wait_for(lambda: orca.mark() > mark, SAID_TIMEOUT):
+            failures.append(f"{label}: Orca said nothing of {where}")
+            return
+        time.sleep(WHOLE_SECONDS)
+        mark = orca.press(session, "Escape")
+        if orca.expect(["Game screen panel", "Input. text"], mark,
+                       f"{label}: Escape from {where}", failures):
+            time.sleep(WHOLE_SECONDS)
+            for reply in replies:
+                expect_not_said(orca, mark, reply, f"{label}: Escape from {where}", failures)
+    mark = orca.press(session, "ctrl+q")
+    if a11y.dialog(session, "Quit game", label, failures) is None:
+        return
+    mark = orca.press(session, "Return")
+    if orca.expect("Z-machine games push button", mark, f"{label}: quit to the home screen", failures):
+        time.sleep(WHOLE_SECONDS)
+        for reply in replies:
+            expect_not_said(orca, mark, reply, f"{label}: quit to the home screen", failures)
+
+
+def open_tads_and_hear(session, orca, failures, label):
+    """A new TADS project's window, opened by keys, once its opening result has been said: the window, or
+    None."""
+    window = a11y.open_tads_window(session, label, failures, "Harbour")
+    if window is None:
+        return None
+    orca.wait_for("Opened TADS 3 parser project", 0)
+    return window
+
+
+def scenario_tads_screen_reader_by_hand(session, orca, failures):
+    """With Orca started by hand, the desktop's screen-reader flag off: Orca alone says a result."""
+    label = "Orca without the desktop's flag"
+    if open_tads_and_hear(session, orca, failures, label) is None:
+        return
+    expect_not_spoken_by_the_program(session, "Opened TADS 3 parser project", label, failures)
+
+
+def prepare_tads_compiler_to_choose(session):
+    """The real TADS compiler, which the creator does not know of yet: it is chosen at the first build."""
+    shared = a11y.shared_tool("tads3")
+    if shared is None:
+        session.skipped = a11y.shared_tool_missing("tads3")
+        return
+    session.t3make = os.path.join(shared, "bin", "t3make")
+
+
+def scenario_tads_first_build(session, orca, failures):
+    """A new TADS project's first build, the compiler chosen for it by keys: the results heard by their title."""
+    label = "Orca: the first TADS build"
+    if open_tads_and_hear(session, orca, failures, label) is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    session.keys("F8")
+    if a11y.dialog(session, "TADS compiler not found", label, failures) is None:
+        return
+    session.keys("alt+y")
+    chooser = "Locate the TADS 3 compiler (t3make)"
+    if a11y.dialog(session, chooser, label, failures) is None:
+        return
+    session.keys("ctrl+l")
+    session.type(session.t3make)
+    mark = orca.press(session, "Return")
+    if a11y.dialog(session, "TADS build succeeded", label, failures) is None:
+        return
+    orca.expect("TADS build succeeded", mark, label, failures, timeout=60)
+    session.keys("Escape")
+
+
+def prepare_glulx_game(session):
+    """The Glulx test game, first among the recent games."""
+    engine = os.path.join(os.path.dirname(session.binary), "engines", "remglk-glulxe")
+    if not os.path.exists(engine):
+        session.skipped = f"{engine} is not built"
+        return
+    story = os.path.join(session.home, "glk_checks.ulx")
+    shutil.copyfile(os.path.join(a11y.FIXTURES, "glulx", "glk_checks.ulx"), story)
+    a11y.write_recent_games(session, story, "glulx")
+
+
+def scenario_glulx_replies(session, orca, failures):
+    """A Glulx game: its reply heard with nothing of the game being busy before it."""
+    label = "Orca: a Glulx game"
+    if open_recent_game(session, orca, failures, label, "Welcome to the checks.") is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, *list("look"), "Return")
+    if orca.expect("A bare hall.", mark, f"{label}: the reply to 'look'", failures, timeout=40, whole=True):
+        expect_not_said(orca, mark, "busy", label, failures)
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -519,14 +694,23 @@ SCENARIOS = [
     (scenario_filled_fields, None),
     (scenario_story_title, a11y.prepare_creator_dialog("story_wizard")),
     (scenario_tads_panes_and_menu, None),
+    (scenario_own_labels, a11y.prepare_creator_dialog("object_wizard")),
+    (scenario_missing_destination, a11y.prepare_creator_dialog("gamebook_choice_missing_destination")),
+    (scenario_player_returns, a11y.prepare_two_rooms),
+    (scenario_tads_screen_reader_by_hand, None),
+    (scenario_tads_first_build, prepare_tads_compiler_to_choose),
+    (scenario_glulx_replies, prepare_glulx_game),
 ]
+
+# Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
+WITHOUT_THE_DESKTOP_FLAG = {scenario_tads_screen_reader_by_hand}
 
 
 def run(scenario, prepare, binary, failures):
     """The scenario with an Orca of its own, started before the program."""
     started = time.time()
     try:
-        orca = Orca()
+        orca = Orca(desktop_flag=scenario not in WITHOUT_THE_DESKTOP_FLAG)
     except Exception as e:
         failures.append(f"{scenario.__name__}: {e}")
         return

@@ -75,7 +75,7 @@ TEST_F(ListChooser, NamesEveryPartAfterItsTitle) {
     ListDialog dialog(owner, "Recent games", {"Lantern"}, std::nullopt);
     EXPECT_EQ(dialog.GetTitle(), "Recent games");
     EXPECT_EQ(dialog.GetName(), "Recent games");
-    EXPECT_EQ(dialog.idlist->GetParent()->GetName(), "Recent games panel");
+    EXPECT_EQ(dialog.idlist->GetParent()->GetName(), "Recent games contents");
     EXPECT_EQ(dialog.idlist->GetName(), "Recent games");
     ASSERT_EQ(dialog.idlist->GetColumnCount(), 1u);
     EXPECT_EQ(dialog.idlist->GetColumn(0)->GetTitle(), "Recent games");

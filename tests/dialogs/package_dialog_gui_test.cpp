@@ -52,7 +52,7 @@ TEST(ZipContentsDialog, ShowsTheMembersAndNamesEveryControlInTabOrder) {
     ASSERT_EQ(dialog.GetChildren().size(), 1u);
     auto* panel = dynamic_cast<wxPanel*>(dialog.GetChildren().front());
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetName().utf8_string(), "ZIP package contents panel");
+    EXPECT_EQ(panel->GetName().utf8_string(), "ZIP package contents");
 
     std::vector<Control> controls;
     for (wxWindow* child : panel->GetChildren()) {

@@ -33,7 +33,7 @@ TEST_F(SearchDialogs, OffersTheQueryAndFourNamedChoicesInTabOrder) {
     EXPECT_EQ(dialog.GetName(), "Search transcript");
     EXPECT_EQ(dialog.GetSize(), wxSize(620, 420));
     wxWindow* panel = dialog.query->GetParent();
-    EXPECT_EQ(panel->GetName(), "Search transcript panel");
+    EXPECT_EQ(panel->GetName(), "Search transcript contents");
 
     std::vector<std::string> order;
     for (wxWindow* child : panel->GetChildren()) order.push_back(child->GetName().utf8_string());

@@ -38,7 +38,7 @@ TEST_F(TextDialogs, TheEntryNamesItsPartsAndStartsAfterTheInitialText) {
     EXPECT_EQ(dialog.GetTitle(), "Alias");
     EXPECT_EQ(dialog.GetName(), "Alias");
     wxWindow* panel = dialog.text->GetParent();
-    EXPECT_EQ(panel->GetName(), "Alias panel");
+    EXPECT_EQ(panel->GetName(), "Alias contents");
     auto* label = dynamic_cast<wxStaticText*>(panel->GetChildren().front());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetLabel(), "Enter the alias or pattern.");

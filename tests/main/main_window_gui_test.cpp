@@ -226,7 +226,7 @@ TEST_F(Window, TheMenusHoldEveryCommandWithItsShortcut) {
         {"&File", "&Recent games...", wxID_ANY},
         {"&File", "Save &transcript...\tCtrl+T", wxID_ANY},
         {"&File", "", wxID_SEPARATOR},
-        {"&File", "E&xit", wxID_EXIT},
+        {"&File", "E&xit", wxID_ANY},
         {"&Game", "Command &palette...\tAlt+Enter", wxID_ANY},
         {"&Game", "Command &aliases...", wxID_ANY},
         {"&Game", "View command &history...", wxID_ANY},

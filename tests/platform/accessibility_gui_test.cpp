@@ -1,5 +1,6 @@
 #include "platform/accessibility.h"
 
+#include <array>
 #include <cctype>
 #include <functional>
 #include <ostream>
@@ -8,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dataview.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -249,6 +255,80 @@ TEST(AccessibleLabels, LabelsAreReadByTheirTextAndTiedToTheirOneField) {
     platform::set_accessible_description(field, "Leave empty for anonymous.");
     EXPECT_STREQ(atk_object_get_description(gtk_widget_get_accessible(field->GetHandle())),
                  "Leave empty for anonymous.");
+    frame->Destroy();
+    pump_once();
+}
+
+// wx ties each label to the control after it in the tab order once the
+// window is idle; the toolkit reads that tie as the control's labelled-by
+// relation. Only a label's own control keeps it.
+TEST(AccessibleLabels, ALabelIsTiedOnlyToItsOwnControl) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ties");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto add = [sizer](auto* window) {
+        sizer->Add(window);
+        return window;
+    };
+    add(new wxStaticText(frame, wxID_ANY, "Room name"));
+    auto* name = add(new wxTextCtrl(frame, wxID_ANY));
+    platform::set_accessible_name(name, "Room name");
+    auto* group = add(new wxRadioBox(frame, wxID_ANY, "Object type", wxDefaultPosition, wxDefaultSize,
+                                     wxArrayString{2, std::array<const char*, 2>{"Thing", "Box"}.data()}));
+    platform::set_accessible_name(group, "Object type");
+    auto* carried = add(new wxCheckBox(frame, wxID_ANY, "The object can be carried"));
+    platform::set_accessible_name(carried, "The object can be carried");
+    add(new wxStaticText(frame, wxID_ANY, "Press Enter to open the room."));
+    auto* open = add(new wxButton(frame, wxID_ANY, "Open"));
+    platform::set_accessible_name(open, "Open");
+    auto* note = add(new wxStaticText(frame, wxID_ANY, "The passage is missing."));
+    platform::names_no_control(note);
+    auto* after_note = add(new wxTextCtrl(frame, wxID_ANY));
+    platform::set_accessible_name(after_note, "Description");
+    frame->SetSizer(sizer);
+    frame->Show();
+    // wx ties the labels on its idle time.
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessIdle();
+        pump_once();
+    }
+
+    struct Case {
+        const char* what;
+        wxWindow* control;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"a field after its label", name, {"Room name"}},
+        {"a check box after a radio box", carried, {}},
+        {"a button after a line of text", open, {}},
+        {"a field after a note", after_note, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> found;
+        for (GtkWidget* widget : {c.control->GetHandle(), c.control->GetConnectWidget()}) {
+            found = labelled_by(widget);
+            if (!found.empty()) break;
+        }
+        EXPECT_EQ(found, c.labels);
+    }
+    frame->Destroy();
+    pump_once();
+}
+
+// The toolkit leaves an empty choice's button insensitive, so Tab passed the
+// choice by without a word.
+TEST(AccessibleLabels, AnEmptyChoiceIsReachedByTheKeyboard) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "empty choice");
+    auto* choice = new wxChoice(frame, wxID_ANY);
+    platform::set_accessible_name(choice, "Variable");
+    frame->Show();
+    pump_once();
+    std::vector<std::string> reachable;
+    each_widget(choice->GetHandle(), [&](GtkWidget* w) {
+        if (gtk_widget_get_can_focus(w) && gtk_widget_is_sensitive(w)) reachable.push_back(accessible_name(w));
+    });
+    EXPECT_EQ(reachable, std::vector<std::string>{"Variable"});
     frame->Destroy();
     pump_once();
 }

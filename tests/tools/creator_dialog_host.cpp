@@ -72,7 +72,7 @@ wxDialog* buttons_dialog() {
                                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     quill::platform::set_accessible_name(dialog, "Creator dialog parts");
     auto* panel = new wxPanel(dialog);
-    quill::platform::set_accessible_name(panel, "Creator dialog parts panel");
+    quill::platform::set_accessible_name(panel, "Creator dialog parts");
     auto* layout = new wxBoxSizer(wxVERTICAL);
     panel->SetSizer(layout);
     wxTextCtrl* first = quill::gui::field_text(panel, layout, "Room name");
@@ -451,6 +451,13 @@ const std::vector<std::pair<std::string, std::function<wxDialog*()>>> DIALOGS = 
          // Wholly on the screen, for the picture of it.
          choice->CentreOnScreen();
          return choice;
+     }},
+    {"gamebook_choice_missing_destination",
+     [] {
+         using namespace quill::creator_ui::gamebook;
+         // Its destination deleted since: no passage is chosen in the list.
+         return new ChoiceDialog(nullptr, gamebook_fixture(),
+                                 GamebookChoice{.text = "Open the trapdoor", .target = "cellar"});
      }},
     {"gamebook_random_choice",
      [] { return new quill::creator_ui::gamebook::RandomChoiceDialog(nullptr, gamebook_fixture()); }},

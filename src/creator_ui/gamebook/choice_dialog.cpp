@@ -48,8 +48,8 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
     route_mode = parts::named_choice(panel, "Choice destination type", modes, form.mode);
     layout->Add(route_mode, 0, wxEXPAND | wxALL, 8);
 
-    layout->Add(gui::named_label(panel, "Single destination passage", "Single destination passage"), 0,
-                wxLEFT | wxRIGHT | wxTOP, 8);
+    wxStaticText* target_label = gui::named_label(panel, "Single destination passage", "Single destination passage");
+    layout->Add(target_label, 0, wxLEFT | wxRIGHT | wxTOP, 8);
     wxArrayString titles;
     for (const GamebookPassage& p : targets) titles.Add(wx_text(p.title));
     target = parts::named_choice(panel, "Single destination passage", titles, form.target);
@@ -57,11 +57,16 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
     missing_target = form.missing_target;
     if (!missing_target.empty()) {
         // Heard with the list itself, which shows no entry until one is picked.
+        // A screen reader reads the list by its labels, not its name: the note
+        // is one of them until a passage is picked.
         missing_note = gui::named_label(panel, MISSING_DESTINATION);
+        platform::names_no_control(missing_note);
         layout->Insert(layout->GetItemCount() - 1, missing_note, 0, wxLEFT | wxRIGHT | wxTOP, 8);
         platform::set_accessible_name(target, "Single destination passage, " + std::string(MISSING_DESTINATION));
-        target->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+        platform::set_labelled_by(target, std::vector<wxWindow*>{target_label, missing_note});
+        target->Bind(wxEVT_CHOICE, [this, target_label](wxCommandEvent& event) {
             platform::set_accessible_name(target, "Single destination passage");
+            platform::set_labelled_by(target, target_label);
             event.Skip();
         });
     }

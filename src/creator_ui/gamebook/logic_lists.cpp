@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 
 #include "creator_ui/gamebook/advanced_dialogs.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
@@ -54,6 +55,9 @@ void LogicListHost::_edit_rows_on_enter() {
 
 template <class Editor, class Record>
 void LogicListHost::add_entry(std::vector<Record>& list, wxListBox* box, const char* caption) {
+    // A dialog left without a change gives the focus back to what opened it.
+    const wxWeakRef<wxWindow> opener(wxWindow::FindFocus());
+    bool changed = false;
     {
         Editor editor(_window, project);
         gui::check_on_ok(&editor, caption, [&editor] { (void)editor.value_result(); });
@@ -69,16 +73,19 @@ void LogicListHost::add_entry(std::vector<Record>& list, wxListBox* box, const c
                 _refresh_logic();
                 // The focus comes back to the row just added, not the first.
                 box->SetSelection(static_cast<int>(list.size()) - 1);
+                changed = true;
             }
         }
     }
-    gui::safe_focus(box, REFOCUS_DELAY_MS);
+    gui::safe_focus(changed || !opener ? box : opener.get(), REFOCUS_DELAY_MS);
 }
 
 template <class Editor, class Record>
 void LogicListHost::edit_entry(std::vector<Record>& list, wxListBox* box, const char* caption) {
     const std::optional<std::size_t> row = selected_row(box, list.size());
     if (!row) return;
+    const wxWeakRef<wxWindow> opener(wxWindow::FindFocus());
+    bool changed = false;
     {
         Editor editor(_window, project, list[*row]);
         gui::check_on_ok(&editor, caption, [&editor] { (void)editor.value_result(); });
@@ -93,10 +100,11 @@ void LogicListHost::edit_entry(std::vector<Record>& list, wxListBox* box, const 
                 list[*row] = std::move(*record);
                 _refresh_logic();
                 box->SetSelection(static_cast<int>(*row));
+                changed = true;
             }
         }
     }
-    gui::safe_focus(box, REFOCUS_DELAY_MS);
+    gui::safe_focus(changed || !opener ? box : opener.get(), REFOCUS_DELAY_MS);
 }
 
 template <class Record>

@@ -57,6 +57,7 @@ void field_label(wxWindow* parent, wxSizer* sizer, const std::string& name) {
 wxStaticText* help_text(wxWindow* parent, wxSizer* sizer, const std::string& text, wxWindow* helped) {
     auto* help = new wxStaticText(parent, wxID_ANY, wx_text(text));
     platform::set_accessible_description(helped, text);
+    platform::names_no_control(help);
     help->SetMinSize(wxSize(1, -1));
     sizer->Add(help, 0, wxEXPAND | wxALL, 6);
     return help;
@@ -218,6 +219,16 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
     _refresh();
     Bind(wxEVT_CLOSE_WINDOW, &GamebookWindow::_close, this);
     Bind(wxEVT_CHAR_HOOK, &GamebookWindow::_shortcut, this);
+    // The help lines are heard with the window once, as its loose texts: on
+    // every return from a dialog they came again before the row and the
+    // result. Once the window has been left, each is tied to its list.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() || _help_told) return;
+        _help_told = true;
+        for (const auto& [help, helped] : _help_lines)
+            if (help && helped) platform::set_describes(help.get(), helped.get());
+    });
     Show();
     _return_focus(passages);
     // Told once the window is up, over it; the list gets the focus back after.
@@ -259,7 +270,9 @@ const std::vector<GamebookCommandRow>& GamebookWindow::command_table() {
         {.id = "edit_passage", .menu = "&Edit", .label = "Edit selected passage...", .accelerator = "Ctrl+E",
          .key = ctrl_key('E'), .popup = PASSAGE_LIST, .popup_place = 2, .popup_label = "Edit passage...",
          .stock = StockItem::EDIT, .run = [](W& w) { w.edit_passage(); }},
-        {.id = "delete_passage", .menu = "&Edit", .label = "Delete selected passage", .popup = PASSAGE_LIST,
+        // Delete in the passage list, as in the creators' other lists.
+        {.id = "delete_passage", .menu = "&Edit", .label = "Delete selected passage",
+         .key = {gui::KEY_DELETE, Modifier::UP, Modifier::UP, Modifier::UP, PASSAGE_LIST}, .popup = PASSAGE_LIST,
          .popup_place = 5, .popup_label = "Delete passage...", .stock = StockItem::DELETE,
          .run = [](W& w) { w.delete_passage(); }},
         {.id = "make_start", .menu = "&Edit", .label = "Make selected passage the beginning", .popup = PASSAGE_LIST,
@@ -363,6 +376,7 @@ void GamebookWindow::_ui() {
     root->Add(status, 0, wxEXPAND | wxALL, 8);
     panel->SetSizer(root);
     wrap_on_resize(panel, {{passage_help, wx_text(passage_help_text)}, {choice_help, wx_text(choice_help_text)}});
+    _help_lines = {{passage_help, passages}, {choice_help, choices}};
 }
 
 void GamebookWindow::_return_focus(wxWindow* control) { gui::safe_focus(control, 120); }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -79,6 +80,10 @@ public:
     static const std::vector<GamebookCommandRow>& command_table();
     // Runs the command of that name; false for a name the table lacks.
     bool _run_command(std::string_view name);
+    // Whether the lists' help has been heard: the window has been left once.
+    bool _help_told = false;
+    // Each help line and the list it helps with.
+    std::vector<std::pair<wxWeakRef<wxWindow>, wxWeakRef<wxWindow>>> _help_lines;
 
     using GamebookEditor::current;
     // The typed title and text into the current passage (GamebookEditor::commit).

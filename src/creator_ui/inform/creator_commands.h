@@ -51,6 +51,9 @@ public:
     virtual void _insert_generated(const std::string& full_source) = 0;
     // Announces a result on the creator's status line.
     virtual void set_status(const std::string& text) = 0;
+    // Shows a result on the status line without announcing it: a message
+    // box that follows says it.
+    virtual void show_status_quietly(const std::string& text) { set_status(text); }
     // The focus back to the explorer shortly after.
     virtual void _restore_explorer_focus() = 0;
     // The explorer's row of the place selected (and its category opened),

@@ -216,7 +216,12 @@ void CreatorCommands::_run_build(bool play_after) {
             return;
         }
         const fs::path output = *result.output_file;
-        _shell.set_status("Build completed: " + output.filename().string() + ".");
+        const std::string completed = "Build completed: " + output.filename().string() + ".";
+        // Heard once: the box that follows says it where no game is played.
+        if (play_after)
+            _shell.set_status(completed);
+        else
+            _shell.show_status_quietly(completed);
         if (!problems.empty()) _dialogs.build_results(problems, raw, _line_jump());
         if (!play_after) {
             _prompter.message("Build completed successfully.\n\n" + output.string(), "Build completed",

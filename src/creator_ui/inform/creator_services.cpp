@@ -138,6 +138,14 @@ void WindowCreatorShell::set_status(const std::string& text) {
     _window.creator_status->SetLabel(wx_text(text));
 }
 
+void WindowCreatorShell::show_status_quietly(const std::string& text) {
+    if (auto* line = dynamic_cast<gui::StatusLine*>(_window.creator_status)) {
+        line->show_quietly(wx_text(text));
+        return;
+    }
+    set_status(text);
+}
+
 void WindowCreatorShell::_restore_explorer_focus() { _window._restore_explorer_focus(); }
 
 void WindowCreatorShell::select_explorer_place(const ExplorerPlace& place) { _window.select_explorer_place(place); }

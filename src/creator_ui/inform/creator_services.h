@@ -120,6 +120,7 @@ public:
     std::string source_text() const override;
     void _insert_generated(const std::string& full_source) override;
     void set_status(const std::string& text) override;
+    void show_status_quietly(const std::string& text) override;
     void _restore_explorer_focus() override;
     void select_explorer_place(const ExplorerPlace& place) override;
     std::optional<ExplorerItemData> selected_record() const override;

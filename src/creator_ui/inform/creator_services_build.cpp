@@ -17,6 +17,7 @@
 #include "creator_ui/inform/dialogs/development_studio_dialog.h"
 #include "creator_ui/inform/dialogs/story_health_dialog.h"
 #include "creator_ui/inform/main_window.h"
+#include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -91,9 +92,9 @@ RunTestCallback WindowCreatorShell::run_test_game() const { return _window.run_t
 void WindowCreatorShell::announce_before_blocking(const std::string& text) {
     set_status(text);
     // The build that follows holds the GUI thread. Let the label's change go
-    // out to the screen reader and be drawn first; input and queued calls
-    // wait, so no other command can start in between.
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    // out to the screen reader, be read by it and be drawn first; input and
+    // queued calls wait, so no other command can start in between.
+    gui::let_screen_reader_catch_up(&_window);
 }
 
 TestRunCompleteCallback WindowCreatorShell::test_run_completion(const fs::path& project_root,

@@ -572,6 +572,11 @@ void TadsCreatorWindow::show_status(const std::string& text) {
     panel->Layout();
 }
 
+void TadsCreatorWindow::show_summary(const std::string& text) {
+    status->show_quietly(wx_text(text));
+    panel->Layout();
+}
+
 wxDataViewItem TadsCreatorWindow::_item_at(const TadsNodePath& path) const {
     wxDataViewItem item;
     for (std::size_t index : path) {

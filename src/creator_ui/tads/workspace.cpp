@@ -305,7 +305,7 @@ void TadsWorkspace::refresh(const std::optional<TadsItemData>& select_data) {
     } else if (!project.rooms.empty()) {
         _view.select_node({0, 0});
     }
-    _view.show_status(project_summary(project));
+    _view.show_summary(project_summary(project));
 }
 
 const TadsNode* TadsWorkspace::node_at(const TadsNodePath& path) const {

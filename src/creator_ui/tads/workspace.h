@@ -223,6 +223,9 @@ public:
     virtual void show_source_of(const TadsProject& project);
     // The status line's text; the panel is laid out again for its width.
     virtual void show_status(const std::string& text) = 0;
+    // The project's counts on the status line, shown without being told:
+    // they are read on request, not before every result.
+    virtual void show_summary(const std::string& text) { show_status(text); }
     // Selects the node at path of the latest show_explorer and makes it
     // visible: its ancestors expanded, scrolled into view.
     virtual void select_node(const TadsNodePath& path) = 0;

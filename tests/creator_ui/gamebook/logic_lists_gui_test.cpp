@@ -131,7 +131,9 @@ struct Command {
     std::vector<std::string> effect_rows;
     int condition_selected;  // afterwards
     int effect_selected;
-    int focus;  // afterwards, once the delay has passed: 0 the conditions, 1 the effects, -1 unchanged
+    // Afterwards, once the delay has passed: 0 the conditions, 1 the effects, -1 unchanged (a dialog left
+    // without a change gives it back to what had it, the button that opened the dialog).
+    int focus;
     std::string box_title{};  // an error box over the host, when a result is refused
     std::string box_message{};
 };
@@ -209,12 +211,12 @@ TEST_F(GamebookLogicLists, EachCommandChangesItsListAndSelectsOnlyTheRowItAddedO
              wxTEST_DIALOG(h.add_condition(),
                            ExpectDialog<ConditionDialog>([](ConditionDialog&) { return wxID_CANCEL; }));
          },
-         CONDITION_ROWS, EFFECT_ROWS, 1, 0, 0},
+         CONDITION_ROWS, EFFECT_ROWS, 1, 0, -1},
         {"cancel an edit",
          [](ListHost& h) {
              wxTEST_DIALOG(h.edit_effect(), ExpectDialog<EffectDialog>([](EffectDialog&) { return wxID_CANCEL; }));
          },
-         CONDITION_ROWS, EFFECT_ROWS, 1, 0, 1},
+         CONDITION_ROWS, EFFECT_ROWS, 1, 0, -1},
         {"a refused addition",
          [&box](ListHost& h) {
              wxTEST_DIALOG(h.add_condition(), ExpectDialog<ConditionDialog>([](ConditionDialog& d) {
@@ -224,7 +226,7 @@ TEST_F(GamebookLogicLists, EachCommandChangesItsListAndSelectsOnlyTheRowItAddedO
                            }),
                            expect_box(box));
          },
-         CONDITION_ROWS, EFFECT_ROWS, 1, 0, 0, "Could not add condition", "Enter a dice expression such as 1d6."},
+         CONDITION_ROWS, EFFECT_ROWS, 1, 0, -1, "Could not add condition", "Enter a dice expression such as 1d6."},
         {"a refused edit",
          [&box](ListHost& h) {
              wxTEST_DIALOG(h.edit_effect(), ExpectDialog<EffectDialog>([](EffectDialog& d) {
@@ -234,7 +236,7 @@ TEST_F(GamebookLogicLists, EachCommandChangesItsListAndSelectsOnlyTheRowItAddedO
                            }),
                            expect_box(box));
          },
-         CONDITION_ROWS, EFFECT_ROWS, 1, 0, 1, "Could not edit effect", "Create or choose an inventory item."},
+         CONDITION_ROWS, EFFECT_ROWS, 1, 0, -1, "Could not edit effect", "Create or choose an inventory item."},
     };
     for (const Command& c : commands) {
         SCOPED_TRACE(c.what);

@@ -40,6 +40,9 @@ TEST(GamebookWindowKeys, TheHookRunsTheFirstMatchingRowAndLetsTheRestGo) {
         {"Ctrl+Shift+F10 in the choices", {gui::KEY_F10, true, true}, CHOICE_LIST, "choice_popup"},
         {"Shift+F10 in a field", {gui::KEY_F10, false, true}, 0, std::nullopt},
         {"F10 in the passages", {gui::KEY_F10}, PASSAGE_LIST, std::nullopt},
+        {"Delete in the passages", {gui::KEY_DELETE}, PASSAGE_LIST, "delete_passage"},
+        {"Delete in a field", {gui::KEY_DELETE}, 0, std::nullopt},
+        {"Shift+Delete in the passages", {gui::KEY_DELETE, false, true}, PASSAGE_LIST, std::nullopt},
         {"Escape", {27}, PASSAGE_LIST, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -49,7 +49,7 @@ ReleaseCenterDialog::ReleaseCenterDialog(wxWindow* parent, CreatorProject& proje
       build_release(std::move(build_release_)) {
     platform::set_accessible_name(this, "Release Centre");
     auto* panel = new wxPanel(this);
-    platform::set_accessible_name(panel, "Release Centre panel");
+    platform::set_accessible_name(panel, "Release Centre contents");
     auto* layout = new wxBoxSizer(wxVERTICAL);
 
     layout->Add(gui::named_label(panel,
