@@ -1807,8 +1807,8 @@ def scenario_world_map_dialog(session, failures):
         return
     expect_focus(window, "Room connections", label, failures)
     expect_named(window, ("Rooms with no discovered connection", "OK"), label, failures)
-    expect_label_matching(window, r"\d+ rooms, \d+ discovered connections, and \d+ rooms with no discovered "
-                                  r"connection\.", label, failures)
+    expect_label_matching(window, r"\d+ rooms?, \d+ discovered connections?, and \d+ rooms? with no "
+                                  r"discovered connection\.", label, failures)
     screenshot(label)
     check_window(window, label, failures, session)
     close_by_escape(session, window, "World map", label, failures)
@@ -2673,7 +2673,7 @@ def scenario_transcript_comparison(session, failures):
         return
     expect_focus(window, "Transcript differences", label, failures, roles=("text",))
     expect_named(window, ("OK",), label, failures)
-    expect_label_matching(window, r"No differences\.|\d+ added, \d+ removed, \d+ changed line\(s\)\.", label,
+    expect_label_matching(window, r"No differences\.|\d+ added, \d+ removed, \d+ changed lines?\.", label,
                           failures)
     screenshot(label)
     check_window(window, label, failures, session)

@@ -32,6 +32,10 @@ namespace quill::creator_ui::tads {
 
 namespace {
 
+// How long the source view waits, once it has the focus, before it takes a
+// source that waits to be laid out: the screen reader reads its name first.
+constexpr int SOURCE_LAYOUT_DELAY_MS = 400;
+
 // Shows a dialog whose record has a name: when the workspace gave a name
 // check, OK refuses what the check refuses as well as what the dialog's own
 // check does, the dialog staying open with everything typed and the focus
@@ -319,7 +323,12 @@ void TadsCreatorWindow::_build_ui() {
     platform::set_accessible_name(source, "Generated TADS source");
     source->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
-        lay_out_source();
+        // Laid out once the screen reader has been told of the focus: a
+        // million characters put in as the focus arrives cut its name off.
+        if (_source_pending)
+            gui::call_later(this, SOURCE_LAYOUT_DELAY_MS, [this] {
+                if (wxWindow::FindFocus() == source) lay_out_source();
+            });
     });
     splitter->SplitVertically(tree, source, 320);
     outer->Add(splitter, 1, wxEXPAND | wxALL, 6);

@@ -149,9 +149,11 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
     // The source waits for the focus, or a command that reads it.
     EXPECT_EQ(window->source->GetValue().utf8_string(),
               "The generated source is shown here when this view has the focus.");
+    // Laid out once the screen reader has had the focus, a moment later.
     window->source->SetFocus();
     ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == window->source; }));
-    EXPECT_EQ(window->source->GetValue().utf8_string(), generate_source(window->project));
+    ASSERT_TRUE(pump_until([&] { return window->source->GetValue().utf8_string() == generate_source(window->project); }))
+        << window->source->GetValue().utf8_string();
     EXPECT_EQ(window->source->GetInsertionPoint(), 0);
     window->tree->SetFocus();
     EXPECT_EQ(window->status->GetLabel().utf8_string(), project_summary(window->project));
@@ -285,6 +287,7 @@ TEST_F(TadsWindowTest, CtrlGInTheSourceSaysTheCaretsLine) {
     ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
     window->source->SetFocus();
     ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == window->source; }));
+    ASSERT_TRUE(pump_until([&] { return window->source->GetNumberOfLines() > 5; }));
     window->source->SetInsertionPoint(window->source->XYToPosition(0, 4));
     wxUIActionSimulator().Char('g', wxMOD_CONTROL);
     pump_until([] { return false; }, std::chrono::milliseconds(300));
