@@ -184,7 +184,7 @@ void GameScreen::present_input(const InputPresentation& presentation) {
     if (presentation.focus || wxWindow::FindFocus() != input)
         platform::set_accessible_name(input, presentation.name);
     else
-        input->SetName(wx_text(presentation.name));
+        platform::set_name_unannounced(input, presentation.name);
     input->SetHint(wx_text(presentation.hint));
     if (presentation.focus) focus_input();
 }

@@ -343,6 +343,10 @@ void set_accessible_description(wxWindow* control, const std::string& descriptio
         if (AtkObject* object = gtk_widget_get_accessible(widget)) atk_object_set_description(object, utf8.data());
 }
 
+void set_name_unannounced(wxWindow* window, const std::string& name) {
+    if (window) window->SetName(wxString::FromUTF8(name));
+}
+
 void set_accessible_name(wxWindow* window, const std::string& name) {
     if (!window) return;
     // Every window names its controls before wx first ties its labels, on

@@ -18,6 +18,11 @@ namespace quill::platform {
 // inside the program only.
 void set_accessible_name(wxWindow* window, const std::string& name);
 
+// Names the window inside the program only and leaves what the screen reader
+// hears as it was: for a state the focused control passes through that is not
+// to be read out (a screen reader reads a focused control's changed name).
+void set_name_unannounced(wxWindow* window, const std::string& name);
+
 // Ties a visible label to the control it names (the toolkit's labelled-by
 // relation, and label-for back), on the widgets that take the focus inside
 // the control too. A screen reader reads a field by the label so related in
