@@ -62,9 +62,10 @@ private:
 
 TEST(DownloadTransfer, PublishesProgressPerPieceAndFinishesOnlyWithTheFileInPlace) {
     TempDir dir;
-    LocalServer server;
+    // What the server's handlers use outlives the server and its threads.
     SteppedBody steps;
     const std::string body = std::string(300, 'a') + std::string(300, 'b') + std::string(400, 'c');
+    LocalServer server;
     server.server().Get("/story.z5", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(body.size(), "application/octet-stream",
                                  [&](size_t offset, size_t, httplib::DataSink& sink) {
@@ -98,8 +99,8 @@ TEST(DownloadTransfer, PublishesProgressPerPieceAndFinishesOnlyWithTheFileInPlac
 
 TEST(DownloadTransfer, WithoutADeclaredLengthProgressStaysAtZeroUntilTheEnd) {
     TempDir dir;
-    LocalServer server;
     SteppedBody steps;
+    LocalServer server;
     server.server().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
             if (offset == 0) return sink.write("first half ", 11);
@@ -181,9 +182,9 @@ TEST(DownloadTransfer, ADestinationThatCannotBeReplacedIsAFailure) {
 
 TEST(DownloadTransfer, CancellingStopsTheTransferAndRemovesItsPartialFile) {
     TempDir dir;
-    LocalServer server;
     SteppedBody steps;
     std::atomic<int> requests{0};
+    LocalServer server;
     server.server().Get("/story.z5", [&](const httplib::Request&, httplib::Response& res) {
         const int request = ++requests;
         res.set_content_provider(1000, "application/octet-stream",

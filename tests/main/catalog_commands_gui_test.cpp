@@ -131,8 +131,9 @@ protected:
 
     TempDir program;
     TempDir save;
-    LocalServer server;
+    // What the server's handlers use outlives the server and its threads.
     std::string glulx_reply;
+    LocalServer server;
     FakeEngines engines;
     wxWeakRef<MainWindow> window;
     std::vector<ShownList> lists;

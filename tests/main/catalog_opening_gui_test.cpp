@@ -118,10 +118,11 @@ protected:
 
     TempDir program;
     TempDir save;
-    LocalServer server;
+    // What the server's handlers use outlives the server and its threads.
     std::string package;
     std::atomic<int> story_requests{0};
     std::atomic<int> package_requests{0};
+    LocalServer server;
     FakeEngines engines;
     std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
     std::shared_ptr<testing_support::RecordingSpeech> spoken = std::make_shared<testing_support::RecordingSpeech>();
