@@ -15,6 +15,7 @@
 
 #include "gui/focus_utils.h"
 #include "support/event_loop.h"
+#include "support/focus.h"
 
 namespace quill::gui {
 namespace {
@@ -99,7 +100,9 @@ TEST_F(BoxedPanes, TabAndShiftTabLeaveTheBoxedListBothWays) {
     for (const auto& press : presses) {
         SCOPED_TRACE(press.what);
         tree->SetFocus();
-        ASSERT_TRUE(focus_in(tree));
+        // A key is sent to the active window: pressed before the frame is
+        // active, it goes elsewhere.
+        ASSERT_TRUE(pump_until([&] { return testing_support::focus_settled_on(frame, tree); }));
         keys.Char(WXK_TAB, press.modifiers);
         EXPECT_TRUE(focus_in(editor)) << "the focus stayed in the list";
     }
