@@ -18,6 +18,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "platform/process.h"
+
 namespace quill::gui {
 namespace {
 
@@ -222,6 +224,26 @@ void let_screen_reader_catch_up(wxWindow* window) {
         }
         wxMilliSleep(10);
     }
+}
+
+void keep_answering_while_programs_run() {
+    platform::set_while_waiting([] {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (!loop) return;
+        // A window closed now would be gone under the work that waits.
+        struct KeepWindowsOpen : wxEventFilter {
+            KeepWindowsOpen() { wxEvtHandler::AddFilter(this); }
+            ~KeepWindowsOpen() override { wxEvtHandler::RemoveFilter(this); }
+            int FilterEvent(wxEvent& event) override {
+                if (event.GetEventType() != wxEVT_CLOSE_WINDOW) return Event_Skip;
+                auto& close = static_cast<wxCloseEvent&>(event);
+                if (!close.CanVeto()) return Event_Skip;
+                close.Veto();
+                return Event_Processed;
+            }
+        } keep_open;
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+    });
 }
 
 }  // namespace quill::gui

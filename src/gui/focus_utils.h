@@ -51,4 +51,12 @@ void focus_when_shown(wxWindow* window, wxWindow* control);
 // to say came late, after the work, in place of the next window's title.
 void let_screen_reader_catch_up(wxWindow* window);
 
+// From now on a program run to its end on this thread (a build) keeps the
+// toolkit's events going while it runs, as let_screen_reader_catch_up does:
+// the windows are drawn and the screen reader's questions answered, however
+// long the screen reader takes to ask; input and queued calls wait for the
+// program's end, and a window that is to close meanwhile stays open. For
+// the GUI thread, once, before the first window.
+void keep_answering_while_programs_run();
+
 }  // namespace quill::gui

@@ -12,6 +12,7 @@
 
 #include "crash_reporter/crash_dialog.h"
 #include "crash_reporter/crash_reporter.h"
+#include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "main/main_window.h"
 #include "main/startup.h"
@@ -66,6 +67,8 @@ int run(int argc, char** argv) {
     wxTheApp->CallOnInit();
     // Without a help provider the toolkit drops every control's help text.
     wxHelpProvider::Set(new wxSimpleHelpProvider);
+    // A build holds the GUI thread; the windows still answer the screen reader.
+    quill::gui::keep_answering_while_programs_run();
 
     quill::StartupHooks hooks;
     hooks.show_error = [](const std::string& message, const std::string& caption) {

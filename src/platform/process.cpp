@@ -475,6 +475,13 @@ struct RunAccess {
 
 namespace {
 
+// This thread's work while run() waits, and whether it is being done.
+thread_local std::function<void()> while_waiting;
+thread_local bool inside_waiting = false;
+
+// How long run() waits at most before its thread's work comes again.
+constexpr int WAITING_INTERVAL_MS = 20;
+
 // Appends what can be read now (one read, or all there is when `all`);
 // false once the stream has ended.
 bool take_ready(int fd, std::string& into, const std::string& program, bool all) {
@@ -514,6 +521,7 @@ RunResult run(const std::vector<std::string>& argv, const ProcessOptions& option
     }
     int out_fd = RunAccess::stdout_fd(process);
     int err_fd = RunAccess::stderr_fd(process);
+    const bool wait_working = while_waiting && !inside_waiting;
 
     while (out_fd >= 0 || err_fd >= 0 || in_fd >= 0) {
         int timeout = -1;
@@ -531,6 +539,17 @@ RunResult run(const std::vector<std::string>& argv, const ProcessOptions& option
             if (fd >= 0) watched[count++] = {fd, POLLIN, 0};
         }
         if (in_fd >= 0) watched[count++] = {in_fd, POLLOUT, 0};
+        if (wait_working) {
+            timeout = timeout < 0 ? WAITING_INTERVAL_MS : std::min(timeout, WAITING_INTERVAL_MS);
+            inside_waiting = true;
+            try {
+                while_waiting();
+            } catch (...) {
+                inside_waiting = false;
+                throw;
+            }
+            inside_waiting = false;
+        }
         int ready = ::poll(watched, count, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -572,5 +591,7 @@ RunResult run(const std::vector<std::string>& argv, const ProcessOptions& option
     result.exit_code = *code;
     return result;
 }
+
+void set_while_waiting(std::function<void()> waiting) { while_waiting = std::move(waiting); }
 
 }  // namespace quill::platform

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -155,5 +156,11 @@ struct RunResult {
 // ValueError.
 RunResult run(const std::vector<std::string>& argv, const ProcessOptions& options,
               std::chrono::milliseconds limit, std::string_view input = {});
+
+// What run() does on this thread while its program runs: `waiting` is
+// called every few hundredths of a second until the program ends; nothing
+// by default, and not within a run started from `waiting` itself. An empty
+// function takes it away again.
+void set_while_waiting(std::function<void()> waiting);
 
 }  // namespace quill::platform

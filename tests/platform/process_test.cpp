@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +212,29 @@ TEST(ProcessRun, KillsTheWholeGroupAtTheLimitAndReapsIt) {
     int shell = std::stoi(result.std_out);
     EXPECT_FALSE(is_our_child(shell));
     EXPECT_TRUE(eventually([&] { return living_in_group(shell).empty(); }));
+}
+
+TEST(ProcessRun, ThisThreadsWaitingWorkComesAgainUntilTheProgramEndsAndNowhereElse) {
+    int calls = 0, depth = 0, deepest = 0;
+    set_while_waiting([&] {
+        ++calls;
+        ++depth;
+        deepest = std::max(deepest, depth);
+        // A run from inside the work does not do the work again.
+        if (calls == 1) EXPECT_EQ(run({"sh", "-c", "sleep 0.1"}, {}, 30s).exit_code, 0);
+        --depth;
+    });
+    RunResult result = run({"sh", "-c", "sleep 0.3; echo done"}, {}, 30s);
+    EXPECT_EQ(result.std_out, "done\n");
+    EXPECT_GE(calls, 2) << "the work came once only, not while the program ran";
+    EXPECT_EQ(deepest, 1);
+
+    // Another thread's runs and this thread's after the work is taken away do none of it.
+    const int before = calls;
+    std::thread([] { EXPECT_EQ(run({"sh", "-c", "sleep 0.1"}, {}, 30s).exit_code, 0); }).join();
+    set_while_waiting({});
+    EXPECT_EQ(run({"sh", "-c", "sleep 0.1"}, {}, 30s).exit_code, 0);
+    EXPECT_EQ(calls, before);
 }
 
 // ---------------------------------------------------------------- starting
