@@ -44,6 +44,10 @@ namespace {
 
 constexpr const char* WINDOW_NAME = "Quillmere, by Tolvane.";
 
+// How long a screen left for another stays in the window, hidden: long
+// enough for a screen reader that is behind to read the new focus.
+constexpr int RETIRED_PANEL_MS = 3000;
+
 MainWindowOptions with_defaults(MainWindowOptions options) {
     if (!options.speech) options.speech = &SPEECH;
     if (!options.shut_down_updates) options.shut_down_updates = [] { updator::shutdown(); };
@@ -290,7 +294,21 @@ void MainWindow::closeme(wxEvent& event) {
 
 void MainWindow::showpanel(wxWindow* new_panel) {
     wxWindow* previous = panel;
-    if (previous && previous != new_panel) previous->Destroy();
+    if (previous && previous != new_panel) {
+        if (previous == _game_panel.get()) {
+            previous->Destroy();
+        } else {
+            // A screen reader names the new screen only as what the focus
+            // moved into from the control it had: with that control already
+            // gone it says the new control alone. The screen goes out of
+            // sight now and out of the window once the new focus has been read.
+            previous->Hide();
+            const wxWeakRef<wxWindow> retired(previous);
+            gui::call_later(this, RETIRED_PANEL_MS, [retired] {
+                if (retired) retired->Destroy();
+            });
+        }
+    }
     panel = new_panel;
     // The frame holds other children too (the screen reader's hidden notices),
     // so the screen fills it through a sizer, not as the frame's only child.

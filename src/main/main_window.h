@@ -69,8 +69,10 @@ public:
     // close event and leaves everything as it was.
     void closeme(wxEvent& event);
     // Makes `new_panel`, a panel on this window, its only content; the
-    // previous panel is destroyed. Callers inside a handler of the panel on
-    // show must post their call (CallAfter) instead.
+    // previous panel is destroyed: the game screen at once, any other hidden
+    // at once and destroyed a few seconds later, once a screen reader has
+    // read the new focus as inside the new screen. Callers inside a handler
+    // of the panel on show must post their call (CallAfter) instead.
     void showpanel(wxWindow* new_panel);
 
     // The home screen, with the focus on "Z-machine games".

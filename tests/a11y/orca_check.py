@@ -682,6 +682,47 @@ def scenario_glulx_replies(session, orca, failures):
         expect_not_said(orca, mark, "busy", label, failures)
 
 
+def scenario_format_screen(session, orca, failures):
+    """From the home screen to the Z-machine games screen by keys: Orca says the screen's name, then its
+    focused first button."""
+    label = "Orca: the Z-machine games screen"
+    if home_screen(session, orca, failures) is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Return")
+    orca.expect(["Z-machine games panel", "Open a game from this computer push button"], mark, label, failures)
+
+
+def scenario_inform_build(session, orca, failures):
+    """A new Inform project built by keys with the real Inform 7: "Building game..." heard as the build
+    starts, then the box that says it completed, and the result once."""
+    label = "Orca: an Inform build"
+    if home_screen(session, orca, failures) is None:
+        return
+    session.keys(*(["Tab"] * a11y.HOME_BUTTONS.index("Create a game")), "Return")
+    if a11y.dialog(session, "Create interactive fiction", label, failures) is None:
+        return
+    session.keys("Return")
+    if a11y.dialog(session, "Create a new interactive fiction project", label, failures) is None:
+        return
+    session.type("Lighthouse")
+    session.keys("Return")
+    if not a11y.escape_story_wizard(session, label, failures):
+        return
+    window = a11y.dialog(session, "Lighthouse - Interactive fiction creator", label, failures)
+    if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "F8")
+    if not orca.expect(["Building game", "Build completed"], mark, label, failures,
+                       timeout=a11y.INFORM_BUILD_SECONDS):
+        return
+    time.sleep(WHOLE_SECONDS)
+    # The box says the build completed; the status line says it again without a word.
+    expect_not_said(orca, mark, "Build completed:", label, failures)
+    session.keys("Return")
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -700,6 +741,8 @@ SCENARIOS = [
     (scenario_tads_screen_reader_by_hand, None),
     (scenario_tads_first_build, prepare_tads_compiler_to_choose),
     (scenario_glulx_replies, prepare_glulx_game),
+    (scenario_format_screen, None),
+    (scenario_inform_build, a11y.prepare_real_inform),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
