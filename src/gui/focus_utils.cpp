@@ -167,6 +167,34 @@ void focus_when_shown(wxWindow* window, wxWindow* control) {
     state->key.state.reset();
 }
 
+void focus_list_once_active(wxWindow* list, wxWindow* meanwhile) {
+    auto* top = list ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(list)) : nullptr;
+    if (!top || top->IsActive() || !meanwhile) {
+        safe_focus(list);
+        return;
+    }
+    {
+        // Taken by the toolkit before the window shows, in place of the
+        // first control, which the window would give the focus to itself.
+        AssertionCatcher catcher;
+        meanwhile->SetFocus();
+    }
+    auto taken = std::make_shared<bool>(false);
+    const wxWeakRef<wxWindow> weak(list);
+    const auto take = [weak, taken] {
+        if (*taken || !weak) return;
+        *taken = true;
+        focus_now(weak.get());
+    };
+    // At once, in the same turn as the activation, so that the screen
+    // reader, however late it reads the window, finds the list focused.
+    top->Bind(wxEVT_ACTIVATE, [take](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive()) take();
+    });
+    call_later(list, 2000, take);
+}
+
 namespace {
 
 // The controls Tab stops at, in the order the window holds them: shown,

@@ -41,6 +41,15 @@ void tab_moves_on(wxWindow* control);
 // event that reports hiding uses up the arrangement without focusing.
 void focus_when_shown(wxWindow* window, wxWindow* control);
 
+// The focus on `meanwhile` while the list's window is shown and becomes
+// active, and on `list` once it is active (or after two seconds, should the
+// window never be told so). A native list that takes the focus as its window
+// shows tells the screen reader of its cursor row before the window is
+// active; a screen reader that reads the row first never says the window's
+// title and role. For a window not shown yet; meanwhile is one of its
+// buttons.
+void focus_list_once_active(wxWindow* list, wxWindow* meanwhile);
+
 // Before work that holds the GUI thread: runs the toolkit's own events (the
 // screen reader's questions over the accessibility bus among them, no input,
 // no queued calls) until window's top-level window is active again, the

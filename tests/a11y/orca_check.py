@@ -245,8 +245,8 @@ def scenario_creator_result(session, orca, failures):
     mark = orca.press(session, "ctrl+m")
     if a11y.dialog(session, "World map", label, failures) is None:
         return
-    # Its title, then the list the focus is in, by name and role.
-    orca.expect(["World map", "Room connections", "table"], mark, label, failures)
+    # Its title and role, then the list the focus is in, by name and role.
+    orca.expect(["World map frame", "Room connections", "table"], mark, label, failures)
     session.keys("Escape")
     if not session.gone("World map") or not a11y.expect_focus(window, "Project explorer", label, failures):
         return
@@ -254,8 +254,8 @@ def scenario_creator_result(session, orca, failures):
     mark = orca.press(session, "ctrl+F8")
     if a11y.dialog(session, "Story Health", label, failures) is None:
         return
-    # Its title, then its first finding whole, not its severity alone.
-    orca.expect(["Story Health", "Notice", "No Inform test command was discovered."], mark, label, failures,
+    # Its title and role, then its first finding whole, not its severity alone.
+    orca.expect(["Story Health frame", "Notice", "No Inform test command was discovered."], mark, label, failures,
                 whole=True)
     session.keys("Escape")
     if not session.gone("Story Health") or not a11y.expect_focus(window, "Project explorer", label, failures):

@@ -60,7 +60,7 @@ TadsBuildResultsDialog::TadsBuildResultsDialog(wxWindow* parent, const std::stri
     // The panel alone fills the dialog, which keeps its first size: long
     // output scrolls inside its view rather than widening the dialog.
     panel->SetSizer(layout);
-    gui::safe_focus(problems);
+    gui::focus_list_once_active(problems, ok);
 }
 
 }  // namespace quill::creator_ui::tads

@@ -48,7 +48,7 @@ BuildResultsDialog::BuildResultsDialog(wxWindow* parent, std::vector<BuildProble
 
     if (!problems.empty()) {
         list->select_row(0);
-        gui::safe_focus(list);
+        gui::focus_list_once_active(list, FindWindow(wxID_CLOSE));
     } else {
         gui::safe_focus(raw);
     }

@@ -43,7 +43,7 @@ StoryHealthDialog::StoryHealthDialog(wxWindow* parent, std::vector<HealthIssue> 
     if (!issues.empty()) {
         list->select_row(0);
         _show(0);
-        gui::safe_focus(list);
+        gui::focus_list_once_active(list, FindWindow(wxID_CLOSE));
     } else {
         detail->ChangeValue(NO_HEALTH_FINDINGS);
         gui::safe_focus(detail);

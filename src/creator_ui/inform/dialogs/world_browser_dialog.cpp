@@ -48,7 +48,7 @@ WorldBrowserDialog::WorldBrowserDialog(wxWindow* parent, const std::vector<std::
         _activate_connection();
         return !IsModal();
     });
-    gui::safe_focus(connections);
+    gui::focus_list_once_active(connections, FindWindow(wxID_OK));
 }
 
 void WorldBrowserDialog::_activate_connection() {
