@@ -697,20 +697,8 @@ def scenario_inform_build(session, orca, failures):
     """A new Inform project built by keys with the real Inform 7: "Building game..." heard as the build
     starts, then the box that says it completed, and the result once."""
     label = "Orca: an Inform build"
-    if home_screen(session, orca, failures) is None:
-        return
-    session.keys(*(["Tab"] * a11y.HOME_BUTTONS.index("Create a game")), "Return")
-    if a11y.dialog(session, "Create interactive fiction", label, failures) is None:
-        return
-    session.keys("Return")
-    if a11y.dialog(session, "Create a new interactive fiction project", label, failures) is None:
-        return
-    session.type("Lighthouse")
-    session.keys("Return")
-    if not a11y.escape_story_wizard(session, label, failures):
-        return
-    window = a11y.dialog(session, "Lighthouse - Interactive fiction creator", label, failures)
-    if window is None or not a11y.expect_focus(window, "Project explorer", label, failures):
+    if home_screen(session, orca, failures) is None or a11y.open_creator_project(session, label, failures,
+                                                                                "Lighthouse") is None:
         return
     time.sleep(WHOLE_SECONDS)
     mark = orca.press(session, "F8")

@@ -60,7 +60,11 @@ protected:
 // editor; the explorer taking the focus back would leave it unread.
 TEST_F(CreatorItemCommands, AnActivatedConnectionPutsTheFocusInTheEditorAtItsLineAndLeavesItThere) {
     bool seen = false;
-    when_ready([] { return focused_dialog<dialogs::WorldBrowserDialog>() != nullptr; },
+    // The list takes the focus once the window is active.
+    when_ready([] {
+                   auto* map = focused_dialog<dialogs::WorldBrowserDialog>();
+                   return map && wxWindow::FindFocus() == map->connections;
+               },
                [&] {
                    auto* map = focused_dialog<dialogs::WorldBrowserDialog>();
                    if (!map) return ADD_FAILURE() << "the world map never had the focus";
