@@ -29,4 +29,13 @@ void set_rows_of_one_height(wxDataViewCtrl* view) {
     if (tree_view && GTK_IS_TREE_VIEW(tree_view)) gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree_view), TRUE);
 }
 
+void set_cursor_row(wxDataViewCtrl* view, const std::vector<int>& shown_path) {
+    if (!view || shown_path.empty()) return;
+    GtkWidget* tree_view = view->GtkGetTreeView();
+    if (!tree_view || !GTK_IS_TREE_VIEW(tree_view)) return;
+    GtkTreePath* path = gtk_tree_path_new_from_indicesv(const_cast<int*>(shown_path.data()), shown_path.size());
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_view), path, nullptr, FALSE);
+    gtk_tree_path_free(path);
+}
+
 }  // namespace quill::platform
