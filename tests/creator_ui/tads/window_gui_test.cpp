@@ -208,6 +208,55 @@ TEST_F(TadsWindowTest, RoomsThatOpenStandFirstAndSelectionsFollowTheWorkspacesNo
     EXPECT_EQ(window->tree->GetCurrentItem(), window->tree->GetSelection());
 }
 
+// The row under the tree view's keyboard cursor, where Enter, the arrow keys
+// and a screen reader start.
+wxDataViewItem cursor_row(wxDataViewCtrl* tree) {
+    GtkTreeView* view = GTK_TREE_VIEW(tree->GtkGetTreeView());
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(view, &path, nullptr);
+    if (!path) return {};
+    GtkTreeIter iter;
+    const bool found = gtk_tree_model_get_iter(gtk_tree_view_get_model(view), &iter, path);
+    gtk_tree_path_free(path);
+    return found ? wxDataViewItem(iter.user_data) : wxDataViewItem();
+}
+
+TEST_F(TadsWindowTest, AnEditKeepsTheRowsWithTheSelectionAndTheCursorOnTheEditedItem) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    const wxDataViewItem rooms = rows_below(window->tree, {})[0];
+    const std::vector<wxDataViewItem> before = rows_below(window->tree, rooms);
+    // Opened by selecting the exit below it, the first room is closed again
+    // by the next refresh, as a rebuild would leave it.
+    window->refresh(TadsItemData("connection", window->project.rooms.front().identifier, "north"));
+    EXPECT_EQ(cursor_row(window->tree), window->tree->GetSelection());
+
+    struct Step {
+        const char* what;
+        std::function<void(TadsProject&)> edit;
+        TadsItemData selected;
+    };
+    const std::vector<Step> steps{
+        {"a description", [](TadsProject& p) { p.rooms[1].description = "Wet boards."; }, TadsItemData("room", "pier")},
+        {"a name", [](TadsProject& p) { p.rooms[1].name = "Long pier"; }, TadsItemData("room", "pier")},
+        {"a room added", [](TadsProject& p) { p.rooms.push_back({.identifier = "shed", .name = "Shed"}); },
+         TadsItemData("room", "shed")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit(window->project);
+        window->refresh(step.selected);
+        expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), step.what);
+        const std::vector<wxDataViewItem> now = rows_below(window->tree, rows_below(window->tree, {})[0]);
+        ASSERT_GE(now.size(), before.size());
+        EXPECT_EQ(std::vector<wxDataViewItem>(now.begin(), now.begin() + before.size()), before);
+        EXPECT_EQ(window->selected_data(), step.selected);
+        EXPECT_EQ(cursor_row(window->tree), window->tree->GetSelection());
+    }
+    EXPECT_EQ(row_texts(window->tree, rows_below(window->tree, {})[0]),
+              (std::vector<std::string>{window->project.rooms.front().name + " [start]", "Long pier", "Shed"}));
+}
+
 TEST_F(TadsWindowTest, AnUntitledProjectWithoutRoomsOpensWithNothingSelectedAndTheExplorerFocused) {
     TadsProject project(temp.path() / "bare.tads3", "");
     open(std::move(project));
