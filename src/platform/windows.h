@@ -36,4 +36,9 @@ void set_rows_of_one_height(wxDataViewCtrl* view);
 // arrow keys and a screen reader start from the cursor row.
 void set_cursor_row(wxDataViewCtrl* view, const std::vector<int>& shown_path);
 
+// Tells the tree view that the row at shown_path, just added, has children:
+// the toolkit's tree view asks only of the rows it builds itself, and a row
+// added after them shows no expander and is not read as one that opens.
+void tell_row_has_children(wxDataViewCtrl* view, const std::vector<int>& shown_path);
+
 }  // namespace quill::platform

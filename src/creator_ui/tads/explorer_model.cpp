@@ -102,7 +102,6 @@ std::optional<std::size_t> TadsExplorerModel::count_changes(const Row& row, cons
     for (std::size_t p = 0; p < order.size(); ++p) {
         const TadsNode& node = nodes[order[p]];
         if ((*staying)[p] == NEW_ROW) {
-            if (shown_as_container(node)) return std::nullopt;
             ++changes;
             continue;
         }
@@ -119,6 +118,7 @@ std::optional<std::size_t> TadsExplorerModel::count_changes(const Row& row, cons
 bool TadsExplorerModel::update(const std::vector<TadsNode>& nodes) {
     const std::optional<std::size_t> changes = count_changes(_root, nodes);
     if (!changes || *changes > MOST_CHANGES) return false;
+    _added_containers.clear();
     apply(_root, nodes);
     return true;
 }
@@ -145,7 +145,9 @@ void TadsExplorerModel::apply(Row& row, const std::vector<TadsNode>& nodes) {
         const TadsNode& node = nodes[order[p]];
         if (staying[p] == NEW_ROW) {
             row.children.insert(row.children.begin() + static_cast<std::ptrdiff_t>(p), make_row(node, order[p], &row));
-            ItemAdded(parent, item_of(row.children[p].get()));
+            const wxDataViewItem added = item_of(row.children[p].get());
+            ItemAdded(parent, added);
+            if (row.children[p]->container) _added_containers.push_back(added);
             continue;
         }
         Row& old = *row.children[p];

@@ -34,12 +34,14 @@ public:
 
     // Makes the rows those of nodes and tells the view what changed. False,
     // with nothing changed, when a row that stays would move among its
-    // siblings, when a row that can be opened would be added (the view would
-    // not learn that it has children) or when more than MOST_CHANGES rows
-    // would change: the caller then gives the view a new model. A node's row
-    // stays when its item data and whether it is shown as a container are
-    // the same.
+    // siblings or when more than MOST_CHANGES rows would change: the caller
+    // then gives the view a new model. A node's row stays when its item data
+    // and whether it is shown as a container are the same.
     bool update(const std::vector<TadsNode>& nodes);
+    // The rows that can be opened which the latest update added: the view
+    // is told of each as one row, and the toolkit's tree view learns that it
+    // has children only when told so (platform::tell_row_has_children).
+    const std::vector<wxDataViewItem>& added_containers() const { return _added_containers; }
 
     // ---- Rows, as the view shows them: containers first, each group in the
     // order of the workspace's nodes; the invalid item is the hidden root.
@@ -105,6 +107,7 @@ private:
     const Row& row_of(const wxDataViewItem& item) const;
 
     Row _root;
+    std::vector<wxDataViewItem> _added_containers;
 };
 
 }  // namespace quill::creator_ui::tads

@@ -496,6 +496,8 @@ void TadsCreatorWindow::show_explorer(const std::vector<TadsNode>& nodes) {
     // after every edit. As after a rebuild, nothing is selected, the
     // categories are open and every other row is closed.
     if (_explorer->update(nodes)) {
+        for (const wxDataViewItem& item : _explorer->added_containers())
+            platform::tell_row_has_children(tree, _explorer->shown_path(item));
         // Closed first: a row closed over the cursor takes the cursor and the
         // selection.
         for (const wxDataViewItem& item : _explorer->rows_open_but_shown_closed()) tree->Collapse(item);

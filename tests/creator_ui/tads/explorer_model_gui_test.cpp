@@ -88,6 +88,9 @@ TEST(TadsExplorerModel, RowsThatStayKeepTheirItemsAndTheViewHearsOnlyOfWhatChang
         std::vector<TadsNode> after;
         std::vector<std::string> notices;
         std::string rows;
+        bool pier_kept = true;
+        // The new rows that open.
+        std::vector<TadsNodePath> opening{};
     };
     const std::vector<Case> cases{
         {"nothing changed", before, {}, "Rooms\n  Hall\n    north -> Pier\n  Pier\n  Shed\nObjects\n"},
@@ -107,7 +110,15 @@ TEST(TadsExplorerModel, RowsThatStayKeepTheirItemsAndTheViewHearsOnlyOfWhatChang
         {"a room and an exit removed",
          explorer({room("Hall"), room("Shed")}),
          {"deleted Pier", "deleted Hall", "added Hall"},
-         "Rooms\n  Hall\n  Shed\nObjects\n"},
+         "Rooms\n  Hall\n  Shed\nObjects\n",
+         false},
+        // A row that opens stands among those that open.
+        {"a room's first exit",
+         explorer({room("Hall", {exit_to("Hall", "Pier")}), room("Pier", {exit_to("Pier", "Hall")}), room("Shed")}),
+         {"deleted Pier", "added Pier"},
+         "Rooms\n  Hall\n    north -> Pier\n  Pier\n    north -> Hall\n  Shed\nObjects\n",
+         false,
+         {{0, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +129,11 @@ TEST(TadsExplorerModel, RowsThatStayKeepTheirItemsAndTheViewHearsOnlyOfWhatChang
         ASSERT_TRUE(rows->update(c.after));
         EXPECT_EQ(notices->seen, c.notices);
         EXPECT_EQ(shown(*rows), c.rows);
-        if (c.rows.find("  Pier\n") != std::string::npos) EXPECT_EQ(rows->item_at({0, 1}), pier);
+        EXPECT_EQ(rows->item_at({0, 1}) == pier, c.pier_kept);
+        // Only a new row that opens is one the view must be told has children.
+        std::vector<wxDataViewItem> opening;
+        for (const TadsNodePath& path : c.opening) opening.push_back(rows->item_at(path));
+        EXPECT_EQ(rows->added_containers(), opening);
         // Every node's row is found by its path, and names it back.
         for (const TadsNodePath& path : {TadsNodePath{0}, TadsNodePath{0, 0}, TadsNodePath{0, 1}, TadsNodePath{1}}) {
             const wxDataViewItem item = rows->item_at(path);
@@ -128,14 +143,12 @@ TEST(TadsExplorerModel, RowsThatStayKeepTheirItemsAndTheViewHearsOnlyOfWhatChang
     }
 }
 
-TEST(TadsExplorerModel, AMoveARowThatCanBeOpenedAddedOrTooManyChangesAskForANewModel) {
+TEST(TadsExplorerModel, AMoveOrTooManyChangesAskForANewModel) {
     const std::vector<TadsNode> before = explorer({room("Hall"), room("Pier"), room("Shed")});
     std::vector<TadsNode> many_rooms;
     for (std::size_t i = 0; i <= TadsExplorerModel::MOST_CHANGES; ++i) many_rooms.push_back(room(std::to_string(i)));
     const std::vector<std::pair<const char*, std::vector<TadsNode>>> cases{
         {"two rooms swapped", explorer({room("Pier"), room("Hall"), room("Shed")})},
-        // The view would not learn that the room opens.
-        {"a room's first exit", explorer({room("Hall"), room("Pier", {exit_to("Pier", "Hall")}), room("Shed")})},
         {"too many rooms", explorer(many_rooms)},
     };
     for (const auto& [what, after] : cases) {

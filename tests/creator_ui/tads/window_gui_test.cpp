@@ -255,6 +255,25 @@ TEST_F(TadsWindowTest, AnEditKeepsTheRowsWithTheSelectionAndTheCursorOnTheEdited
     }
     EXPECT_EQ(row_texts(window->tree, rows_below(window->tree, {})[0]),
               (std::vector<std::string>{window->project.rooms.front().name + " [start]", "Long pier", "Shed"}));
+
+    // A room's first exit: the room now opens, shown so and read so.
+    window->project.rooms[2].exits = {{"south", "pier"}};
+    window->refresh(TadsItemData("room", "shed"));
+    expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), "an exit added");
+    const wxDataViewItem shed = window->tree->GetSelection();
+    EXPECT_EQ(row_text(window->tree, shed), "Shed");
+    EXPECT_EQ(cursor_row(window->tree), shed);
+    AtkObject* table = gtk_widget_get_accessible(window->tree->GtkGetTreeView());
+    // The fourth row shown: the category, the two rooms above (closed), Shed.
+    AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), 3, 0);
+    ASSERT_NE(cell, nullptr);
+    AtkStateSet* states = atk_object_ref_state_set(cell);
+    EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_EXPANDABLE));
+    g_object_unref(states);
+    g_object_unref(cell);
+    window->tree->Expand(shed);
+    EXPECT_TRUE(window->tree->IsExpanded(shed));
+    EXPECT_EQ(row_texts(window->tree, shed), (std::vector<std::string>{"south -> Long pier"}));
 }
 
 TEST_F(TadsWindowTest, AnUntitledProjectWithoutRoomsOpensWithNothingSelectedAndTheExplorerFocused) {
