@@ -89,7 +89,7 @@ void BM_TadsTreeFill(benchmark::State& state) {
         window->workspace.project = projects[turn++ % 2];
         state.ResumeTiming();
         window->refresh(std::nullopt);
-        benchmark::DoNotOptimize(window->tree->GetChildCount(wxDataViewItem()));
+        benchmark::DoNotOptimize(window->explorer_rows().child_count({}));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     window->Destroy();

@@ -1,7 +1,7 @@
 // An edit in the TADS window through the real toolkit at 1x, 4x and 16x a
 // story's size (250, 1,000 and 4,000 rooms), measured until the event loop
-// is idle again: the save, the explorer refilled, the generated source and
-// whatever the toolkit lays out afterwards. A program of its own, since it
+// is idle again: the save, the explorer's rows brought up to date, the
+// generated source and whatever the toolkit lays out afterwards. A program of its own, since it
 // needs a display (scripts/bench gives it one of its own when there is none).
 #include <chrono>
 #include <filesystem>

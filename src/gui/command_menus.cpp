@@ -94,6 +94,20 @@ std::string popup_name_for(wxWindow* window) {
     } else if (auto* table = dynamic_cast<wxDataViewListCtrl*>(window)) {
         if (const int at = table->GetSelectedRow(); at != wxNOT_FOUND && table->GetColumnCount() > 0)
             row = table->GetTextValue(static_cast<unsigned>(at), 0);
+    } else if (auto* view = dynamic_cast<wxDataViewCtrl*>(window)) {
+        // A view over a model of its own: the selected row's first column.
+        const wxDataViewItem item = view->GetSelection();
+        if (item.IsOk() && view->GetModel()) {
+            wxVariant value;
+            view->GetModel()->GetValue(value, item, 0);
+            if (value.GetType() == "wxDataViewIconText") {
+                wxDataViewIconText text;
+                text << value;
+                row = text.GetText();
+            } else if (value.GetType() == "string") {
+                row = value.GetString();
+            }
+        }
     }
     if (row.empty()) row = window->GetName();
     return utf8_text(row);

@@ -29,4 +29,25 @@ void set_rows_of_one_height(wxDataViewCtrl* view) {
     if (tree_view && GTK_IS_TREE_VIEW(tree_view)) gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree_view), TRUE);
 }
 
+void set_cursor_row(wxDataViewCtrl* view, const std::vector<int>& shown_path) {
+    if (!view || shown_path.empty()) return;
+    GtkWidget* tree_view = view->GtkGetTreeView();
+    if (!tree_view || !GTK_IS_TREE_VIEW(tree_view)) return;
+    GtkTreePath* path = gtk_tree_path_new_from_indicesv(const_cast<int*>(shown_path.data()), shown_path.size());
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_view), path, nullptr, FALSE);
+    gtk_tree_path_free(path);
+}
+
+void tell_row_has_children(wxDataViewCtrl* view, const std::vector<int>& shown_path) {
+    if (!view || shown_path.empty()) return;
+    GtkWidget* tree_view = view->GtkGetTreeView();
+    if (!tree_view || !GTK_IS_TREE_VIEW(tree_view)) return;
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(tree_view));
+    if (!model) return;
+    GtkTreePath* path = gtk_tree_path_new_from_indicesv(const_cast<int*>(shown_path.data()), shown_path.size());
+    GtkTreeIter iter;
+    if (gtk_tree_model_get_iter(model, &iter, path)) gtk_tree_model_row_has_child_toggled(model, path, &iter);
+    gtk_tree_path_free(path);
+}
+
 }  // namespace quill::platform

@@ -1,6 +1,8 @@
 #pragma once
 // Top-level windows on the toolkit.
 
+#include <vector>
+
 class wxDataViewCtrl;
 class wxWindow;
 
@@ -26,5 +28,17 @@ void start_reading_fonts();
 // so that the toolkit lays out only the rows it shows rather than all of
 // them after every refill. Its columns must be of a set width.
 void set_rows_of_one_height(wxDataViewCtrl* view);
+
+// Puts the keyboard cursor of a view of one selection on the row at
+// shown_path (its position among the rows shown at each level, from the top
+// one down) and selects that row alone; an empty path changes nothing. The
+// toolkit moves the cursor only in views of many selections, and Enter, the
+// arrow keys and a screen reader start from the cursor row.
+void set_cursor_row(wxDataViewCtrl* view, const std::vector<int>& shown_path);
+
+// Tells the tree view that the row at shown_path, just added, has children:
+// the toolkit's tree view asks only of the rows it builds itself, and a row
+// added after them shows no expander and is not read as one that opens.
+void tell_row_has_children(wxDataViewCtrl* view, const std::vector<int>& shown_path);
 
 }  // namespace quill::platform

@@ -111,6 +111,20 @@ TEST_F(CommandMenus, APopupIsNamedForTheSelectedRowElseForItsList) {
     EXPECT_EQ(popup_name_for(tree), "Project explorer");
     tree->Select(hall);
     EXPECT_EQ(popup_name_for(tree), "Starting Room");
+
+    // A view over a model of its own: its selected row's first column.
+    auto* view = new wxDataViewCtrl(frame, wxID_ANY);
+    view->SetName("Rules");
+    wxObjectDataPtr<wxDataViewListStore> rows(new wxDataViewListStore);
+    rows->AppendColumn("string");
+    wxVector<wxVariant> row;
+    row.push_back(wxVariant("Give the key"));
+    rows->AppendItem(row);
+    view->AssociateModel(rows.get());
+    view->AppendTextColumn("Rule", 0);
+    EXPECT_EQ(popup_name_for(view), "Rules");
+    view->Select(rows->GetItem(0));
+    EXPECT_EQ(popup_name_for(view), "Give the key");
 }
 
 }  // namespace

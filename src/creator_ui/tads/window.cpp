@@ -19,7 +19,6 @@
 #include "gui/dialog_kit.h"
 #include "gui/focus_utils.h"
 #include "gui/message_box.h"
-#include "gui/tree_rows.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 #include "platform/windows.h"
@@ -301,7 +300,11 @@ void TadsCreatorWindow::_build_ui() {
     splitter = new wxSplitterWindow(panel, wxID_ANY);
     // A native tree: the toolkit's own tree control is invisible to screen
     // readers here. Its top level stands for the hidden root.
-    tree = new wxDataViewTreeCtrl(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE | wxDV_NO_HEADER);
+    tree = new wxDataViewCtrl(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE | wxDV_NO_HEADER);
+    // Drawn as the toolkit's tree control draws its rows: an icon and a
+    // text in the one column, which holds the expanders.
+    tree->AppendIconTextColumn(wxString(), 0, wxDATAVIEW_CELL_INERT, -1, wxALIGN_NOT, 0);
+    tree->AssociateModel(_explorer.get());
     platform::set_accessible_name(tree, "TADS project explorer");
     // Every row is one line of text of the same height: told so, GTK lays
     // out only the rows it shows, not all of a big project's thousands after
@@ -311,6 +314,14 @@ void TadsCreatorWindow::_build_ui() {
     tree->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         _fit_explorer_column();
+    });
+    tree->Bind(wxEVT_DATAVIEW_ITEM_EXPANDED, [this](wxDataViewEvent& event) {
+        event.Skip();
+        _explorer->set_open(event.GetItem(), true);
+    });
+    tree->Bind(wxEVT_DATAVIEW_ITEM_COLLAPSED, [this](wxDataViewEvent& event) {
+        event.Skip();
+        _explorer->set_open(event.GetItem(), false);
     });
     tree->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& event) { edit_selected(&event); });
     tree->Bind(wxEVT_SET_FOCUS, &TadsCreatorWindow::_on_tree_focus, this);
@@ -432,7 +443,7 @@ void TadsCreatorWindow::_context_menu(wxDataViewEvent& event) {
         // A click beside the rows keeps the selection, and the menu follows it.
         if (event.GetItem().IsOk()) {
             _keep_unselected = false;
-            gui::select_as_current(tree, event.GetItem());
+            _select_row(event.GetItem());
         }
         _open_context_menu(wxDefaultPosition);
     });
@@ -461,39 +472,6 @@ std::optional<TadsItemData> TadsCreatorWindow::selected_data() { return workspac
 
 namespace {
 
-// A row's place among the workspace's nodes of its parent: the rows stand
-// containers first, as the tree has always shown them, while the workspace's
-// paths count in its own order.
-struct NodeIndex : wxClientData {
-    explicit NodeIndex(std::size_t index_) : index(index_) {}
-    std::size_t index;
-};
-
-// A category is a container even when empty, so that it can be opened.
-bool shown_as_container(const TadsNode& node) { return node.data.kind() == "category" || !node.children.empty(); }
-
-void append_nodes(wxDataViewTreeStore& store, const wxDataViewItem& parent, const std::vector<TadsNode>& nodes,
-                  std::vector<wxDataViewItem>& to_expand) {
-    for (const bool containers : {true, false}) {
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            const TadsNode& node = nodes[i];
-            if (shown_as_container(node) != containers) continue;
-            const wxString label = wx_text(node.label);
-            if (!containers) {
-                store.AppendItem(parent, label, wxNullIcon, new NodeIndex(i));
-                continue;
-            }
-            const wxDataViewItem item = store.AppendContainer(parent, label, wxNullIcon, wxNullIcon, new NodeIndex(i));
-            append_nodes(store, item, node.children, to_expand);
-            if (node.expanded) to_expand.push_back(item);
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
 // The width in characters of the longest row below nodes, a level's indent
 // counted as four.
 std::size_t longest_row(const std::vector<TadsNode>& nodes, std::size_t indent = 0) {
@@ -513,13 +491,27 @@ void TadsCreatorWindow::_fit_explorer_column() {
 }
 
 void TadsCreatorWindow::show_explorer(const std::vector<TadsNode>& nodes) {
-    std::vector<wxDataViewItem> to_expand;
-    gui::replace_tree_rows(tree, [&](wxDataViewTreeStore& store) { append_nodes(store, {}, nodes, to_expand); });
+    // The rows kept where they can be, the view told only of the rows that
+    // changed: a big project's thousands are not built and laid out again
+    // after every edit. As after a rebuild, nothing is selected, the
+    // categories are open and every other row is closed.
+    if (_explorer->update(nodes)) {
+        for (const wxDataViewItem& item : _explorer->added_containers())
+            platform::tell_row_has_children(tree, _explorer->shown_path(item));
+        // Closed first: a row closed over the cursor takes the cursor and the
+        // selection.
+        for (const wxDataViewItem& item : _explorer->rows_open_but_shown_closed()) tree->Collapse(item);
+        tree->UnselectAll();
+    } else {
+        wxObjectDataPtr<TadsExplorerModel> rows(new TadsExplorerModel(nodes));
+        tree->AssociateModel(rows.get());
+        _explorer = rows;
+    }
     // From the labels' lengths: measuring each row is what the fixed height
     // spares the toolkit.
     _explorer_rows_width = static_cast<int>(longest_row(nodes) + 4) * tree->GetCharWidth();
     _fit_explorer_column();
-    for (const wxDataViewItem& item : to_expand) tree->Expand(item);
+    for (const wxDataViewItem& item : _explorer->rows_shown_open()) tree->Expand(item);
     _cursor_without_selection();
 }
 
@@ -528,9 +520,9 @@ void TadsCreatorWindow::_cursor_without_selection() {
     // its first row and selects it: give it one, and nothing is selected
     // until the workspace selects a node.
     _keep_unselected = !tree->GetSelection().IsOk();
-    const wxDataViewItem first = tree->GetNthChild(wxDataViewItem(), 0);
+    const wxDataViewItem first = _explorer->child({}, 0);
     if (!_keep_unselected || !first.IsOk()) return;
-    tree->SetCurrentItem(first);
+    platform::set_cursor_row(tree, _explorer->shown_path(first));
     tree->UnselectAll();
 }
 
@@ -541,7 +533,7 @@ void TadsCreatorWindow::_on_tree_focus(wxFocusEvent& event) {
     // The view may still select its first row as it takes the focus; that
     // row, and no row the user chose, is let go again.
     gui::call_later(this, 0, [this] {
-        const wxDataViewItem first = tree->GetNthChild(wxDataViewItem(), 0);
+        const wxDataViewItem first = _explorer->child({}, 0);
         if (first.IsOk() && tree->GetSelection() == first) tree->UnselectAll();
     });
 }
@@ -586,21 +578,7 @@ void TadsCreatorWindow::show_summary(const std::string& text) {
     panel->Layout();
 }
 
-wxDataViewItem TadsCreatorWindow::_item_at(const TadsNodePath& path) const {
-    wxDataViewItem item;
-    for (std::size_t index : path) {
-        const auto count = static_cast<unsigned int>(std::max(tree->GetChildCount(item), 0));
-        wxDataViewItem found;
-        for (unsigned int row = 0; row < count && !found.IsOk(); ++row) {
-            const wxDataViewItem child = tree->GetNthChild(item, row);
-            const auto* data = dynamic_cast<const NodeIndex*>(tree->GetItemData(child));
-            if (data && data->index == index) found = child;
-        }
-        if (!found.IsOk()) return {};
-        item = found;
-    }
-    return item;
-}
+wxDataViewItem TadsCreatorWindow::_item_at(const TadsNodePath& path) const { return _explorer->item_at(path); }
 
 void TadsCreatorWindow::select_node(const TadsNodePath& path) {
     const wxDataViewItem item = _item_at(path);
@@ -609,21 +587,17 @@ void TadsCreatorWindow::select_node(const TadsNodePath& path) {
     // Opens the closed rooms or characters above it; the cursor goes with
     // the selection, so that arrow keys and a screen reader start there.
     tree->EnsureVisible(item);
-    gui::select_as_current(tree, item);
+    _select_row(item);
 }
 
-std::optional<TadsNodePath> TadsCreatorWindow::selected_node() {
-    wxDataViewItem item = tree->GetSelection();
-    if (!item.IsOk()) return std::nullopt;
-    TadsNodePath path;
-    while (item.IsOk()) {
-        const auto* data = dynamic_cast<const NodeIndex*>(tree->GetItemData(item));
-        if (!data) return std::nullopt;
-        path.insert(path.begin(), data->index);
-        item = tree->GetStore()->GetParent(item);
-    }
-    return path;
+void TadsCreatorWindow::_select_row(const wxDataViewItem& item) {
+    gui::select_as_current(tree, item);
+    // The tree keeps its rows from refresh to refresh, and with them a
+    // cursor row that selecting does not move: Enter would act on that row.
+    platform::set_cursor_row(tree, _explorer->shown_path(item));
 }
+
+std::optional<TadsNodePath> TadsCreatorWindow::selected_node() { return _explorer->path_of(tree->GetSelection()); }
 
 void TadsCreatorWindow::focus_explorer() { gui::focus_now(tree); }
 

@@ -20,6 +20,7 @@
 
 #include "creator_ui/common/callbacks.h"
 #include "creator_ui/tads/build.h"
+#include "creator_ui/tads/explorer_model.h"
 #include "creator_ui/tads/model.h"
 #include "creator_ui/tads/workspace.h"
 #include "dialogs/wx_prompter.h"
@@ -91,7 +92,8 @@ public:
     std::filesystem::path application_directory;
     std::filesystem::path data_directory;
     PlayGameCallback play_game;
-    wxDataViewTreeCtrl* tree = nullptr;
+    // The explorer: a native tree view over the explorer's rows.
+    wxDataViewCtrl* tree = nullptr;
     wxTextCtrl* source = nullptr;
     gui::StatusLine* status = nullptr;
     wxPanel* panel = nullptr;
@@ -138,6 +140,8 @@ public:
     void lay_out_source();
     // The data of the explorer's selected node, nothing when none is selected.
     std::optional<TadsItemData> selected_data();
+    // The explorer's rows, as its tree view shows them.
+    const TadsExplorerModel& explorer_rows() const { return *_explorer; }
 
     // Saves, and destroys the window. When the save fails, asks whether to
     // close without saving; No keeps the window open, unless the close
@@ -183,6 +187,8 @@ private:
     // under caption and does not leave the event handler.
     void _run(std::string_view name, std::string_view caption, const std::function<void()>& command);
     wxDataViewItem _item_at(const TadsNodePath& path) const;
+    // Selects the explorer's row and puts its cursor there.
+    void _select_row(const wxDataViewItem& item);
     void _cursor_without_selection();
     void _on_tree_focus(wxFocusEvent& event);
 
@@ -208,6 +214,9 @@ private:
     std::string _source_text;
     std::size_t _source_point = 0;
     bool _source_pending = false;
+
+    // The rows the tree shows, kept from refresh to refresh where they can be.
+    wxObjectDataPtr<TadsExplorerModel> _explorer{new TadsExplorerModel};
 
     // The width the explorer's longest row needs, estimated from its length
     // in characters when the rows were filled; the column is at least as

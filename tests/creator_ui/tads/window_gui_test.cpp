@@ -87,19 +87,41 @@ protected:
 
 std::string name_of(wxWindow* w) { return w->GetName().utf8_string(); }
 
-// The tree's items below item, compared with the workspace's nodes label by
-// label, child by child, the expansion included.
-void expect_same_tree(wxDataViewTreeCtrl* tree, const wxDataViewItem& item, const std::vector<TadsNode>& nodes,
+// The rows below item, in the order shown, read through the model the tree
+// view has.
+std::vector<wxDataViewItem> rows_below(wxDataViewCtrl* tree, const wxDataViewItem& item) {
+    wxDataViewItemArray rows;
+    tree->GetModel()->GetChildren(item, rows);
+    return {rows.begin(), rows.end()};
+}
+
+std::string row_text(wxDataViewCtrl* tree, const wxDataViewItem& item) {
+    wxVariant value;
+    tree->GetModel()->GetValue(value, item, 0);
+    wxDataViewIconText text;
+    text << value;
+    return text.GetText().utf8_string();
+}
+
+std::vector<std::string> row_texts(wxDataViewCtrl* tree, const wxDataViewItem& item) {
+    std::vector<std::string> texts;
+    for (const wxDataViewItem& row : rows_below(tree, item)) texts.push_back(row_text(tree, row));
+    return texts;
+}
+
+// The tree's rows below item, compared with the workspace's nodes label by
+// label, child by child, the expansion included: open where the node is
+// shown open, closed elsewhere.
+void expect_same_tree(wxDataViewCtrl* tree, const wxDataViewItem& item, const std::vector<TadsNode>& nodes,
                       const std::string& where) {
-    ASSERT_EQ(tree->GetChildCount(item), static_cast<int>(nodes.size())) << where;
+    const std::vector<wxDataViewItem> rows = rows_below(tree, item);
+    ASSERT_EQ(rows.size(), nodes.size()) << where;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const wxDataViewItem child = tree->GetNthChild(item, static_cast<unsigned int>(i));
-        const std::string label = tree->GetItemText(child).utf8_string();
+        const wxDataViewItem child = rows[i];
+        const std::string label = row_text(tree, child);
         EXPECT_EQ(label, nodes[i].label) << where;
         // The toolkit cannot open a row without children.
-        if (nodes[i].expanded && !nodes[i].children.empty()) {
-            EXPECT_TRUE(tree->IsExpanded(child)) << label;
-        }
+        EXPECT_EQ(tree->IsExpanded(child), nodes[i].expanded && !nodes[i].children.empty()) << label;
         expect_same_tree(tree, child, nodes[i].children, where + " > " + label);
     }
 }
@@ -161,7 +183,7 @@ TEST_F(TadsWindowTest, FrameMenusNamesAndTheExplorerAsTheWorkspaceBuildsIt) {
     // An exit is selected with its room opened above it; a rebuild keeps no item.
     window->refresh(TadsItemData("connection", "pier", "west"));
     EXPECT_EQ(window->selected_data(), TadsItemData("connection", "pier", "west"));
-    EXPECT_TRUE(window->tree->IsExpanded(window->tree->GetNthChild(window->tree->GetNthChild({}, 0), 1)));
+    EXPECT_TRUE(window->tree->IsExpanded(rows_below(window->tree, rows_below(window->tree, {})[0])[1]));
     window->refresh(TadsItemData("room", "gone"));
     EXPECT_EQ(window->selected_data(), std::nullopt);
     expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), "after refresh");
@@ -173,11 +195,8 @@ TEST_F(TadsWindowTest, RoomsThatOpenStandFirstAndSelectionsFollowTheWorkspacesNo
     project.rooms.insert(project.rooms.begin() + 1, TadsRoom{.identifier = "shed", .name = "Shed"});
     const std::string start = project.rooms.front().name + " [start]";
     open(std::move(project));
-    const wxDataViewItem rooms = window->tree->GetNthChild({}, 0);
-    std::vector<std::string> shown;
-    for (int i = 0; i < window->tree->GetChildCount(rooms); ++i)
-        shown.push_back(window->tree->GetItemText(window->tree->GetNthChild(rooms, i)).utf8_string());
-    EXPECT_EQ(shown, (std::vector<std::string>{start, "Pier", "Shed"}));
+    EXPECT_EQ(row_texts(window->tree, rows_below(window->tree, {})[0]),
+              (std::vector<std::string>{start, "Pier", "Shed"}));
 
     for (const TadsItemData& data : {TadsItemData("room", "shed"), TadsItemData("connection", "pier", "west"),
                                      TadsItemData("room", "pier")}) {
@@ -185,8 +204,76 @@ TEST_F(TadsWindowTest, RoomsThatOpenStandFirstAndSelectionsFollowTheWorkspacesNo
         window->refresh(data);
         EXPECT_EQ(window->selected_data(), data);
     }
-    EXPECT_EQ(window->tree->GetItemText(window->tree->GetSelection()).utf8_string(), "Pier");
+    EXPECT_EQ(row_text(window->tree, window->tree->GetSelection()), "Pier");
     EXPECT_EQ(window->tree->GetCurrentItem(), window->tree->GetSelection());
+}
+
+// The row under the tree view's keyboard cursor, where Enter, the arrow keys
+// and a screen reader start.
+wxDataViewItem cursor_row(wxDataViewCtrl* tree) {
+    GtkTreeView* view = GTK_TREE_VIEW(tree->GtkGetTreeView());
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(view, &path, nullptr);
+    if (!path) return {};
+    GtkTreeIter iter;
+    const bool found = gtk_tree_model_get_iter(gtk_tree_view_get_model(view), &iter, path);
+    gtk_tree_path_free(path);
+    return found ? wxDataViewItem(iter.user_data) : wxDataViewItem();
+}
+
+TEST_F(TadsWindowTest, AnEditKeepsTheRowsWithTheSelectionAndTheCursorOnTheEditedItem) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    const wxDataViewItem rooms = rows_below(window->tree, {})[0];
+    const std::vector<wxDataViewItem> before = rows_below(window->tree, rooms);
+    // Opened by selecting the exit below it, the first room is closed again
+    // by the next refresh, as a rebuild would leave it.
+    window->refresh(TadsItemData("connection", window->project.rooms.front().identifier, "north"));
+    EXPECT_EQ(cursor_row(window->tree), window->tree->GetSelection());
+
+    struct Step {
+        const char* what;
+        std::function<void(TadsProject&)> edit;
+        TadsItemData selected;
+    };
+    const std::vector<Step> steps{
+        {"a description", [](TadsProject& p) { p.rooms[1].description = "Wet boards."; }, TadsItemData("room", "pier")},
+        {"a name", [](TadsProject& p) { p.rooms[1].name = "Long pier"; }, TadsItemData("room", "pier")},
+        {"a room added", [](TadsProject& p) { p.rooms.push_back({.identifier = "shed", .name = "Shed"}); },
+         TadsItemData("room", "shed")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit(window->project);
+        window->refresh(step.selected);
+        expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), step.what);
+        const std::vector<wxDataViewItem> now = rows_below(window->tree, rows_below(window->tree, {})[0]);
+        ASSERT_GE(now.size(), before.size());
+        EXPECT_EQ(std::vector<wxDataViewItem>(now.begin(), now.begin() + before.size()), before);
+        EXPECT_EQ(window->selected_data(), step.selected);
+        EXPECT_EQ(cursor_row(window->tree), window->tree->GetSelection());
+    }
+    EXPECT_EQ(row_texts(window->tree, rows_below(window->tree, {})[0]),
+              (std::vector<std::string>{window->project.rooms.front().name + " [start]", "Long pier", "Shed"}));
+
+    // A room's first exit: the room now opens, shown so and read so.
+    window->project.rooms[2].exits = {{"south", "pier"}};
+    window->refresh(TadsItemData("room", "shed"));
+    expect_same_tree(window->tree, wxDataViewItem(), window->workspace.nodes(), "an exit added");
+    const wxDataViewItem shed = window->tree->GetSelection();
+    EXPECT_EQ(row_text(window->tree, shed), "Shed");
+    EXPECT_EQ(cursor_row(window->tree), shed);
+    AtkObject* table = gtk_widget_get_accessible(window->tree->GtkGetTreeView());
+    // The fourth row shown: the category, the two rooms above (closed), Shed.
+    AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), 3, 0);
+    ASSERT_NE(cell, nullptr);
+    AtkStateSet* states = atk_object_ref_state_set(cell);
+    EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_EXPANDABLE));
+    g_object_unref(states);
+    g_object_unref(cell);
+    window->tree->Expand(shed);
+    EXPECT_TRUE(window->tree->IsExpanded(shed));
+    EXPECT_EQ(row_texts(window->tree, shed), (std::vector<std::string>{"south -> Long pier"}));
 }
 
 TEST_F(TadsWindowTest, AnUntitledProjectWithoutRoomsOpensWithNothingSelectedAndTheExplorerFocused) {
@@ -199,7 +286,7 @@ TEST_F(TadsWindowTest, AnUntitledProjectWithoutRoomsOpensWithNothingSelectedAndT
     pump_until([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_TRUE(tree_has_focus());
     EXPECT_EQ(window->selected_data(), std::nullopt);
-    EXPECT_EQ(window->tree->GetChildCount(wxDataViewItem()), 10);
+    EXPECT_EQ(rows_below(window->tree, {}).size(), 10u);
 }
 
 TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
