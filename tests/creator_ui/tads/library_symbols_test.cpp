@@ -88,6 +88,9 @@ TEST(LibraryList, MatchesTheRealLibrary) {
         known.insert(name);
     }
     ASSERT_GT(known.size(), 1000u) << said.substr(0, 2000);
+    // The compiler's clock macros are in its symbol table in some runs and
+    // not in others; the list keeps both.
+    for (const char* clock : {"__DATE__", "__TIME__"}) known.insert(clock);
 
     std::set<std::string> listed(library_symbols().begin(), library_symbols().end());
     std::vector<std::string> missing, stale;
