@@ -118,8 +118,9 @@ inline void copy_keeping_times(const std::filesystem::path& from, const std::fil
 // kit's sources look newer than its built form (as in a copy of the shared
 // folder that did not keep the files' times); that needs the folder writable,
 // and builds side by side would each rebuild the same kits at once and read
-// them half written. One translation on the copy, before any other build,
-// lets Inform do it once. Empty where the shared folder is absent.
+// them half written. One translation on the copy in each format, before any
+// other build, lets Inform do it once: the two formats build kits of their
+// own. Empty where the shared folder is absent.
 inline std::optional<std::filesystem::path> inform_distribution() {
     static const std::optional<std::filesystem::path> copy = []() -> std::optional<std::filesystem::path> {
         const std::optional<std::filesystem::path> shared = shared_tool("inform7");
@@ -129,7 +130,8 @@ inline std::optional<std::filesystem::path> inform_distribution() {
         copy_keeping_times(*shared, inform);
         // What this build says does not matter here: a broken distribution
         // fails the tests' own builds, with Inform's words.
-        build_inform_story(inform, scratch / "warm-up", "The Hall is a room.\n");
+        for (const char* format : {"z8", "glulx"})
+            build_inform_story(inform, scratch / (std::string("warm-up-") + format), "The Hall is a room.\n", format);
         return inform;
     }();
     return copy;
