@@ -6,7 +6,6 @@
 #include "dialogs/list_chooser.h"
 #include "dialogs/search_dialog.h"
 #include "dialogs/text_dialogs.h"
-#include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -38,9 +37,6 @@ std::optional<std::filesystem::path> ask_for_file(wxWindow* parent, const std::s
     platform::set_accessible_name(&dialog, message);
 
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    // What follows a chosen file is often work that holds the window (a
-    // build with the compiler just chosen).
-    gui::let_screen_reader_catch_up(parent);
     // The native dialog's own answer keeps a name that is not UTF-8.
     if (std::optional<std::filesystem::path> chosen = platform::chosen_file(&dialog)) return chosen;
     // A dialog answered without being shown (by assistive automation) may

@@ -89,13 +89,9 @@ std::string popup_name_for(wxWindow* window) {
     wxString row;
     if (auto* list = dynamic_cast<wxListBox*>(window)) {
         row = list->GetStringSelection();
-    } else if (auto* tree = dynamic_cast<wxDataViewTreeCtrl*>(window)) {
-        if (const wxDataViewItem item = tree->GetSelection(); item.IsOk()) row = tree->GetItemText(item);
-    } else if (auto* table = dynamic_cast<wxDataViewListCtrl*>(window)) {
-        if (const int at = table->GetSelectedRow(); at != wxNOT_FOUND && table->GetColumnCount() > 0)
-            row = table->GetTextValue(static_cast<unsigned>(at), 0);
     } else if (auto* view = dynamic_cast<wxDataViewCtrl*>(window)) {
-        // A view over a model of its own: the selected row's first column.
+        // Trees, tables and views over a model of their own alike: the
+        // selected row's first column.
         const wxDataViewItem item = view->GetSelection();
         if (item.IsOk() && view->GetModel()) {
             wxVariant value;

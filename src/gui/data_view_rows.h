@@ -15,9 +15,8 @@ void select_as_current(wxDataViewCtrl* view, const wxDataViewItem& item);
 wxDataViewItem current_or_selected(const wxDataViewCtrl* view);
 
 // Each time view takes the focus with no row selected, its first row becomes
-// the cursor row and the selection, once its window is active. A list
-// arrived at without a selection is read as a bare table, and Enter and the
-// context menu have nothing to act on.
+// the cursor row and the selection. A list arrived at without a selection is
+// read as a bare table, and Enter and the context menu have nothing to act on.
 void select_first_row_on_focus(wxDataViewCtrl* view);
 
 }  // namespace quill::gui

@@ -1,10 +1,8 @@
 #include "gui/focus_utils.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -229,29 +227,6 @@ void tab_moves_on(wxWindow* control) {
         const std::size_t next = event.ShiftDown() ? (here + stops.size() - 1) % stops.size() : (here + 1) % stops.size();
         focus_now(stops[next]);
     });
-}
-
-void let_screen_reader_catch_up(wxWindow* window) {
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (!loop || !window) return;
-    using Clock = std::chrono::steady_clock;
-    // Orca asks back and speaks within a few tenths of a second of the event.
-    constexpr auto READ = std::chrono::milliseconds(400);
-    constexpr auto AT_MOST = std::chrono::milliseconds(1500);
-    const wxWeakRef<wxWindow> weak(window);
-    const auto start = Clock::now();
-    std::optional<Clock::time_point> active_since;
-    while (Clock::now() - start < AT_MOST) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
-        wxWindow* alive = weak.get();
-        if (!alive || alive->IsBeingDeleted()) return;
-        auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(alive));
-        if (!top || top->IsActive()) {
-            if (!active_since) active_since = Clock::now();
-            if (Clock::now() - *active_since >= READ) return;
-        }
-        wxMilliSleep(10);
-    }
 }
 
 void keep_answering_while_programs_run() {

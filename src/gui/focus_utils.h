@@ -50,22 +50,14 @@ void focus_when_shown(wxWindow* window, wxWindow* control);
 // buttons.
 void focus_list_once_active(wxWindow* list, wxWindow* meanwhile);
 
-// Before work that holds the GUI thread: runs the toolkit's own events (the
-// screen reader's questions over the accessibility bus among them, no input,
-// no queued calls) until window's top-level window is active again, the
-// focus back there from a dialog just closed, and then for the moment a
-// screen reader takes to read the focus or a result just told; at most a
-// second and a half. A screen reader asks the program about what it reads,
-// and hears nothing from a program that does not answer: what it was about
-// to say came late, after the work, in place of the next window's title.
-void let_screen_reader_catch_up(wxWindow* window);
-
 // From now on a program run to its end on this thread (a build) keeps the
-// toolkit's events going while it runs, as let_screen_reader_catch_up does:
-// the windows are drawn and the screen reader's questions answered, however
-// long the screen reader takes to ask; input and queued calls wait for the
-// program's end, and a window that is to close meanwhile stays open. For
-// the GUI thread, once, before the first window.
+// toolkit's own events going while it runs (the screen reader's questions
+// over the accessibility bus among them): the windows are drawn and the
+// screen reader answered, however long it takes to ask. A screen reader
+// asks the program about what it reads and hears nothing from a program
+// that does not answer. Input and queued calls wait for the program's end,
+// and a window that is to close meanwhile stays open. For the GUI thread,
+// once, before the first window.
 void keep_answering_while_programs_run();
 
 }  // namespace quill::gui

@@ -17,6 +17,7 @@
 #include <wx/uiaction.h>
 
 #include "dialogs/expect_dialog.h"
+#include "platform/accessibility.h"
 #include "platform/popup_menus.h"
 #include "support/event_loop.h"
 
@@ -100,12 +101,12 @@ TEST_F(CommandMenus, APopupOpensNamedWithItsFirstItemHighlightedAndEnterRunsIt) 
 }
 
 TEST_F(CommandMenus, APopupIsNamedForTheSelectedRowElseForItsList) {
-    list->SetName("Passage list");
+    platform::set_accessible_name(list, "Passage list");
     EXPECT_EQ(popup_name_for(list), "Passage list");
     list->SetSelection(0);
     EXPECT_EQ(popup_name_for(list), "Hall");
     auto* tree = new wxDataViewTreeCtrl(frame, wxID_ANY);
-    tree->SetName("Project explorer");
+    platform::set_accessible_name(tree, "Project explorer");
     const wxDataViewItem rooms = tree->AppendContainer(wxDataViewItem(), "Rooms");
     const wxDataViewItem hall = tree->AppendItem(rooms, "Starting Room");
     EXPECT_EQ(popup_name_for(tree), "Project explorer");
@@ -114,7 +115,7 @@ TEST_F(CommandMenus, APopupIsNamedForTheSelectedRowElseForItsList) {
 
     // A view over a model of its own: its selected row's first column.
     auto* view = new wxDataViewCtrl(frame, wxID_ANY);
-    view->SetName("Rules");
+    platform::set_accessible_name(view, "Rules");
     wxObjectDataPtr<wxDataViewListStore> rows(new wxDataViewListStore);
     rows->AppendColumn("string");
     wxVector<wxVariant> row;

@@ -17,7 +17,6 @@
 #include "creator_ui/inform/dialogs/development_studio_dialog.h"
 #include "creator_ui/inform/dialogs/story_health_dialog.h"
 #include "creator_ui/inform/main_window.h"
-#include "gui/focus_utils.h"
 #include "gui/message_box.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
@@ -88,14 +87,6 @@ fs::path WindowCreatorShell::data_directory() const { return _window.data_direct
 PlayGameCallback WindowCreatorShell::play_game() const { return _window.play_game; }
 
 RunTestCallback WindowCreatorShell::run_test_game() const { return _window.run_test_game; }
-
-void WindowCreatorShell::announce_before_blocking(const std::string& text) {
-    set_status(text);
-    // The build that follows holds the GUI thread. Let the label's change go
-    // out to the screen reader, be read by it and be drawn first; input and
-    // queued calls wait, so no other command can start in between.
-    gui::let_screen_reader_catch_up(&_window);
-}
 
 TestRunCompleteCallback WindowCreatorShell::test_run_completion(const fs::path& project_root,
                                                                 const std::string& test_name) {
