@@ -1,5 +1,6 @@
 #include "main/catalog_opening.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "adapters/story_check.h"
@@ -18,8 +19,22 @@ namespace {
 const char* const ZIP_TITLE = "Catalogue ZIP";
 const char* const SOURCE_SUFFIX = ".source.json";
 const char* const SOURCE_KEY = "download_url";
+const char* const MEMBER_KEY = "member";
 // Past this many numbered names the folder is taken to refuse every name.
 constexpr int MOST_NUMBERED_NAMES = 10000;
+// The longest file name the file systems here take, in bytes; a numbered
+// name needs room for " (99)".
+constexpr std::size_t LONGEST_FILE_NAME = 255;
+constexpr std::size_t NUMBER_ROOM = 5;
+
+// The sentence for a catalogue file name too long to be a file's name, which
+// it does not read out; nothing for one that fits.
+std::optional<std::string> overlong_name(const std::string& name) {
+    if (name.size() + NUMBER_ROOM <= LONGEST_FILE_NAME) return std::nullopt;
+    return "The catalogue gives this game a file name of " + std::to_string(text::length(name)) +
+           " characters, longer than a file name may be here, so the game was not downloaded. The catalogue entry "
+           "needs a shorter file name.";
+}
 
 std::vector<std::string> names_to_keep(const std::vector<PackageMember>& members, const std::string& selected_game,
                                        std::string_view retention) {
@@ -72,7 +87,7 @@ fs::path download_destination(const fs::path& folder, const std::string& name, c
             if (fs::is_regular_file(path, ec) && !needs_download(path, uri)) return path;
         }
         if (counter > MOST_NUMBERED_NAMES)
-            throw IoError("No free name for " + name + " could be found in " + folder.string() + ".");
+            throw IoError("No free name for this game's file could be found in " + folder.string() + ".");
         candidate = numbered_name(name, counter);
     }
 }
@@ -87,6 +102,37 @@ void remember_download_source(const fs::path& download, const std::string& uri) 
     ordered_json record = ordered_json::object();
     record[SOURCE_KEY] = uri;
     write_json(download_source_file(download), record);
+}
+
+void remember_member_source(const fs::path& file, const std::string& uri, const std::string& member) {
+    ordered_json record = ordered_json::object();
+    record[SOURCE_KEY] = uri;
+    record[MEMBER_KEY] = member;
+    write_json(download_source_file(file), record);
+}
+
+std::optional<fs::path> extracted_before(const fs::path& folder, const std::string& uri, const std::string& member,
+                                         std::uint64_t size) {
+    const std::optional<std::vector<std::string>> parts = safe_member(member);
+    if (!parts) return std::nullopt;
+    const std::string base = text::strip(parts->back());
+    if (base.empty()) return std::nullopt;
+    std::string candidate = base;
+    for (int counter = 2; counter <= MOST_NUMBERED_NAMES; candidate = numbered_name(base, counter++)) {
+        const fs::path path = folder / candidate;
+        // The first free name ends the run: extraction takes it.
+        if (!name_taken(path)) return std::nullopt;
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) != size || ec) continue;
+        const std::optional<ordered_json> record = read_json(download_source_file(path));
+        if (!record || !record->is_object()) continue;
+        const auto source = record->find(SOURCE_KEY);
+        const auto from = record->find(MEMBER_KEY);
+        if (source != record->end() && source->is_string() && source->get<std::string>() == uri &&
+            from != record->end() && from->is_string() && from->get<std::string>() == member)
+            return path;
+    }
+    return std::nullopt;
 }
 
 CatalogGameOpener::CatalogGameOpener(fs::path save_directory, std::function<fs::path()> games_directory,
@@ -145,6 +191,10 @@ void CatalogGameOpener::open_catalog_game(const CatalogGame& game) {
                "Catalogue error");
         return;
     }
+    if (const std::optional<std::string> refusal = overlong_name(name)) {
+        _error(*refusal, "Catalogue error");
+        return;
+    }
     const fs::path destination = download_destination(_save_directory, name, game.download_url);
     const auto check = [](const fs::path& file) { return story_file_problem(file, StoryCheck::MUST_BE_STORY); };
     if (!_fetch(destination, game.download_url, check)) return;
@@ -158,6 +208,10 @@ void CatalogGameOpener::_open_catalog_zip(const CatalogGame& game) {
     if (ec) throw IoError("The folder " + packages.string() + " could not be created (" + ec.message() + ").");
     std::string archive_name = safe_filename(game.filename);
     if (!text::casefold(archive_name).ends_with(".zip")) archive_name += ".zip";
+    if (const std::optional<std::string> refusal = overlong_name(archive_name)) {
+        _error(*refusal, "Catalogue error");
+        return;
+    }
     const fs::path archive = packages / archive_name;
     const auto readable = [](const fs::path& file) -> std::optional<std::string> {
         try {
@@ -205,9 +259,30 @@ void CatalogGameOpener::_open_catalog_zip(const CatalogGame& game) {
     const std::vector<std::string> names = names_to_keep(members, selected->name, retention);
 
     const fs::path folder = _games_directory();
+    // A member an earlier opening extracted from this package is used as
+    // it stands; only the others are extracted.
     std::map<std::string, fs::path> extracted;
+    std::vector<std::string> to_extract;
+    for (const std::string& name : names) {
+        const auto member = std::find_if(members.begin(), members.end(), [&](const PackageMember& m) { return m.name == name; });
+        std::optional<fs::path> kept;
+        if (member != members.end() && !refusal_for_member(name))
+            kept = extracted_before(folder, game.download_url, name, member->size);
+        if (kept)
+            extracted.emplace(name, *kept);
+        else
+            to_extract.push_back(name);
+    }
     try {
-        extracted = extract_members(archive, folder, names);
+        for (auto& [name, path] : extract_members(archive, folder, to_extract)) {
+            try {
+                remember_member_source(path, game.download_url, name);
+            } catch (const Error&) {
+                // Without the record the member is extracted once more next
+                // time; nothing is lost meanwhile.
+            }
+            extracted.emplace(name, std::move(path));
+        }
     } catch (const std::exception& e) {
         _error(std::string("The selected files could not be extracted.\n\n") + e.what(), ZIP_TITLE);
         return;

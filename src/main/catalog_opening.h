@@ -43,6 +43,14 @@ std::filesystem::path download_destination(const std::filesystem::path& folder, 
 void discard_download(const std::filesystem::path& download);
 // Remembers beside the file that it came from uri. Throws IoError.
 void remember_download_source(const std::filesystem::path& download, const std::string& uri);
+// Remembers beside a file extracted from the package downloaded from uri
+// that it is that package's member `member`. Throws IoError.
+void remember_member_source(const std::filesystem::path& file, const std::string& uri, const std::string& member);
+// The file in folder that an earlier opening extracted from the package of
+// uri for `member`, `size` bytes long, under the member's base name or one
+// of its numbered names; nothing when there is none.
+std::optional<std::filesystem::path> extracted_before(const std::filesystem::path& folder, const std::string& uri,
+                                                      const std::string& member, std::uint64_t size);
 
 // What opening a catalogue game needs of the window around it.
 struct CatalogOpeningDialogs {

@@ -353,6 +353,21 @@ TEST(FrotzWithTheEngine, ABrokenEngineIsToldInOurSentenceAndItsOwnWordsGoToTheDe
              cut(real / "bocfel.wasm", b / "bocfel.wasm");
          }},
         {"node missing", "/nonexistent/node", [](const fs::path&) {}},
+        // A file of our fronts themselves: Node.js would say it in a stack trace.
+        {"front file missing", "/usr/bin/node",
+         [&](const fs::path& b) {
+             fs::copy_file(real / "bocfel.js", b / "bocfel.js");
+             fs::copy_file(real / "bocfel.wasm", b / "bocfel.wasm");
+             fs::remove(b.parent_path().parent_path().parent_path() / "tools" / "glk_front.mjs");
+         }},
+        {"front file cut short", "/usr/bin/node",
+         [&](const fs::path& b) {
+             fs::copy_file(real / "bocfel.js", b / "bocfel.js");
+             fs::copy_file(real / "bocfel.wasm", b / "bocfel.wasm");
+             const fs::path front = b.parent_path().parent_path().parent_path() / "tools" / "glk_front.mjs";
+             const std::string bytes = read_file(front);
+             write_file(front, bytes.substr(0, bytes.size() / 3));
+         }},
     };
     TempDir stories;
     const fs::path story = testing_support::compile_inform6("games/zcode_checks.inf", stories / "checks.z5");
@@ -368,6 +383,7 @@ TEST(FrotzWithTheEngine, ABrokenEngineIsToldInOurSentenceAndItsOwnWordsGoToTheDe
         ASSERT_EQ(record.exits.size(), 1u);
         EXPECT_EQ(record.exits[0].error,
                   "The Z-machine engine could not start: its files are missing or damaged. Run scripts/setup again.");
+        EXPECT_TRUE(record.passages.empty()) << joined(record.passages);
     }
 
     // A launcher that is gone is named.

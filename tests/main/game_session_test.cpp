@@ -173,7 +173,8 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
         int stops;  // stops of the adapter that was made, if any
     };
     const Case cases[] = {
-        {"no engine takes the file", "notes.txt", false, false, "No installed engine supports .txt.", 0},
+        {"no engine takes the file", "notes.txt", false, false, "The file's name ends in \".txt\", and no engine plays such a file. Story files play under the "
+         "suffixes .z1 to .z8, .zblorb, .ulx, .gblorb, .glb, .blorb, .blb, .t3 and .gam.", 0},
         {"the interpreter is missing", "Lantern.z5", true, false, "The interpreter could not be found.", 0},
         // Started, then a later step fails: the interpreter must not go on
         // running unseen behind the home screen.
@@ -282,6 +283,10 @@ TEST_F(Session, TheEndOfTheInterpreterIsToldAsItsCodeAndTextSay) {
         {0, "", "", "", ""},
         {3, "", "Interpreter stopped with exit code 3.", "Interpreter stopped",
          "The interpreter stopped with exit code 3."},
+        // Killed by a signal: no code to read out.
+        {-9, "", "Interpreter stopped with exit code -9.", "Interpreter stopped",
+         "The game's engine was ended from outside the player, by the system or another program, so the game "
+         "stopped."},
         {2, "Fatal error: bad story.", "Interpreter error: Fatal error: bad story.", "Interpreter message",
          "Fatal error: bad story."},
     };
@@ -1606,7 +1611,7 @@ TEST_F(Playing, TheAutomaticTranscriptFollowsTheGameToItsEnd) {
 }
 
 TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWholeWhenItCan) {
-    const std::string told = "The automatic transcript could not be written to ";
+    const std::string told = "The automatic transcript could not be written";
     // Told in the output and in speech, never in a box, which would take the
     // keys the player is typing for the game.
     auto notices = [&] {
@@ -1652,8 +1657,11 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWhol
         c.break_it(file);
         game_prints({"Hall."});
         ASSERT_EQ(notices(), 1u);
-        EXPECT_NE(window.view->output.find("Hall.\n[" + told + file.string() + ". "), std::string::npos)
-            << window.view->output;
+        const std::size_t notice = window.view->output.find("Hall.\n[" + told);
+        ASSERT_NE(notice, std::string::npos) << window.view->output;
+        const std::string line = window.view->output.substr(notice, window.view->output.find('\n', notice + 6) - notice);
+        EXPECT_EQ(line.find(file.string()), line.rfind(file.string())) << "its path is named once: " << line;
+        EXPECT_NE(line.find(file.string()), std::string::npos) << line;
         ASSERT_EQ(session.runtime_errors.size(), 1u);
         EXPECT_EQ(session.runtime_errors[0].substr(21, 46 + file.string().size()),
                   "Automatic transcript could not be written to " + file.string() + ":");
@@ -1736,11 +1744,13 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
     start_playing();
     auto& game = engines.last();
     const fs::path folder = fs::canonical(save.path());
-    const std::string refused = "That save name contains characters Windows cannot use in a filename.";
+    const std::string invalid = "That save name contains characters Windows cannot use in a filename.";
+    const std::string blank = "The save name is blank, so the game was not saved. Save again and type a name.";
     struct Case {
         std::optional<std::string> typed;
         std::optional<std::string> file;  // the save file told to the game
         bool refused;
+        bool is_blank = false;
     };
     const Case cases[] = {
         {"My Castle.SAV", "My Castle.sav", false},
@@ -1748,7 +1758,8 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
         {"a.sav.sav", "a.sav.sav", false},
         {"Tour de l’Étang", "Tour de l’Étang.sav", false},
         {std::nullopt, std::nullopt, false},
-        {" \t ", std::nullopt, false},
+        {" \t ", std::nullopt, true, true},
+        {"", std::nullopt, true, true},
         {"what?", std::nullopt, true},
         {"a/b", std::nullopt, true},
         {"c:d", std::nullopt, true},
@@ -1778,7 +1789,7 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
         }
         if (c.refused) {
             ASSERT_EQ(prompter.messages.size(), 1u);
-            EXPECT_EQ(prompter.messages[0].text, refused);
+            EXPECT_EQ(prompter.messages[0].text, c.is_blank ? blank : invalid);
             EXPECT_EQ(prompter.messages[0].caption, "Invalid save name");
             EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
         } else {
@@ -1802,6 +1813,7 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
     EXPECT_EQ(game.sent, std::vector<std::string>{"save\n" + (folder / "Castle.sav").string()});
 
     // Without a game the name is still asked for and confirmed; nothing is sent.
+    game_prints({"Ok.\n>"});
     prompter.answers = {true};
     session.quit_game();
     const std::size_t turns = session.session.turns.size();
@@ -2103,7 +2115,8 @@ TEST_F(TestRuns, EveryWayARunEndsGivesOneOutcomeWithItsMessage) {
         {"the game cannot be started", {"look"}, [] {}, false,
          "The game could not be started: The interpreter could not be found.", 0, {}},
         {"no interpreter for the file", {"look"}, [] {}, false,
-         "The game could not be started: No installed engine supports .xyz.", 0, {}, "notes.xyz"},
+         "The game could not be started: The file's name ends in \".xyz\", and no engine plays such a file. "
+         "Story files play under the suffixes .z1 to .z8, .zblorb, .ulx, .gblorb, .glb, .blorb, .blb, .t3 and .gam.", 0, {}, "notes.xyz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
