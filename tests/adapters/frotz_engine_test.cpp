@@ -5,8 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@
 #include "adapters/registry.h"
 #include "adapters/sound_log.h"
 #include "adapters/story_check.h"
+#include "platform/process.h"
 #include "services/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/two_rooms.h"
@@ -314,6 +319,78 @@ TEST(FrotzWithTheEngine, AGameThatPrintsWithoutEndIsStoppedAtTheEnginesMemoryBou
     EXPECT_EQ(record.exits[0].error,
               "The game was stopped: it used all the memory the Z-machine engine may have, most likely by printing "
               "without end.");
+}
+
+// Whether the process `pid` still runs (a zombie no longer does).
+bool still_running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t state = line.rfind(')');
+    return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z';
+}
+
+TEST(FrotzWithTheEngine, AnEngineWhosePlayerIsKilledWhileTheGameLoopsEnds) {
+    TempDir dir;
+    const fs::path story = testing_support::compile_inform6("games/loops.inf", dir / "loops.z5");
+    // A player of its own, which starts the engine behind a pipe, sets the
+    // game looping and then is killed, as a player that crashes is.
+    const std::string player_script =
+        "import subprocess, sys, time\n"
+        "engine = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,\n"
+        "                          stderr=subprocess.DEVNULL)\n"
+        "engine.stdin.write(b'go\\n')\n"
+        "engine.stdin.flush()\n"
+        "print(engine.pid, flush=True)\n"
+        "time.sleep(600)\n";
+    platform::Process player({"/usr/bin/python3", "-c", player_script, ENGINE.string(), story.string()});
+    std::string first_line;
+    while (first_line.find('\n') == std::string::npos) {
+        std::optional<std::string> piece = player.read_stdout();
+        ASSERT_TRUE(piece) << "the player said nothing";
+        first_line += *piece;
+    }
+    const int engine = std::stoi(first_line);
+    // The game takes its line and loops: the engine is busy for good.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(still_running(engine));
+    ::kill(player.pid(), SIGKILL);
+    player.wait();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (still_running(engine) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(still_running(engine)) << "the engine of a gone player still runs";
+    if (still_running(engine)) ::kill(engine, SIGKILL);
+}
+
+TEST(FrotzWithTheEngine, ASaveIsWrittenWhateverTemporaryNamesLeftoversHoldAndTheLeftoversOfGoneEnginesAreCleared) {
+    TempDir dir;
+    const fs::path story = testing_support::compile_two_rooms(dir.path());
+    // A process that has ended: its leftovers are nobody's.
+    platform::Process ended({"/bin/true"});
+    const int gone = ended.pid();
+    ended.wait();
+    platform::Process engine({ENGINE.string(), story.string()}, {.working_folder = dir.path()});
+    // Leftovers under the names this engine's own writes would take: a file
+    // from a process of the same number that is gone, and a folder, which
+    // cannot be cleared.
+    write_file(dir / (".quill-" + std::to_string(engine.pid()) + "-1.part"), "left over");
+    fs::create_directory(dir / (".quill-" + std::to_string(engine.pid()) + "-2.part"));
+    write_file(dir / (".quill-" + std::to_string(gone) + "-7.part"), "left over");
+    const fs::path saved = dir / "slot.sav";
+    engine.write_stdin("save\n" + saved.string() + "\nquit\ny\n");
+    engine.close_stdin();
+    std::string text;
+    while (std::optional<std::string> piece = engine.read_stdout()) text += *piece;
+    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_THAT(text, HasSubstr("Ok."));
+    EXPECT_THAT(text, Not(HasSubstr("could not be written")));
+    EXPECT_TRUE(fs::is_regular_file(saved));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".part") left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{".quill-" + std::to_string(engine.pid()) + "-2.part"})
+        << "only the folder, which is no file of the engine's, stays";
 }
 
 // A program folder of its own whose launcher runs a copy of our fronts, with
