@@ -19,7 +19,8 @@ namespace {
 const char* const ZIP_TITLE = "Catalogue ZIP";
 const char* const SOURCE_SUFFIX = ".source.json";
 const char* const SOURCE_KEY = "download_url";
-const char* const MEMBER_KEY = "member";
+const char* const MEMBERS_SUFFIX = ".members.json";
+const char* const MEMBERS_KEY = "members";
 // Past this many numbered names the folder is taken to refuse every name.
 constexpr int MOST_NUMBERED_NAMES = 10000;
 // The longest file name the file systems here take, in bytes; a numbered
@@ -104,35 +105,52 @@ void remember_download_source(const fs::path& download, const std::string& uri) 
     write_json(download_source_file(download), record);
 }
 
-void remember_member_source(const fs::path& file, const std::string& uri, const std::string& member) {
-    ordered_json record = ordered_json::object();
-    record[SOURCE_KEY] = uri;
-    record[MEMBER_KEY] = member;
-    write_json(download_source_file(file), record);
+fs::path extracted_members_file(const fs::path& archive) {
+    fs::path record = archive;
+    record += MEMBERS_SUFFIX;
+    return record;
 }
 
-std::optional<fs::path> extracted_before(const fs::path& folder, const std::string& uri, const std::string& member,
-                                         std::uint64_t size) {
-    const std::optional<std::vector<std::string>> parts = safe_member(member);
-    if (!parts) return std::nullopt;
-    const std::string base = text::strip(parts->back());
-    if (base.empty()) return std::nullopt;
-    std::string candidate = base;
-    for (int counter = 2; counter <= MOST_NUMBERED_NAMES; candidate = numbered_name(base, counter++)) {
-        const fs::path path = folder / candidate;
-        // The first free name ends the run: extraction takes it.
-        if (!name_taken(path)) return std::nullopt;
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) != size || ec) continue;
-        const std::optional<ordered_json> record = read_json(download_source_file(path));
-        if (!record || !record->is_object()) continue;
-        const auto source = record->find(SOURCE_KEY);
-        const auto from = record->find(MEMBER_KEY);
-        if (source != record->end() && source->is_string() && source->get<std::string>() == uri &&
-            from != record->end() && from->is_string() && from->get<std::string>() == member)
-            return path;
-    }
-    return std::nullopt;
+namespace {
+
+// The record of a package's extracted members, when it is one for uri.
+std::optional<ordered_json> members_record(const fs::path& archive, const std::string& uri) {
+    std::optional<ordered_json> record = read_json(extracted_members_file(archive));
+    if (!record || !record->is_object()) return std::nullopt;
+    const auto source = record->find(SOURCE_KEY);
+    if (source == record->end() || !source->is_string() || source->get<std::string>() != uri) return std::nullopt;
+    const auto members = record->find(MEMBERS_KEY);
+    if (members == record->end() || !members->is_object()) return std::nullopt;
+    return record;
+}
+
+}  // namespace
+
+void remember_extracted(const fs::path& archive, const std::string& uri,
+                        const std::map<std::string, fs::path>& extracted) {
+    ordered_json record = members_record(archive, uri).value_or(ordered_json::object());
+    record[SOURCE_KEY] = uri;
+    if (!record.contains(MEMBERS_KEY)) record[MEMBERS_KEY] = ordered_json::object();
+    for (const auto& [member, file] : extracted) record[MEMBERS_KEY][member] = file.filename().string();
+    write_json(extracted_members_file(archive), record);
+}
+
+std::optional<fs::path> extracted_before(const fs::path& archive, const fs::path& folder, const std::string& uri,
+                                         const std::string& member, std::uint64_t size) {
+    const std::optional<ordered_json> record = members_record(archive, uri);
+    if (!record) return std::nullopt;
+    const ordered_json& members = record->at(MEMBERS_KEY);
+    const auto found = members.find(member);
+    if (found == members.end() || !found->is_string()) return std::nullopt;
+    // Only a plain name in the folder: the record names nothing elsewhere.
+    const fs::path name = fs::path(found->get<std::string>());
+    if (name.empty() || name != name.filename() || name == "." || name == "..") return std::nullopt;
+    const fs::path file = folder / name;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
+    const std::uintmax_t length = fs::file_size(file, ec);
+    if (ec || length != size) return std::nullopt;
+    return file;
 }
 
 CatalogGameOpener::CatalogGameOpener(fs::path save_directory, std::function<fs::path()> games_directory,
@@ -264,25 +282,25 @@ void CatalogGameOpener::_open_catalog_zip(const CatalogGame& game) {
     std::map<std::string, fs::path> extracted;
     std::vector<std::string> to_extract;
     for (const std::string& name : names) {
-        const auto member = std::find_if(members.begin(), members.end(), [&](const PackageMember& m) { return m.name == name; });
+        const auto member =
+            std::find_if(members.begin(), members.end(), [&](const PackageMember& m) { return m.name == name; });
         std::optional<fs::path> kept;
         if (member != members.end() && !refusal_for_member(name))
-            kept = extracted_before(folder, game.download_url, name, member->size);
+            kept = extracted_before(archive, folder, game.download_url, name, member->size);
         if (kept)
             extracted.emplace(name, *kept);
         else
             to_extract.push_back(name);
     }
     try {
-        for (auto& [name, path] : extract_members(archive, folder, to_extract)) {
-            try {
-                remember_member_source(path, game.download_url, name);
-            } catch (const Error&) {
-                // Without the record the member is extracted once more next
-                // time; nothing is lost meanwhile.
-            }
-            extracted.emplace(name, std::move(path));
+        const std::map<std::string, fs::path> fresh = extract_members(archive, folder, to_extract);
+        try {
+            remember_extracted(archive, game.download_url, fresh);
+        } catch (const Error&) {
+            // Without the record these members are extracted once more next
+            // time; nothing is lost meanwhile.
         }
+        extracted.insert(fresh.begin(), fresh.end());
     } catch (const std::exception& e) {
         _error(std::string("The selected files could not be extracted.\n\n") + e.what(), ZIP_TITLE);
         return;
