@@ -267,6 +267,15 @@ TEST(FrotzWithTheEngine, AFileItCannotPlayEndsWithASentence) {
         {"short.z5", "This is not a story.", "The file FILE is too short to be a Z-machine story."},
         {"text.z5", std::string(2000, 'T'),
          "The file FILE is not a Z-machine story: its first byte, 84, names no Z-machine version (1 to 8)."},
+        // The engine's own words ("no Exec resource found", "try git or
+        // glulxe") are for the debug output only.
+        {"sounds.zblorb", form("IFRS", testing_support::ridx({{"Snd ", 3, 12 + 8 + 4 + 12}}) +
+                                           form("AIFF", chunk("COMM", std::string(18, '\0')))),
+         "The file FILE is a Blorb package that holds no story, only the story's resources, so it cannot be played."},
+        {"glulx.zblorb",
+         form("IFRS", testing_support::ridx({{"Exec", 0, 12 + 8 + 4 + 12}}) +
+                          chunk("GLUL", read_file(fs::path(QUILL_FIXTURES_DIR) / "glulx" / "glk_checks.ulx"))),
+         "The file FILE holds a Glulx game, not a Z-machine one: give it a Glulx suffix (.gblorb or .ulx) to play it."},
         // Told before the engine sees them.
         {"half.z5", story.substr(0, story.size() / 2),
          "This story file is cut short: its header gives its length as " + grouped_thousands(declared) +
@@ -391,6 +400,36 @@ TEST(FrotzWithTheEngine, ASaveIsWrittenWhateverTemporaryNamesLeftoversHoldAndThe
         if (entry.path().extension() == ".part") left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{".quill-" + std::to_string(engine.pid()) + "-2.part"})
         << "only the folder, which is no file of the engine's, stays";
+}
+
+TEST(FrotzWithTheEngine, AStoryFileTooLargeForTheEnginesIsRefusedInASentenceByEachKind) {
+    TempDir dir;
+    const std::string zcode = read_file(testing_support::compile_two_rooms(dir.path()));
+    struct Case {
+        const char* name;
+        std::string start;  // the rest of the 300 MB is a hole in the file
+    } cases[] = {
+        {"huge.z5", zcode},
+        {"huge.ulx", read_file(fs::path(QUILL_FIXTURES_DIR) / "glulx" / "glk_checks.ulx")},
+        {"huge.t3", read_file(fs::path(QUILL_FIXTURES_DIR) / "tads3" / "two_rooms.t3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path story = dir / c.name;
+        write_file(story, c.start);
+        fs::resize_file(story, 300u * 1024 * 1024);
+        GameRecorder recorder;
+        auto adapter = AdapterRegistry(PROGRAM_FOLDER).create_for(story, recorder.output(), recorder.exit());
+        adapter->start(story, dir.path());
+        ASSERT_TRUE(recorder.wait_for_exit(std::chrono::seconds(60)));
+        const GameRecord record = recorder.record();
+        ASSERT_EQ(record.exits.size(), 1u);
+        EXPECT_EQ(record.exits[0].error, "The story file " + fs::weakly_canonical(story).string() +
+                                             " is 300 MB, more than the 128 MB the engine can load, so it cannot be "
+                                             "played.");
+        EXPECT_TRUE(record.passages.empty()) << joined(record.passages);
+        fs::remove(story);
+    }
 }
 
 // A program folder of its own whose launcher runs a copy of our fronts, with
