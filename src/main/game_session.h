@@ -104,6 +104,12 @@ inline constexpr int END_BOX_CHECK_MS = 250;
 inline constexpr int END_BOX_QUIET_MS = 1000;
 inline constexpr int MODE_PROMPT_LONGEST_WAIT_MS = 2000;
 
+// After Quit the keys typed on (a fast "quit", "y", Enter and more) are
+// dropped until the home screen has been on show this long, time for a
+// screen reader to say where the focus is, so that none of them presses a
+// button of the home screen unheard.
+inline constexpr int KEYS_HELD_AFTER_QUIT_MS = 1000;
+
 // How long Quit waits for a save the game is still writing before it quits
 // all the same (and tells whether the save was written).
 inline constexpr int SAVE_WAIT_LONGEST_MS = 60000;
@@ -273,6 +279,9 @@ public:
     bool game_screen_active() const { return _game_screen_active; }
     // A box now shown is one the session speaks itself: the end of a game.
     bool telling_end() const { return _telling_end; }
+    // The window drops the keys typed now: the game was quit a moment ago
+    // (KEYS_HELD_AFTER_QUIT_MS).
+    bool keys_held() const { return _keys_held; }
     // The game has asked for input since the last command went to it.
     bool at_prompt() const { return _at_prompt; }
     // "line", "char" or what else the game last said it waits for.
@@ -517,6 +526,10 @@ private:
     // Quits the game, whatever it is writing, shows the home screen and
     // tells whether the save under way was written.
     void _quit_telling_save();
+    // The home screen after Quit, with the keys typed on held back for a moment.
+    void _home_after_quit();
+    bool _keys_held = false;
+    std::unique_ptr<OneShotTimer> _keys_held_timer;
     // After a write that left part of a line in the interpreter's input:
     // ends the game (or the test run) with a sentence that says so and
     // answers true. False for any other error, which the caller handles.

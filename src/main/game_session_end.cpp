@@ -109,6 +109,17 @@ void GameSession::quit_game(bool confirm) {
     if (confirm && !_services.prompter.ask_yes_no("Quit the current game and return to the home screen?", "Quit game"))
         return;
     _close_game();
+    _home_after_quit();
+}
+
+void GameSession::_home_after_quit() {
+    _keys_held = true;
+    try {
+        _keys_held_timer = _services.timers.start_once(KEYS_HELD_AFTER_QUIT_MS, [this] { _keys_held = false; });
+    } catch (const std::exception&) {
+        // Without a timer no key is held: none would ever be let through.
+        _keys_held = false;
+    }
     _home_after_game();
 }
 
@@ -130,7 +141,7 @@ void GameSession::_quit_telling_save() {
     _close_game();
     // The interpreter has ended: the file is as it will stay.
     const bool written = save && platform::file_stamp(save->file) != save->before;
-    _home_after_game();
+    _home_after_quit();
     if (!save) return;
     if (written) {
         _services.speech.speak("Your save was written.");

@@ -210,6 +210,8 @@ void MainWindow::_build_menu() {
     // A key handled before the items are there would find no accelerator.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         _fill_menus();
+        // Typed on after Quit, before the home screen could be heard.
+        if (game_session && game_session->keys_held()) return;
         event.Skip();
     });
     CallAfter([this] { _fill_menus(); });

@@ -1488,6 +1488,25 @@ TEST_F(Playing, WhileTheGameAsksForAFileNameNoOtherLineGoesToIt) {
     EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle.sav").string(), "look"}));
 }
 
+TEST_F(Playing, KeysTypedOnAfterQuitAreHeldUntilTheHomeScreenCouldBeHeard) {
+    start_playing();
+    prompter.answers = {false};
+    session.quit_game();
+    EXPECT_FALSE(session.keys_held()) << "the game goes on after No";
+    prompter.answers = {true};
+    session.quit_game();
+    EXPECT_EQ(window.shown.back(), "home");
+    EXPECT_TRUE(session.keys_held());
+    timers.fire_pending_of(KEYS_HELD_AFTER_QUIT_MS);
+    EXPECT_FALSE(session.keys_held());
+
+    // A game that ends by itself holds nothing: no key was typed for a quit.
+    start_playing();
+    interpreter_ends(engines.last(), 0);
+    EXPECT_EQ(window.shown.back(), "home");
+    EXPECT_FALSE(session.keys_held());
+}
+
 TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
     settings.custom_aliases["xyzzy"] = "look\nsave\nlook";
     start_playing();

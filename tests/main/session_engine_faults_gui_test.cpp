@@ -1,13 +1,15 @@
 // The real main window over the three engines of the program folder, under
 // faults a user meets: a paste far longer than the game's command line takes,
-// and Quit while a save is still being written (a slow disk, stood in for by
-// the fronts' test hook that holds the final flush of every file they write).
+// Quit while a save is still being written (a slow disk, stood in for by the
+// fronts' test hook that holds the final flush of every file they write), and
+// keys typed on after Quit.
 #include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "adapters/registry.h"
 #include "main/real_engines_window.h"
@@ -124,6 +126,11 @@ TEST_F(EngineFaults, QuitWhileASaveIsWrittenWaitsForItOrTellsThatItWasNotWritten
         // the game stays until the save is written, and the user hears it was.
         prompter->typed = {"slow"};
         window->queue_command("save");
+        // The engine is writing: its file waits, whole but not yet flushed
+        // (past the brief trial of whether the file can be written).
+        ASSERT_TRUE(pump_until([&] { return !partial_files().empty(); })) << output();
+        pump_until([] { return false; }, std::chrono::milliseconds(500));
+        ASSERT_FALSE(partial_files().empty());
         prompter->answers = {true};
         spoken->calls.clear();
         window->game_session->quit_game();
@@ -148,8 +155,11 @@ TEST_F(EngineFaults, QuitWhileASaveIsWrittenWaitsForItOrTellsThatItWasNotWritten
         }
         prompter->typed = {"cut"};
         window->queue_command("save");
-        // The engine is writing: its file waits, whole but not yet flushed.
+        // The engine is writing: its file waits, whole but not yet flushed
+        // (past the brief trial of whether the file can be written).
         ASSERT_TRUE(pump_until([&] { return !partial_files().empty(); })) << output();
+        pump_until([] { return false; }, std::chrono::milliseconds(500));
+        ASSERT_FALSE(partial_files().empty());
         prompter->answers = {true};
         window->game_session->quit_game();
         window->game_session->quit_game();
@@ -171,6 +181,23 @@ TEST_F(EngineFaults, QuitWhileASaveIsWrittenWaitsForItOrTellsThatItWasNotWritten
         EXPECT_EQ(partial_files(), std::vector<std::string>{}) << "nothing half written is left";
         fs::remove(save.path() / "after.sav");
     }
+}
+
+TEST_F(EngineFaults, KeysTypedOnAfterQuitDoNotPressTheHomeScreensButtonsUnheard) {
+    launch(KINDS[0]);
+    prompter->answers = {true};
+    window->queue_command("quit");
+    ASSERT_FALSE(window->game_session->game_screen_active());
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(window->panel->GetName().utf8_string(), "Choose game format") << "the Enter typed on was dropped";
+
+    // Once the home screen could be heard, its keys work.
+    ASSERT_TRUE(pump_until([&] { return !window->game_session->keys_held(); }));
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(pump_until([&] { return window->panel->GetName().utf8_string() == "Z-machine games"; }))
+        << window->panel->GetName().utf8_string();
 }
 
 }  // namespace
