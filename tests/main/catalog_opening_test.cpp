@@ -213,6 +213,30 @@ TEST_F(Opening, AFailedOrClosedDownloadEndsSilentlyAndANameWithoutExtensionIsRef
     }
 }
 
+TEST_F(Opening, AFileNameTooLongForAFileIsRefusedWithoutReadingItOut) {
+    const std::string story_name = std::string(296, 'L') + ".z5";
+    const std::string package_name = std::string(296, 'P') + ".zip";
+    opener().open_catalog_game(entry(story_name, "https://games.example/long.z5"));
+    opener().open_catalog_game(entry(package_name, "https://games.example/long.zip"));
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_TRUE(launched.empty());
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "The catalogue gives this game a file name of 299 characters, longer than a file name may be here, so "
+              "the game was not downloaded. The catalogue entry needs a shorter file name.");
+    EXPECT_NE(prompter.messages[1].text.find("a file name of 300 characters"), std::string::npos)
+        << prompter.messages[1].text;
+    for (const auto& message : prompter.messages) {
+        EXPECT_EQ(message.caption, "Catalogue error");
+        EXPECT_EQ(message.text.find("LLLL"), std::string::npos);
+        EXPECT_EQ(message.text.find("PPPP"), std::string::npos);
+    }
+    // A long name that fits is downloaded as usual.
+    served["https://games.example/fits.z5"] = zcode_story();
+    opener().open_catalog_game(entry(std::string(240, 'F') + ".z5", "https://games.example/fits.z5"));
+    EXPECT_EQ(launched.size(), 1u);
+}
+
 // ---------------------------------------------------------------- packages
 
 TEST_F(Opening, WhatIsExtractedFollowsTheChosenGameAndRetention) {
