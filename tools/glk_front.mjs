@@ -10,6 +10,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import {StringDecoder} from 'node:string_decoder'
 import {fileURLToPath, pathToFileURL} from 'node:url'
+import {Worker} from 'node:worker_threads'
 
 const here = path.dirname(fileURLToPath(import.meta.url))
 
@@ -56,10 +57,31 @@ export const METRICS = {
     graphicsmarginy: 0, inspacingx: 0, inspacingy: 0, outspacingx: 0, outspacingy: 0,
 }
 
+// The largest story file an engine is given: it loads the whole file into
+// its memory, and one much larger than this fails there in the engine's
+// own words.
+export const STORY_SIZE_LIMIT = 128 * 1024 * 1024
+
+// Refuses, in a sentence, a story file larger than STORY_SIZE_LIMIT. A file
+// that cannot be looked at is left to the reading that follows.
+export function check_story_size(file) {
+    let size
+    try {
+        size = fs.statSync(file).size
+    } catch {
+        return
+    }
+    if (size <= STORY_SIZE_LIMIT) return
+    const megabytes = bytes => `${Math.ceil(bytes / (1024 * 1024)).toLocaleString('en-US')} MB`
+    fail(`The story file ${file} is ${megabytes(size)}, more than the ${megabytes(STORY_SIZE_LIMIT)} the engine can ` +
+         'load, so it cannot be played.', 1)
+}
+
 // The first bytes of a regular file, or a sentence for one that cannot be read.
 export function read_start(file, count) {
     try {
         if (!fs.statSync(file).isFile()) fail(`The story file ${file} is not a file.`, 1)
+        check_story_size(file)
         const handle = fs.openSync(file, 'r')
         const start = Buffer.alloc(count)
         const got = fs.readSync(handle, start, 0, count, 0)
@@ -72,6 +94,45 @@ export function read_start(file, count) {
 
 // ------------------------------------------------------------ standard input
 
+// How long a front whose player is gone may take to end by itself (its
+// standard input has closed, which it answers as soon as the game lets it)
+// before it is ended from a thread of its own: a game that loops keeps the
+// engine, and with it the front's own thread, busy for ever.
+export const GONE_PLAYER_GRACE_MS = 5000
+
+// The watch: the front's parent is its player; once the front has been
+// handed to another (the player has ended, or was killed), it is ended after
+// the grace above. Its thread only sleeps in between, so it never holds up
+// the front's own end.
+const WATCH = `
+const {workerData} = require('node:worker_threads')
+const pause = ms => Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms)
+while (process.ppid === workerData.player) pause(250)
+pause(workerData.grace)
+process.kill(process.pid, 'SIGKILL')
+`
+
+let watching = false
+
+function watch_for_gone_player() {
+    if (watching) return
+    watching = true
+    const watch = new Worker(WATCH, {eval: true, workerData: {player: process.ppid, grace: GONE_PLAYER_GRACE_MS}})
+    watch.unref()
+    watch.on('error', () => {
+        // Without the watch a looping game outlives its player, as before.
+    })
+}
+
+// Reads standard input: `on_data` is given each piece as it comes, `on_end`
+// is called once at its end. The front ends when its player is gone, also
+// while a game that loops keeps it from reading (see GONE_PLAYER_GRACE_MS).
+export function read_standard_input(on_data, on_end) {
+    watch_for_gone_player()
+    process.stdin.on('data', on_data)
+    process.stdin.on('end', on_end)
+}
+
 // Standard input as UTF-8 text gathered until a front takes it. `changed` is
 // called after every arrival and at the end of the input.
 export class StandardInput {
@@ -80,11 +141,10 @@ export class StandardInput {
         this.ended = false
         this.changed = changed
         const decoder = new StringDecoder('utf8')
-        process.stdin.on('data', chunk => {
+        read_standard_input(chunk => {
             this.arrive(decoder.write(chunk))
             this.changed()
-        })
-        process.stdin.on('end', () => {
+        }, () => {
             this.arrive(decoder.end())
             this.ended = true
             this.changed()
@@ -136,6 +196,8 @@ export class EngineLink {
         // The answer the engine is given for a file prompt answered with a
         // path or null; by default the path itself.
         this.file_answer = (request, value) => value
+        // Told the sentence of a line cut to what the game's request holds.
+        this.tell = () => {}
     }
 
     send(event) {
@@ -187,7 +249,7 @@ export class EngineLink {
         }
         const request = (data.input || []).find(r => r.type === 'line' || r.type === 'char')
         if (!request) return
-        this.waiting = {type: request.type, window: request.id}
+        this.waiting = {type: request.type, window: request.id, maxlen: request.maxlen}
         // A request that stands while the engine answers a timer or a sound
         // comes again unchanged: it is no new request.
         const key = `${request.type} ${request.id} ${request.gen}`
@@ -211,7 +273,7 @@ export class EngineLink {
         const line = input.take_line()
         if (line === null) return false
         if (waiting.type === 'line') {
-            this.send({type: 'line', window: waiting.window, value: line})
+            this.send({type: 'line', window: waiting.window, value: held_line(line, waiting.maxlen, this.tell)})
         } else {
             const chosen = line.trim()
             const value = this.file_answer(waiting.request, chosen === '' ? null : path.resolve(chosen))
@@ -219,6 +281,24 @@ export class EngineLink {
         }
         return true
     }
+}
+
+// A typed line as the game's request can hold it: at most `maxlen`
+// characters (a longer one would end the game inside the engine). What is
+// cut is told to `tell` in a sentence.
+export function held_line(line, maxlen, tell) {
+    if (typeof maxlen !== 'number' || maxlen < 0 || line.length <= maxlen) return line
+    const characters = Array.from(line)
+    if (characters.length <= maxlen) return line
+    const dropped = characters.length - maxlen
+    tell(`The game takes at most ${counted(maxlen, 'character')} in a line: the last ${counted(dropped, 'character')} ` +
+         `of yours ${dropped === 1 ? 'was' : 'were'} left out.`)
+    return characters.slice(0, maxlen).join('')
+}
+
+// A count and its noun, the count with its thousands marked.
+function counted(count, noun) {
+    return `${count.toLocaleString('en-US')} ${noun}${count === 1 ? '' : 's'}`
 }
 
 // The paragraphs of a buffer window's update as console text: a paragraph
@@ -307,11 +387,68 @@ export function engine_file_name(name, filetype) {
 }
 
 let temporary_count = 0
+// The folders whose leftovers have been cleared in this run.
+const cleared_folders = new Set()
+const TEMPORARY_NAME = /^\.quill-(\d+)-\d+\.part$/
 
-// A temporary file's name beside `file`: short, so that it can be made even
-// where the file's own name is as long as names may be.
-function temporary_beside(file) {
-    return path.join(path.dirname(file), `.quill-${process.pid}-${++temporary_count}.part`)
+// Whether the process `pid` is alive: a leftover of one that is gone is
+// nobody's.
+function process_alive(pid) {
+    if (pid === process.pid) return false
+    try {
+        process.kill(pid, 0)
+        return true
+    } catch (error) {
+        return error.code === 'EPERM'
+    }
+}
+
+// Removes the temporary files a front that was stopped mid-write left in
+// `folder`, once a run: its own process id's among them, as none of this
+// run's is open when the first is made.
+function clear_leftovers(folder) {
+    if (cleared_folders.has(folder)) return
+    cleared_folders.add(folder)
+    let names
+    try {
+        names = fs.readdirSync(folder)
+    } catch {
+        return
+    }
+    for (const name of names) {
+        const match = TEMPORARY_NAME.exec(name)
+        if (!match || process_alive(Number(match[1]))) continue
+        try {
+            fs.unlinkSync(path.join(folder, name))
+        } catch {
+            // Not a file, or not ours to remove: a name taken, which the
+            // next one passes by.
+        }
+    }
+}
+
+// A new temporary file beside `file`, open for writing: a short name, so
+// that it can be made even where the file's own name is as long as names may
+// be, and never one that is taken. Gives its name and handle.
+function open_temporary_beside(file, mode = 0o666) {
+    const folder = path.dirname(file)
+    clear_leftovers(folder)
+    for (let tries = 0; ; tries++) {
+        const temporary = path.join(folder, `.quill-${process.pid}-${++temporary_count}.part`)
+        try {
+            return {temporary, handle: fs.openSync(temporary, 'wx', mode)}
+        } catch (error) {
+            if (error.code !== 'EEXIST' || tries >= 1000) throw error
+        }
+    }
+}
+
+// A test stands in for a slow disk with this: every file written whole waits
+// this many milliseconds before its final flush. Nothing else reads it.
+const HELD_FLUSH_MS = Number(process.env.QUILL_TEST_HOLD_FINAL_FSYNC_MS) || 0
+
+function hold_final_flush() {
+    if (HELD_FLUSH_MS > 0) Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, HELD_FLUSH_MS)
 }
 
 function named_error(code, message) {
@@ -342,11 +479,11 @@ export function write_whole(file, data) {
         // Nothing there yet, or a dangling link: written as a new file.
     }
     const before = present_at(file)
-    const temporary = temporary_beside(file)
-    const handle = fs.openSync(temporary, 'wx', before ? before.mode & 0o7777 : 0o666)
+    const {temporary, handle} = open_temporary_beside(file, before ? before.mode & 0o7777 : 0o666)
     try {
         const bytes = Buffer.from(data.buffer, data.byteOffset, data.byteLength)
         for (let done = 0; done < bytes.length;) done += fs.writeSync(handle, bytes, done, bytes.length - done)
+        hold_final_flush()
         fs.fsyncSync(handle)
         fs.closeSync(handle)
         fs.renameSync(temporary, file)
@@ -372,8 +509,7 @@ export function write_problem(file) {
     try {
         const before = present_at(file)
         const trial = Buffer.alloc(Math.max(before ? before.size : 0, 4096))
-        const temporary = temporary_beside(file)
-        const handle = fs.openSync(temporary, 'wx')
+        const {temporary, handle} = open_temporary_beside(file)
         try {
             for (let done = 0; done < trial.length;) done += fs.writeSync(handle, trial, done, trial.length - done)
             fs.fsyncSync(handle)

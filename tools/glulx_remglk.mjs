@@ -3,7 +3,7 @@
 // the player's Glulx adapter speaks it:
 //   node glulx_remglk.mjs [--] STORY
 // Standard input is one JSON event a line; standard output is each update as
-// JSON followed by a blank line. Two things differ from the engine's own
+// JSON followed by a blank line. These things differ from the engine's own
 // RemGlk mode, so that the adapter reads what it expects:
 //   - sound: the engine's Glk offers sound channels to a game that is told
 //     "sounds", and reports what the game does with them in the "schannels"
@@ -20,15 +20,25 @@
 //     as no file, so that the game says its save failed; that, and a later
 //     write that fails (the file is then left as it was), is told in brackets
 //     in the main buffer window, before the text of the next update.
+//   - a line longer than the game's request holds is cut to what it holds,
+//     and the cut is told in brackets the same way.
+// When standard input ends (the player is gone), the front ends once the
+// engine has answered what it was given, and within a few seconds when a
+// game that loops keeps the engine busy.
 import path from 'node:path'
+import {StringDecoder} from 'node:string_decoder'
 
-import {METRICS, end_game, fail, file_answerer, file_dialog, path_argument, run_engine} from './glk_front.mjs'
+import {
+    METRICS, check_story_size, end_game, fail, file_answerer, file_dialog, held_line, path_argument,
+    read_standard_input, run_engine,
+} from './glk_front.mjs'
 
 const args = process.argv.slice(2).filter(arg => arg !== '--')
 if (args.length !== 1) fail('Usage: glulx_remglk STORY')
 // The story by the name the engine is given; its file may be bytes that are no text.
 const {name: story, file: story_file} = path_argument(args[0])
 const aliases = new Map(story_file !== story ? [[story, story_file]] : [])
+check_story_size(story_file)
 
 // ------------------------------------------------------------ sound
 
@@ -76,6 +86,8 @@ const file_answer = file_answerer(dialog, tell)
 let file_request = null
 // The buffer window the game's text goes to.
 let main_window = null
+// The most characters each window's standing line request holds.
+const line_limits = new Map()
 
 function with_notices(data) {
     if (notices.length === 0) return
@@ -93,6 +105,8 @@ function engine_event(event) {
         if (Array.isArray(event.support)) event.support = event.support.map(name => (name === 'sound' ? 'sounds' : name))
     } else if (event.type === 'sound') {
         event = {type: 'sound', gen: event.gen, snd: event.resource, notify: event.notify}
+    } else if (event.type === 'line' && typeof event.value === 'string') {
+        event.value = held_line(event.value, line_limits.get(event.window), tell)
     } else if (event.type === 'specialresponse') {
         const chosen = typeof event.value === 'string' && event.value !== '' ? path.resolve(event.value) : null
         const answer = file_answer(file_request, chosen)
@@ -120,10 +134,18 @@ function pass_on() {
     accept(event)
 }
 
+// Nothing more can come from the player: the front ends once the engine has
+// answered what it was given.
+let input_ended = false
+
+function end_if_done() {
+    if (input_ended && !outstanding && queue.length === 0) process.exit(0)
+}
+
+const decoder = new StringDecoder('utf8')
 let partial = ''
-process.stdin.setEncoding('utf8')
-process.stdin.on('data', chunk => {
-    partial += chunk
+read_standard_input(chunk => {
+    partial += decoder.write(chunk)
     let end
     while ((end = partial.indexOf('\n')) >= 0) {
         const line = partial.slice(0, end).trim()
@@ -138,6 +160,9 @@ process.stdin.on('data', chunk => {
         queue.push(engine_event(event))
     }
     pass_on()
+}, () => {
+    input_ended = true
+    end_if_done()
 })
 
 const glkote = {
@@ -152,6 +177,10 @@ const glkote = {
             generation = data.gen
             if (Array.isArray(data.windows)) main_window = data.windows.find(window => window.type === 'buffer')?.id ?? null
             if (data.specialinput && data.specialinput.type === 'fileref_prompt') file_request = data.specialinput
+            if (Array.isArray(data.input)) {
+                line_limits.clear()
+                for (const request of data.input) if (request.type === 'line') line_limits.set(request.id, request.maxlen)
+            }
             with_notices(data)
             if (data.schannels) {
                 const sound = sound_operations(data.schannels)
@@ -164,7 +193,10 @@ const glkote = {
             end_game()
             return
         }
-        setImmediate(pass_on)
+        setImmediate(() => {
+            pass_on()
+            end_if_done()
+        })
     },
 }
 

@@ -8,7 +8,9 @@
 //     status line; a line the game leaves open when it asks for input (a
 //     question) is ended there;
 //   - a line of input answers a line request; input that arrives before the
-//     game asks for it waits for the request;
+//     game asks for it waits for the request; a line longer than the request
+//     holds is cut to what it holds, and the cut is told as a passage of its
+//     own in brackets;
 //   - a single-key request takes one key press: a printable character and
 //     the rest of its line (a line that arrives while a key is wanted is that
 //     one key press, and nothing of it is left over for the next request); a
@@ -25,7 +27,10 @@
 //     brackets; so is a failure of a later write, which leaves the file as it
 //     was;
 //   - when the game ends, the process ends with the game's exit code, without
-//     waiting for a key; a VM error that stops the engine ends it with 1.
+//     waiting for a key; a VM error that stops the engine ends it with 1;
+//   - when standard input ends (the player is gone), the process ends as soon
+//     as the game waits for input, and within a few seconds when a game that
+//     loops keeps the engine busy.
 // A story is checked before the engine starts: a file that is no TADS game,
 // or whose structure is cut short, is refused with a sentence and exit code 1.
 // Everything is UTF-8; "-cs" accepts only that.
@@ -179,6 +184,7 @@ const link = new EngineLink()
 const tell = notice => process.stdout.write(`\n[${notice}]\n\n`)
 const dialog = file_dialog(story, aliases, tell)
 link.file_answer = file_answerer(dialog, tell)
+link.tell = tell
 
 function serve() {
     if (!link.accept) return

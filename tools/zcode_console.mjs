@@ -18,7 +18,8 @@
 //   {"type":"window","lines":[...]} when the status window's lines change;
 //   {"type":"sound","op":"play",resource,volume,repeats,notify} and
 //   {"type":"sound","op":"stop"} for what the game asks of its sounds;
-//   {"type":"error","message":...} for a story the engine cannot play;
+//   {"type":"error","message":...,"detail":...} for a story the engine cannot
+//   play: our sentence, and the engine's own words;
 //   {"type":"output","bytes":N} after an update's text, N the bytes written
 //   on standard output so far: the adapter, which reads the two streams
 //   apart, reports what follows (the status line, the request) only once it
@@ -26,7 +27,9 @@
 //
 // Standard input is lines: a typed line answers a line request; while a key
 // is wanted a whole line is one key press (empty: return; a backspace or
-// delete byte: delete; escape; otherwise its first character). The
+// delete byte: delete; escape; otherwise its first character). A line
+// longer than the game's request holds is cut to what it holds, and the cut
+// is told as a passage of its own in brackets. The
 // sound-finished line (a backslash, "qmsound" and a carriage return) may come
 // anywhere among them and tells the engine that the last sound it asked to
 // hear about has ended. A file prompt (save, restore, a transcript) writes
@@ -36,7 +39,9 @@
 // asked the user already. A file that cannot be written is answered as no
 // file, so that the game says its save failed, and the reason is a passage
 // of its own in brackets; so is a failure of a later write, which leaves the
-// file as it was.
+// file as it was. When standard input ends (the player is gone), the front
+// ends as soon as the game waits for input, and within a few seconds when a
+// game that loops keeps the engine busy.
 import path from 'node:path'
 
 import {
@@ -120,7 +125,14 @@ function fatal_sentence(message) {
     if ((match = /^corrupted story: (.*)$/.exec(message))) {
         return `The story file ${story} is damaged (${match[1]}), so it cannot be played.`
     }
-    return `The Z-machine engine stopped the game: ${message}`
+    if (/no Exec resource found/i.test(message)) {
+        return `The file ${story} is a Blorb package that holds no story, only the story's resources, so it cannot be played.`
+    }
+    if (/Glulx stories are not supported/i.test(message)) {
+        return `The file ${story} holds a Glulx game, not a Z-machine one: give it a Glulx suffix (.gblorb or .ulx) to play it.`
+    }
+    return 'The Z-machine engine stopped the game because of a fault in the story file or the engine. ' +
+        'Start the player with --debug to see the engine\'s own words.'
 }
 
 // ------------------------------------------------------------ sounds
@@ -205,6 +217,7 @@ const link = new EngineLink()
 const tell = notice => process.stdout.write(`\n[${notice}]\n\n`)
 const dialog = file_dialog(story, aliases, tell)
 link.file_answer = file_answerer(dialog, tell)
+link.tell = tell
 
 function serve() {
     if (!link.accept || link.outstanding || !link.ready) return
@@ -318,7 +331,8 @@ const glkote = {
         if (data.windows || data.content) update_grids(data)
         if (data.schannels) sound_operations(data.schannels)
         if (data.disable) {
-            if (fatal !== null) protocol_event({type: 'error', message: fatal_sentence(fatal)})
+            // The engine's own words are for the player's debug output.
+            if (fatal !== null) protocol_event({type: 'error', message: fatal_sentence(fatal), detail: fatal})
             end_game(fatal !== null ? 1 : null)
             return
         }

@@ -23,8 +23,16 @@ constexpr std::size_t KEPT_HALF = ERROR_TEXT_LIMIT / 2;
 
 std::optional<std::string> engine_failure_sentence(std::string_view engine, int return_code, bool our_front,
                                                 const std::string& raw_text) {
-    const bool broken = (our_front && return_code == ENGINE_LOAD_FAILED_EXIT) || return_code == 126 ||
-                        return_code == 127;
+    // A file of our fronts that is gone or damaged: Node.js says so in a
+    // stack trace of its own before any of our code runs.
+    const bool front_broken =
+        our_front && return_code != 0 &&
+        (raw_text.find("ERR_MODULE_NOT_FOUND") != std::string::npos ||
+         raw_text.find("Cannot find module") != std::string::npos ||
+         raw_text.find("SyntaxError: ") != std::string::npos ||
+         raw_text.find("does not provide an export named") != std::string::npos);
+    const bool broken = (our_front && return_code == ENGINE_LOAD_FAILED_EXIT) || front_broken ||
+                        return_code == 126 || return_code == 127;
     // An engine that asked for more memory than it may have (a game that
     // prints without end gathers its text until then) says so in its own
     // runtime's words.

@@ -591,6 +591,9 @@ void FrotzAdapter::State::handle_protocol(const json& event) {
     } else if (type == "error") {
         auto message = event.find("message");
         channel->add_error(message == event.end() ? std::string("Interpreter error") : json_text(*message));
+        // The engine's own words, which our front puts in a sentence.
+        if (auto detail = event.find("detail"); detail != event.end())
+            debug("engine's own words:", json_text(*detail));
     } else if (type == "output") {
         wait_for_text(static_cast<std::uint64_t>(std::max(0LL, integer_field(event, "bytes", 0))));
     }

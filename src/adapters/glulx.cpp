@@ -247,6 +247,11 @@ std::optional<std::pair<std::string, HeldFile>> save_restore_request(const std::
     return std::pair{text::strip(lines[0]), HeldFile{lines[1], word == "save" ? "write" : "read"}};
 }
 
+// What the player hears of the engine's own fatal error in a Glulx game.
+constexpr const char* GLULX_FAULT =
+    "The Glulx engine stopped the game because of a fault in the story file or the engine. Start the player with "
+    "--debug to see the engine's own words.";
+
 // The interpreter reports a story it cannot run as game text in its last
 // update ("Glulxe fatal error: ...", after any warnings), then ends as if all
 // went well.
@@ -481,11 +486,13 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
                 fatal = fatal_error;
             }
             if (!fatal.empty()) {
-                // What the file's first bytes tell says more than the
-                // interpreter's words about the file as a whole.
-                if (std::optional<std::string> reason = not_glulx_reason(story_path)) {
-                    fatal += "\nThe file " + story_path.string() + " is not a Glulx game: " + *reason + ".";
-                }
+                // The engine's own words are for the debug output; what the
+                // file's first bytes tell says more about the file as a whole.
+                debug_output_line("[Quillmere DEBUG][Glulx]", "engine's own words: " + fatal);
+                if (std::optional<std::string> reason = not_glulx_reason(story_path))
+                    fatal = "The file " + story_path.string() + " is not a Glulx game: " + *reason + ".";
+                else
+                    fatal = GLULX_FAULT;
                 error_text = error_text.empty() ? fatal : fatal + "\n" + error_text;
             }
             if (std::optional<std::string> broken = engine_failure_sentence("Glulx", *exit_code, our_front, error_text))

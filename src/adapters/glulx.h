@@ -103,9 +103,10 @@ public:
     // folder, the sound manager and the reader, then writes the init event.
     // A missing interpreter or story is a NotFoundError ("The game was not
     // found at …") and starts nothing. A story the interpreter cannot run
-    // ends the game with its fatal error as the exit report's text, followed,
-    // when the file's first bytes show it is no Glulx game (nor a Blorb
-    // holding one), by a line that says what it is instead. A child
+    // ends the game with a sentence as the exit report's text: what the
+    // file is instead when its first bytes show it is no Glulx game (nor a
+    // Blorb holding one), else that the engine stopped the game; the
+    // engine's own words go to the debug output. A child
     // that has already ended when the init event is due gives StateError
     // "The Glulx interpreter is not running." (its end still reaches on_exit).
     void start(const std::filesystem::path& game_path, const std::filesystem::path& working_directory) override;

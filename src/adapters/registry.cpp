@@ -14,6 +14,7 @@
 #include "adapters/frotz.h"
 #include "adapters/tads.h"
 #include "adapters/glulx.h"
+#include "adapters/story_check.h"
 #include "util/errors.h"
 
 namespace quill {
@@ -131,8 +132,7 @@ EngineChoice AdapterRegistry::choose_engine(const fs::path& game_path) const {
     if (adapter_supports(AdapterKind::TADS, game_path)) {
         return {AdapterKind::TADS, _tads_engine(suffix)};
     }
-    std::string written = story_suffix(game_path);
-    throw ValueError("No installed engine supports " + (written.empty() ? std::string("this file") : written) + ".");
+    throw ValueError(unplayable_suffix_sentence(game_path));
 }
 
 std::unique_ptr<GameAdapter> AdapterRegistry::create_for(const fs::path& game_path, OutputCallback on_output,

@@ -168,6 +168,14 @@ std::optional<std::string> blorb_problem(std::ifstream& in, std::uintmax_t size,
 
 }  // namespace
 
+std::string unplayable_suffix_sentence(const fs::path& path) {
+    const std::string suffix = story_suffix(path);
+    const std::string named = suffix.empty() ? std::string("The file's name has no suffix")
+                                             : "The file's name ends in \"" + suffix + "\"";
+    return named + ", and no engine plays such a file. Story files play under the suffixes .z1 to .z8, .zblorb, "
+                   ".ulx, .gblorb, .glb, .blorb, .blb, .t3 and .gam.";
+}
+
 std::optional<std::string> story_file_problem(const fs::path& path, StoryCheck check, const fs::path& kind_name) {
     const bool must = check == StoryCheck::MUST_BE_STORY;
     std::error_code ec;
@@ -207,7 +215,7 @@ std::optional<std::string> story_file_problem(const fs::path& path, StoryCheck c
     case Kind::OTHER:
         break;
     }
-    if (must) return std::string("The file is no story that can be played.");
+    if (must) return unplayable_suffix_sentence(kind_name.empty() ? path : kind_name);
     return std::nullopt;
 }
 

@@ -24,6 +24,10 @@ enum class StoryCheck {
     MUST_BE_STORY,
 };
 
+// The sentence for a file whose name's suffix no engine plays: the suffix
+// is the reason, and the suffixes that play are named.
+std::string unplayable_suffix_sentence(const std::filesystem::path& path);
+
 // A sentence on what is wrong with the story file at `path`, or nothing when
 // it looks whole. `kind_name` names the kind to expect when it differs from
 // the path (a download's partial file); empty means the path's own suffix.

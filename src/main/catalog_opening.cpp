@@ -1,5 +1,6 @@
 #include "main/catalog_opening.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "adapters/story_check.h"
@@ -18,8 +19,23 @@ namespace {
 const char* const ZIP_TITLE = "Catalogue ZIP";
 const char* const SOURCE_SUFFIX = ".source.json";
 const char* const SOURCE_KEY = "download_url";
+const char* const MEMBERS_SUFFIX = ".members.json";
+const char* const MEMBERS_KEY = "members";
 // Past this many numbered names the folder is taken to refuse every name.
 constexpr int MOST_NUMBERED_NAMES = 10000;
+// The longest file name the file systems here take, in bytes; a numbered
+// name needs room for " (99)".
+constexpr std::size_t LONGEST_FILE_NAME = 255;
+constexpr std::size_t NUMBER_ROOM = 5;
+
+// The sentence for a catalogue file name too long to be a file's name, which
+// it does not read out; nothing for one that fits.
+std::optional<std::string> overlong_name(const std::string& name) {
+    if (name.size() + NUMBER_ROOM <= LONGEST_FILE_NAME) return std::nullopt;
+    return "The catalogue gives this game a file name of " + std::to_string(text::length(name)) +
+           " characters, longer than a file name may be here, so the game was not downloaded. The catalogue entry "
+           "needs a shorter file name.";
+}
 
 std::vector<std::string> names_to_keep(const std::vector<PackageMember>& members, const std::string& selected_game,
                                        std::string_view retention) {
@@ -72,7 +88,7 @@ fs::path download_destination(const fs::path& folder, const std::string& name, c
             if (fs::is_regular_file(path, ec) && !needs_download(path, uri)) return path;
         }
         if (counter > MOST_NUMBERED_NAMES)
-            throw IoError("No free name for " + name + " could be found in " + folder.string() + ".");
+            throw IoError("No free name for this game's file could be found in " + folder.string() + ".");
         candidate = numbered_name(name, counter);
     }
 }
@@ -87,6 +103,54 @@ void remember_download_source(const fs::path& download, const std::string& uri) 
     ordered_json record = ordered_json::object();
     record[SOURCE_KEY] = uri;
     write_json(download_source_file(download), record);
+}
+
+fs::path extracted_members_file(const fs::path& archive) {
+    fs::path record = archive;
+    record += MEMBERS_SUFFIX;
+    return record;
+}
+
+namespace {
+
+// The record of a package's extracted members, when it is one for uri.
+std::optional<ordered_json> members_record(const fs::path& archive, const std::string& uri) {
+    std::optional<ordered_json> record = read_json(extracted_members_file(archive));
+    if (!record || !record->is_object()) return std::nullopt;
+    const auto source = record->find(SOURCE_KEY);
+    if (source == record->end() || !source->is_string() || source->get<std::string>() != uri) return std::nullopt;
+    const auto members = record->find(MEMBERS_KEY);
+    if (members == record->end() || !members->is_object()) return std::nullopt;
+    return record;
+}
+
+}  // namespace
+
+void remember_extracted(const fs::path& archive, const std::string& uri,
+                        const std::map<std::string, fs::path>& extracted) {
+    ordered_json record = members_record(archive, uri).value_or(ordered_json::object());
+    record[SOURCE_KEY] = uri;
+    if (!record.contains(MEMBERS_KEY)) record[MEMBERS_KEY] = ordered_json::object();
+    for (const auto& [member, file] : extracted) record[MEMBERS_KEY][member] = file.filename().string();
+    write_json(extracted_members_file(archive), record);
+}
+
+std::optional<fs::path> extracted_before(const fs::path& archive, const fs::path& folder, const std::string& uri,
+                                         const std::string& member, std::uint64_t size) {
+    const std::optional<ordered_json> record = members_record(archive, uri);
+    if (!record) return std::nullopt;
+    const ordered_json& members = record->at(MEMBERS_KEY);
+    const auto found = members.find(member);
+    if (found == members.end() || !found->is_string()) return std::nullopt;
+    // Only a plain name in the folder: the record names nothing elsewhere.
+    const fs::path name = fs::path(found->get<std::string>());
+    if (name.empty() || name != name.filename() || name == "." || name == "..") return std::nullopt;
+    const fs::path file = folder / name;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
+    const std::uintmax_t length = fs::file_size(file, ec);
+    if (ec || length != size) return std::nullopt;
+    return file;
 }
 
 CatalogGameOpener::CatalogGameOpener(fs::path save_directory, std::function<fs::path()> games_directory,
@@ -145,6 +209,10 @@ void CatalogGameOpener::open_catalog_game(const CatalogGame& game) {
                "Catalogue error");
         return;
     }
+    if (const std::optional<std::string> refusal = overlong_name(name)) {
+        _error(*refusal, "Catalogue error");
+        return;
+    }
     const fs::path destination = download_destination(_save_directory, name, game.download_url);
     const auto check = [](const fs::path& file) { return story_file_problem(file, StoryCheck::MUST_BE_STORY); };
     if (!_fetch(destination, game.download_url, check)) return;
@@ -158,6 +226,10 @@ void CatalogGameOpener::_open_catalog_zip(const CatalogGame& game) {
     if (ec) throw IoError("The folder " + packages.string() + " could not be created (" + ec.message() + ").");
     std::string archive_name = safe_filename(game.filename);
     if (!text::casefold(archive_name).ends_with(".zip")) archive_name += ".zip";
+    if (const std::optional<std::string> refusal = overlong_name(archive_name)) {
+        _error(*refusal, "Catalogue error");
+        return;
+    }
     const fs::path archive = packages / archive_name;
     const auto readable = [](const fs::path& file) -> std::optional<std::string> {
         try {
@@ -205,9 +277,30 @@ void CatalogGameOpener::_open_catalog_zip(const CatalogGame& game) {
     const std::vector<std::string> names = names_to_keep(members, selected->name, retention);
 
     const fs::path folder = _games_directory();
+    // A member an earlier opening extracted from this package is used as
+    // it stands; only the others are extracted.
     std::map<std::string, fs::path> extracted;
+    std::vector<std::string> to_extract;
+    for (const std::string& name : names) {
+        const auto member =
+            std::find_if(members.begin(), members.end(), [&](const PackageMember& m) { return m.name == name; });
+        std::optional<fs::path> kept;
+        if (member != members.end() && !refusal_for_member(name))
+            kept = extracted_before(archive, folder, game.download_url, name, member->size);
+        if (kept)
+            extracted.emplace(name, *kept);
+        else
+            to_extract.push_back(name);
+    }
     try {
-        extracted = extract_members(archive, folder, names);
+        const std::map<std::string, fs::path> fresh = extract_members(archive, folder, to_extract);
+        try {
+            remember_extracted(archive, game.download_url, fresh);
+        } catch (const Error&) {
+            // Without the record these members are extracted once more next
+            // time; nothing is lost meanwhile.
+        }
+        extracted.insert(fresh.begin(), fresh.end());
     } catch (const std::exception& e) {
         _error(std::string("The selected files could not be extracted.\n\n") + e.what(), ZIP_TITLE);
         return;

@@ -8,9 +8,13 @@
 // Downloads are reused only while they are known to come from the same
 // address: each keeps its address in a small file beside it. A download
 // never takes the place of a file that did not come from its address, and
-// is kept only when it is whole.
+// is kept only when it is whole. A package's members are extracted once: a
+// record beside the package names the file each went to, and opening the
+// entry again uses that file as it stands.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +47,19 @@ std::filesystem::path download_destination(const std::filesystem::path& folder, 
 void discard_download(const std::filesystem::path& download);
 // Remembers beside the file that it came from uri. Throws IoError.
 void remember_download_source(const std::filesystem::path& download, const std::string& uri);
+// The record beside a downloaded package of the members extracted from it
+// and the file each went to.
+std::filesystem::path extracted_members_file(const std::filesystem::path& archive);
+// Adds to that record the members just extracted (each name with its file),
+// for the package downloaded from uri. Throws IoError.
+void remember_extracted(const std::filesystem::path& archive, const std::string& uri,
+                        const std::map<std::string, std::filesystem::path>& extracted);
+// The file in folder that an earlier opening extracted from the package at
+// `archive`, downloaded from uri, for `member`, when it is still there,
+// `size` bytes long; nothing otherwise.
+std::optional<std::filesystem::path> extracted_before(const std::filesystem::path& archive,
+                                                      const std::filesystem::path& folder, const std::string& uri,
+                                                      const std::string& member, std::uint64_t size);
 
 // What opening a catalogue game needs of the window around it.
 struct CatalogOpeningDialogs {

@@ -41,6 +41,7 @@
 #include "adapters/base.h"
 #include "creator_ui/hub/creator_entry.h"
 #include "main/file_prompts.h"
+#include "platform/files.h"
 #include "services/gui_thread.h"
 #include "services/history.h"
 #include "services/prompter.h"
@@ -102,6 +103,16 @@ inline constexpr int MODE_PROMPT_WAIT_MS = 250;
 inline constexpr int END_BOX_CHECK_MS = 250;
 inline constexpr int END_BOX_QUIET_MS = 1000;
 inline constexpr int MODE_PROMPT_LONGEST_WAIT_MS = 2000;
+
+// After Quit the keys typed on (a fast "quit", "y", Enter and more) are
+// dropped until the home screen has been on show this long, time for a
+// screen reader to say where the focus is, so that none of them presses a
+// button of the home screen unheard.
+inline constexpr int KEYS_HELD_AFTER_QUIT_MS = 1000;
+
+// How long Quit waits for a save the game is still writing before it quits
+// all the same (and tells whether the save was written).
+inline constexpr int SAVE_WAIT_LONGEST_MS = 60000;
 
 // The name a story goes by in its transcripts: its file name without the
 // suffix, as UTF-8. The creator builds every project's story as "output" in the
@@ -174,6 +185,10 @@ public:
                      std::optional<std::int64_t> generation = std::nullopt);
 
     // The Quit game command. Nothing without a game on the game screen.
+    // While the game writes a save, the question says so and the game is
+    // quit once the save is written (at once when Quit comes again, and at
+    // the latest after SAVE_WAIT_LONGEST_MS); the user then hears whether
+    // it was written.
     void quit_game(bool confirm = true);
 
     // The creator's run-test callback: launches the game for the test run
@@ -266,6 +281,9 @@ public:
     bool game_screen_active() const { return _game_screen_active; }
     // A box now shown is one the session speaks itself: the end of a game.
     bool telling_end() const { return _telling_end; }
+    // The window drops the keys typed now: the game was quit a moment ago
+    // (KEYS_HELD_AFTER_QUIT_MS).
+    bool keys_held() const { return _keys_held; }
     // The game has asked for input since the last command went to it.
     bool at_prompt() const { return _at_prompt; }
     // "line", "char" or what else the game last said it waits for.
@@ -502,6 +520,29 @@ private:
     // Ends the game on the game screen as quitting does, without asking;
     // the caller shows what follows.
     void _close_game();
+
+    // A save the game was given a file for, from then until the game next
+    // says anything: it writes the file before it answers.
+    struct SaveUnderWay {
+        std::filesystem::path file;
+        std::optional<platform::FileStamp> before;
+    };
+    std::optional<SaveUnderWay> _save_under_way;
+    // Quit was answered while a save was being written: the game is quit
+    // as soon as the save is over.
+    bool _quit_when_saved = false;
+    std::unique_ptr<OneShotTimer> _save_wait_timer;
+    // The game was given `file` to save into.
+    void _save_begun(const std::filesystem::path& file);
+    // The game has said something since it was given its save's file.
+    void _save_over();
+    // Quits the game, whatever it is writing, shows the home screen and
+    // tells whether the save under way was written.
+    void _quit_telling_save();
+    // The home screen after Quit, with the keys typed on held back for a moment.
+    void _home_after_quit();
+    bool _keys_held = false;
+    std::unique_ptr<OneShotTimer> _keys_held_timer;
     // After a write that left part of a line in the interpreter's input:
     // ends the game (or the test run) with a sentence that says so and
     // answers true. False for any other error, which the caller handles.

@@ -83,7 +83,9 @@ void GameSession::_flush_automatic_transcript() {
     if (_automatic_transcript_failing) return;
     _automatic_transcript_failing = true;
     _record_error("Automatic transcript could not be written to " + target.string() + ": " + reason);
-    _notice("The automatic transcript could not be written to " + target.string() + ". " + reason +
+    // The reason may name the file itself: it is said once.
+    const std::string where = reason.find(target.string()) == std::string::npos ? " to " + target.string() : "";
+    _notice("The automatic transcript could not be written" + where + ". " + reason +
             " The game goes on. The whole transcript is written again as soon as the file can be written.");
 }
 

@@ -195,6 +195,8 @@ void GameSession::_answer_file_question(const std::string& name) {
     _input_sent();
     try {
         adapter->send(answer);
+        if (question.writing && question.kind == "saved game" && !answer.empty())
+            _save_begun(engine_file_name(answer, question.kind));
     } catch (const std::exception& e) {
         if (_ended_by_broken_link(e)) return;
         _record_error(std::string("Game input failed: ") + e.what());

@@ -4,13 +4,18 @@
 #include <exception>
 #include <utility>
 
+#include "platform/files.h"
 #include "services/speech.h"
 #include "util/text.h"
 
 namespace quill {
 
+namespace fs = std::filesystem;
+
 namespace {
 const char* const GAME_ENDED = "The game ended.";
+const char* const ENGINE_KILLED =
+    "The game's engine was ended from outside the player, by the system or another program, so the game stopped.";
 }  // namespace
 
 void GameSession::game_exited(std::optional<int> return_code, const std::string& error_text,
@@ -29,6 +34,9 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
         return;
     }
     if (!_game_screen_active) return;
+    _save_under_way.reset();
+    _quit_when_saved = false;
+    _save_wait_timer.reset();
     _flush_automatic_transcript();
     if (!error_text.empty())
         _record_error("Interpreter error: " + error_text);
@@ -50,6 +58,9 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     _release_owed = false;
     if (!error_text.empty())
         _tell_end(error_text, "Interpreter message", MessageKind::INFORMATION);
+    else if (failed_code && *return_code < 0)
+        // Ended by a signal: killed by the system or another program.
+        _tell_end(ENGINE_KILLED, "Interpreter stopped", MessageKind::INFORMATION);
     else if (failed_code)
         _tell_end("The interpreter stopped with exit code " + code_text + ".", "Interpreter stopped",
                   MessageKind::INFORMATION);
@@ -67,13 +78,84 @@ void GameSession::quit_game(bool confirm) {
         _finish_test_run(false, "The automated test was stopped because the game was quit.");
         return;
     }
+    if (_save_under_way) {
+        // Asked again while waiting: at once.
+        if (_quit_when_saved) {
+            _quit_telling_save();
+            return;
+        }
+        if (confirm && !_services.prompter.ask_yes_no(
+                           "Your save is still being written. Quit the current game once it is written and return "
+                           "to the home screen?",
+                           "Quit game"))
+            return;
+        // It may have been written while the question stood.
+        if (!_save_under_way) {
+            _quit_telling_save();
+            return;
+        }
+        _quit_when_saved = true;
+        _notice("The game will be quit once your save is written. Press Ctrl+Q again to quit at once.");
+        try {
+            const std::int64_t generation = _game_generation;
+            _save_wait_timer = _services.timers.start_once(SAVE_WAIT_LONGEST_MS, [this, generation] {
+                if (generation == _game_generation && _quit_when_saved) _quit_telling_save();
+            });
+        } catch (const std::exception&) {
+            // Without a timer the save's end, or Quit again, quits.
+        }
+        return;
+    }
     if (confirm && !_services.prompter.ask_yes_no("Quit the current game and return to the home screen?", "Quit game"))
         return;
     _close_game();
+    _home_after_quit();
+}
+
+void GameSession::_home_after_quit() {
+    _keys_held = true;
+    try {
+        _keys_held_timer = _services.timers.start_once(KEYS_HELD_AFTER_QUIT_MS, [this] { _keys_held = false; });
+    } catch (const std::exception&) {
+        // Without a timer no key is held: none would ever be let through.
+        _keys_held = false;
+    }
     _home_after_game();
 }
 
+void GameSession::_save_begun(const fs::path& file) {
+    _save_under_way = SaveUnderWay{.file = file, .before = platform::file_stamp(file)};
+}
+
+void GameSession::_save_over() {
+    if (!_save_under_way) return;
+    if (_quit_when_saved) {
+        _quit_telling_save();
+        return;
+    }
+    _save_under_way.reset();
+}
+
+void GameSession::_quit_telling_save() {
+    const std::optional<SaveUnderWay> save = std::move(_save_under_way);
+    _close_game();
+    // The interpreter has ended: the file is as it will stay.
+    const bool written = save && platform::file_stamp(save->file) != save->before;
+    _home_after_quit();
+    if (!save) return;
+    if (written) {
+        _services.speech.speak("Your save was written.");
+        return;
+    }
+    _services.prompter.message("Your save " + save->file.filename().string() +
+                                   " was not written, so an earlier save of that name is as it was.",
+                               "Save not written", MessageKind::FAILURE);
+}
+
 void GameSession::_close_game() {
+    _save_under_way.reset();
+    _quit_when_saved = false;
+    _save_wait_timer.reset();
     _flush_automatic_transcript();
     command_queue.clear();
     _at_prompt = false;

@@ -39,6 +39,11 @@ const Regex STATUS_GAP(R"( {2,}|\t+)");
 void GameSession::receive_output(const std::string& passage, std::optional<std::int64_t> generation) {
     if (generation && (*generation != _game_generation || !_game_screen_active)) return;
     if (passage.empty()) return;
+    // The game writes a save before it says anything more.
+    if (_save_under_way && generation) {
+        _save_over();
+        if (!_game_screen_active) return;
+    }
     if (!_view()) {
         // Only the player's own calls get here; the launch hands these back
         // once its game has started.

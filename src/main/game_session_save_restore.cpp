@@ -46,7 +46,13 @@ void GameSession::savedialog() {
     const std::optional<std::string> answer = ask("What would you like to name your game?");
     if (!answer) return;
     std::string name = text::strip(*answer);
-    if (name.empty()) return;
+    if (name.empty()) {
+        // Cancel leaves the game unsaved without a word; a blank name is
+        // no answer, and is told.
+        _services.prompter.message("The save name is blank, so the game was not saved. Save again and type a name.",
+                                   "Invalid save name", MessageKind::FAILURE);
+        return;
+    }
     // Once only, and the name is not trimmed again: "a.sav.sav" keeps one.
     if (ends_with_save_suffix(name)) name.erase(name.size() - 4);
     if (name == "." || name == ".." || INVALID_FILENAME.matches(text::sanitize_utf8(name))) {
@@ -107,6 +113,7 @@ void GameSession::_send_save_restore(const std::string& word, const fs::path& fi
     _input_sent();
     try {
         adapter->send(input);
+        if (word == "save") _save_begun(resolved);
     } catch (const std::exception& e) {
         if (_ended_by_broken_link(e)) return;
         command_queue.clear();

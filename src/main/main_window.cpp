@@ -102,7 +102,7 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
                                 const std::string& caption, const std::string& text) {
         if (!self || !self->game_session || self->game_session->adapter || self->game_session->telling_end()) return;
         if (platform::screen_reader_running()) return;
-        speech->speak(caption + ". " + text::join(text::split_whitespace(text), " "));
+        speech->speak(box_speech(caption, text));
     });
     game_session = std::make_unique<GameSession>(SessionServices{
         .save_directory = save_directory,
@@ -210,6 +210,8 @@ void MainWindow::_build_menu() {
     // A key handled before the items are there would find no accelerator.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         _fill_menus();
+        // Typed on after Quit, before the home screen could be heard.
+        if (game_session && game_session->keys_held()) return;
         event.Skip();
     });
     CallAfter([this] { _fill_menus(); });

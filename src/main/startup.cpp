@@ -40,12 +40,31 @@ bool portable_mode(const fs::path& app_directory) {
     return is_file(app_directory / "portable.ini") || is_folder(app_directory / "games");
 }
 
+namespace {
+
+// The save folder the program folder's markers choose, not yet made.
+fs::path chosen_save_directory(const fs::path& app_directory, const fs::path& home) {
+    if (is_file(app_directory / "portable.ini")) return app_directory / "data";
+    if (is_folder(app_directory / "games")) return app_directory / "games";
+    return home / "Documents" / APP_NAME;
+}
+
+// The file (or anything else that is no folder) that stands where `folder`
+// or one of the folders above it should be; nothing when none does.
+std::optional<fs::path> file_in_the_way(const fs::path& folder) {
+    for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(at, ec);
+        if (fs::exists(status) && !fs::is_directory(status)) return at;
+        if (at == at.parent_path()) break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 fs::path choose_save_directory(const fs::path& app_directory, const fs::path& home) {
-    fs::path chosen;
-    if (is_file(app_directory / "portable.ini")) chosen = app_directory / "data";
-    else if (is_folder(app_directory / "games")) chosen = app_directory / "games";
-    else chosen = home / "Documents" / APP_NAME;
-    return create_resolved(fs::absolute(chosen));
+    return create_resolved(fs::absolute(chosen_save_directory(app_directory, home)));
 }
 
 fs::path choose_save_directory() { return choose_save_directory(APP_DIRECTORY, platform::home_folder()); }
@@ -165,6 +184,11 @@ int run_with_reporter(const StartupHooks& hooks, const fs::path& app_directory, 
     } catch (const fs::filesystem_error& e) {
         std::string reason = e.code().message();
         if (!e.path1().empty()) reason += ": '" + e.path1().string() + "'";
+        if (std::optional<fs::path> in_the_way =
+                file_in_the_way(fs::absolute(chosen_save_directory(app_directory, home))))
+            reason = "The file " + in_the_way->string() +
+                     " stands where the save folder, or a folder it lies in, should be. Move or rename that file, "
+                     "then start the program again.";
         hooks.show_error("The program was unable to create its save directory and cannot run.\n\n" + reason, "Oops.");
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "main/window_commands.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "services/prompter.h"
 #include "services/recent.h"
 #include "services/settings.h"
+#include "util/text.h"
 
 namespace quill {
 namespace fs = std::filesystem;
@@ -77,6 +79,33 @@ bool save_settings_or_tell(const SettingsStore& store, AppSettings& settings, Pr
                          MessageKind::FAILURE);
         return false;
     }
+}
+
+std::string box_speech(const std::string& caption, const std::string& text) {
+    const std::string flat = text::join(text::split_whitespace(text), " ");
+    // The words of the caption and of the text's first sentence, letters
+    // and digits only, case-folded.
+    const auto words = [](std::string_view part) {
+        std::vector<std::string> found;
+        std::string word;
+        for (char32_t c : text::decode(part)) {
+            if (text::is_alnum(c)) {
+                word += text::encode(c);
+            } else if (!word.empty()) {
+                found.push_back(text::casefold(word));
+                word.clear();
+            }
+        }
+        if (!word.empty()) found.push_back(text::casefold(word));
+        return found;
+    };
+    const std::size_t end = flat.find_first_of(".!?");
+    const std::vector<std::string> said = words(std::string_view(flat).substr(0, end));
+    bool already = true;
+    for (const std::string& word : words(caption))
+        already = already && std::find(said.begin(), said.end(), word) != said.end();
+    if (already || caption.empty()) return flat;
+    return caption + ". " + flat;
 }
 
 }  // namespace quill

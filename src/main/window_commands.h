@@ -24,6 +24,12 @@ inline constexpr HomeFormat HOME_FORMATS[] = {
     {"TADS games", "tads"},
 };
 
+// What the player's own speech says of a box that only tells: its caption
+// and its text, white space run together; the caption is left out when the
+// text's first sentence already says it ("Download failed" and "The download
+// failed.").
+std::string box_speech(const std::string& caption, const std::string& text);
+
 // "Z-machine", "Glulx" or "TADS"; any other key is its own friendly name.
 std::string format_friendly_name(const std::string& game_format);
 

@@ -49,7 +49,10 @@ AppSettings SettingsStore::load() const {
 
 AppSettings SettingsStore::_read(std::optional<UnreadableFile>& unreadable, bool& readable) const {
     AppSettings s;
-    ProgramFileRead read = read_program_file(path);
+    // A byte-order mark, which some editors put before the text, is read
+    // past: the settings are the user's own and plainly readable.
+    ProgramFileRead read = read_program_file(path, std::numeric_limits<std::uintmax_t>::max(),
+                                             JsonReadOptions{.reject_byte_order_mark = false});
     std::optional<ordered_json>& doc = read.document;
     if (doc && !doc->is_object()) read.problem = "it does not hold the settings";
     unreadable.reset();

@@ -5,8 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@
 #include "adapters/registry.h"
 #include "adapters/sound_log.h"
 #include "adapters/story_check.h"
+#include "platform/process.h"
 #include "services/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/two_rooms.h"
@@ -262,6 +267,15 @@ TEST(FrotzWithTheEngine, AFileItCannotPlayEndsWithASentence) {
         {"short.z5", "This is not a story.", "The file FILE is too short to be a Z-machine story."},
         {"text.z5", std::string(2000, 'T'),
          "The file FILE is not a Z-machine story: its first byte, 84, names no Z-machine version (1 to 8)."},
+        // The engine's own words ("no Exec resource found", "try git or
+        // glulxe") are for the debug output only.
+        {"sounds.zblorb", form("IFRS", testing_support::ridx({{"Snd ", 3, 12 + 8 + 4 + 12}}) +
+                                           form("AIFF", chunk("COMM", std::string(18, '\0')))),
+         "The file FILE is a Blorb package that holds no story, only the story's resources, so it cannot be played."},
+        {"glulx.zblorb",
+         form("IFRS", testing_support::ridx({{"Exec", 0, 12 + 8 + 4 + 12}}) +
+                          chunk("GLUL", read_file(fs::path(QUILL_FIXTURES_DIR) / "glulx" / "glk_checks.ulx"))),
+         "The file FILE holds a Glulx game, not a Z-machine one: give it a Glulx suffix (.gblorb or .ulx) to play it."},
         // Told before the engine sees them.
         {"half.z5", story.substr(0, story.size() / 2),
          "This story file is cut short: its header gives its length as " + grouped_thousands(declared) +
@@ -316,6 +330,108 @@ TEST(FrotzWithTheEngine, AGameThatPrintsWithoutEndIsStoppedAtTheEnginesMemoryBou
               "without end.");
 }
 
+// Whether the process `pid` still runs (a zombie no longer does).
+bool still_running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t state = line.rfind(')');
+    return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z';
+}
+
+TEST(FrotzWithTheEngine, AnEngineWhosePlayerIsKilledWhileTheGameLoopsEnds) {
+    TempDir dir;
+    const fs::path story = testing_support::compile_inform6("games/loops.inf", dir / "loops.z5");
+    // A player of its own, which starts the engine behind a pipe, sets the
+    // game looping and then is killed, as a player that crashes is.
+    const std::string player_script =
+        "import subprocess, sys, time\n"
+        "engine = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,\n"
+        "                          stderr=subprocess.DEVNULL)\n"
+        "engine.stdin.write(b'go\\n')\n"
+        "engine.stdin.flush()\n"
+        "print(engine.pid, flush=True)\n"
+        "time.sleep(600)\n";
+    platform::Process player({"/usr/bin/python3", "-c", player_script, ENGINE.string(), story.string()});
+    std::string first_line;
+    while (first_line.find('\n') == std::string::npos) {
+        std::optional<std::string> piece = player.read_stdout();
+        ASSERT_TRUE(piece) << "the player said nothing";
+        first_line += *piece;
+    }
+    const int engine = std::stoi(first_line);
+    // The game takes its line and loops: the engine is busy for good.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(still_running(engine));
+    ::kill(player.pid(), SIGKILL);
+    player.wait();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (still_running(engine) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(still_running(engine)) << "the engine of a gone player still runs";
+    if (still_running(engine)) ::kill(engine, SIGKILL);
+}
+
+TEST(FrotzWithTheEngine, ASaveIsWrittenWhateverTemporaryNamesLeftoversHoldAndTheLeftoversOfGoneEnginesAreCleared) {
+    TempDir dir;
+    const fs::path story = testing_support::compile_two_rooms(dir.path());
+    // A process that has ended: its leftovers are nobody's.
+    platform::Process ended({"/bin/true"});
+    const int gone = ended.pid();
+    ended.wait();
+    platform::Process engine({ENGINE.string(), story.string()}, {.working_folder = dir.path()});
+    // Leftovers under the names this engine's own writes would take: a file
+    // from a process of the same number that is gone, and a folder, which
+    // cannot be cleared.
+    write_file(dir / (".quill-" + std::to_string(engine.pid()) + "-1.part"), "left over");
+    fs::create_directory(dir / (".quill-" + std::to_string(engine.pid()) + "-2.part"));
+    write_file(dir / (".quill-" + std::to_string(gone) + "-7.part"), "left over");
+    const fs::path saved = dir / "slot.sav";
+    engine.write_stdin("save\n" + saved.string() + "\nquit\ny\n");
+    engine.close_stdin();
+    std::string text;
+    while (std::optional<std::string> piece = engine.read_stdout()) text += *piece;
+    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_THAT(text, HasSubstr("Ok."));
+    EXPECT_THAT(text, Not(HasSubstr("could not be written")));
+    EXPECT_TRUE(fs::is_regular_file(saved));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".part") left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{".quill-" + std::to_string(engine.pid()) + "-2.part"})
+        << "only the folder, which is no file of the engine's, stays";
+}
+
+TEST(FrotzWithTheEngine, AStoryFileTooLargeForTheEnginesIsRefusedInASentenceByEachKind) {
+    TempDir dir;
+    const std::string zcode = read_file(testing_support::compile_two_rooms(dir.path()));
+    struct Case {
+        const char* name;
+        std::string start;  // the rest of the 300 MB is a hole in the file
+    } cases[] = {
+        {"huge.z5", zcode},
+        {"huge.ulx", read_file(fs::path(QUILL_FIXTURES_DIR) / "glulx" / "glk_checks.ulx")},
+        {"huge.t3", read_file(fs::path(QUILL_FIXTURES_DIR) / "tads3" / "two_rooms.t3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path story = dir / c.name;
+        write_file(story, c.start);
+        fs::resize_file(story, 300u * 1024 * 1024);
+        GameRecorder recorder;
+        auto adapter = AdapterRegistry(PROGRAM_FOLDER).create_for(story, recorder.output(), recorder.exit());
+        adapter->start(story, dir.path());
+        ASSERT_TRUE(recorder.wait_for_exit(std::chrono::seconds(60)));
+        const GameRecord record = recorder.record();
+        ASSERT_EQ(record.exits.size(), 1u);
+        EXPECT_EQ(record.exits[0].error, "The story file " + fs::weakly_canonical(story).string() +
+                                             " is 300 MB, more than the 128 MB the engine can load, so it cannot be "
+                                             "played.");
+        EXPECT_TRUE(record.passages.empty()) << joined(record.passages);
+        fs::remove(story);
+    }
+}
+
 // A program folder of its own whose launcher runs a copy of our fronts, with
 // the engine files as `lay_out` leaves them, or a Node.js that is not there.
 fs::path broken_engine_folder(const TempDir& dir, const std::string& node,
@@ -353,6 +469,21 @@ TEST(FrotzWithTheEngine, ABrokenEngineIsToldInOurSentenceAndItsOwnWordsGoToTheDe
              cut(real / "bocfel.wasm", b / "bocfel.wasm");
          }},
         {"node missing", "/nonexistent/node", [](const fs::path&) {}},
+        // A file of our fronts themselves: Node.js would say it in a stack trace.
+        {"front file missing", "/usr/bin/node",
+         [&](const fs::path& b) {
+             fs::copy_file(real / "bocfel.js", b / "bocfel.js");
+             fs::copy_file(real / "bocfel.wasm", b / "bocfel.wasm");
+             fs::remove(b.parent_path().parent_path().parent_path() / "tools" / "glk_front.mjs");
+         }},
+        {"front file cut short", "/usr/bin/node",
+         [&](const fs::path& b) {
+             fs::copy_file(real / "bocfel.js", b / "bocfel.js");
+             fs::copy_file(real / "bocfel.wasm", b / "bocfel.wasm");
+             const fs::path front = b.parent_path().parent_path().parent_path() / "tools" / "glk_front.mjs";
+             const std::string bytes = read_file(front);
+             write_file(front, bytes.substr(0, bytes.size() / 3));
+         }},
     };
     TempDir stories;
     const fs::path story = testing_support::compile_inform6("games/zcode_checks.inf", stories / "checks.z5");
@@ -368,6 +499,7 @@ TEST(FrotzWithTheEngine, ABrokenEngineIsToldInOurSentenceAndItsOwnWordsGoToTheDe
         ASSERT_EQ(record.exits.size(), 1u);
         EXPECT_EQ(record.exits[0].error,
                   "The Z-machine engine could not start: its files are missing or damaged. Run scripts/setup again.");
+        EXPECT_TRUE(record.passages.empty()) << joined(record.passages);
     }
 
     // A launcher that is gone is named.

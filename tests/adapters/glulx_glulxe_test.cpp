@@ -266,7 +266,6 @@ TEST(GlulxWithGlulxe, EventsThatComeTogetherOrWithAnOlderGenerationAreEachTakenI
 TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
     if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
     TempDir dir;
-    const std::string NEITHER = "Glulxe fatal error: This is neither a Glulx game file nor a Blorb file which contains one.";
     struct Case {
         std::string name;
         std::string bytes;
@@ -274,17 +273,14 @@ TEST(GlulxWithGlulxe, AStoryThatIsNotAGlulxGameEndsWithTheReasonAndNoGameText) {
     };
     const std::vector<Case> cases = {
         {"noise.ulx", std::string("\x9c\x11\xfe\x42 random bytes, not a story \x01\x02", 30),
-         NEITHER + "\nThe file FILE is not a Glulx game: it does not start with a Glulx game's mark."},
+         "The file FILE is not a Glulx game: it does not start with a Glulx game's mark."},
         {"zcode.ulx", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'),
-         NEITHER + "\nThe file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine "
-                   "interpreter plays."},
+         "The file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine interpreter plays."},
         // Named like a Blorb: nothing is said of its sounds, only why it cannot be played.
         {"zcode.gblorb", std::string("\x05\x00\x00\x00", 4) + std::string(60, '\0'),
-         NEITHER + "\nThe file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine "
-                   "interpreter plays."},
+         "The file FILE is not a Glulx game: it looks like a Z-machine game, which the Z-machine interpreter plays."},
         {"empty.ulx", std::string(),
-         "Glulxe fatal error: The data in this stand-alone game is too short to read.\nThe file FILE is not a Glulx "
-         "game: it is empty."},
+         "The file FILE is not a Glulx game: it is empty."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,13 +74,22 @@ std::vector<Built> create(const AdapterRegistry& registry, const fs::path& story
     return log;
 }
 
+// The refusal of a name no engine plays: its suffix is the reason, and the
+// suffixes that play are named.
+std::string refused(const std::string& suffix) {
+    const std::string named =
+        suffix.empty() ? std::string("The file's name has no suffix") : "The file's name ends in \"" + suffix + "\"";
+    return named + ", and no engine plays such a file. Story files play under the suffixes .z1 to .z8, .zblorb, .ulx, "
+                   ".gblorb, .glb, .blorb, .blb, .t3 and .gam.";
+}
+
 const std::vector<std::string> ALL_ENGINES = {"dfrotz", "dfrotz32", "remglk-glulxe", "t3run", "tr32", "t23run"};
 
 TEST(AdapterRegistry, ChoosesTheKindBySuffixInAnyLetterCase) {
     struct Case {
         const char* name;
         std::optional<AdapterKind> kind;  // nothing: refused
-        const char* message;
+        std::string message;
     };
     const AdapterKind F = AdapterKind::FROTZ, T = AdapterKind::TADS, R = AdapterKind::REMGLK;
     const Case cases[] = {
@@ -94,14 +103,14 @@ TEST(AdapterRegistry, ChoosesTheKindBySuffixInAnyLetterCase) {
         {"story.ulx", R, ""}, {"Story.ULX", R, ""}, {"story.gblorb", R, ""}, {"STORY.GBLORB", R, ""},
         {"story.glb", R, ""}, {"STORY.GLB", R, ""},
         {"game.t3", T, ""}, {"GAME.T3", T, ""}, {"game.gam", T, ""}, {"Game.GAM", T, ""},
-        {"story.z9", std::nullopt, "No installed engine supports .z9."},
-        {"game.t3x", std::nullopt, "No installed engine supports .t3x."},
-        {"notes.txt", std::nullopt, "No installed engine supports .txt."},
-        {"NOTES.TXT", std::nullopt, "No installed engine supports .TXT."},
-        {"README", std::nullopt, "No installed engine supports this file."},
-        {".z5", std::nullopt, "No installed engine supports this file."},
-        {"story.", std::nullopt, "No installed engine supports .."},
-        {"/games/story.z5.d/README", std::nullopt, "No installed engine supports this file."},
+        {"story.z9", std::nullopt, refused(".z9")},
+        {"game.t3x", std::nullopt, refused(".t3x")},
+        {"notes.txt", std::nullopt, refused(".txt")},
+        {"NOTES.TXT", std::nullopt, refused(".TXT")},
+        {"README", std::nullopt, refused("")},
+        {".z5", std::nullopt, refused("")},
+        {"story.", std::nullopt, refused(".")},
+        {"/games/story.z5.d/README", std::nullopt, refused("")},
     };
     for (const auto& engines : {std::optional<std::vector<std::string>>(), std::optional(ALL_ENGINES),
                                 std::optional(std::vector<std::string>{})}) {

@@ -89,7 +89,10 @@ TEST(StoryCheck, ADownloadMustShowItselfAsAStoryOfTheKindItsNameGives) {
         {"page.t3", "<html></html>", "The file is not a TADS 3 story"},
         {"page.gam", "<html></html>", "The file is not a TADS 2 story"},
         {"empty.z8", "", "The file is empty: it holds no story."},
-        {"notes.txt", "text", "The file is no story that can be played."},
+        // The name's suffix is the reason, whatever the file holds.
+        {"notes.txt", "text", "The file's name ends in \".txt\", and no engine plays such a file. Story files play "
+                              "under the suffixes .z1 to .z8, .zblorb, .ulx, .gblorb, .glb, .blorb, .blb, .t3 and .gam."},
+        {"story.json", zcode_story(), "The file's name ends in \".json\", and no engine plays such a file."},
         {"sounds.blorb", form("IFRS", ridx({{"Snd ", 3, 36}}) + chunk("OGGV", "ogg")), "This Blorb file holds no story."},
     };
     TempDir dir;

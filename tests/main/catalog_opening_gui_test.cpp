@@ -173,8 +173,9 @@ TEST_F(CatalogWindow, ADownloadFailureOutsidePlayIsSpokenWhereNoScreenReaderRuns
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, "Download failed");
     ASSERT_TRUE(pump_until([&] { return !spoken->calls.empty(); }));
-    EXPECT_EQ(spoken->calls.back().first.rfind("Download failed. The download failed.", 0), 0u)
-        << spoken->calls.back().first;
+    // Said once: the text's first sentence says what the caption says.
+    EXPECT_EQ(spoken->calls.back().first.rfind("The download failed. ", 0), 0u) << spoken->calls.back().first;
+    EXPECT_EQ(spoken->calls.back().first.find("Download failed"), std::string::npos) << spoken->calls.back().first;
     EXPECT_FALSE(spoken->calls.back().second) << "not interrupting";
 }
 
@@ -210,7 +211,9 @@ TEST_F(CatalogWindow, APackageExtractsWhatIsKeptAndOpeningItAgainNeedsNoDownload
     ASSERT_EQ(prompter->questions.size(), 1u);
     EXPECT_EQ(prompter->questions[0].first, "Close the current game and open another one?");
     ASSERT_EQ(engines.made.size(), 2u);
-    EXPECT_EQ(launched(), fs::canonical(save / "game (2).z5"));
+    // The game extracted the first time is started as it is.
+    EXPECT_EQ(launched(), fs::canonical(save / "game.z5"));
+    EXPECT_FALSE(fs::exists(save / "game (2).z5"));
     EXPECT_FALSE(fs::exists(save / "cover (2).png"));
     EXPECT_TRUE(prompter->messages.empty());
 }

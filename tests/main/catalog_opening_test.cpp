@@ -213,6 +213,30 @@ TEST_F(Opening, AFailedOrClosedDownloadEndsSilentlyAndANameWithoutExtensionIsRef
     }
 }
 
+TEST_F(Opening, AFileNameTooLongForAFileIsRefusedWithoutReadingItOut) {
+    const std::string story_name = std::string(296, 'L') + ".z5";
+    const std::string package_name = std::string(296, 'P') + ".zip";
+    opener().open_catalog_game(entry(story_name, "https://games.example/long.z5"));
+    opener().open_catalog_game(entry(package_name, "https://games.example/long.zip"));
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_TRUE(launched.empty());
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "The catalogue gives this game a file name of 299 characters, longer than a file name may be here, so "
+              "the game was not downloaded. The catalogue entry needs a shorter file name.");
+    EXPECT_NE(prompter.messages[1].text.find("a file name of 300 characters"), std::string::npos)
+        << prompter.messages[1].text;
+    for (const auto& message : prompter.messages) {
+        EXPECT_EQ(message.caption, "Catalogue error");
+        EXPECT_EQ(message.text.find("LLLL"), std::string::npos);
+        EXPECT_EQ(message.text.find("PPPP"), std::string::npos);
+    }
+    // A long name that fits is downloaded as usual.
+    served["https://games.example/fits.z5"] = zcode_story();
+    opener().open_catalog_game(entry(std::string(240, 'F') + ".z5", "https://games.example/fits.z5"));
+    EXPECT_EQ(launched.size(), 1u);
+}
+
 // ---------------------------------------------------------------- packages
 
 TEST_F(Opening, WhatIsExtractedFollowsTheChosenGameAndRetention) {
@@ -263,18 +287,44 @@ TEST_F(Opening, WhatIsExtractedFollowsTheChosenGameAndRetention) {
     }
 }
 
-TEST_F(Opening, OpeningAPackageGameAgainReusesTheArchiveAndStartsAFreshCopy) {
+TEST_F(Opening, OpeningAPackageGameAgainUsesTheArchiveAndTheMembersExtractedBeforeAsTheyAre) {
     serve_zip("https://games.example/five", FIVE_FILES);
     retention = KEEP_RESOURCES;
     const CatalogGame game = entry("five", "https://games.example/five", "zip");
     prompter.picks = {0, 0};
     opener().open_catalog_game(game);
+    // The user's own change to a member is kept as it is.
+    write_file(games() / "cover.png", "PNG");
     opener().open_catalog_game(game);
     EXPECT_EQ(downloads.size(), 1u);
     EXPECT_EQ(downloads[0].first, *save / "packages" / "five.zip");
-    EXPECT_THAT(launched, ElementsAre(fs::canonical(games() / "game.z5"), fs::canonical(games() / "game (2).z5")));
-    EXPECT_EQ(folder_listing(games()), (std::set<std::string>{"game.z5", "cover.png", "music.ogg", "game (2).z5",
-                                                              "cover (2).png", "music (2).ogg"}));
+    EXPECT_THAT(launched, ElementsAre(fs::canonical(games() / "game.z5"), fs::canonical(games() / "game.z5")));
+    EXPECT_EQ(folder_listing(games()), (std::set<std::string>{"game.z5", "cover.png", "music.ogg"}));
+    EXPECT_EQ(read_file(games() / "cover.png"), "PNG");
+
+    // A member that has gone, or is no longer as long as the package holds
+    // it, is extracted afresh beside whatever took its name; one kept before
+    // under a numbered name is found there.
+    fs::remove(games() / "music.ogg");
+    write_file(games() / "game.z5", "changed beyond the member's length");
+    prompter.picks = {0};
+    retention = KEEP_ALL;
+    opener().open_catalog_game(game);
+    EXPECT_EQ(launched.back(), fs::canonical(games() / "game (2).z5"));
+    EXPECT_EQ(read_file(games() / "game (2).z5"), "the game");
+    EXPECT_EQ(folder_listing(games()), (std::set<std::string>{"game.z5", "game (2).z5", "cover.png", "music.ogg",
+                                                              "manual.pdf", "other.ulx"}));
+    prompter.picks = {0};
+    opener().open_catalog_game(game);
+    EXPECT_EQ(launched.back(), fs::canonical(games() / "game (2).z5"));
+    EXPECT_EQ(folder_listing(games()).size(), 6u) << "nothing extracted again";
+
+    // Another package under the same name, from another address: its
+    // members are its own.
+    serve_zip("https://elsewhere.example/five", {{"game.z5", "the game"}});
+    fs::remove(*save / "packages" / "five.zip");
+    opener().open_catalog_game(entry("five", "https://elsewhere.example/five", "zip"));
+    EXPECT_EQ(launched.back(), fs::canonical(games() / "game (3).z5"));
 }
 
 TEST_F(Opening, APackageOfOneGameAsksNothingAndOneWithAReadmeAsksOnlyWhatToKeep) {

@@ -173,7 +173,8 @@ TEST_F(Session, AFailedLaunchIsRecordedShownAndFollowedByTheHomeScreen) {
         int stops;  // stops of the adapter that was made, if any
     };
     const Case cases[] = {
-        {"no engine takes the file", "notes.txt", false, false, "No installed engine supports .txt.", 0},
+        {"no engine takes the file", "notes.txt", false, false, "The file's name ends in \".txt\", and no engine plays such a file. Story files play under the "
+         "suffixes .z1 to .z8, .zblorb, .ulx, .gblorb, .glb, .blorb, .blb, .t3 and .gam.", 0},
         {"the interpreter is missing", "Lantern.z5", true, false, "The interpreter could not be found.", 0},
         // Started, then a later step fails: the interpreter must not go on
         // running unseen behind the home screen.
@@ -282,6 +283,10 @@ TEST_F(Session, TheEndOfTheInterpreterIsToldAsItsCodeAndTextSay) {
         {0, "", "", "", ""},
         {3, "", "Interpreter stopped with exit code 3.", "Interpreter stopped",
          "The interpreter stopped with exit code 3."},
+        // Killed by a signal: no code to read out.
+        {-9, "", "Interpreter stopped with exit code -9.", "Interpreter stopped",
+         "The game's engine was ended from outside the player, by the system or another program, so the game "
+         "stopped."},
         {2, "Fatal error: bad story.", "Interpreter error: Fatal error: bad story.", "Interpreter message",
          "Fatal error: bad story."},
     };
@@ -1532,6 +1537,25 @@ TEST_F(Playing, WhileTheGameAsksForAFileNameNoOtherLineGoesToIt) {
     EXPECT_EQ(game.sent, (std::vector<std::string>{"look", (save / "castle.sav").string(), "look"}));
 }
 
+TEST_F(Playing, KeysTypedOnAfterQuitAreHeldUntilTheHomeScreenCouldBeHeard) {
+    start_playing();
+    prompter.answers = {false};
+    session.quit_game();
+    EXPECT_FALSE(session.keys_held()) << "the game goes on after No";
+    prompter.answers = {true};
+    session.quit_game();
+    EXPECT_EQ(window.shown.back(), "home");
+    EXPECT_TRUE(session.keys_held());
+    timers.fire_pending_of(KEYS_HELD_AFTER_QUIT_MS);
+    EXPECT_FALSE(session.keys_held());
+
+    // A game that ends by itself holds nothing: no key was typed for a quit.
+    start_playing();
+    interpreter_ends(engines.last(), 0);
+    EXPECT_EQ(window.shown.back(), "home");
+    EXPECT_FALSE(session.keys_held());
+}
+
 TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
     settings.custom_aliases["xyzzy"] = "look\nsave\nlook";
     start_playing();
@@ -1694,7 +1718,7 @@ TEST_F(Playing, TheAutomaticTranscriptFollowsTheGameToItsEnd) {
 }
 
 TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWholeWhenItCan) {
-    const std::string told = "The automatic transcript could not be written to ";
+    const std::string told = "The automatic transcript could not be written";
     // Told in the output and in speech, never in a box, which would take the
     // keys the player is typing for the game.
     auto notices = [&] {
@@ -1740,8 +1764,11 @@ TEST_F(Playing, AnAutomaticTranscriptThatCannotBeWrittenIsToldOnceAndWrittenWhol
         c.break_it(file);
         game_prints({"Hall."});
         ASSERT_EQ(notices(), 1u);
-        EXPECT_NE(window.view->output.find("Hall.\n[" + told + file.string() + ". "), std::string::npos)
-            << window.view->output;
+        const std::size_t notice = window.view->output.find("Hall.\n[" + told);
+        ASSERT_NE(notice, std::string::npos) << window.view->output;
+        const std::string line = window.view->output.substr(notice, window.view->output.find('\n', notice + 6) - notice);
+        EXPECT_EQ(line.find(file.string()), line.rfind(file.string())) << "its path is named once: " << line;
+        EXPECT_NE(line.find(file.string()), std::string::npos) << line;
         ASSERT_EQ(session.runtime_errors.size(), 1u);
         EXPECT_EQ(session.runtime_errors[0].substr(21, 46 + file.string().size()),
                   "Automatic transcript could not be written to " + file.string() + ":");
@@ -1824,11 +1851,13 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
     start_playing();
     auto& game = engines.last();
     const fs::path folder = fs::canonical(save.path());
-    const std::string refused = "That save name contains characters Windows cannot use in a filename.";
+    const std::string invalid = "That save name contains characters Windows cannot use in a filename.";
+    const std::string blank = "The save name is blank, so the game was not saved. Save again and type a name.";
     struct Case {
         std::optional<std::string> typed;
         std::optional<std::string> file;  // the save file told to the game
         bool refused;
+        bool is_blank = false;
     };
     const Case cases[] = {
         {"My Castle.SAV", "My Castle.sav", false},
@@ -1836,7 +1865,8 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
         {"a.sav.sav", "a.sav.sav", false},
         {"Tour de l’Étang", "Tour de l’Étang.sav", false},
         {std::nullopt, std::nullopt, false},
-        {" \t ", std::nullopt, false},
+        {" \t ", std::nullopt, true, true},
+        {"", std::nullopt, true, true},
         {"what?", std::nullopt, true},
         {"a/b", std::nullopt, true},
         {"c:d", std::nullopt, true},
@@ -1866,7 +1896,7 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
         }
         if (c.refused) {
             ASSERT_EQ(prompter.messages.size(), 1u);
-            EXPECT_EQ(prompter.messages[0].text, refused);
+            EXPECT_EQ(prompter.messages[0].text, c.is_blank ? blank : invalid);
             EXPECT_EQ(prompter.messages[0].caption, "Invalid save name");
             EXPECT_EQ(prompter.messages[0].kind, MessageKind::FAILURE);
         } else {
@@ -1890,6 +1920,7 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
     EXPECT_EQ(game.sent, std::vector<std::string>{"save\n" + (folder / "Castle.sav").string()});
 
     // Without a game the name is still asked for and confirmed; nothing is sent.
+    game_prints({"Ok.\n>"});
     prompter.answers = {true};
     session.quit_game();
     const std::size_t turns = session.session.turns.size();
@@ -2191,7 +2222,8 @@ TEST_F(TestRuns, EveryWayARunEndsGivesOneOutcomeWithItsMessage) {
         {"the game cannot be started", {"look"}, [] {}, false,
          "The game could not be started: The interpreter could not be found.", 0, {}},
         {"no interpreter for the file", {"look"}, [] {}, false,
-         "The game could not be started: No installed engine supports .xyz.", 0, {}, "notes.xyz"},
+         "The game could not be started: The file's name ends in \".xyz\", and no engine plays such a file. "
+         "Story files play under the suffixes .z1 to .z8, .zblorb, .ulx, .gblorb, .glb, .blorb, .blb, .t3 and .gam.", 0, {}, "notes.xyz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,7 +134,9 @@ TEST(SessionFaults, AKilledInterpreterLeavesThePlayerOnTheHomeScreenWithOneMessa
                 ASSERT_EQ(player.prompter.messages.size(), 1u);
                 const auto& message = player.prompter.messages[0];
                 if (message.caption == "Interpreter stopped") {
-                    EXPECT_EQ(message.text, "The interpreter stopped with exit code -9.");
+                    EXPECT_EQ(message.text,
+                              "The game's engine was ended from outside the player, by the system or another "
+                              "program, so the game stopped.");
                 } else {
                     // Killed as the prompt's answer went out: the answer could not be written.
                     EXPECT_EQ(message.caption, "Interpreter message");

@@ -110,12 +110,29 @@ TEST(RunPlayer, ASaveDirectoryThatCannotBeCreatedEndsWithOopsAndCodeOne) {
     EXPECT_EQ(run_player(gui.hooks(), app, tmp / "home"), 1);
     ASSERT_EQ(gui.errors.size(), 1u);
     EXPECT_EQ(gui.errors[0].second, "Oops.");
-    const std::string prefix = "The program was unable to create its save directory and cannot run.\n\n";
-    EXPECT_EQ(gui.errors[0].first.substr(0, prefix.size()), prefix);
-    EXPECT_GT(gui.errors[0].first.size(), prefix.size()) << "the system's reason follows the blank line";
+    // The file in the way is named, with what to do about it.
+    EXPECT_EQ(gui.errors[0].first,
+              "The program was unable to create its save directory and cannot run.\n\nThe file " +
+                  (fs::absolute(app) / "data").string() +
+                  " stands where the save folder, or a folder it lies in, should be. Move or rename that file, then "
+                  "start the program again.");
     EXPECT_TRUE(gui.windows.empty());
     EXPECT_EQ(gui.deferred, 0) << "no speech connection nor update check without a main window";
     EXPECT_EQ(gui.loops, 0);
+}
+
+TEST(RunPlayer, AFileInPlaceOfAFolderAboveTheSaveDirectoryIsNamed) {
+    TempDir tmp;
+    fs::path app = tmp / "program";
+    build_layout(app, Layout::Nothing);
+    write_file(tmp / "home" / "Documents", "a file, not the documents folder");
+    FakeGui gui;
+    EXPECT_EQ(run_player(gui.hooks(), app, tmp / "home"), 1);
+    ASSERT_EQ(gui.errors.size(), 1u);
+    EXPECT_NE(gui.errors[0].first.find("\n\nThe file " + (tmp / "home" / "Documents").string() + " stands where"),
+              std::string::npos)
+        << gui.errors[0].first;
+
 }
 
 TEST(RunPlayer, AnErrorThatEscapesIsOfferedWhileTheReporterStillLivesAndGivesOne) {

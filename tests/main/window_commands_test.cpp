@@ -206,5 +206,22 @@ TEST(CreatorHandOff, HandsOverTheSessionsTwoCallbacks) {
     EXPECT_EQ(calls, (std::vector<std::string>{"play Build/story.ulx", "test Build/story.ulx smoke look"}));
 }
 
+TEST(BoxSpeech, TheCaptionIsSaidOnlyWhenTheTextDoesNotSayItAlready) {
+    struct Case {
+        const char* caption;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"Download failed", "The download failed.\n\nThe server answered 404.",
+         "The download failed. The server answered 404."},
+        {"Catalogue error", "This catalogue entry has no game-file extension.",
+         "Catalogue error. This catalogue entry has no game-file extension."},
+        // Words of the caption later in the text, past its first sentence, do not count.
+        {"Save failed", "Nothing happened. The save failed.", "Save failed. Nothing happened. The save failed."},
+        {"", "Only text.", "Only text."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(box_speech(c.caption, c.text), c.said) << c.caption;
+}
+
 }  // namespace
 }  // namespace quill

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"missing", std::nullopt, "changes", 50, true},
         LoadCase{"empty", std::string(""), "changes", 50, true},
         LoadCase{"broken", std::string("{\"maximum_repeat\": 10,"), "changes", 50, true},
-        LoadCase{"bom", std::string("\xEF\xBB\xBF{\"maximum_repeat\": 10}"), "changes", 50, true},
+        // Some editors begin a file with a byte-order mark: read past it.
+        LoadCase{"bom", std::string("\xEF\xBB\xBF{\"maximum_repeat\": 10}"), "changes", 10, true},
         LoadCase{"not_utf8", std::string("{\"status_speech_mode\": \"\xff\"}"), "changes", 50, true},
         LoadCase{"list", std::string("[1, 2]"), "changes", 50, true},
         LoadCase{"null", std::string("null"), "changes", 50, true},
