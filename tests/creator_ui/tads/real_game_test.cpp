@@ -216,6 +216,18 @@ Built build(const fs::path& compiler, const TadsProject& project) {
     return built;
 }
 
+// Builds the project, then plays the commands in the game it made, if any;
+// in a thread of its own, so that projects build side by side.
+std::future<std::pair<Built, std::string>> build_and_play(const fs::path& compiler, const TadsProject& project,
+                                                          std::vector<std::string> commands) {
+    return std::async(std::launch::async, [&compiler, &project, commands = std::move(commands)] {
+        Built built = build(compiler, project);
+        std::string said =
+            fs::is_regular_file(project.output_path()) ? play(project.output_path(), commands) : std::string();
+        return std::make_pair(std::move(built), std::move(said));
+    });
+}
+
 // "Maud's Café": the café game of an author's first evening, every kind of
 // record, and the names authors type.
 void write_cafe(Author& a) {
@@ -427,13 +439,7 @@ TEST(TadsRealGame, MadeByCommandsBuildsCleanlyAndPlaysToItsEnd) {
     // Built and played side by side.
     std::vector<std::future<std::pair<Built, std::string>>> runs;
     for (std::size_t i = 0; i < games.size(); ++i) {
-        runs.push_back(std::async(std::launch::async, [&, i] {
-            const TadsProject& project = authors[i]->project;
-            Built built = build(compiler, project);
-            std::string said = fs::is_regular_file(project.output_path()) ? play(project.output_path(), games[i].walk)
-                                                                         : std::string();
-            return std::make_pair(std::move(built), std::move(said));
-        }));
+        runs.push_back(build_and_play(compiler, authors[i]->project, games[i].walk));
     }
     for (std::size_t i = 0; i < games.size(); ++i) {
         SCOPED_TRACE(games[i].what);
@@ -513,10 +519,15 @@ struct RoleGame {
 
 std::string numbered(const std::string& what, std::size_t i) { return what + " " + std::to_string(i + 1) + "."; }
 
-void things(Author& a, std::vector<Step>& walk) {
+// The names, once the author's story starts in a hall of its own.
+const std::vector<TypedName>& in_a_hall(Author& a) {
     a.add_room("Hall", "A long hall.");
     a.start_in("Hall");
-    const auto& names = typed_names();
+    return typed_names();
+}
+
+void things(Author& a, std::vector<Step>& walk) {
+    const auto& names = in_a_hall(a);
     for (std::size_t i = 0; i < names.size(); ++i) a.add_object(names[i].name, numbered("Thing", i), "Hall");
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const std::string& typed : names[i].typed) walk.push_back({"x " + typed, numbered("Thing", i)});
@@ -526,9 +537,7 @@ void things(Author& a, std::vector<Step>& walk) {
 
 // Scenery that a first-class interaction answers: its own text alone.
 void scenery(Author& a, std::vector<Step>& walk) {
-    a.add_room("Hall", "A long hall.");
-    a.start_in("Hall");
-    const auto& names = typed_names();
+    const auto& names = in_a_hall(a);
     for (std::size_t i = 0; i < names.size(); ++i) {
         a.add_object(names[i].name, numbered("Fixed", i), "Hall", 1, false);
         a.dialogs.interactions.push_back(TadsInteraction{
@@ -543,9 +552,7 @@ void scenery(Author& a, std::vector<Step>& walk) {
 }
 
 void containers(Author& a, std::vector<Step>& walk) {
-    a.add_room("Hall", "A long hall.");
-    a.start_in("Hall");
-    const auto& names = typed_names();
+    const auto& names = in_a_hall(a);
     for (std::size_t i = 0; i < names.size(); ++i)
         a.add_object(names[i].name, numbered("Box", i), "Hall", 2, false, true, false);
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -556,9 +563,7 @@ void containers(Author& a, std::vector<Step>& walk) {
 
 // Characters, each with a topic of its own name.
 void characters(Author& a, std::vector<Step>& walk) {
-    a.add_room("Hall", "A long hall.");
-    a.start_in("Hall");
-    const auto& names = typed_names();
+    const auto& names = in_a_hall(a);
     for (std::size_t i = 0; i < names.size(); ++i) {
         a.dialogs.actors.push_back([&a, i, &names] {
             return actor_values(a.project.rooms, names[i].name, numbered("Person", i), 0, "Hello.", "Hm.");
@@ -620,15 +625,9 @@ TEST(TadsRealGame, EveryNameInEveryRolePlaysByTheWordsThePlayerTypes) {
 
     std::vector<std::future<std::pair<Built, std::string>>> runs;
     for (std::size_t i = 0; i < games.size(); ++i) {
-        runs.push_back(std::async(std::launch::async, [&, i] {
-            const TadsProject& project = authors[i]->project;
-            Built built = build(compiler, project);
-            std::vector<std::string> commands;
-            for (const Step& step : walks[i]) commands.push_back(step.command);
-            std::string said = fs::is_regular_file(project.output_path()) ? play(project.output_path(), commands)
-                                                                         : std::string();
-            return std::make_pair(std::move(built), std::move(said));
-        }));
+        std::vector<std::string> commands;
+        for (const Step& step : walks[i]) commands.push_back(step.command);
+        runs.push_back(build_and_play(compiler, authors[i]->project, std::move(commands)));
     }
     for (std::size_t i = 0; i < games.size(); ++i) {
         SCOPED_TRACE(games[i].role);
