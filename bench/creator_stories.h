@@ -27,7 +27,9 @@ inline std::string inform_rooms(int rooms) {
 inline creator_ui::tads::TadsProject tads_rooms(int rooms) {
     using namespace creator_ui::tads;
     TadsProject project("bench.tads3", "Bench");
-    const auto room_id = [](int i) { return "room" + std::to_string(i); };
+    // Not "room" and a number: the library has "room1" and "room2", and t3make
+    // would refuse the project.
+    const auto room_id = [](int i) { return "hall" + std::to_string(i); };
     project.start_room = room_id(0);
     for (int i = 0; i < rooms; ++i) {
         TadsRoom room{.identifier = room_id(i), .name = "Room " + std::to_string(i)};

@@ -25,7 +25,8 @@ int message_box(wxWindow* parent, const std::string& text, const std::string& ca
     // The native box is made as it is shown: named as it is made, it is met
     // by its caption from its first appearance, never by its kind.
     const platform::MessageBoxNaming naming(dialog, told);
-    if (speaker() && !(style & (wxYES_NO | wxCANCEL))) speaker()(caption, text);
+    // A question too: unheard, it could not be answered.
+    if (speaker()) speaker()(caption, text);
     switch (dialog.ShowModal()) {
         case wxID_YES:
             return wxYES;

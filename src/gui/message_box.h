@@ -8,10 +8,10 @@ class wxWindow;
 
 namespace quill {
 
-// Speaks a box that tells something (one with OK alone, no question) as it
+// Speaks every box, a question as well as one that tells something, as it
 // opens, where nothing else would read it out. The player's main window sets
-// it for the boxes it shows outside play while no screen reader runs; empty
-// by default. GUI thread only.
+// it for the boxes shown outside play while no screen reader runs, the
+// creators' too; empty by default. GUI thread only.
 using MessageBoxSpeaker = std::function<void(const std::string& caption, const std::string& text)>;
 void set_message_box_speaker(MessageBoxSpeaker speaker);
 

@@ -53,5 +53,24 @@ TEST(MessageBox, IsNamedByItsCaptionOrItsNameWhenItIsFirstShown) {
     }
 }
 
+// Where the speaker is set, every box is given to it as it opens, a
+// question as well as a refusal or a result, so that none goes unheard.
+TEST(MessageBox, EveryBoxIsGivenToTheSpeakerQuestionsToo) {
+    std::vector<std::string> heard;
+    set_message_box_speaker(
+        [&heard](const std::string& caption, const std::string& text) { heard.push_back(caption + ": " + text); });
+    for (const long style : {wxOK | wxICON_ERROR, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING}) {
+        std::vector<std::string> at_map;
+        const guint map = g_signal_lookup("map", GTK_TYPE_WIDGET);
+        const gulong hook = g_signal_add_emission_hook(map, 0, record_at_map, &at_map, nullptr);
+        testing_support::when_ready([&] { return !at_map.empty(); },
+                                    [] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        message_box(nullptr, "Delete room 'Hall'?", "Delete", style);
+        g_signal_remove_emission_hook(map, hook);
+    }
+    set_message_box_speaker({});
+    EXPECT_EQ(heard, (std::vector<std::string>{"Delete: Delete room 'Hall'?", "Delete: Delete room 'Hall'?"}));
+}
+
 }  // namespace
 }  // namespace quill

@@ -78,11 +78,21 @@ std::string stored_kind_lines(const GamebookProject& project) {
 }  // namespace
 
 std::optional<EditorBox> stored_kind_notice(const GamebookProject& project) {
-    if (project.stored_kind_problems.empty()) return std::nullopt;
-    return EditorBox{.text = "The story file holds values of the wrong kind:\n" + stored_kind_lines(project) +
-                             "\nThey are shown as text. Saving would write them as text; you will be asked first.",
-                     .caption = "Values of the wrong kind",
-                     .icon = BoxIcon::WARNING};
+    constexpr std::size_t MOST = 10;
+    const std::vector<GamebookIssue> numbers = number_field_problems(project);
+    if (project.stored_kind_problems.empty() && numbers.empty()) return std::nullopt;
+    std::string text;
+    if (!project.stored_kind_problems.empty())
+        text = "The story file holds values of the wrong kind:\n" + stored_kind_lines(project) +
+               "\nThey are shown as text. Saving would write them as text; you will be asked first.";
+    if (!numbers.empty()) {
+        if (!text.empty()) text += "\n\n";
+        text += "These fields must hold a number:\n";
+        for (std::size_t i = 0; i < numbers.size() && i < MOST; ++i) text += numbers[i].message + "\n";
+        if (numbers.size() > MOST) text += "And " + std::to_string(numbers.size() - MOST) + " more.\n";
+        text += "\nThe release is refused until each holds a number; Story Health lists them.";
+    }
+    return EditorBox{.text = text, .caption = "Values of the wrong kind", .icon = BoxIcon::WARNING};
 }
 
 std::vector<std::string> health_rows(const GamebookProject& project) {
@@ -164,6 +174,12 @@ std::optional<GamebookPassage> GamebookEditor::typed_passage(std::string_view ty
     GamebookPassage shown = *passage;
     if (std::string title = text::strip(typed_title); !title.empty()) shown.title = std::move(title);
     return shown;
+}
+
+std::optional<std::string> GamebookEditor::kept_title_note(std::string_view typed_title) const {
+    const GamebookPassage* passage = current();
+    if (!passage || !text::strip(typed_title).empty()) return std::nullopt;
+    return "A passage needs a title; it keeps the title " + passage->title + ".";
 }
 
 std::optional<std::string> GamebookEditor::typed_label(std::string_view typed_title) const {
@@ -387,11 +403,12 @@ CommandOutcome GamebookEditor::edit_choice(EditorPrompts& prompts, const TypedPa
         GamebookPassage* edited = project->passage(id);
         if (!edited || *index >= edited->choices.size()) throw ValueError("Choice not found.");
         replacement->id = edited->choices[*index].id;
+        const std::string choice_text = replacement->text;
         edited->choices[*index] = std::move(*replacement);
         dirty = true;
         return {.show = Show::CURRENT,
                 .choice_row = static_cast<int>(*index),
-                .status = "Updated choice.",
+                .status = "Updated choice: " + choice_text + ".",
                 .focus = Focus::CHOICES};
     } catch (const std::exception& error) {
         return failed(prompts, "Could not edit choice", error, Focus::CHOICES);

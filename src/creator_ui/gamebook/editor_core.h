@@ -84,7 +84,9 @@ public:
 
 // What a story file held in another kind than its field's (a number as a
 // title), as the editor tells it on opening: one line per field, the box
-// warning that a save writes them as text. Nullopt when there is none.
+// warning that a save writes them as text; then every field that must hold
+// a number and does not, which the release refuses. Nullopt when there is
+// none.
 std::optional<EditorBox> stored_kind_notice(const GamebookProject& project);
 
 // The health report's rows: each finding as "SEVERITY: MESSAGE" in the
@@ -146,6 +148,11 @@ public:
     // nothing without a current passage; never refuses (a title another
     // passage has is kept); leaves dirty alone.
     void commit(std::string_view typed_title, std::string_view typed_text) const;
+
+    // What the author is told when the title field is left holding nothing
+    // but white space, which commit does not take: the title the passage
+    // keeps. Nullopt for any other title or without a current passage.
+    std::optional<std::string> kept_title_note(std::string_view typed_title) const;
 
     // One row per passage, in list order.
     std::vector<std::string> passage_labels() const;

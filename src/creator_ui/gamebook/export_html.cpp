@@ -521,6 +521,7 @@ const char* const PAGE_SCRIPT = R"(
     // The checkpoint returned to stays the one to come back to.
     state.checkpoint = copySnapshot(checkpoint);
     render(false);
+    announce("Returned to checkpoint.");
   }
 
   function addButton(parent, id, label, action) {

@@ -56,7 +56,9 @@ public:
                                             [](const GamebookPassage& p) { return !p.ending.empty(); });
         if (!any_ending) add("Warning", "The gamebook has no ending passage.");
         for (const std::string& problem : _project.stored_kind_problems) add("Warning", problem);
-        for (const GamebookVariable& v : _project.variables) check_variable(v);
+        // A number field holding no number shows as "abc" on the page and
+        // turns every sum into "NaN": the book could not be played through.
+        for (const GamebookIssue& problem : number_field_problems(_project)) _issues.push_back(problem);
 
         for (const GamebookPassage& p : _project.passages) {
             check_passage(p);
@@ -98,23 +100,6 @@ private:
     }
 
     // A number variable's values are compared and counted as numbers on the page.
-    void check_variable(const GamebookVariable& v) {
-        if (v.kind != "number") return;
-        const std::pair<const char*, const GamebookValue*> values[] = {
-            {"starting value", &v.initial}, {"minimum", &v.minimum}, {"maximum", &v.maximum}};
-        for (const auto& [what, value] : values) {
-            const bool limit = std::string_view(what) != "starting value";
-            if (limit && (value->is_null() || (value->is_string() && value->get_ref<const std::string&>().empty())))
-                continue;
-            // A text holding a number is read as that number, on the page and in the dialogs.
-            const bool number = value->is_number() ||
-                                (value->is_string() && typed_value(value->get_ref<const std::string&>()).is_number());
-            if (!number)
-                add("Warning", "Number variable " + v.name + " has the " + what + " " + dump_json(*value, -1) +
-                                   ", which is not a number.");
-        }
-    }
-
     void check_choice(const GamebookChoice& choice, const std::string& context, const std::string& passage_id) {
         if (!choice.has_destination())
             add("Error", context + " has no destination.", passage_id);
@@ -192,6 +177,68 @@ private:
 };
 
 }  // namespace
+
+std::vector<GamebookIssue> number_field_problems(const GamebookProject& project) {
+    std::vector<GamebookIssue> problems;
+    // A text holding a number is read as that number, on the page and in the dialogs.
+    const auto is_number = [](const GamebookValue& value) {
+        return value.is_number() ||
+               (value.is_string() && typed_value(value.get_ref<const std::string&>()).is_number());
+    };
+    std::set<std::string> numbers;
+    for (const GamebookVariable& v : project.variables) {
+        if (v.kind != "number") continue;
+        numbers.insert(text::casefold(v.name));
+        const std::pair<const char*, const GamebookValue*> values[] = {
+            {"starting value", &v.initial}, {"minimum", &v.minimum}, {"maximum", &v.maximum}};
+        for (const auto& [what, value] : values) {
+            const bool limit = std::string_view(what) != "starting value";
+            if (limit && (value->is_null() || (value->is_string() && value->get_ref<const std::string&>().empty())))
+                continue;
+            if (!is_number(*value))
+                problems.push_back({"Error", "Number variable " + v.name + " has the " + what + " " +
+                                                 dump_json(*value, -1) + ", which is not a number."});
+        }
+    }
+    const auto on_number = [&](const std::string& variable) { return numbers.contains(text::casefold(variable)); };
+    const auto check_conditions = [&](const std::vector<GamebookCondition>& conditions, const std::string& context,
+                                      const std::string& passage_id) {
+        for (const GamebookCondition& c : conditions) {
+            if (c.kind == "variable" && on_number(c.variable) && c.operator_ != "contains" && !c.value.is_null() &&
+                !is_number(c.value))
+                problems.push_back({"Error", context + ": the condition on " + c.variable + " compares with " +
+                                                 dump_json(c.value, -1) + ", which is not a number.",
+                                    passage_id});
+            if (c.kind == "dice" && !is_number(c.target))
+                problems.push_back({"Error", context + ": the dice condition has the target " +
+                                                 dump_json(c.target, -1) + ", which is not a number.",
+                                    passage_id});
+        }
+    };
+    const auto check_effects = [&](const std::vector<GamebookEffect>& effects, const std::string& context,
+                                   const std::string& passage_id) {
+        for (const GamebookEffect& e : effects) {
+            const bool arithmetic = e.operation == "set" || e.operation == "increase" || e.operation == "decrease";
+            // The page counts an empty value as 0 when it adds or takes away.
+            const bool empty_counts = e.value.is_null() && e.operation != "set";
+            if (e.kind == "variable" && arithmetic && on_number(e.variable) && !empty_counts && !is_number(e.value))
+                problems.push_back({"Error", context + ": the effect on " + e.variable + " has the value " +
+                                                 dump_json(e.value, -1) + ", which is not a number.",
+                                    passage_id});
+        }
+    };
+    for (const GamebookPassage& p : project.passages) {
+        const std::string context = "Passage " + p.shown_title();
+        check_conditions(p.conditions, context, p.id);
+        check_effects(p.effects, context, p.id);
+        for (const GamebookChoice& choice : p.choices) {
+            const std::string choice_context = "Choice '" + choice.text + "' in " + p.shown_title();
+            check_conditions(choice.conditions, choice_context, p.id);
+            check_effects(choice.effects, choice_context, p.id);
+        }
+    }
+    return problems;
+}
 
 std::vector<GamebookIssue> analyse_gamebook(const GamebookProject& project) { return Analysis(project).run(); }
 

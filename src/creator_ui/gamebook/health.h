@@ -22,6 +22,13 @@ struct GamebookIssue {
 // the book is sound. An "Error" blocks the web export, a "Warning" never does.
 std::vector<GamebookIssue> analyse_gamebook(const GamebookProject& project);
 
+// The fields that must hold a number and do not (a text holding a number
+// counts as one), each an "Error" naming the field: a number variable's
+// starting value and limits, what a condition on a number variable compares
+// with, a dice condition's target, and the value a number variable's effect
+// sets, adds or takes away. In book order; part of analyse_gamebook.
+std::vector<GamebookIssue> number_field_problems(const GamebookProject& project);
+
 // One "Pathways" line per passage in book order: its incoming and outgoing
 // link counts and, when it has any, its number of random destinations.
 std::vector<GamebookIssue> pathway_report(const GamebookProject& project);

@@ -120,8 +120,12 @@ void ItemsDialog::add_item(wxCommandEvent*) {
             try {
                 GamebookItem added = dialog.value_result();
                 check_item_name(*project, added.name);
+                const std::string name = added.name;
                 project->items.push_back(std::move(added));
                 _refresh();
+                // The focus comes back to the row added, and the result is told.
+                list->SetSelection(static_cast<int>(project->items.size()) - 1);
+                _announce("Added item: " + name + ".");
             } catch (const ValueError& refused) {
                 message_box(this, refused.what(), caption, wxOK | wxICON_ERROR);
             }
@@ -149,6 +153,7 @@ void ItemsDialog::edit_item(wxCommandEvent*) {
                 if (old_name != new_name) rename_item(*project, old_name, new_name);
                 _refresh();
                 list->SetSelection(static_cast<int>(index));
+                _announce("Updated item: " + new_name + ".");
             } catch (const ValueError& refused) {
                 message_box(this, refused.what(), caption, wxOK | wxICON_ERROR);
             }
@@ -171,6 +176,7 @@ void ItemsDialog::delete_item(wxCommandEvent*) {
         return;
     project->items.erase(project->items.begin() + static_cast<std::ptrdiff_t>(*row));
     _refresh();
+    _announce("Deleted item: " + name + ".");
 }
 
 }  // namespace quill::creator_ui::gamebook

@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 
 #include "creator_ui/gamebook/model.h"
+#include "gui/announcer.h"
 
 namespace quill::creator_ui::gamebook {
 
@@ -48,8 +49,14 @@ protected:
     virtual void _run_command(int id) = 0;
     // A double click on a row.
     virtual void _edit_row() = 0;
+    // Tells the user what a command did (gui/announcer): the list the focus
+    // returns to reads only its row.
+    void _announce(const std::string& text) { _announcer.announce(text); }
 
     wxListBox* _list = nullptr;
+
+private:
+    gui::Announcer _announcer{this};
 };
 
 // The delay after which a manager's list gets the focus back.

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 
 #include "gui/dialog_kit.h"
+#include "creator_ui/gamebook/choice_dialog.h"
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/dialog_logic.h"
 #include "gui/labelled_controls.h"
@@ -45,8 +46,12 @@ RandomOutcomeDialog::RandomOutcomeDialog(wxWindow* parent, const GamebookProject
     wxArrayString titles;
     for (const GamebookPassage& p : project.passages) titles.Add(wx_text(p.title));
     target = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, titles);
-    platform::set_accessible_name(target, "Destination passage for random outcome");
+    platform::set_accessible_name(target, std::string(TARGET_NAME));
     if (!titles.empty()) target->SetSelection(0);
+    target->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+        platform::set_accessible_name(target, std::string(TARGET_NAME));
+        event.Skip();
+    });
     layout->Add(target, 0, wxEXPAND | wxALL, 8);
 
     layout->Add(gui::named_label(panel, "Percentage", "Percentage"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
@@ -89,7 +94,12 @@ void RandomOutcomeDialog::_selected(wxCommandEvent* event) {
     const int row = list->GetSelection();
     if (row == wxNOT_FOUND || static_cast<std::size_t>(row) >= outcomes.size()) return;
     const RandomOutcome& outcome = outcomes[static_cast<std::size_t>(row)];
-    if (const int at = title_position(project, outcome.target); at >= 0) target->SetSelection(at);
+    // A row whose passage is gone shows no passage, and the list says so,
+    // not the passage of the row before.
+    const int at = title_position(project, outcome.target);
+    target->SetSelection(at >= 0 ? at : wxNOT_FOUND);
+    platform::set_accessible_name(target, at >= 0 ? std::string(TARGET_NAME)
+                                                   : std::string(TARGET_NAME) + ", " + std::string(ChoiceDialog::MISSING_DESTINATION));
     // The spin control holds 1 to 100; the row keeps its stored weight until
     // it is updated.
     weight->SetValue(static_cast<int>(std::clamp<std::int64_t>(outcome.weight, weight->GetMin(), weight->GetMax())));

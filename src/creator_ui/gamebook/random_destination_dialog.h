@@ -19,14 +19,19 @@ namespace quill::creator_ui::gamebook {
 
 class RandomOutcomeDialog : public wxDialog {
 public:
+    // The destination list's name; while the selected row's passage is gone
+    // the list shows none and its name adds the choice dialog's note.
+    static constexpr std::string_view TARGET_NAME = "Destination passage for random outcome";
+
     // Every passage of the project is offered as a destination, by title.
     RandomOutcomeDialog(wxWindow* parent, const GamebookProject& project, const std::vector<RandomOutcome>& outcomes);
 
     // OK: refused in a box over the dialog, which stays open, unless there
     // is a row and the total is 100. Not passed on.
     void _accept(wxCommandEvent* event = nullptr);
-    // Loads the row the user selected into the controls; a selection made by
-    // the program sends no event and so loads nothing.
+    // Loads the row the user selected into the controls (no passage for a
+    // row whose passage is gone); a selection made by the program sends no
+    // event and so loads nothing.
     void _selected(wxCommandEvent* event = nullptr);
     // Appends the controls' row and selects it.
     void _add(wxCommandEvent* event = nullptr);

@@ -81,8 +81,11 @@ void VariablesDialog::add_variable(wxCommandEvent*) {
             try {
                 GamebookVariable added = dialog.value();
                 check_variable_name(*project, added.name);
+                const std::string name = added.name;
                 project->variables.push_back(std::move(added));
                 _refresh();
+                variables->SetSelection(static_cast<int>(project->variables.size()) - 1);
+                _announce("Added variable: " + name + ".");
             } catch (const ValueError& refused) {
                 message_box(this, refused.what(), caption, wxOK | wxICON_ERROR);
             }

@@ -454,6 +454,12 @@ void GamebookWindow::_changed(wxCommandEvent& event) {
 
 void GamebookWindow::_title_left() {
     if (IsBeingDeleted()) return;
+    // A cleared title is not taken: the field shows again the one kept, and says so.
+    if (const std::optional<std::string> kept = kept_title_note(utf8_text(title->GetValue()))) {
+        title->ChangeValue(wx_text(current()->title));
+        status->SetLabel(wx_text(*kept));
+        return;
+    }
     const std::optional<int> row = current_row();
     const std::optional<std::string> typed = typed_label(utf8_text(title->GetValue()));
     if (!typed || !row || *row >= static_cast<int>(passages->GetCount())) return;

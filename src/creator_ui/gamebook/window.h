@@ -99,7 +99,8 @@ public:
     // Leaving the title field shows the typed title in the passage's row,
     // which is what a screen reader reads in the passage list, and in the
     // status line's summary; the passage itself still changes only through
-    // _commit.
+    // _commit. A title of white space alone, which _commit does not take,
+    // gives way to the kept one, and the status line says so.
     void _title_left();
     // The title, marked or not, on the frame and as its accessible name, so
     // that a screen reader hears the unsaved mark too.

@@ -26,12 +26,8 @@ const char* const NOT_FOUND_QUESTION =
     "Author's Kit.\n\n"
     "Would you like to locate t3make now?";
 const char* const WRONG_COMPILER_MESSAGE = "Choose t3make from the installed TADS 3 Author's Kit.";
-const char* const NO_SYSTEM_LIBRARY_NOTE =
-    "The bundled TADS layout does not visibly contain system.tl. t3make might still find it via its "
-    "installation configuration, but a portable bundle should include the TADS system library.";
-const char* const NO_ADV3_NOTE =
-    "The bundled TADS layout does not visibly contain the Adv3 library. Generated Quillmere games require "
-    "-lib adv3/adv3.";
+// How the author picks another compiler: the Build menu's command.
+const char* const CHOOSE_AGAIN = "To use another, choose \"Choose TADS 3 compiler...\" on the Build menu.";
 
 bool any_file(const std::vector<fs::path>& candidates) {
     for (const fs::path& candidate : candidates) {
@@ -139,8 +135,12 @@ std::vector<std::string> _tads_toolchain_notes(const fs::path& compiler) {
     system.push_back(packaged / "system.tl");
     adv3.push_back(packaged / "adv3" / "adv3.tl");
     std::vector<std::string> notes;
-    if (!any_file(system)) notes.emplace_back(NO_SYSTEM_LIBRARY_NOTE);
-    if (!any_file(adv3)) notes.emplace_back(NO_ADV3_NOTE);
+    const std::string where = " was found beside " + compiler.string();
+    if (!any_file(system))
+        notes.push_back("No TADS system library (system.tl)" + where +
+                        "; t3make may still find it through its own configuration.");
+    if (!any_file(adv3))
+        notes.push_back("No Adv3 library (adv3.tl)" + where + "; the games made here need it (-lib adv3/adv3).");
     return notes;
 }
 
@@ -206,7 +206,8 @@ void TadsBuilder::choose_compiler() {
     if (chosen) _view.show_status("TADS 3 compiler: " + chosen->string() + ".");
 }
 
-void TadsBuilder::_show_build_results(bool success, const std::string& raw_output, int return_code) {
+void TadsBuilder::_show_build_results(bool success, const std::string& raw_output, int return_code,
+                                      const fs::path& compiler) {
     const std::vector<TadsBuildProblem> problems = parse_t3make_output(raw_output);
     int errors = 0, warnings = 0;
     for (const TadsBuildProblem& problem : problems) {
@@ -219,11 +220,14 @@ void TadsBuilder::_show_build_results(bool success, const std::string& raw_outpu
                                         "Build succeeded with " + std::to_string(warnings) + " warning(s).",
                                         problems, raw_output);
     } else {
-        chosen = _dialogs.build_results(TADS_BUILD_FAILED_CAPTION,
-                                        "Build failed. t3make exit code " + std::to_string(return_code) + "; " +
-                                            std::to_string(errors) + " parsed error(s), " +
-                                            std::to_string(warnings) + " warning(s).",
-                                        problems, raw_output);
+        // Which program failed, and how to choose another: a program that
+        // answers as t3make may still be the wrong one.
+        std::string summary = "Build failed. t3make exit code " + std::to_string(return_code) + "; " +
+                              std::to_string(errors) + " parsed error(s), " + std::to_string(warnings) +
+                              " warning(s). The compiler was " + compiler.string() + ".";
+        for (const std::string& note : _tads_toolchain_notes(compiler)) summary += " " + note;
+        summary += std::string(" ") + CHOOSE_AGAIN;
+        chosen = _dialogs.build_results(TADS_BUILD_FAILED_CAPTION, summary, problems, raw_output);
     }
     // A problem in the generated source is shown at its line; the view holds
     // the same text as the file the compiler read.
@@ -297,7 +301,7 @@ std::optional<fs::path> TadsBuilder::_run_build(bool debug) {
     // A game left over from an earlier build is not this build's.
     const auto after = file_state(output);
     const bool success = result.exit_code == 0 && after && after != before;
-    _show_build_results(success, raw_output, result.exit_code);
+    _show_build_results(success, raw_output, result.exit_code, *compiler);
     if (!success) return std::nullopt;
     _view.show_status(std::string("Built ") + (debug ? "debug" : "release") + " game: " +
                       output.filename().string() + ".");

@@ -102,8 +102,11 @@ public:
     // answers as t3make does replaces the remembered one, and the status
     // line says which; any other leaves it as it was.
     void choose_compiler();
-    // Counts the parsed problems and shows the results dialog.
-    void _show_build_results(bool success, const std::string& raw_output, int return_code);
+    // Counts the parsed problems and shows the results dialog; after a
+    // failure its summary names the compiler that ran, what it lacks beside
+    // it, and the command that chooses another.
+    void _show_build_results(bool success, const std::string& raw_output, int return_code,
+                             const std::filesystem::path& compiler);
 
 private:
     void _fail(const std::string& text, const char* caption);

@@ -128,6 +128,16 @@ std::string_view missing_target_message(std::string_view action) {
     return message ? *message : "Choose a secondary target.";
 }
 
+void check_variable_effect(const std::vector<TadsVariable>& variables, std::string_view effect_variable,
+                           std::string_view operation, std::string_view operation_field) {
+    if (effect_variable.empty() || operation != "none") return;
+    std::string name(effect_variable);
+    for (const TadsVariable& variable : variables)
+        if (variable.identifier == effect_variable) name = variable.name;
+    throw EntryError("Choose the " + text::lower(operation_field) + " for '" + name +
+                     "': Set true, Set false or Toggle; or choose No variable effect.");
+}
+
 TadsOutcomePositions outcome_positions(const TadsProject& project, const TadsRuleOutcome& outcome) {
     return {
         .condition_variable = preset_position_after_none(project.variables, outcome.condition_variable),

@@ -302,6 +302,13 @@ void set_outcome(Rule& rule, TadsRuleOutcome outcome) {
     rule.ending_id = std::move(outcome.ending_id);
 }
 
+// Refuses a variable chosen for an effect whose operation is left at "Do
+// nothing": that effect would do nothing without a word. operation_field is
+// the accessible name of the operation's choice, which the refusal names so
+// that the focus goes there.
+void check_variable_effect(const std::vector<TadsVariable>& variables, std::string_view effect_variable,
+                           std::string_view operation, std::string_view operation_field);
+
 // Where the block opens for a stored outcome: a reference to a record that
 // is gone, or an operation not in the table, opens on the first entry.
 TadsOutcomePositions outcome_positions(const TadsProject& project, const TadsRuleOutcome& outcome);

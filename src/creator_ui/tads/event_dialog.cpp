@@ -22,7 +22,7 @@ TadsEventDialog::TadsEventDialog(wxWindow* parent, const std::vector<TadsVariabl
     for (const TadsVariable& flag : _variables) effects.push_back(flag.name);
     variable = frame.choice_field("Boolean variable effect", effects,
                                   preset_position_after_none(_variables, shown.effect_variable));
-    operation = frame.effect_operation_choice("Event variable operation", shown.effect_operation);
+    operation = frame.effect_operation_choice(EVENT_OPERATION_FIELD, shown.effect_operation);
     frame.finish(name, [this] { values(); });
 }
 

@@ -117,7 +117,7 @@ TadsEvent event_values(const std::vector<TadsVariable>& variables, std::string_v
                        std::string_view message, int variable_position, int operation_position) {
     const std::string trimmed = text::strip(name);
     if (trimmed.empty()) throw EntryError("Enter an event name.");
-    return TadsEvent{
+    TadsEvent event{
         .identifier = tads_identifier(trimmed, "event"),
         .name = trimmed,
         .turns = turns,
@@ -126,6 +126,8 @@ TadsEvent event_values(const std::vector<TadsVariable>& variables, std::string_v
         .effect_operation = std::string(code_at(EFFECT_OPERATIONS, operation_position).value_or("none")),
         .once_only = true,
     };
+    check_variable_effect(variables, event.effect_variable, event.effect_operation, EVENT_OPERATION_FIELD);
+    return event;
 }
 
 int event_turns_preset(int turns) { return std::max(turns, EVENT_TURNS_MINIMUM); }

@@ -78,8 +78,12 @@ TadsDoor door_values(const std::vector<TadsRoom>& rooms, const std::vector<TadsO
                      std::string_view name, int room_a_position, int direction_a_position, int room_b_position,
                      int direction_b_position, bool locked, int key_position, bool initially_open);
 
-// Refuses an empty name. variable_position 0 is "No variable effect"; the
-// event always happens once only.
+// The accessible name of the timed event dialog's operation choice.
+inline constexpr std::string_view EVENT_OPERATION_FIELD = "Event variable operation";
+
+// Refuses an empty name, then a variable effect whose operation is "Do
+// nothing" (check_variable_effect). variable_position 0 is "No variable
+// effect"; the event always happens once only.
 TadsEvent event_values(const std::vector<TadsVariable>& variables, std::string_view name, int turns,
                        std::string_view message, int variable_position, int operation_position);
 

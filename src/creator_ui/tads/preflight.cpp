@@ -126,7 +126,7 @@ std::vector<PreflightIssue> check_generated_project(const TadsProject& project, 
     for (const auto& identifier : identifiers) {
         if (is_library_symbol(identifier) && clashing.insert(identifier).second)
             issues.push_back(error("TADS identifier " + identifier +
-                                   " is already a name in the TADS library; delete the item and add it again to "
+                                   " is already a name in the TADS library; close the project and open it again to "
                                    "give it another."));
     }
     identifiers.insert(identifiers.end(), generated.begin(), generated.end());

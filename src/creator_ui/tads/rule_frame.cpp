@@ -24,13 +24,16 @@ RuleOutcomeControls add_rule_outcome(DialogFrame& frame, const TadsProject& proj
 }
 
 TadsRuleOutcome read_rule_outcome(const RuleOutcomeControls& controls, const TadsProject& project) {
-    return outcome_at(project, {
+    TadsRuleOutcome outcome = outcome_at(project, {
                                    .condition_variable = controls.condition_variable->GetSelection(),
                                    .condition_value = controls.condition_value->GetValue(),
                                    .effect_variable = controls.effect_variable->GetSelection(),
                                    .effect_operation = controls.effect_operation->GetSelection(),
                                    .ending = controls.ending->GetSelection(),
                                });
+    check_variable_effect(project.variables, outcome.effect_variable, outcome.effect_operation,
+                          utf8_text(controls.effect_operation->GetName()));
+    return outcome;
 }
 
 std::string stripped_text(const wxTextCtrl* field) { return text::strip(utf8_text(field->GetValue())); }

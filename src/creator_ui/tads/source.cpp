@@ -65,6 +65,51 @@ std::string tads_identifier(std::string_view text, std::string_view fallback) {
 
 std::string quote_single(std::string_view text) { return quote(text, "'"); }
 
+std::vector<std::string> vocabulary_words(std::string_view name) {
+    // A word as the parser reads one: letters and digits, with an
+    // apostrophe, a hyphen or an ampersand inside it ("maud's",
+    // "half-price", "&"). Every other mark ("/", "?", "—", "¾", a comma)
+    // only parts words, since the player cannot type it in a name.
+    std::vector<std::string> words;
+    const std::u32string chars = text::decode(name);
+    const auto word_char = [](char32_t c) { return text::is_alpha(c) || text::is_digit(c); };
+    const auto add = [&](std::string word) {
+        if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(std::move(word));
+    };
+    std::size_t i = 0;
+    while (i < chars.size()) {
+        char32_t c = chars[i];
+        if (!word_char(c) && c != U'&') {
+            ++i;
+            continue;
+        }
+        std::u32string word;
+        for (; i < chars.size(); ++i) {
+            c = chars[i];
+            if (c == U'\u2019' || c == U'\u2018') c = U'\'';
+            if (!word_char(c) && c != U'&' && c != U'-' && c != U'\'') break;
+            word.push_back(c);
+        }
+        while (!word.empty() && (word.back() == U'\'' || word.back() == U'-')) word.pop_back();
+        const std::string plain = text::lower(text::encode(word));
+        // "Mr. Smith": the parser keeps the stop of a word the story knows
+        // with it, so "x mr. smith" works too.
+        if (i + 1 < chars.size() && chars[i] == U'.' && text::is_space(chars[i + 1]))
+            add(plain + ".");
+        add(plain);
+        // The parser takes "'s" apart ("maud" and "'s"): the word also
+        // without it, so that "x maud" finds "Maud's lamp".
+        if (plain.size() > 2 && plain.ends_with("'s")) add(plain.substr(0, plain.size() - 2));
+    }
+    return words;
+}
+
+std::string vocabulary_literal(std::string_view name) {
+    const std::vector<std::string> words = vocabulary_words(name);
+    if (words.empty()) return quote_single(name);
+    return quote_single(text::join(words, " "));
+}
+
 std::string quote_double(std::string_view text) { return quote(text, "\""); }
 
 // ---------------------------------------------------------------- selections
@@ -210,6 +255,21 @@ bool needs_logical_verify(std::string_view type) {
            type == "switch_on" || type == "switch_off";
 }
 
+// The actions the library's Immovable refuses on its own (in verify(),
+// check() or action()). On a thing that cannot be taken, an interaction for
+// one of them is the author's answer in place of that refusal: its handler
+// leaves the library's out, or the player hears "cannot be moved" before the
+// interaction's own text.
+bool immovable_refuses(std::string_view type) {
+    return type == "take" || type == "drop" || type == "push" || type == "pull" || type == "turn" ||
+           type == "put_in" || type == "put_on" || type == "throw_at";
+}
+
+bool replaces_refusal(const TadsProject& project, const TadsInteraction& item) {
+    const TadsObject* object = project.object_by_id(item.object_id);
+    return object && (object->object_kind == "scenery" || !object->portable) && immovable_refuses(item.action_type);
+}
+
 }  // namespace
 
 void _append_targeted_verb_handler(std::vector<std::string>& lines, const TadsProject& project, const TadsVerb& verb,
@@ -238,21 +298,22 @@ void _append_native_interaction(std::vector<std::string>& lines, const TadsProje
     const auto action = action_for(TADS_NATIVE_ACTIONS, item.action_type);
     if (!action) return;
     LineWriter write(lines, indent);
+    const bool alone = replaces_refusal(project, item);
     write(0, "dobjFor(" + std::string(*action) + ")");
     write(0, "{");
     if (needs_logical_verify(item.action_type)) write(4, "verify() { logical; }");
-    if (condition_applies(project, item)) {
+    if (condition_applies(project, item) || alone) {
         write(4, "check()");
         write(4, "{");
         // The library's own checks first: without them a conditioned take
         // lifts what cannot be taken.
-        write(8, "inherited();");
+        if (!alone) write(8, "inherited();");
         write_condition_group(write, 8, project, item, "exit;");
         write(4, "}");
     }
     write(4, "action()");
     write(4, "{");
-    write(8, "inherited();");
+    if (!alone) write(8, "inherited();");
     _append_interaction_effects(lines, project, item, write.indent() + "        ");
     write(4, "}");
     write(0, "}");
@@ -264,11 +325,13 @@ void _append_two_object_interaction(std::vector<std::string>& lines, const TadsP
     if (!action) return;
     LineWriter write(lines, indent);
     const std::string failure = "\"" + quote_double(item.failure_text) + "\";";
+    const bool alone = replaces_refusal(project, item);
     write(0, "dobjFor(" + std::string(*action) + ")");
     write(0, "{");
+    if (alone && item.action_type == "throw_at") write(4, "verify() { logical; }");
     write(4, "check()");
     write(4, "{");
-    write(8, "inherited();");
+    if (!alone) write(8, "inherited();");
     write(8, "if (gIobj != " + item.target_id + ")");
     write(8, "{");
     write(12, failure);
@@ -278,7 +341,7 @@ void _append_two_object_interaction(std::vector<std::string>& lines, const TadsP
     write(4, "}");
     write(4, "action()");
     write(4, "{");
-    write(8, "inherited();");
+    if (!alone) write(8, "inherited();");
     _append_interaction_effects(lines, project, item, write.indent() + "        ");
     write(4, "}");
     write(0, "}");
@@ -421,6 +484,20 @@ void write_room(Text& text, const TadsRoom& room) {
     LineWriter& write = text.write;
     write(0, room.identifier + ": Room " + single(room.name));
     write(4, dbl(room.description));
+    // The library heads a room with "\^", which capitalises the first letter
+    // it meets: after a digit or a mark that is inside the name ("7Th
+    // heaven"). Such a name is headed as written.
+    const std::u32string heading = text::decode(room.name);
+    if (!heading.empty() && !text::is_alpha(heading.front())) {
+        write(4, "lookAroundWithinName(actor, illum)");
+        write(4, "{");
+        write(8, "if (illum > 1)");
+        write(12, "say(roomName);");
+        write(8, "else");
+        write(12, "say(roomDarkName);");
+        write(8, "actor.actorRoomNameStatus(self);");
+        write(4, "}");
+    }
 
     static const std::vector<std::pair<const TadsDoor*, bool>> NO_DOORS;
     const auto found = text.doors_of.find(room.identifier);
@@ -478,7 +555,7 @@ void write_door(Text& text, const TadsDoor& door) {
     const TadsProject& project = text.project;
     LineWriter& write = text.write;
     const DoorLock lock = door_lock(project, door);
-    const std::string names = single(door.name) + " " + single(door.name);
+    const std::string names = "'" + vocabulary_literal(door.name) + "' " + single(door.name);
     auto lock_blocks = [&] {
         for (const auto* item : lock.interactions) _append_two_object_interaction(text.lines, project, *item);
     };
@@ -516,8 +593,8 @@ std::string object_classes(const Text& text, const TadsObject& object) {
 void write_object(Text& text, const TadsObject& object) {
     const TadsProject& project = text.project;
     LineWriter& write = text.write;
-    write(0, object.identifier + ": " + object_classes(text, object) + " " + single(object.name) + " " +
-                 single(object.name));
+    write(0, object.identifier + ": " + object_classes(text, object) + " '" + vocabulary_literal(object.name) +
+                 "' " + single(object.name));
     write(4, dbl(object.description));
     write(4, "location = " + object.location);
     // An Immovable is left out of room listings; only scenery should be.
@@ -598,7 +675,7 @@ void write_character(Text& text, const TadsActor& actor) {
     LineWriter& write = text.write;
     const std::string& id = actor.identifier;
 
-    write(0, id + ": Person " + single(actor.name) + " " + single(actor.name));
+    write(0, id + ": Person '" + vocabulary_literal(actor.name) + "' " + single(actor.name));
     write(4, dbl(actor.description));
     write(4, "location = " + actor.location);
     write(4, "isProperName = true");

@@ -72,6 +72,18 @@ std::string quote_single(std::string_view text);
 // The same for a double-quoted literal, escaping double quotation marks.
 std::string quote_double(std::string_view text);
 
+// The words a player types for a name, lower case, each once, in order:
+// runs of letters and digits with an apostrophe, hyphen or ampersand inside
+// a word kept ("who's", "half-price", "&"); every other mark only parts
+// words ("AC/DC" is "ac" and "dc"). A word ending in "'s" is followed by
+// its root, and a word written with a stop before more words ("Mr. Smith")
+// is there with the stop too. Empty when the name has no letter or digit.
+std::vector<std::string> vocabulary_words(std::string_view name);
+// The words of vocabulary_words joined by blanks for an object's vocabulary
+// literal (the last the noun, the others adjectives), escaped as
+// quote_single does; the name itself, escaped, when it has no words.
+std::string vocabulary_literal(std::string_view name);
+
 // ---------------------------------------------------------------- selections
 // New lists of the records themselves, in project order; exact comparison.
 

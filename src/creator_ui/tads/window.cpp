@@ -93,6 +93,11 @@ std::optional<TadsActor> WxTadsDialogs::actor(const std::vector<TadsRoom>& rooms
 
 std::optional<TadsTopic> WxTadsDialogs::topic(const std::vector<TadsActor>& actors, const TadsTopic& presets) {
     TadsTopicDialog dialog(_parent, actors, presets.actor_id, presets.keywords, presets.response, presets.topic_kind);
+    if (topic_check) {
+        gui::check_on_ok(
+            &dialog, std::string(ENTRY_REFUSAL_CAPTION), [&dialog, check = topic_check] { check(dialog.values()); },
+            dialog.keywords);
+    }
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.values();
 }
@@ -188,6 +193,7 @@ TadsCreatorWindow::TadsCreatorWindow(wxWindow* parent, TadsProject project_,
     gui::focus_now(tree);
     // The first focus can be lost while the window manager maps the frame.
     gui::focus_when_shown(this, tree);
+    _run("renumber", "Could not give new identifiers", [this] { workspace.renumber_library_identifiers(); });
 }
 
 const std::vector<TadsCommandRow>& TadsCreatorWindow::command_table() {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <set>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
 #include "creator_ui/tads/dialog_tables.h"
+#include "creator_ui/tads/library_symbols.h"
 #include "creator_ui/tads/preflight.h"
 #include "creator_ui/tads/source.h"
 #include "creator_ui/tads/storage.h"
@@ -255,12 +258,43 @@ const std::string* name_holder(const std::vector<Record>& records, const std::st
     return nullptr;
 }
 
+// What the player types for a name, to compare two names by: its words,
+// case-folded.
+std::string typed_words(std::string_view name) { return text::casefold(text::join(vocabulary_words(name), " ")); }
+
+// The first thing, character or door other than the one of identifier self
+// that the player would type as typed; its kind code goes to kind.
+template <class Record>
+const std::string* typed_holder(const std::vector<Record>& records, const std::string& typed, std::string_view self) {
+    for (const Record& record : records)
+        if (record.identifier != self && typed_words(record.name) == typed) return &record.name;
+    return nullptr;
+}
+
+// Words the parser takes for the player, or for someone already
+// mentioned, before any name: a character called so could never be named.
+constexpr std::string_view PLAYER_WORDS[] = {"me", "myself", "you", "yourself", "yourselves"};
+constexpr std::string_view PRONOUN_WORDS[] = {"it", "itself", "him", "himself", "her", "herself",
+                                              "them", "themself", "themselves"};
+
+bool is_one_of(std::string_view word, std::span<const std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
 }  // namespace
 
 std::optional<std::string> name_refusal(const TadsProject& project, std::string_view kind, std::string_view name,
                                         std::string_view self) {
     const std::string folded = text::casefold(text::strip(name));
     if (folded.empty()) return std::nullopt;
+    const bool typed_kind = kind == "object" || kind == "actor" || kind == "door";
+    const std::string typed = typed_kind ? typed_words(name) : std::string();
+    if (kind == "actor" && (is_one_of(typed, PLAYER_WORDS) || is_one_of(typed, PRONOUN_WORDS))) {
+        const bool player = is_one_of(typed, PLAYER_WORDS);
+        return "A character cannot be called '" + std::string(text::strip(name)) + "': the player's commands take \"" +
+               typed + "\" for " + (player ? "the player" : "someone already mentioned") +
+               ". Give the character another name.";
+    }
     const std::string* other = nullptr;
     if (kind == "room") other = name_holder(project.rooms, folded, self);
     if (kind == "object") other = name_holder(project.objects, folded, self);
@@ -272,11 +306,131 @@ std::optional<std::string> name_refusal(const TadsProject& project, std::string_
     if (kind == "interaction") other = name_holder(project.interactions, folded, self);
     if (kind == "give_rule") other = name_holder(project.give_rules, folded, self);
     if (kind == "ending") other = name_holder(project.endings, folded, self);
+    // The player names things, characters and doors by the same words: two
+    // of them typed alike could never be told apart.
+    std::string_view other_kind = kind;
+    if (!other && typed_kind && !typed.empty()) {
+        if ((other = typed_holder(project.objects, typed, self))) other_kind = "object";
+        else if ((other = typed_holder(project.actors, typed, self))) other_kind = "actor";
+        else if ((other = typed_holder(project.doors, typed, self))) other_kind = "door";
+    }
     if (!other) return std::nullopt;
-    const std::string word = kind_word(kind);
+    const std::string word = kind_word(other_kind);
     const bool vowel = std::string_view("aeiou").find(word.front()) != std::string_view::npos;
     return std::string("There is already ") + (vowel ? "an " : "a ") + word + " named '" + *other +
            "'. Give this one another name.";
+}
+
+std::optional<std::string> topic_refusal(const TadsProject& project, const TadsTopic& topic, std::string_view self) {
+    const auto words_of = [](std::string_view keywords) {
+        std::vector<std::string> words = vocabulary_words(text::casefold(keywords));
+        std::sort(words.begin(), words.end());
+        return words;
+    };
+    const std::vector<std::string> words = words_of(topic.keywords);
+    if (words.empty()) return std::nullopt;
+    for (const TadsTopic& other : project.topics) {
+        if (other.identifier == self || other.actor_id != topic.actor_id || other.topic_kind != topic.topic_kind ||
+            words_of(other.keywords) != words)
+            continue;
+        const TadsActor* actor = project.actor_by_id(topic.actor_id);
+        const std::string who = actor ? actor->name : topic.actor_id;
+        return who + " already has the topic " + (topic.topic_kind == "tell" ? "tell about '" : "ask about '") +
+               other.keywords + "'. Give this one other words, or edit that topic.";
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> renumber_library_identifiers(TadsProject& project) {
+    std::vector<std::pair<std::string, std::string>> renamed;
+    std::set<std::string> taken = taken_identifiers(project);
+    std::unordered_map<std::string, std::string> new_of;
+    const auto renumber = [&](auto& list) {
+        for (auto& record : list) {
+            if (!is_library_symbol(record.identifier) || new_of.contains(record.identifier)) continue;
+            const std::string fresh = TadsWorkspace::_unique_identifier(record.identifier, taken);
+            taken.insert(fresh);
+            new_of.emplace(record.identifier, fresh);
+            renamed.emplace_back(record.identifier, fresh);
+        }
+    };
+    renumber(project.rooms);
+    renumber(project.objects);
+    renumber(project.actors);
+    renumber(project.topics);
+    renumber(project.doors);
+    renumber(project.events);
+    renumber(project.variables);
+    renumber(project.verbs);
+    renumber(project.interactions);
+    renumber(project.give_rules);
+    renumber(project.endings);
+    if (renamed.empty()) return renamed;
+
+    const auto follow = [&](std::string& field) {
+        if (auto found = new_of.find(field); found != new_of.end()) field = found->second;
+    };
+    const auto follow_rule = [&](auto& rule) {
+        follow(rule.condition_variable);
+        follow(rule.effect_variable);
+        follow(rule.ending_id);
+    };
+    const auto follow_all = [&](auto& list, auto&& fields) {
+        for (auto& record : list) {
+            follow(record.identifier);
+            fields(record);
+        }
+    };
+    follow(project.start_room);
+    follow_all(project.rooms, [&](TadsRoom& room) {
+        TextMap exits;
+        for (auto [direction, target] : room.exits) {
+            follow(target);
+            exits.set(direction, target);
+        }
+        room.exits = std::move(exits);
+    });
+    follow_all(project.objects, [&](TadsObject& object) { follow(object.location); });
+    follow_all(project.actors, [&](TadsActor& actor) { follow(actor.location); });
+    follow_all(project.topics, [&](TadsTopic& topic) { follow(topic.actor_id); });
+    follow_all(project.doors, [&](TadsDoor& door) {
+        follow(door.room_a);
+        follow(door.room_b);
+        follow(door.key_object);
+    });
+    follow_all(project.events, [&](TadsEvent& event) { follow(event.effect_variable); });
+    follow_all(project.variables, [](TadsVariable&) {});
+    follow_all(project.verbs, [&](TadsVerb& verb) {
+        follow(verb.target_id);
+        follow_rule(verb);
+    });
+    follow_all(project.interactions, [&](TadsInteraction& item) {
+        follow(item.object_id);
+        follow(item.target_id);
+        follow_rule(item);
+    });
+    follow_all(project.give_rules, [&](TadsGiveRule& rule) {
+        follow(rule.object_id);
+        follow(rule.actor_id);
+        follow_rule(rule);
+    });
+    follow_all(project.endings, [&](TadsEnding& ending) { follow(ending.trigger_target); });
+    return renamed;
+}
+
+std::optional<std::string> renumbering_notice(const std::vector<std::pair<std::string, std::string>>& renamed) {
+    if (renamed.empty()) return std::nullopt;
+    std::vector<std::string> changes;
+    for (const auto& [old_identifier, new_identifier] : renamed) changes.push_back(old_identifier + " is now " + new_identifier);
+    std::string list;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (i > 0) list += i + 1 == changes.size() ? (changes.size() > 2 ? ", and " : " and ") : ", ";
+        list += changes[i];
+    }
+    const bool one = renamed.size() == 1;
+    return std::string(one ? "An item of this project had an identifier" : "Items of this project had identifiers") +
+           " that the TADS library uses, which the story could not be built with: " + list +
+           ". Everything that named " + (one ? "it" : "them") + " follows; nothing was removed.";
 }
 
 std::string project_summary(const TadsProject& project) {
@@ -419,6 +573,12 @@ std::vector<TadsSearchResult> TadsWorkspace::_project_search_results(const std::
                           [](const TadsDoor& d) { return std::vector{&d.name}; }, results);
     search_list<TadsEvent>(project.events, needle, "Timed event: ", "event", name,
                            [](const TadsEvent& e) { return std::vector{&e.name, &e.message}; }, results);
+    search_list<TadsInteraction>(
+        project.interactions, needle, "Interaction: ", "interaction", name,
+        [](const TadsInteraction& i) { return std::vector{&i.name, &i.success_text, &i.failure_text}; }, results);
+    search_list<TadsGiveRule>(
+        project.give_rules, needle, "Give interaction: ", "give_rule", name,
+        [](const TadsGiveRule& g) { return std::vector{&g.name, &g.success_text, &g.failure_text}; }, results);
     return results;
 }
 
@@ -538,6 +698,14 @@ std::vector<std::string> TadsWorkspace::_references_to(const TadsItemData& data)
     return lines;
 }
 
+void TadsWorkspace::renumber_library_identifiers() {
+    const std::optional<std::string> notice = renumbering_notice(tads::renumber_library_identifiers(project));
+    if (!notice) return;
+    const std::optional<TadsItemData> selected = selected_data();
+    if (_save_and_refresh(selected, {}, "The new identifiers were given"))
+        _prompter.message(*notice, "TADS project opened", MessageKind::INFORMATION);
+}
+
 void TadsWorkspace::show_references() {
     const std::optional<TadsItemData> data = selected_data();
     if (!data || !cross_referenced(data->kind())) {
@@ -556,6 +724,16 @@ void TadsWorkspace::show_references() {
 }
 
 // ---------------------------------------------------------------- adding and editing
+
+namespace {
+
+// A text with its first letter in upper case, to begin a sentence.
+std::string sentence(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+}  // namespace
 
 std::string TadsWorkspace::_new_identifier(const std::string& candidate) const {
     // Against every kind, the generated names and the keywords: an
@@ -595,14 +773,14 @@ bool TadsWorkspace::_item_command(const std::function<std::optional<TadsItemData
         return false;
     }
     if (!changed) return false;
-    if (!adding) {
-        _save_and_refresh(*changed);
-        return true;
-    }
     const std::optional<std::string> name = record_name(project, *changed);
     const std::string word = kind_word(changed->kind());
-    std::string lead = word + (name ? " '" + *name + "'" : "") + " was added";
-    lead[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(lead[0])));
+    if (!adding) {
+        const std::string lead = sentence(word + (name ? " '" + *name + "'" : "") + " was updated");
+            _save_and_refresh(*changed, "Updated " + word + (name ? ": " + *name : "") + ".", lead);
+        return true;
+    }
+    const std::string lead = sentence(word + (name ? " '" + *name + "'" : "") + " was added");
     _save_and_refresh(*changed, "Added " + word + (name ? ": " + *name : "") + ".", lead);
     return true;
 }
@@ -764,7 +942,7 @@ void TadsWorkspace::add_topic() {
                             .keywords = "",
                             .response = ""};
     _item_command([&]() -> std::optional<TadsItemData> {
-        std::optional<TadsTopic> values = _dialogs.topic(project.actors, presets);
+        std::optional<TadsTopic> values = _checked_topic("", [&] { return _dialogs.topic(project.actors, presets); });
         if (!values) return std::nullopt;
         values->identifier = _new_identifier(values->identifier);
         TadsItemData added("topic", values->identifier);
@@ -777,12 +955,27 @@ void TadsWorkspace::_edit_topic(const std::string& identifier) {
     _item_command([&]() -> std::optional<TadsItemData> {
         const TadsTopic* topic = project.topic_by_id(identifier);
         if (!topic) return std::nullopt;
-        std::optional<TadsTopic> values = _dialogs.topic(project.actors, *topic);
+        std::optional<TadsTopic> values =
+            _checked_topic(identifier, [&] { return _dialogs.topic(project.actors, *topic); });
         if (!values) return std::nullopt;
         values->identifier = identifier;
         *project.topic_by_id(identifier) = std::move(*values);
         return TadsItemData("topic", identifier);
     });
+}
+
+std::optional<TadsTopic> TadsWorkspace::_checked_topic(const std::string& self,
+                                                       const std::function<std::optional<TadsTopic>()>& open) {
+    struct Cleared {
+        TadsDialogs& dialogs;
+        ~Cleared() { dialogs.topic_check = nullptr; }
+    } cleared{_dialogs};
+    _dialogs.topic_check = [this, self](const TadsTopic& topic) {
+        if (std::optional<std::string> refusal = topic_refusal(project, topic, self)) throw EntryError(*refusal);
+    };
+    std::optional<TadsTopic> values = open();
+    if (values) _dialogs.topic_check(*values);
+    return values;
 }
 
 void TadsWorkspace::add_door() {
@@ -890,7 +1083,14 @@ void TadsWorkspace::duplicate_selected() {
         _prompter.message("That item cannot be duplicated yet.", "Duplicate", MessageKind::INFORMATION);
         return;
     }
-    if (copied) _save_and_refresh(*copied);
+    if (!copied) return;
+    const std::string word = kind_word(copied->kind());
+    const std::string original = record_name(project, *data).value_or(data->identifier());
+    const std::string copy = record_name(project, *copied).value_or(copied->identifier());
+    const std::string lead = sentence(word + " '" + copy + "' was added");
+    _save_and_refresh(*copied, "Duplicated " + word + " " + original + " as " + copy + ".", lead);
+    // On the new row, which the screen reader then reads.
+    _view.focus_explorer();
 }
 
 void TadsWorkspace::rename_selected() {
@@ -908,26 +1108,26 @@ void TadsWorkspace::rename_selected() {
         return;
     }
     if (!found) return;
-    bool renamed = false;
-    bool shown = false;
-    try {
-        const std::optional<std::string> typed = _prompter.text_entry("New name for " + current, "Rename", current);
+    // A refused name is told and asked for again with what was typed, the
+    // entry's focus on it: nothing typed is lost.
+    std::string proposed = current;
+    std::string name;
+    while (true) {
+        const std::optional<std::string> typed = _prompter.text_entry("New name for " + current, "Rename", proposed);
         if (!typed) return;
-        const std::string name = text::strip(*typed);
-        if (name.empty()) throw EntryError("Enter a name.");
-        if (std::optional<std::string> refusal = name_refusal(project, data->kind(), name, data->identifier()))
-            throw EntryError(*refusal);
-        with_list_of(project, data->kind(), true,
-                     [&](auto& list) { record_in(list, data->identifier())->name = name; });
-        renamed = true;
-        save_tads_project(project);
-        refresh(data);
-        shown = true;
-    } catch (const std::exception& error) {
-        _prompter.message(error.what(), "Could not rename", MessageKind::FAILURE);
-        // A name changed in the project but not stored is shown all the same.
-        if (renamed && !shown) refresh(data);
+        name = text::strip(*typed);
+        std::optional<std::string> refusal;
+        if (name.empty()) refusal = "Enter a name.";
+        if (!refusal) refusal = name_refusal(project, data->kind(), name, data->identifier());
+        if (!refusal) break;
+        _prompter.message(*refusal, "Could not rename", MessageKind::FAILURE);
+        proposed = *typed;
     }
+    with_list_of(project, data->kind(), true, [&](auto& list) { record_in(list, data->identifier())->name = name; });
+    const std::string word = kind_word(data->kind());
+    const std::string lead = sentence(word + " '" + current + "' was renamed " + name);
+    // A name changed in the project but not stored is shown all the same.
+    _save_and_refresh(data, "Renamed " + current + " to " + name + ".", lead);
 }
 
 void TadsWorkspace::edit_selected() {
@@ -964,8 +1164,12 @@ void TadsWorkspace::edit_selected() {
 // ---------------------------------------------------------------- identifiers
 
 std::string TadsWorkspace::_unique_identifier(const std::string& candidate, const std::set<std::string>& existing) {
+    // A number straight after a final digit would read as another one
+    // ("room1" numbered on as "room12"): there it stands after "_".
+    const bool ends_in_digit = !candidate.empty() && candidate.back() >= '0' && candidate.back() <= '9';
+    const std::string stem = ends_in_digit ? candidate + "_" : candidate;
     std::string value = candidate;
-    for (unsigned long number = 2; existing.contains(value); ++number) value = candidate + std::to_string(number);
+    for (unsigned long number = 2; existing.contains(value); ++number) value = stem + std::to_string(number);
     return value;
 }
 

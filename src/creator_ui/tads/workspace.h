@@ -106,7 +106,10 @@ struct TadsDeletion {
 // The refusal of name for a record of the data kind ("room", "actor", ...):
 // the sentence naming the other record of that kind, apart from the one of
 // identifier self, whose name is the same once trimmed and case-folded;
-// nothing when the name is free, and for kinds without names.
+// for a thing, character or door also the other of any of those three that
+// the player types by the same words; for a character, a name the player's
+// commands take for the player or for someone mentioned ("me", "him").
+// Nothing when the name is free, and for kinds without names.
 std::optional<std::string> name_refusal(const TadsProject& project, std::string_view kind, std::string_view name,
                                         std::string_view self = {});
 
@@ -117,6 +120,23 @@ TadsDeletion deletion_of(const TadsProject& before, const TadsProject& after);
 std::string deletion_question(const std::string& subject, const TadsDeletion& deletion);
 // The status line after the deletion.
 std::string deletion_status(const std::string& subject, const TadsDeletion& deletion);
+
+// The refusal of a topic when its character already has one of its kind
+// on the same words (in any order and case), apart from the topic of
+// identifier self; nothing when there is none.
+std::optional<std::string> topic_refusal(const TadsProject& project, const TadsTopic& topic,
+                                         std::string_view self = {});
+
+// ---- Projects of the last version
+
+// Gives every record whose identifier the TADS library also uses (a
+// project of the last version has such, "libGlobal", "gActor") the
+// identifier a new record proposing it takes, and makes every reference to
+// it, and the starting room, follow. The old and new identifiers, in the
+// explorer's kind order; nothing changes when none clashes.
+std::vector<std::pair<std::string, std::string>> renumber_library_identifiers(TadsProject& project);
+// The one sentence that tells the author of those changes; nothing for none.
+std::optional<std::string> renumbering_notice(const std::vector<std::pair<std::string, std::string>>& renamed);
 
 // ---- The explorer's context menu
 
@@ -150,6 +170,9 @@ public:
     // runs it at OK, so that a refused name keeps the dialog open with
     // everything typed; empty otherwise.
     std::function<void(const std::string& name)> name_check;
+    // The same for the topic dialog: raises EntryError for a topic its
+    // character already has.
+    std::function<void(const TadsTopic& topic)> topic_check;
     // The room dialog.
     virtual std::optional<TadsRoom> room(const std::string& name, const std::string& description) = 0;
     // The connection dialog over the given rooms.
@@ -273,7 +296,8 @@ public:
     std::optional<TadsItemData> selected_data();
 
     // The rooms, objects, characters, topics, variables, custom verbs,
-    // endings, doors and timed events whose searched texts, joined by
+    // endings, doors, timed events, interactions and give interactions
+    // (by name and texts) whose searched texts, joined by
     // blanks and case-folded, contain the case-folded, stripped query; in
     // that kind order, each in list order, each record once. Nothing for a
     // blank query.
@@ -282,6 +306,11 @@ public:
     // character, variable or ending of data (its first two parts), in rule
     // order; empty for any other kind.
     std::vector<std::string> _references_to(const TadsItemData& data) const;
+
+    // For a project just opened: renumbers the identifiers the library uses
+    // (the free function above), saves, and tells what changed once; a
+    // failed save is told instead. Nothing when none clashes.
+    void renumber_library_identifiers();
 
     // Asks for a search text, shows the hits in the chooser and selects the
     // chosen one in the explorer, the focus moved there; "No matches found."
@@ -300,8 +329,8 @@ public:
     // every identifier the project already uses. An edit never changes an
     // identifier, and a record that is gone is not edited.
 
-    // Every addition says on the status line what was added; a failed save
-    // says that it was added but not saved. After adding a room the focus
+    // Every addition or edit says on the status line what was added or
+    // updated; a failed save says that it was added or updated but not saved. After adding a room the focus
     // goes to the explorer.
     void add_room();
     void _edit_room(const std::string& identifier);
@@ -333,11 +362,13 @@ public:
     void set_start_room();
     // Appends a copy of the selected room, object, character, variable or
     // custom verb, its identifier and name followed by "Copy"; refused for
-    // other kinds.
+    // other kinds. Says on the status line what was copied as what, and
+    // focuses the explorer on the copy's row.
     void duplicate_selected();
     // Asks for a new name of the selected room, object, character,
-    // variable, custom verb or ending; the identifier stays. Every failure
-    // is told under "Could not rename".
+    // variable, custom verb or ending; the identifier stays. A refused name
+    // is told under "Could not rename" and asked for again with what was
+    // typed; a rename says on the status line what it renamed to what.
     void rename_selected();
     // Opens the editor of the selected record or exit; nothing for a
     // category or nothing selected.
@@ -369,7 +400,8 @@ public:
     void delete_selected();
 
     // candidate when existing lacks it, else the first of candidate + "2",
-    // candidate + "3", ... that it lacks. Exact comparison.
+    // candidate + "3", ... that it lacks ("_2", "_3", ... after a candidate
+    // that ends in a digit). Exact comparison.
     static std::string _unique_identifier(const std::string& candidate, const std::set<std::string>& existing);
 
 private:
@@ -378,6 +410,11 @@ private:
     // it answers is checked again.
     template <class Open>
     auto _named(std::string_view kind, const std::string& self, Open&& open) -> decltype(open());
+    // The topic dialog that open shows, with topic_check refusing a topic
+    // its character already has (apart from the topic of identifier self);
+    // what it answers is checked again.
+    std::optional<TadsTopic> _checked_topic(const std::string& self,
+                                            const std::function<std::optional<TadsTopic>()>& open);
     // Saves the project, then refreshes with data and shows status (when
     // given). A failed save is told, not passed on: lead ("Room 'Pier' was
     // added") and that the change is kept but not saved; the status line

@@ -300,11 +300,16 @@ TEST_F(GamebookChoiceDialogs, TheEditorChangesOnlyItsOwnRowsAndLoadsWhatTheUserS
 
     dialog.list->SetSelection(1);
     dialog._selected();
-    EXPECT_EQ(dialog.target->GetSelection(), 0) << "a missing passage leaves the destination";
+    EXPECT_EQ(dialog.target->GetSelection(), wxNOT_FOUND) << "a missing passage shows none, not the one before";
+    EXPECT_EQ(dialog.target->GetName(), "Destination passage for random outcome, The destination passage is "
+                                        "missing. Choose a passage; until then it stays missing.");
     EXPECT_EQ(dialog.weight->GetValue(), 30);
+    dialog._update();
+    EXPECT_EQ(dialog.outcomes[1], (RandomOutcome{"p-gone", 30})) << "it stays missing until a passage is picked";
     dialog.list->SetSelection(2);
     dialog._selected();
     EXPECT_EQ(dialog.target->GetStringSelection(), "River");
+    EXPECT_EQ(dialog.target->GetName(), "Destination passage for random outcome");
     EXPECT_EQ(dialog.weight->GetValue(), 1) << "the spin control holds 1 to 100";
     EXPECT_EQ(dialog.outcomes[2].weight, -5) << "the row keeps its stored weight";
 

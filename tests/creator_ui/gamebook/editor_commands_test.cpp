@@ -442,7 +442,7 @@ TEST(GamebookEditorCommands, ChoiceCommandsChangeRefuseAndSelect) {
              s.choice = ok(GamebookChoice{.text = "Second", .target = "e", .once_only = true});
          },
          [](GamebookEditor& e, Script& s) { return e.edit_choice(s, UNTOUCHED_HARBOUR, 1); }, "h", "h", true,
-         "Updated choice.", {},
+         "Updated choice: Second.", {},
          [](const GamebookProject& p, const Script& s, const CommandOutcome& o) {
              const GamebookChoice& edited = p.passages[0].choices[1];
              EXPECT_EQ(edited.id, "2");
@@ -682,6 +682,31 @@ TEST(GamebookEditorRelease, ValuesOfTheWrongKindAreToldAndAskedAboutBeforeASaveW
     Script again;
     EXPECT_TRUE(editor.save(again, typed).saved);
     EXPECT_TRUE(again.boxes.empty()) << "asked once only";
+}
+
+TEST(GamebookEditorRelease, ANumberFieldHoldingNoNumberIsNamedOnOpeningAndRefusedByTheRelease) {
+    TempDir temp;
+    testing_support::write_file(temp / "Odd" / "story.json", R"({"title": "Odd", "start_passage": "a",
+        "variables": [{"name": "courage", "kind": "number", "initial": "abc", "maximum": 5, "visible": true}],
+        "passages": [{"id": "a", "title": "Gate", "text": "x", "ending": "end",
+                      "effects": [{"variable": "courage", "operation": "increase", "value": "two"}]}]})");
+    GamebookEditor editor(std::make_shared<GamebookProject>(open_gamebook(temp / "Odd")));
+    const std::optional<EditorBox> notice = stored_kind_notice(*editor.project);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text,
+              "These fields must hold a number:\n"
+              "Number variable courage has the starting value \"abc\", which is not a number.\n"
+              "Passage Gate: the effect on courage has the value \"two\", which is not a number.\n"
+              "\nThe release is refused until each holds a number; Story Health lists them.");
+
+    Script script;
+    const CommandOutcome released = editor.release(script, {.title = "Gate", .text = "x"});
+    EXPECT_FALSE(fs::exists(temp / "Odd" / "Release" / "Odd-1.0"));
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].caption, "Could not build HTML gamebook");
+    EXPECT_NE(script.boxes[0].text.find("Number variable courage has the starting value \"abc\""), std::string::npos)
+        << script.boxes[0].text;
+    EXPECT_TRUE(released.saved) << "the save before it still went through";
 }
 
 TEST(GamebookEditorRelease, PreviewOpensThePagesExactAddressAndReleaseSaysWhereItWent) {

@@ -135,8 +135,15 @@ TEST(GamebookHealth, ValuesOfTheWrongKindAndEmptyTitlesAreReported) {
     const GamebookProject book = from_dict(nlohmann::ordered_json::parse(R"({
         "title": 12345, "start_passage": "a",
         "passages": [
-            {"id": "a", "title": " ", "text": "x", "ending": "end", "choices": [{"text": "On", "target": "b", "id": "c"}]},
-            {"id": "b", "title": 99, "text": "y", "ending": "win"}],
+            {"id": "a", "title": " ", "text": "x", "ending": "end", "choices": [{"text": "On", "target": "b", "id": "c",
+             "effects": [{"variable": "gold", "operation": "increase", "value": "two"},
+                         {"variable": "count", "operation": "decrease", "value": null},
+                         {"variable": "word", "operation": "set", "value": "two"}],
+             "conditions": [{"variable": "count", "operator": "greater than", "value": "abc"},
+                            {"variable": "word", "operator": "contains", "value": "abc"},
+                            {"kind": "dice", "dice": "1d6", "target": "six"}]}]},
+            {"id": "b", "title": 99, "text": "y", "ending": "win",
+             "effects": [{"variable": "gold", "operation": "set", "value": "12"}]}],
         "variables": [
             {"name": "gold", "kind": "number", "initial": "zero"},
             {"name": "count", "kind": "number", "initial": "10", "minimum": "", "maximum": null},
@@ -147,12 +154,16 @@ TEST(GamebookHealth, ValuesOfTheWrongKindAndEmptyTitlesAreReported) {
               (std::vector<GamebookIssue>{
                   {"Warning", "story.json: passage 2: the title 99 is not text.", ""},
                   {"Warning", "story.json: the title 12345 is not text.", ""},
-                  {"Warning", "Number variable gold has the starting value \"zero\", which is not a number.", ""},
-                  {"Warning", "Number variable luck has the minimum true, which is not a number.", ""},
+                  // Every number field holding no number blocks the release, named.
+                  {"Error", "Number variable gold has the starting value \"zero\", which is not a number.", ""},
+                  {"Error", "Number variable luck has the minimum true, which is not a number.", ""},
+                  {"Error", "Choice 'On' in Untitled passage: the condition on count compares with \"abc\", which is not a number.", "a"},
+                  {"Error", "Choice 'On' in Untitled passage: the dice condition has the target \"six\", which is not a number.", "a"},
+                  {"Error", "Choice 'On' in Untitled passage: the effect on gold has the value \"two\", which is not a number.", "a"},
                   {"Warning", "A passage has no title; it is listed as Untitled passage.", "a"},
               }));
     EXPECT_EQ(pathway_report(book).front().message, "Untitled passage: 0 incoming, 1 outgoing");
-    EXPECT_EQ(analyse_gamebook(from_dict(to_dict(book))).size(), 3u) << "a save writes the texts as text";
+    EXPECT_EQ(analyse_gamebook(from_dict(to_dict(book))).size(), 6u) << "a save writes the texts as text";
 }
 
 TEST(GamebookHealth, DiceForms) {

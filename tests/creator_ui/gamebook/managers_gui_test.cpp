@@ -438,7 +438,7 @@ TEST_F(GamebookManagers, TheVariableCommandsChangeTheSharedProject) {
                            }));
          },
          {VARIABLE_ROWS[0], VARIABLE_ROWS[1], VARIABLE_ROWS[2], "luck, number, starts 1.5"},
-         0,
+         3,  // on the row added, which the returning focus reads
          true},
         {"add a taken name",
          [&] {
@@ -569,7 +569,7 @@ TEST_F(GamebookManagers, TheItemCommandsChangeTheSharedProject) {
                            }));
          },
          {ITEM_ROWS[0], ITEM_ROWS[1], ITEM_ROWS[2], "map, starts in inventory"},
-         0,
+         3,  // on the row added, which the returning focus reads
          true},
         {"add a taken name",
          [&] {

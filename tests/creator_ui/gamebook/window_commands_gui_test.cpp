@@ -209,7 +209,15 @@ TEST_F(GamebookCommandsTest, ConfirmedDialogsChangeTheBookAndTheStatusLine) {
     }
     EXPECT_EQ(w->project->passages[0].choices[1].text, "Swim far");
     EXPECT_EQ(w->choices->GetSelection(), 1);
-    EXPECT_EQ(utf8_text(w->status->GetLabel()), "Updated choice.");
+    EXPECT_EQ(utf8_text(w->status->GetLabel()), "Updated choice: Swim far.");
+
+    // A title cleared in the field is not taken, and the author is told.
+    const std::string kept = w->current()->title;
+    w->title->SetValue("  ");
+    w->_title_left();
+    EXPECT_EQ(utf8_text(w->title->GetValue()), kept);
+    EXPECT_EQ(utf8_text(w->status->GetLabel()), "A passage needs a title; it keeps the title " + kept + ".");
+    EXPECT_EQ(w->current()->title, kept);
 
     // An added choice is named with its passage, and the focus lands on its row.
     {

@@ -174,7 +174,7 @@ TEST(TadsBuild, EachCompilerRunAndWhatComesOfIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BuildBench bench;
-        bench.remembered();
+        const fs::path compiler = bench.remembered();
         bench.tell(c.told);
         if (c.older_game) write_file(bench.project.output_path(), "an older game");
         const auto game = c.debug ? bench.builder.build_debug() : bench.builder.build();
@@ -182,13 +182,22 @@ TEST(TadsBuild, EachCompilerRunAndWhatComesOfIt) {
         EXPECT_EQ(game, success ? std::optional<fs::path>(bench.project.output_path()) : std::nullopt);
         ASSERT_EQ(bench.dialogs.shown.size(), 1u);
         EXPECT_EQ(bench.dialogs.shown[0].title, *c.title);
-        EXPECT_EQ(bench.dialogs.shown[0].summary, c.summary);
+        if (success) {
+            EXPECT_EQ(bench.dialogs.shown[0].summary, c.summary);
+        } else {
+            // The failed compiler named, what it lacks, and how to choose another.
+            const std::string& summary = bench.dialogs.shown[0].summary;
+            EXPECT_EQ(summary.rfind(c.summary + " The compiler was " + compiler.string() + ". No TADS system library", 0), 0u)
+                << summary;
+            EXPECT_TRUE(summary.ends_with(" To use another, choose \"Choose TADS 3 compiler...\" on the Build menu."))
+                << summary;
+        }
         EXPECT_EQ(bench.dialogs.shown[0].raw_output, c.raw_output);
         EXPECT_TRUE(bench.prompter.messages.empty());
         // The fake sits in a bare folder: both library notes, then the game.
         ASSERT_FALSE(bench.view.statuses.empty());
-        EXPECT_EQ(bench.view.statuses.front().rfind("TADS toolchain warning: The bundled TADS layout does not "
-                                                    "visibly contain system.tl.",
+        EXPECT_EQ(bench.view.statuses.front().rfind("TADS toolchain warning: No TADS system library (system.tl) "
+                                                    "was found beside ",
                                                     0),
                   0u);
         EXPECT_EQ(bench.view.statuses.size(), success ? 2u : 1u);
@@ -390,32 +399,32 @@ TEST(TadsBuild, AChosenCompilerIsKeptOnlyOnceItAnswersAsTheCompiler) {
 }
 
 TEST(TadsBuild, LibraryNotesOverEachLayout) {
-    const std::string system_note =
-        "The bundled TADS layout does not visibly contain system.tl. t3make might still find it via its "
-        "installation configuration, but a portable bundle should include the TADS system library.";
-    const std::string adv3_note =
-        "The bundled TADS layout does not visibly contain the Adv3 library. Generated Quillmere games require "
-        "-lib adv3/adv3.";
     struct Case {
         const char* what;
         std::vector<std::string> files;  // below the kit folder, whose bin/ holds the compiler
-        std::vector<std::string> notes;
+        std::vector<std::string> notes;  // "system" or "adv3", in order
     };
     const std::vector<Case> cases{
-        {"bare", {}, {system_note, adv3_note}},
+        {"bare", {}, {"system", "adv3"}},
         {"beside the compiler", {"bin/lib/system.tl", "bin/lib/adv3/adv3.tl"}, {}},
         {"in the parent", {"system.tl", "adv3/adv3.tl"}, {}},
         {"flat library folder", {"lib/system.tl", "lib/adv3.tl"}, {}},
         {"a packaged install", {"share/frobtads/tads3/lib/system.tl", "share/frobtads/tads3/lib/adv3/adv3.tl"}, {}},
-        {"system only", {"lib/system.tl"}, {adv3_note}},
-        {"Adv3 only", {"bin/adv3/adv3.tl"}, {system_note}},
-        {"folders, not files", {"lib/system.tl/x", "lib/adv3/adv3.tl/x"}, {system_note, adv3_note}},
+        {"system only", {"lib/system.tl"}, {"adv3"}},
+        {"Adv3 only", {"bin/adv3/adv3.tl"}, {"system"}},
+        {"folders, not files", {"lib/system.tl/x", "lib/adv3/adv3.tl/x"}, {"system", "adv3"}},
     };
     for (const Case& c : cases) {
         TempDir kit;
+        const std::string beside = " was found beside " + (kit / "bin" / "t3make").string();
+        const std::string system_note =
+            "No TADS system library (system.tl)" + beside + "; t3make may still find it through its own configuration.";
+        const std::string adv3_note = "No Adv3 library (adv3.tl)" + beside + "; the games made here need it (-lib adv3/adv3).";
+        std::vector<std::string> notes;
+        for (const std::string& note : c.notes) notes.push_back(note == "system" ? system_note : adv3_note);
         write_file(kit / "bin" / "t3make", "");
         for (const std::string& file : c.files) write_file(kit / file, "");
-        EXPECT_EQ(_tads_toolchain_notes(kit / "bin" / "t3make"), c.notes) << c.what;
+        EXPECT_EQ(_tads_toolchain_notes(kit / "bin" / "t3make"), notes) << c.what;
     }
     TempDir empty;
     EXPECT_EQ(_tads_toolchain_notes(empty / "t3make"), std::vector<std::string>{"t3make is missing."});

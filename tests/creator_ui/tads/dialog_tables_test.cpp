@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "creator_ui/tads/item_data.h"
+#include "creator_ui/tads/item_entries.h"
 #include "creator_ui/tads/source.h"
 #include "support/refusal.h"
 
@@ -194,6 +195,24 @@ TEST(TadsItemDataKey, ComparedAsAWhole) {
     EXPECT_NE(TadsItemData("connection", "hall", "north"), TadsItemData("connection", "hall", "south"));
     EXPECT_EQ(TadsItemData("connection", "hall", "north").direction(), "north");
     EXPECT_FALSE(room.direction().has_value());
+}
+
+// A variable chosen for an effect that does nothing is refused, naming the
+// operation's field so that the focus goes there; the timed event's the same.
+TEST(TadsDialogTables, AVariableEffectLeftAtDoNothingIsRefused) {
+    const std::vector<TadsVariable> variables{{.identifier = "lampLit", .name = "lamp lit"}};
+    EXPECT_NO_THROW(check_variable_effect(variables, "", "none", "Variable effect operation"));
+    EXPECT_NO_THROW(check_variable_effect(variables, "lampLit", "toggle", "Variable effect operation"));
+    try {
+        check_variable_effect(variables, "lampLit", "none", "Variable effect operation");
+        ADD_FAILURE() << "accepted";
+    } catch (const EntryError& refused) {
+        EXPECT_STREQ(refused.what(), "Choose the variable effect operation for 'lamp lit': Set true, Set false or "
+                                     "Toggle; or choose No variable effect.");
+    }
+    EXPECT_THROW(event_values(variables, "Bell", 2, "Ding.", 1, 0), EntryError);
+    EXPECT_EQ(event_values(variables, "Bell", 2, "Ding.", 1, 3).effect_operation, "toggle");
+    EXPECT_EQ(event_values(variables, "Bell", 2, "Ding.", 0, 0).effect_variable, "");
 }
 
 }  // namespace

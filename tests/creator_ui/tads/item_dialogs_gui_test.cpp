@@ -441,7 +441,8 @@ TEST_F(TadsItemDialogs, EventOpensOnTheStoredEventWithinItsRanges) {
          TadsEvent{"thunder", "Thunder", 1, "", "", "none", true}},
         {"an unknown operation opens as none", VARIABLES,
          TadsEvent{"e", "Dawn", 5, "Light.", "lampLit", "explode", true}, 5, 2, 0, [](auto&) {},
-         TadsEvent{"dawn", "Dawn", 5, "Light.", "lampLit", "none", true}},
+         "Choose the event variable operation for 'Lamp lit': Set true, Set false or Toggle; or choose No "
+         "variable effect."},
         {"a deleted effect variable", VARIABLES, TadsEvent{"e", "Dawn", 5, "", "oldFlag", "toggle", true}, 5, 0, 3,
          [](auto&) {}, TadsEvent{"dawn", "Dawn", 5, "", "", "toggle", true}},
         {"once_only true even when the record held false", VARIABLES,
@@ -463,7 +464,8 @@ TEST_F(TadsItemDialogs, EventOpensOnTheStoredEventWithinItsRanges) {
              d.turns->SetValue(40);
              d.message->SetValue("  \n ");
          },
-         TadsEvent{"event", "!!!", 40, "", "lampLit", "none", true}},
+         "Choose the event variable operation for 'Lamp lit': Set true, Set false or Toggle; or choose No "
+         "variable effect."},
         {"a blank name", VARIABLES, std::nullopt, 1, 0, 0, [](auto& d) { d.name->SetValue("   "); },
          "Enter an event name."},
     };

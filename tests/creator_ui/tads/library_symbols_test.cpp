@@ -42,7 +42,7 @@ TEST(LibraryList, HoldsTheLibrarysObjectsMacrosAndProperties) {
         check_generated_project(project, generate_source(project), generate_makefile(project));
     ASSERT_EQ(issues.size(), 1u) << format_preflight(issues);
     EXPECT_EQ(issues[0], (PreflightIssue{"error", "TADS identifier libGlobal is already a name in the TADS library; "
-                                                  "delete the item and add it again to give it another."}));
+                                                  "close the project and open it again to give it another."}));
 }
 
 // The list against the library itself: a game built with the real t3make

@@ -16,6 +16,8 @@
 #include "creator_ui/tads/build_diagnostics.h"
 #include "creator_ui/tads/dialog_tables.h"
 #include "creator_ui/tads/item_entries.h"
+#include "creator_ui/tads/preflight.h"
+#include "creator_ui/tads/source.h"
 #include "creator_ui/tads/storage.h"
 #include "creator_ui/tads/workspace.h"
 #include "main/session_fakes.h"
@@ -212,6 +214,18 @@ Built build(const fs::path& compiler, const TadsProject& project) {
     while (auto chunk = child.read_stdout()) built.output += *chunk;
     built.code = child.wait();
     return built;
+}
+
+// Builds the project, then plays the commands in the game it made, if any;
+// in a thread of its own, so that projects build side by side.
+std::future<std::pair<Built, std::string>> build_and_play(const fs::path& compiler, const TadsProject& project,
+                                                          std::vector<std::string> commands) {
+    return std::async(std::launch::async, [&compiler, &project, commands = std::move(commands)] {
+        Built built = build(compiler, project);
+        std::string said =
+            fs::is_regular_file(project.output_path()) ? play(project.output_path(), commands) : std::string();
+        return std::make_pair(std::move(built), std::move(said));
+    });
 }
 
 // "Maud's Café": the café game of an author's first evening, every kind of
@@ -425,13 +439,7 @@ TEST(TadsRealGame, MadeByCommandsBuildsCleanlyAndPlaysToItsEnd) {
     // Built and played side by side.
     std::vector<std::future<std::pair<Built, std::string>>> runs;
     for (std::size_t i = 0; i < games.size(); ++i) {
-        runs.push_back(std::async(std::launch::async, [&, i] {
-            const TadsProject& project = authors[i]->project;
-            Built built = build(compiler, project);
-            std::string said = fs::is_regular_file(project.output_path()) ? play(project.output_path(), games[i].walk)
-                                                                         : std::string();
-            return std::make_pair(std::move(built), std::move(said));
-        }));
+        runs.push_back(build_and_play(compiler, authors[i]->project, games[i].walk));
     }
     for (std::size_t i = 0; i < games.size(); ++i) {
         SCOPED_TRACE(games[i].what);
@@ -443,6 +451,284 @@ TEST(TadsRealGame, MadeByCommandsBuildsCleanlyAndPlaysToItsEnd) {
         for (const char* unwanted : {"a the ", "&lt;", "You can't do that."})
             EXPECT_EQ(said.find(unwanted), std::string::npos) << unwanted << "\n" << said;
     }
+}
+
+}  // namespace
+}  // namespace quill::creator_ui::tads
+
+namespace quill::creator_ui::tads {
+namespace {
+
+// ---------------------------------------------------------------- every name in every role
+
+// A name as the author types it, what the player types for it (the plain
+// words first, with the marks the parser takes after), and the room heading
+// it gives.
+struct TypedName {
+    std::string name;
+    std::vector<std::string> typed;
+    std::string heading;
+};
+
+const std::vector<TypedName>& typed_names() {
+    static const std::vector<TypedName> names{
+        {"Who's there?", {"who's there", "there", "who there"}, "Who's there?"},
+        {"AC/DC", {"ac dc", "dc"}, "AC/DC"},
+        {"Sword\u2014Broken", {"sword broken", "broken"}, "Sword\u2014Broken"},
+        {"\u00be cup", {"cup"}, "\u00be cup"},
+        {"Mr. Smith", {"mr smith", "mr. smith", "smith"}, "Mr. Smith"},
+        {"Fish & Chips", {"fish & chips", "chips"}, "Fish & Chips"},
+        {"7th heaven", {"7th heaven", "heaven"}, "7th heaven"},
+        {"Room 1", {"room 1"}, "Room 1"},
+        {"Zo\u00eb\u2019s tray", {"zo\u00eb's tray", "zo\u00eb tray", "tray"}, "Zo\u00eb\u2019s tray"},
+        {"half-price ticket", {"half-price ticket"}, "Half-price ticket"},
+        {"cr\u00e8me br\u00fbl\u00e9e", {"cr\u00e8me br\u00fbl\u00e9e"}, "Cr\u00e8me br\u00fbl\u00e9e"},
+        {"O'Brien", {"o'brien"}, "O'Brien"},
+        {"London, 1888", {"london 1888", "london"}, "London, 1888"},
+    };
+    return names;
+}
+
+// One command and what its answer must hold.
+struct Step {
+    std::string command;
+    std::string expected;
+};
+
+// What the game answers to each command, the answers cut apart at the
+// game's prompts (">" at the start of a line): the first is the opening text.
+std::vector<std::string> answers(const std::string& said) {
+    static const std::string PROMPT = "\n>";
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = said.find(PROMPT, start);
+        parts.push_back(said.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + PROMPT.size();
+    }
+    return parts;
+}
+
+// A project of one role: the records made through the commands, the walk
+// that names each of them as the player types it.
+struct RoleGame {
+    std::string role;
+    std::function<void(Author&, std::vector<Step>&)> write;
+};
+
+std::string numbered(const std::string& what, std::size_t i) { return what + " " + std::to_string(i + 1) + "."; }
+
+// The names, once the author's story starts in a hall of its own.
+const std::vector<TypedName>& in_a_hall(Author& a) {
+    a.add_room("Hall", "A long hall.");
+    a.start_in("Hall");
+    return typed_names();
+}
+
+void things(Author& a, std::vector<Step>& walk) {
+    const auto& names = in_a_hall(a);
+    for (std::size_t i = 0; i < names.size(); ++i) a.add_object(names[i].name, numbered("Thing", i), "Hall");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (const std::string& typed : names[i].typed) walk.push_back({"x " + typed, numbered("Thing", i)});
+        walk.push_back({"take " + names[i].typed.front(), "Taken."});
+    }
+}
+
+// Scenery that a first-class interaction answers: its own text alone.
+void scenery(Author& a, std::vector<Step>& walk) {
+    const auto& names = in_a_hall(a);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        a.add_object(names[i].name, numbered("Fixed", i), "Hall", 1, false);
+        a.dialogs.interactions.push_back(TadsInteraction{
+            .identifier = "push", .name = "Push " + std::to_string(i), .action_type = i % 2 ? "push" : "take",
+            .object_id = a.project.objects.back().identifier, .success_text = numbered("Swung round", i)});
+        a.workspace.add_interaction();
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        walk.push_back({"x " + names[i].typed.back(), numbered("Fixed", i)});
+        walk.push_back({std::string(i % 2 ? "push " : "take ") + names[i].typed.front(), numbered("Swung round", i)});
+    }
+}
+
+void containers(Author& a, std::vector<Step>& walk) {
+    const auto& names = in_a_hall(a);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        a.add_object(names[i].name, numbered("Box", i), "Hall", 2, false, true, false);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        walk.push_back({"x " + names[i].typed.back(), numbered("Box", i)});
+        walk.push_back({"open " + names[i].typed.front(), "Opened."});
+    }
+}
+
+// Characters, each with a topic of its own name.
+void characters(Author& a, std::vector<Step>& walk) {
+    const auto& names = in_a_hall(a);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        a.dialogs.actors.push_back([&a, i, &names] {
+            return actor_values(a.project.rooms, names[i].name, numbered("Person", i), 0, "Hello.", "Hm.");
+        });
+        a.workspace.add_actor();
+        const int position = static_cast<int>(i);
+        a.dialogs.topics.push_back([&a, position, &names] {
+            return topic_values(a.project.actors, position, 0, names[position].name, numbered("Topic", position));
+        });
+        a.workspace.add_topic();
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        walk.push_back({"x " + names[i].typed.back(), numbered("Person", i)});
+        walk.push_back({"ask " + names[i].typed.front() + " about " + names[i].typed.front(), numbered("Topic", i)});
+        walk.push_back({"bye", ""});
+    }
+}
+
+// A chain of rooms named by the names, each behind a door of the same name.
+void doors_and_rooms(Author& a, std::vector<Step>& walk) {
+    a.add_room("Start", "The way north.");
+    a.start_in("Start");
+    const auto& names = typed_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        a.add_room(names[i].name, numbered("Room", i));
+        a.dialogs.doors.push_back([&a, i, &names] {
+            const int room = static_cast<int>(a.project.rooms.size()) - 1;
+            return door_values(a.project.rooms, a.project.objects, names[i].name, room - 1,
+                               Author::direction("north"), room, Author::direction("south"), false, 0, false);
+        });
+        a.workspace.add_door();
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        walk.push_back({"x " + names[i].typed.back(), "It\u2019s closed."});
+        walk.push_back({"open " + names[i].typed.front(), "Opened."});
+        walk.push_back({"north", names[i].heading + "\n" + numbered("Room", i)});
+    }
+}
+
+TEST(TadsRealGame, EveryNameInEveryRolePlaysByTheWordsThePlayerTypes) {
+    const auto tads3 = testing_support::shared_tool("tads3");
+    if (!tads3) GTEST_SKIP() << testing_support::shared_tool_missing("tads3");
+    const fs::path compiler = *tads3 / "bin" / "t3make";
+    const std::vector<RoleGame> games{
+        {"thing", things}, {"scenery", scenery}, {"container", containers},
+        {"character and topic", characters}, {"door and room", doors_and_rooms},
+    };
+    testing_support::TempDir dir;
+    std::vector<std::unique_ptr<Author>> authors;
+    std::vector<std::vector<Step>> walks(games.size());
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        authors.push_back(std::make_unique<Author>(dir.path(), "Names as " + games[i].role, "Ann"));
+        games[i].write(*authors.back(), walks[i]);
+        EXPECT_TRUE(authors.back()->prompter.messages.empty())
+            << games[i].role << ": " << authors.back()->prompter.messages.front().text;
+    }
+    // "Room 1" is numbered on as no other room could be read.
+    EXPECT_EQ(authors[4]->room_id("Room 1"), "room1_2");
+
+    std::vector<std::future<std::pair<Built, std::string>>> runs;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        std::vector<std::string> commands;
+        for (const Step& step : walks[i]) commands.push_back(step.command);
+        runs.push_back(build_and_play(compiler, authors[i]->project, std::move(commands)));
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        SCOPED_TRACE(games[i].role);
+        const auto [built, said] = runs[i].get();
+        ASSERT_EQ(built.code, 0) << built.output;
+        EXPECT_TRUE(parse_t3make_output(built.output).empty()) << built.output;
+        const std::vector<std::string> parts = answers(said);
+        ASSERT_GT(parts.size(), walks[i].size()) << said;
+        for (std::size_t k = 0; k < walks[i].size(); ++k) {
+            const Step& step = walks[i][k];
+            const std::string& answer = parts[k + 1];
+            EXPECT_NE(answer.find(step.expected), std::string::npos)
+                << "> " << step.command << "\n" << answer;
+            for (const char* unwanted : {"You see no", "doesn\u2019t know how", "Which ", "doesn\u2019t understand",
+                                         "cannot be moved", "cannot take", "aren\u2019t allowed", "7Th"})
+                EXPECT_EQ(answer.find(unwanted), std::string::npos) << "> " << step.command << "\n" << answer;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quill::creator_ui::tads
+
+namespace quill::creator_ui::tads {
+namespace {
+
+// A project as the last version saved it, its identifiers made from the
+// names with no look at the library's: a room "north", an object
+// "libGlobal" and a character "gActor", each named by what refers to it.
+TadsProject last_versions_project(const fs::path& parent) {
+    TadsProject project = create_tads_project(parent, "Old Names", "Ann");
+    TadsRoom terrace{.identifier = "terrace", .name = "Terrace", .description = "Tables in the sun."};
+    terrace.exits.set("north", "north");
+    TadsRoom north{.identifier = "north", .name = "North", .description = "A cold room."};
+    north.exits.set("south", "terrace");
+    project.rooms = {terrace, north};
+    project.start_room = "north";
+    project.objects = {TadsObject{.identifier = "libGlobal", .name = "lib global", .description = "A globe that spins.",
+                                  .location = "north"}};
+    project.actors = {TadsActor{.identifier = "gActor", .name = "g actor", .description = "An actor of note.",
+                                .location = "terrace", .greeting = "\"Hello there.\""}};
+    project.topics = {TadsTopic{.identifier = "gActorAskGlobe", .actor_id = "gActor", .keywords = "globe",
+                                .response = "\"Spin it for me.\""}};
+    project.variables = {TadsVariable{.identifier = "globeGiven", .name = "globe given"}};
+    project.verbs = {TadsVerb{.identifier = "hug", .name = "Hug", .command = "hug", .target_kind = "actor",
+                              .target_id = "gActor", .success_text = "The actor hugs you back."}};
+    project.interactions = {TadsInteraction{.identifier = "smellGlobe", .name = "Smell the globe",
+                                            .action_type = "smell", .object_id = "libGlobal",
+                                            .success_text = "Dust and varnish."}};
+    project.give_rules = {TadsGiveRule{.identifier = "giveGlobe", .name = "Globe for the actor",
+                                       .object_id = "libGlobal", .actor_id = "gActor",
+                                       .success_text = "The actor spins the globe.", .effect_variable = "globeGiven",
+                                       .effect_operation = "set_true"}};
+    project.endings = {TadsEnding{.identifier = "won", .name = "Globe home", .ending_type = "win",
+                                  .message = "The café applauds.", .trigger_kind = "variable",
+                                  .trigger_target = "globeGiven"}};
+    save_tads_project(project);
+    return project;
+}
+
+TEST(TadsRealGame, AProjectOfTheLastVersionWithTheLibrarysNamesOpensBuildsAndPlays) {
+    const auto tads3 = testing_support::shared_tool("tads3");
+    if (!tads3) GTEST_SKIP() << testing_support::shared_tool_missing("tads3");
+    testing_support::TempDir dir;
+    const fs::path root = last_versions_project(dir.path()).root;
+
+    ScriptedPrompter prompter;
+    TypedDialogs dialogs;
+    QuietView view;
+    TadsWorkspace workspace(open_tads_project(root), prompter, dialogs, view);
+    workspace.refresh();
+    workspace.renumber_library_identifiers();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "Items of this project had identifiers that the TADS library uses, which the story could not be built "
+              "with: north is now north2, libGlobal is now libGlobal2, and gActor is now gActor2. Everything that "
+              "named them follows; nothing was removed.");
+
+    // Saved so: opened again, nothing more to tell.
+    const TadsProject reopened = open_tads_project(root);
+    EXPECT_EQ(reopened.start_room, "north2");
+    EXPECT_EQ(reopened.rooms.size(), 2u);
+    EXPECT_EQ(*reopened.rooms[0].exits.find("north"), "north2");
+    EXPECT_EQ(reopened.objects.at(0).location, "north2");
+    EXPECT_EQ(reopened.topics.at(0).actor_id, "gActor2");
+    EXPECT_EQ(reopened.give_rules.at(0).object_id, "libGlobal2");
+    EXPECT_EQ(reopened.endings.size(), 1u);
+    TadsProject again = reopened;
+    EXPECT_TRUE(renumber_library_identifiers(again).empty());
+    for (const PreflightIssue& issue : check_generated_project(reopened, generate_source(reopened),
+                                                               generate_makefile(reopened)))
+        EXPECT_NE(issue.severity, "error") << issue.message;
+
+    const Built built = build(*tads3 / "bin" / "t3make", reopened);
+    ASSERT_EQ(built.code, 0) << built.output;
+    EXPECT_TRUE(parse_t3make_output(built.output).empty()) << built.output;
+    const std::string said = play(reopened.output_path(), {"take global", "smell global", "south", "hug actor",
+                                                          "ask actor about globe", "give global to actor"});
+    for (const char* expected : {"A cold room.", "Dust and varnish.", "The actor hugs you back.", "Spin it for me.",
+                                 "The actor spins the globe.", "The café applauds.", "YOU HAVE WON"})
+        EXPECT_NE(said.find(expected), std::string::npos) << expected << "\n" << said;
 }
 
 }  // namespace

@@ -155,8 +155,8 @@ TEST_F(TadsRuleDialogs, OutcomeBlockOpensOnItsRecordAndReadsBackByPosition) {
          {2, false, 1, 3, 1}, {}, {"chestOpen", false, "lampLit", "toggle", "escapeWin"}},
         {"deleted variable, effect and ending cleared", TadsRuleOutcome{"gone", true, "gone", "set_true", "gone"},
          {0, true, 0, 1, 0}, {}, {"", true, "", "set_true", ""}},
-        {"an unknown operation saved as none", TadsRuleOutcome{"", true, "lampLit", "explode", ""},
-         {0, true, 1, 0, 0}, {}, {"", true, "lampLit", "none", ""}},
+        {"an unknown operation opens as none, to be chosen", TadsRuleOutcome{"", true, "lampLit", "explode", ""},
+         {0, true, 1, 0, 0}, {.operation = 3}, {"", true, "lampLit", "toggle", ""}},
         {"the second of two endings of one name", std::nullopt, {0, true, 0, 0, 0}, {.ending = 2},
          {"", true, "", "none", "escapeLoss"}},
         {"the box and the operation kept with no variable chosen", std::nullopt, {0, true, 0, 0, 0},
@@ -193,6 +193,12 @@ TEST_F(TadsRuleDialogs, OutcomeBlockOpensOnItsRecordAndReadsBackByPosition) {
         }
 
         SCOPED_TRACE(kind.what);
+        {
+            // A variable chosen for an effect that does nothing is told.
+            BlockDialog made = kind.make(owner, project, TadsRuleOutcome{"", true, "lampLit", "set_true", ""});
+            choose(made.controls.effect_operation, 0);
+            EXPECT_THROW(made.read(), EntryError);
+        }
         // A project without variables or endings: only the "none" entries.
         TadsProject bare = cave();
         bare.variables.clear();

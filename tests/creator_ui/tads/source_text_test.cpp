@@ -351,7 +351,7 @@ TEST(TadsSourceText, LeftOutReferences) {
          [](TadsProject& p) {
              p.topics = {{.identifier = "t", .actor_id = "ghost", .keywords = "boo", .response = "Boo."}};
          },
-         {"ghost", "+ t:"}, {"guard: Person 'Guard' 'Guard'"}},
+         {"ghost", "+ t:"}, {"guard: Person 'guard' 'Guard'"}},
         {"a topic whose owner differs in letter case",
          [](TadsProject& p) {
              p.topics = {{.identifier = "t", .actor_id = "Guard", .keywords = "x", .response = "X."}};
@@ -507,7 +507,7 @@ TEST(TadsSourceText, CharacterTopicsOrderAndDefaults) {
                            .success_text = ""}};
     const std::string source = generate_source(project);
     const std::string expected =
-        "guard: Person 'Guard' 'Guard'\n"
+        "guard: Person 'guard' 'Guard'\n"
         "    \"They look fairly ordinary.\"\n"
         "    location = s\n"
         "    isProperName = true\n"

@@ -432,7 +432,7 @@ TEST(TadsSearch, MatchesOnePieceOfFoldedTextInKindOrder) {
         {"  HALL  ",
          {"Room: Great Hall", "Room: Hall", "Object: hall lamp", "Character: porter", "Topic: hall",
           "Topic: lost hall", "Variable: Lights on", "Verb: knock", "Ending: Won", "Door: hall door",
-          "Timed event: Echo"}},
+          "Timed event: Echo", "Interaction: Hall interaction", "Give interaction: Give hall"}},
         {"great  hall", {}},
         {"great hall", {"Room: Great Hall"}},
         {"STRASSE", {"Room: Hauptstraße"}},
@@ -440,6 +440,7 @@ TEST(TadsSearch, MatchesOnePieceOfFoldedTextInKindOrder) {
         {"hallLit", {"Variable: Lights on"}},
         {"hallway", {}},
         {"knock", {"Verb: knock"}},
+        {"give", {"Give interaction: Give hall"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> labels;
@@ -637,7 +638,8 @@ TEST(TadsIdentifierNumbering, FirstFreeNumberFromTwo) {
         {"hall", {"hall"}, "hall2"},
         {"hall", {"hall", "hall2"}, "hall3"},
         {"hall", {"hall", "hall3"}, "hall2"},
-        {"hall2", {"hall2"}, "hall22"},
+        {"hall2", {"hall2"}, "hall2_2"},
+        {"room1", {"room1", "room1_2"}, "room1_3"},
         {"Hall", {"hall"}, "Hall"},
     };
     for (const Case& c : cases)
@@ -804,6 +806,7 @@ TEST_F(ItemCommands, EditsKeepIdentifierAndPlaceAndRefusalsChangeNothing) {
                                           .exits = {{"north", "attic"}}}));
     EXPECT_EQ(selected(), TadsItemData("room", "hall"));
     EXPECT_TRUE(saved());
+    EXPECT_EQ(w.view.status, "Updated room: Great hall.");
 
     TadsObject lamp = project.objects[0];
     EXPECT_EQ(lamp.identifier, "lamp");
@@ -875,7 +878,7 @@ TEST_F(ItemCommands, ObjectsAndCharactersStartOnTheirRoomsAndTakeFreeIdentifiers
     }
 
     w.dialogs.objects.answers = {TadsObject{.identifier = "lamp", .name = "attic lamp", .location = "attic"},
-                                 TadsObject{.identifier = "guard", .name = "guard"}};
+                                 TadsObject{.identifier = "guard", .name = "guard post"}};
     w.dialogs.actors.answers = {TadsActor{.identifier = "bell", .name = "Bell"}};
     w.workspace.add_object();
     w.workspace.add_object();
@@ -928,6 +931,25 @@ TEST_F(ItemCommands, TopicsAndDoors) {
     EXPECT_EQ(project.topics[0], (TadsTopic{.identifier = "askCookSoup", .actor_id = "guard", .keywords = "king",
                                             .response = "Hm.", .topic_kind = "tell"}));
     EXPECT_EQ(selected(), TadsItemData("topic", "askCookSoup"));
+    EXPECT_EQ(w.view.status, "Updated topic: king.");
+
+    // The same topic once per character and kind, its words in any order and case.
+    const TadsProject unchanged = project;
+    w.dialogs.topics.answers = {
+        TadsTopic{.identifier = "t", .actor_id = "guard", .keywords = " KING ", .response = "Again.", .topic_kind = "tell"},
+        TadsTopic{.identifier = "t", .actor_id = "cook", .keywords = "pot, soup", .response = "Again."}};
+    w.workspace.add_topic();
+    w.workspace.add_topic();
+    EXPECT_EQ(messages(), (Lines{"Check your entries: guard already has the topic tell about 'king'. Give this one "
+                                 "other words, or edit that topic.",
+                                 "Check your entries: cook already has the topic ask about 'soup pot'. Give this "
+                                 "one other words, or edit that topic."}));
+    EXPECT_EQ(project, unchanged);
+    w.prompter.messages.clear();
+    EXPECT_EQ(topic_refusal(project, project.topics[0], project.topics[0].identifier), std::nullopt) << "itself";
+    TadsTopic asked = project.topics[0];
+    asked.topic_kind = "ask";
+    EXPECT_EQ(topic_refusal(project, asked), std::nullopt) << "asking is not telling";
 
     // A door starts on the dialog's defaults; an edit on the door itself.
     const TadsDoor hatch = project.doors[0];
@@ -998,8 +1020,11 @@ TEST_F(ItemCommands, StartRoomDuplicateAndRename) {
 
     // hall -> hallCopy, again -> hallCopy2, the copy's copy -> hallCopyCopy.
     w.workspace.refresh(TadsItemData("room", "hall"));
+    const int focused = w.view.focused;
     w.workspace.duplicate_selected();
     EXPECT_EQ(selected(), TadsItemData("room", "hallCopy"));
+    EXPECT_EQ(w.view.status, "Duplicated room Hall as Hall Copy.");
+    EXPECT_EQ(w.view.focused, focused + 1) << "on the copy's row";
     w.workspace.refresh(TadsItemData("room", "hall"));
     w.workspace.duplicate_selected();
     EXPECT_EQ(selected(), TadsItemData("room", "hallCopy2"));
@@ -1028,8 +1053,10 @@ TEST_F(ItemCommands, StartRoomDuplicateAndRename) {
     EXPECT_EQ(w.prompter.entry_values.back(), "Hall");
     EXPECT_EQ(project.rooms[0].name, "Great hall");
     EXPECT_EQ(selected(), TadsItemData("room", "hall"));
+    EXPECT_EQ(w.view.status, "Renamed Hall to Great hall.");
     const TadsProject before = project;
     w.workspace.rename_selected();
+    EXPECT_EQ(w.prompter.entry_values.back(), "   ") << "asked again with what was typed";
     w.workspace.rename_selected();
     EXPECT_EQ(project, before);
     EXPECT_EQ(messages(), (Lines{"Could not rename: Enter a name."}));
@@ -1059,7 +1086,9 @@ TEST_F(ItemCommands, StartRoomDuplicateAndRename) {
     EXPECT_EQ(project.start_room, "cellar");
     ASSERT_EQ(w.prompter.messages.size(), 3u);
     EXPECT_EQ(w.prompter.messages[0].caption, "Could not save TADS project");
-    EXPECT_EQ(w.prompter.messages[1].caption, "Could not rename");
+    EXPECT_EQ(w.prompter.messages[1].caption, "Could not save TADS project");
+    EXPECT_EQ(w.prompter.messages[1].text.rfind("Variable 'Bell Copy' was renamed Bell tower but not saved: ", 0), 0u)
+        << w.prompter.messages[1].text;
     EXPECT_EQ(w.prompter.messages[2].caption, "Could not save TADS project");
 }
 
@@ -1110,12 +1139,34 @@ TEST_F(ItemCommands, OneRecordPerNameWithinItsKind) {
     w.prompter.typed = {std::string("Hall"), std::string("attic")};
     w.workspace.refresh(TadsItemData("room", "attic"));
     w.workspace.rename_selected();
+    EXPECT_EQ(w.prompter.entry_values.back(), "Hall") << "the refused name is offered again";
     w.workspace.rename_selected();
     EXPECT_EQ(room("attic").name, "attic");
     EXPECT_EQ(messages(), (Lines{"Check your entries: There is already a room named 'Hall'. Give this one another "
                                  "name.",
                                  "Could not rename: There is already a room named 'Hall'. Give this one another "
                                  "name."}));
+
+    // Things, characters and doors the player types alike: one name for all three.
+    project.objects.push_back({.identifier = "terrace", .name = "Caf\u00e9 Terrace", .location = "hall"});
+    EXPECT_EQ(name_refusal(project, "actor", " caf\u00e9  TERRACE"),
+              "There is already an object named 'Caf\u00e9 Terrace'. Give this one another name.");
+    EXPECT_EQ(name_refusal(project, "door", "Caf\u00e9/Terrace"),
+              "There is already an object named 'Caf\u00e9 Terrace'. Give this one another name.");
+    EXPECT_EQ(name_refusal(project, "object", "Caf\u00e9 Terrace", "terrace"), std::nullopt) << "its own name";
+    EXPECT_EQ(name_refusal(project, "room", "Caf\u00e9 Terrace"), std::nullopt) << "a room is not typed";
+    // Words the parser takes for the player or someone mentioned.
+    EXPECT_EQ(name_refusal(project, "actor", "Me"),
+              "A character cannot be called 'Me': the player's commands take \"me\" for the player. Give the "
+              "character another name.");
+    EXPECT_EQ(name_refusal(project, "actor", " myself! "),
+              "A character cannot be called 'myself!': the player's commands take \"myself\" for the player. Give "
+              "the character another name.");
+    EXPECT_EQ(name_refusal(project, "actor", "Her"),
+              "A character cannot be called 'Her': the player's commands take \"her\" for someone already "
+              "mentioned. Give the character another name.");
+    EXPECT_EQ(name_refusal(project, "actor", "Me Too"), std::nullopt);
+    EXPECT_EQ(name_refusal(project, "object", "me"), std::nullopt) << "a thing's name is the author's";
 
     // A record of no kind with names, or an empty name, is never refused.
     EXPECT_EQ(name_refusal(project, "topic", "soup"), std::nullopt);

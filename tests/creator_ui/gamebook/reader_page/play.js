@@ -240,6 +240,7 @@ async function mainPlay(page, context) {
   for (let i = 1; i <= 2; i++) {
     await press(page, "Return to checkpoint");
     v = await expectPassage(page, "Camp", `return to checkpoint ${i}`);
+    equal(v.status, "Returned to checkpoint.", `a return to the checkpoint is said ${i}`);
     equal(v.stats, "Gold: 10 / 100 | Mood: calm", `the checkpoint's gold ${i}`);
   }
   await press(page, "Go on to the treasury");
