@@ -10,6 +10,7 @@
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/story_logic.h"
+#include "creator_ui/inform/world_exits.h"
 #include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
@@ -36,6 +37,15 @@ struct Patterns {
                                "+)?(?:thing|container|supporter|device|wearable thing|edible "
                                "thing|man|woman|boy|girl|person|animal)" WS "+in" WS "+(?P<location>.+?)\\." WS "*$",
                                Regex::IGNORECASE};
+    // A thing placed without its kind, on a supporter, or given to a person,
+    // as an author writes it: "The fresh wick is on the oak table.", "The
+    // player carries the oil can.". One sentence: no name holds a full stop.
+    Regex placement{"^" WS "*(?:The" WS "+)?(?P<object>[^.]+?)" WS "+is" WS "+(?:(?:an?" WS
+                    "+)?(?:thing|container|supporter|device|wearable thing|edible thing)" WS "+)?(?:on|in|carried" WS
+                    "+by|worn" WS "+by)" WS "+(?P<location>[^.]+?)\\.",
+                    Regex::IGNORECASE};
+    Regex held{"^" WS "*(?P<holder>[^.]+?)" WS "+(?:carries|wears)" WS "+(?:the" WS "+)?(?P<object>[^.]+?)\\.",
+               Regex::IGNORECASE};
     Regex unlocks{"^" WS "*(?:The" WS "+)?(?P<key>.+?)" WS "+unlocks" WS "+(?:the" WS "+)?(?P<target>.+?)\\." WS "*$",
                   Regex::IGNORECASE};
     Regex locked{"^" WS "*(?:The" WS "+)?(?P<target>.+?)" WS "+is" WS "+.*\\blocked\\b", Regex::IGNORECASE};
@@ -78,6 +88,8 @@ Sentences scan(const std::vector<std::string>& lines) {
             add(found.connections, *m, "second");
         }
         if (auto m = p.location_declaration.match(line)) add(found.placed, *m, "object");
+        if (auto m = p.placement.match(line)) add(found.placed, *m, "object");
+        if (auto m = p.held.match(line)) add(found.placed, *m, "object");
         if (auto m = p.unlocks.match(line)) add(found.unlock_targets, *m, "target");
         if (auto m = p.locked.match(line)) add(found.locked_targets, *m, "target");
         if (auto m = p.scene_start.match(line)) add(found.scene_starts, *m, "scene");
@@ -133,8 +145,8 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     const std::vector<std::string> lines = text::split_lines(text);
 
     std::map<std::string, Items> by_category;
-    for (ProjectStructureItem& item : extract_project_structure(text))
-        by_category[item.category].push_back(std::move(item));
+    const Items discovered = extract_project_structure(text);
+    for (const ProjectStructureItem& item : discovered) by_category[item.category].push_back(item);
     const Items& rooms = group(by_category, "Rooms");
     const Items& objects = group(by_category, "Objects");
     const Items& doors = group(by_category, "Doors");
@@ -173,6 +185,30 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
             issues.push_back({"warning", "World",
                               "The room " + room.name + " has no discovered connection to another room.", room.line,
                               room.name, "Connect it to another room, or leave it isolated intentionally."});
+        }
+    }
+
+    // Exits that contradict each other, ways that are one way, rooms the
+    // player cannot reach and rooms only a sentence leading there makes.
+    for (const MapProblem& problem : map_problems(text, discovered)) {
+        switch (problem.kind) {
+            case MapProblem::Kind::CONTRADICTION:
+                issues.push_back({"error", "World", problem.message, problem.line, problem.subject,
+                                  "Choose another direction for one of the two, or remove one sentence."});
+                break;
+            case MapProblem::Kind::ONE_WAY:
+                issues.push_back({"warning", "World", problem.message, problem.line, problem.subject,
+                                  "Choose another direction for one of the two exits, or keep the way one way if "
+                                  "that is meant."});
+                break;
+            case MapProblem::Kind::UNREACHABLE:
+                issues.push_back({"warning", "World", problem.message, problem.line, problem.subject,
+                                  "Add an exit that leads there, or a rule that moves the player there."});
+                break;
+            case MapProblem::Kind::UNDECLARED:
+                issues.push_back({"notice", "World", problem.message, problem.line, problem.subject,
+                                  "Declare the room, or remove the sentence if the room was deleted."});
+                break;
         }
     }
 
