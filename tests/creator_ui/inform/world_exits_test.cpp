@@ -1,7 +1,8 @@
 // The map as Inform makes it from a story's sentences: what the wizards
-// refuse and Story Health tells. Each map below was built with the real
-// Inform 7 and walked in the player's Z-machine engine, and the exits and
-// problems are what that walk showed.
+// refuse and Story Health tells. The shape of each map below was built with
+// the real Inform 7 and walked in the player's Z-machine engine (Inform
+// refuses the contradictions), and the exits and problems are what that
+// showed; the creator's play tests walk the first again with every release.
 #include "creator_ui/inform/world_exits.h"
 
 #include <gtest/gtest.h>
