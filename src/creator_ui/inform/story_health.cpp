@@ -191,25 +191,23 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     // Exits that contradict each other, ways that are one way, rooms the
     // player cannot reach and rooms only a sentence leading there makes.
     for (const MapProblem& problem : map_problems(text, discovered)) {
-        switch (problem.kind) {
-            case MapProblem::Kind::CONTRADICTION:
-                issues.push_back({"error", "World", problem.message, problem.line, problem.subject,
-                                  "Choose another direction for one of the two, or remove one sentence."});
-                break;
-            case MapProblem::Kind::ONE_WAY:
-                issues.push_back({"warning", "World", problem.message, problem.line, problem.subject,
-                                  "Choose another direction for one of the two exits, or keep the way one way if "
-                                  "that is meant."});
-                break;
-            case MapProblem::Kind::UNREACHABLE:
-                issues.push_back({"warning", "World", problem.message, problem.line, problem.subject,
-                                  "Add an exit that leads there, or a rule that moves the player there."});
-                break;
-            case MapProblem::Kind::UNDECLARED:
-                issues.push_back({"notice", "World", problem.message, problem.line, problem.subject,
-                                  "Declare the room, or remove the sentence if the room was deleted."});
-                break;
-        }
+        // Inform refuses a contradiction; the others build, and may be meant.
+        const auto [severity, suggestion] = [&]() -> std::pair<const char*, const char*> {
+            switch (problem.kind) {
+                case MapProblem::Kind::CONTRADICTION:
+                    return {"error", "Choose another direction for one of the two, or remove one sentence."};
+                case MapProblem::Kind::ONE_WAY:
+                    return {"warning",
+                            "Choose another direction for one of the two exits, or keep the way one way if that is "
+                            "meant."};
+                case MapProblem::Kind::UNREACHABLE:
+                    return {"warning", "Add an exit that leads there, or a rule that moves the player there."};
+                case MapProblem::Kind::UNDECLARED:
+                    break;
+            }
+            return {"notice", "Declare the room, or remove the sentence if the room was deleted."};
+        }();
+        issues.push_back({severity, "World", problem.message, problem.line, problem.subject, suggestion});
     }
 
     for (const ProjectStructureItem& object : objects) {
