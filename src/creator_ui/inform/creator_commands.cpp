@@ -5,8 +5,10 @@
 #include <set>
 
 #include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/room_deletion.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/story_health.h"
+#include "creator_ui/inform/world_exits.h"
 #include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
@@ -95,6 +97,7 @@ void CreatorCommands::add_room() {
         generated = room_source(given);
         refuse_name_in_use(_shell.source_text(), given.name, "room name");
         refuse_unknown_substitutions(generated, _shell.source_text());
+        refuse_exit_problems(_shell.source_text(), generated);
     };
     try {
         answers = _dialogs.room(rooms, directions, {"Could not add room", make});
@@ -105,7 +108,7 @@ void CreatorCommands::add_room() {
         return;
     }
     const std::string name = text::strip(answers->name);
-    _write_section(name, generated, "Added room: " + name + ".", false, {"Rooms", name});
+    _write_section(name, generated, "Added room: " + name + ".", true, {"Rooms", name});
 }
 
 void CreatorCommands::add_direction() {
@@ -169,7 +172,10 @@ void CreatorCommands::connect_rooms() {
     const std::vector<std::string> directions = _known_direction_names();
     std::optional<ConnectionAnswers> answers;
     std::string generated;
-    const auto make = [&generated](const ConnectionAnswers& given) { generated = connection_source(given); };
+    const auto make = [this, &generated](const ConnectionAnswers& given) {
+        generated = connection_source(given);
+        refuse_exit_problems(_shell.source_text(), generated);
+    };
     try {
         answers = _dialogs.connection(rooms, directions, {"Could not connect rooms", make});
         if (!answers) return;
@@ -201,6 +207,7 @@ void CreatorCommands::add_door() {
         generated = door_source(door);
         refuse_name_in_use(_shell.source_text(), given.name, "door name");
         refuse_unknown_substitutions(generated, _shell.source_text());
+        refuse_exit_problems(_shell.source_text(), generated);
     };
     try {
         answers = _dialogs.door(rooms, objects, directions, {"Could not add door", make});
@@ -255,38 +262,49 @@ void CreatorCommands::delete_selected_structure_item() {
         if (static_cast<int>(item.line) == line && item.name == record->name) break;
         ++place;
     }
-    const std::string question =
-        "Delete " + category_kind(category) + " '" + name +
-        "'?\n\nThis removes its creator-generated source section. References from other rooms, puzzles, rules, or "
-        "conversations are not guessed at; Story Health or the compiler will point those out afterward.";
-    if (!_prompter.ask(question, "Delete project item", MessageKind::WARNING, true)) return;
-
+    // Worked out before the question, which names what else goes and what
+    // stays; a deletion that cannot be made is told after it, as before.
     std::string new_source;
     std::string section;
+    std::optional<std::string> failure;
     try {
         RemovedSection removed = delete_generated_section(_shell.source_text(), line);
         new_source = std::move(removed.source);
         section = std::move(removed.section_name);
     } catch (const std::exception& first) {
-        const std::string message = first.what();
-        bool fell_back = false;
+        failure = first.what();
         if (category == "Rooms") {
             try {
                 new_source = _delete_top_level_room(name, line);
                 section = "top-level source";
-                fell_back = true;
+                failure.reset();
             } catch (const std::exception&) {
                 // The section's own message says what to do instead.
             }
         }
-        if (!fell_back) {
-            _show_error(message, "Could not delete item");
-            return;
-        }
+    }
+    // The other sentences that name a room would make Inform create it again.
+    std::optional<RoomSentences> references;
+    if (!failure && category == "Rooms" && !record->name.empty()) {
+        references = remove_room_sentences(new_source, record->name);
+        new_source = references->source;
+    }
+    std::string question = "Delete " + category_kind(category) + " '" + name + "'?\n\n";
+    if (references && (!references->removed.empty() || !references->kept.empty()))
+        question += "This removes its creator-generated source section." + room_sentences_question(*references);
+    else
+        question +=
+            "This removes its creator-generated source section. References from other rooms, puzzles, rules, or "
+            "conversations are not guessed at; Story Health or the compiler will point those out afterward.";
+    if (!_prompter.ask(question, "Delete project item", MessageKind::WARNING, true)) return;
+    if (failure) {
+        _show_error(*failure, "Could not delete item");
+        return;
     }
     _shell._insert_generated(new_source);
     _shell.select_explorer_place({record->category, "", place});
-    _shell.set_status("Deleted " + name + " (" + section + ").");
+    _shell.set_status("Deleted " + name + " (" + section + ")." +
+                      (references ? room_sentences_status(*references) : std::string()));
     _shell._restore_explorer_focus();
 }
 

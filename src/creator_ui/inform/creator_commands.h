@@ -407,7 +407,9 @@ public:
     // The remembered distribution, a detected one (then remembered), or the
     // manifest of the project's output format under the program and data
     // folders; nothing without a project or when none gives a toolchain.
-    std::optional<InformToolchain> _toolchain_for_project();
+    // For a release (`release`) a distribution builds without debugging; a
+    // manifest's programs run as the manifest gives them.
+    std::optional<InformToolchain> _toolchain_for_project(bool release = false);
     // When none is found: asks whether to choose the Inform folder, then
     // offers the chooser (_choose_inform_folder_until_usable). Nothing when
     // the author declines or cancels.
@@ -491,8 +493,10 @@ public:
     // Centre until it ends other than by "Refresh checklist", the details
     // written to disk at every close.
     void show_release_center();
-    // The project written, then packaged into the output folder; the status
-    // names the archive. Throws what refuses or fails, for the Release Centre to show.
+    // The project written, the release checks passed, the game built again
+    // without debugging (the builds for testing keep it), then packaged into
+    // the output folder; the status names the archive. Throws what refuses or
+    // fails, for the Release Centre to show.
     ReleasePackageResult _build_release_package(DevelopmentStore& store, const std::filesystem::path& output);
     // The studio over the project's development store; nothing saved first.
     void show_development_studio();

@@ -81,7 +81,7 @@ std::optional<DevelopmentStore> CreatorCommands::_development_store() const {
     return std::optional<DevelopmentStore>(std::in_place, project->root);
 }
 
-std::optional<InformToolchain> CreatorCommands::_toolchain_for_project() {
+std::optional<InformToolchain> CreatorCommands::_toolchain_for_project(bool release) {
     const CreatorProject* project = _shell.project();
     if (!project) return std::nullopt;
     const std::string format = build_format(*project);
@@ -90,7 +90,7 @@ std::optional<InformToolchain> CreatorCommands::_toolchain_for_project() {
         // One that no longer holds a distribution is passed over and kept.
         if (const std::optional<fs::path> folder = normalise_inform_root(*remembered))
             if (std::optional<InformToolchain> toolchain =
-                    toolchain_from_inform_distribution(*folder, project->root, format))
+                    toolchain_from_inform_distribution(*folder, project->root, format, release))
                 return toolchain;
         // The author may have chosen a folder holding a manifest.
         if (std::optional<InformToolchain> toolchain = manifest_in(*remembered, project->root, format))
@@ -98,7 +98,7 @@ std::optional<InformToolchain> CreatorCommands::_toolchain_for_project() {
     }
     if (const std::optional<fs::path> detected = detect_inform_root()) {
         if (std::optional<InformToolchain> toolchain =
-                toolchain_from_inform_distribution(*detected, project->root, format)) {
+                toolchain_from_inform_distribution(*detected, project->root, format, release)) {
             preferences.set_path(INFORM_ROOT_KEY, *detected);
             return toolchain;
         }

@@ -47,7 +47,28 @@ ReleasePackageResult CreatorCommands::_build_release_package(DevelopmentStore& s
     if (!project) throw ValueError("No project is open.");
     // The details the Release Centre has just applied reach the disk before packaging.
     save_project(*project);
-    ReleasePackageResult result = package_release(*project, store, output);
+    refuse_release_blockers(*project, store);
+    // The builds for testing answer PURLOIN, GONEAR and SHOWME and end
+    // their banner in "D": a release is built again without them.
+    const std::optional<InformToolchain> toolchain = _toolchain_for_project(true);
+    if (!toolchain)
+        throw ValueError("A release is built again by Inform, without its testing commands, and Inform is not ready "
+                         "to build this project. Build the project once (F8) to choose the Inform folder, then create "
+                         "the release again.");
+    std::error_code error;
+    fs::create_directories(project->root / RELEASE_BUILD_FOLDER, error);
+    if (error)
+        throw IoError("The folder for the release build, " + (project->root / RELEASE_BUILD_FOLDER).string() +
+                      ", could not be made: " + error.message() + ".");
+    _shell.announce_before_blocking("Building the release...");
+    const BuildResult built = build_project(*toolchain, project->root);
+    if (!built.success || !built.output_file) {
+        std::string said = text::strip(built.message);
+        if (!said.empty() && said.back() != '.') said += '.';
+        throw ValueError("The release could not be built" + (said.empty() ? std::string(".") : ": " + said) +
+                         " Build the project (F8) to see Inform's problems.");
+    }
+    ReleasePackageResult result = package_release(*project, store, output, *built.output_file);
     _shell.set_status("Release created: " + result.archive.filename().string() + ".");
     return result;
 }

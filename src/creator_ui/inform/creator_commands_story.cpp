@@ -213,6 +213,7 @@ void CreatorCommands::add_quest() {
     _shell._insert_generated(full);
     _shell.select_explorer_place({"Quests", quest->name});
     _shell.set_status("Added quest: " + quest->name + ".");
+    _shell._restore_explorer_focus();
 }
 
 void CreatorCommands::add_puzzle() {
@@ -236,7 +237,7 @@ void CreatorCommands::add_puzzle() {
     }
     // The subject exactly as typed: the heading is the user's own label.
     _write_section("Puzzle - " + answers->kind + " - " + answers->subject, generated,
-                   "Added " + answers->kind + " puzzle.", false, {"Puzzles", answers->subject});
+                   "Added " + answers->kind + " puzzle.", true, {"Puzzles", answers->subject});
 }
 
 void CreatorCommands::run_story_wizard() {
@@ -259,10 +260,23 @@ void CreatorCommands::run_story_wizard() {
     const std::string current = text::strip(_shell.source_text());
     const bool untouched =
         current.empty() || current == text::strip(initial_source(_shell.project_title(), _shell.project_author()));
-    if (!untouched &&
-        !_prompter.ask("Replace the current source with the Story Wizard result?", "Replace project source",
-                       MessageKind::QUESTION, false))
-        return;
+    // No is the default: a stray Enter must not take a written story.
+    if (!untouched) {
+        if (!_prompter.ask("Replace the current source with the Story Wizard result?", "Replace project source",
+                           MessageKind::QUESTION, true))
+            return;
+        // What is replaced stays in the Development Studio's snapshots, unsaved
+        // edits too; without that copy nothing is replaced.
+        try {
+            if (std::optional<DevelopmentStore> store = _development_store())
+                store->create_snapshot_of_text(_shell.source_text(), "Before Story Wizard");
+        } catch (const std::exception& error) {
+            _show_error(std::string("The current source could not be kept as a snapshot, so it was not replaced. ") +
+                            error.what(),
+                        "Could not create starter story");
+            return;
+        }
+    }
     _shell.set_project_title_author(text::strip(options->title), text::strip(options->author));
     _shell._insert_generated(generated);
     _shell.set_status("Story Wizard created the " + options->template_name + " starter project.");

@@ -311,6 +311,13 @@ fs::path DevelopmentStore::create_snapshot(const fs::path& source_path, const st
     return snapshot;
 }
 
+fs::path DevelopmentStore::create_snapshot_of_text(const std::string& text, const std::string& label) {
+    fs::path snapshot =
+        snapshots_directory / (time::local_now_file_stamp() + "-" + safe_filename(label, "snapshot") + ".ni");
+    write_file_atomic(snapshot, text);
+    return snapshot;
+}
+
 std::vector<fs::path> DevelopmentStore::list_snapshots() const {
     return newest_first(files_with_suffix(snapshots_directory, ".ni"));
 }

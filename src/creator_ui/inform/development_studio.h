@@ -77,6 +77,9 @@ public:
     // "snapshots/{file stamp}-{safe label}.ni" and returns that path.
     std::filesystem::path create_snapshot(const std::filesystem::path& source_path,
                                           const std::string& label = "Before build");
+    // Writes text (a source not yet saved, such as the editor's) as a
+    // snapshot named as create_snapshot names one, and returns its path.
+    std::filesystem::path create_snapshot_of_text(const std::string& text, const std::string& label);
     // The snapshots, the latest modification time first (a snapshot keeps the
     // time of the source it copied); equal times put the later name first.
     std::vector<std::filesystem::path> list_snapshots() const;

@@ -166,24 +166,29 @@ std::optional<InformToolchain> _load_manifest(const fs::path& manifest, const st
 
 std::optional<InformToolchain> toolchain_from_inform_distribution(const fs::path& directory,
                                                                   const std::optional<fs::path>& project_root,
-                                                                  const std::string& output_format) {
+                                                                  const std::string& output_format, bool release) {
     fs::path inform7 = directory / INFORM7_PROGRAM;
     fs::path inform6 = directory / INFORM6_PROGRAM;
     if (!is_file(inform7) || !is_file(inform6) || !is_folder(directory / INFORM_INTERNAL_FOLDER)) {
         return std::nullopt;
     }
     bool z8 = output_format == "z8";
+    const std::string game = std::string(release ? RELEASE_BUILD_FOLDER : "Build") + (z8 ? "/output.z8" : "/output.ulx");
     InformToolchain toolchain;
     toolchain.compiler = inform7;
-    toolchain.output_file = _resolve_output(project_root, z8 ? "Build/output.z8" : "Build/output.ulx");
-    toolchain.steps.push_back({"Inform 7 translation",
-                               inform7,
-                               {"-internal", "{toolchain}/Internal", "-project", "{project}",
-                                std::string("-format=") + (z8 ? "Inform6/16/v8" : "Inform6/32d")}});
-    toolchain.steps.push_back({"Inform 6 compilation",
-                               inform6,
-                               {z8 ? "-E2wSDv8" : "-E2wSDG", "{project}/Build/auto.inf",
-                                z8 ? "{project}/Build/output.z8" : "{project}/Build/output.ulx"}});
+    toolchain.output_file = _resolve_output(project_root, game);
+    // Inform 7 leaves its testing commands (PURLOIN, GONEAR, SHOWME, the
+    // banner's "D") out of a release, and the Glulx kits' debugging form
+    // ("32d") too; Inform 6 its DEBUG constant and its strict run-time
+    // checks, which are on unless turned off.
+    const char* architecture = z8 ? "Inform6/16/v8" : release ? "Inform6/32" : "Inform6/32d";
+    std::vector<std::string> translation = {"-internal", "{toolchain}/Internal", "-project", "{project}",
+                                            std::string("-format=") + architecture};
+    if (release) translation.push_back("-release");
+    toolchain.steps.push_back({"Inform 7 translation", inform7, std::move(translation)});
+    const std::string switches = release ? (z8 ? "-E2w~S~Dv8" : "-E2w~S~DG") : (z8 ? "-E2wSDv8" : "-E2wSDG");
+    toolchain.steps.push_back(
+        {"Inform 6 compilation", inform6, {switches, "{project}/Build/auto.inf", "{project}/" + game}});
     return toolchain;
 }
 

@@ -66,13 +66,19 @@ std::filesystem::path _resolve_output(const std::optional<std::filesystem::path>
 std::optional<InformToolchain> _load_manifest(const std::filesystem::path& manifest,
                                               const std::optional<std::filesystem::path>& project_root);
 
+// Where a release build writes its game, under the project folder, apart
+// from the game every build for testing writes.
+inline constexpr const char* RELEASE_BUILD_FOLDER = "Build/Release";
+
 // The two-step pipeline of the distribution in `directory` ("z8" selects the
 // Z-machine form, anything else Glulx), or nothing when the folder lacks
-// either program or the Internal folder.
+// either program or the Internal folder. A build for testing keeps Inform's
+// debugging commands and run-time checks; a release build (`release`) has
+// neither, and writes its game into RELEASE_BUILD_FOLDER, which must exist.
 std::optional<InformToolchain> toolchain_from_inform_distribution(
     const std::filesystem::path& directory,
     const std::optional<std::filesystem::path>& project_root = std::nullopt,
-    const std::string& output_format = "glulx");
+    const std::string& output_format = "glulx", bool release = false);
 
 // The first usable toolchain under the roots, in order, each root's
 // candidate folders in order: a folder's manifest when it holds one (an

@@ -268,15 +268,19 @@ std::vector<ReleaseCheck> release_checks(const CreatorProject& project, const De
 
 // ---------------------------------------------------------------- packaging
 
-ReleasePackageResult package_release(const CreatorProject& project, const DevelopmentStore& store,
-                                     const fs::path& output_directory) {
+void refuse_release_blockers(const CreatorProject& project, const DevelopmentStore& store) {
     std::vector<std::string> blocking;
     for (const ReleaseCheck& check : release_checks(project, store)) {
         if (check.state == "blocker") blocking.push_back(check.title);
     }
     if (!blocking.empty()) throw ValueError("Release blockers remain: " + text::join(blocking, "; "));
+}
 
-    const std::optional<fs::path> game = latest_successful_game(store);
+ReleasePackageResult package_release(const CreatorProject& project, const DevelopmentStore& store,
+                                     const fs::path& output_directory, const std::optional<fs::path>& release_game) {
+    refuse_release_blockers(project, store);
+
+    const std::optional<fs::path> game = release_game ? release_game : latest_successful_game(store);
     if (!game) throw ValueError("No successful build output is available.");
 
     const std::string version = release_version(project);

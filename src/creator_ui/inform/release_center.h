@@ -57,7 +57,15 @@ struct ReleasePackageResult {
 // release, and it is left as it is); an IoError when a file or a link stands
 // where the release folder goes. Any failure to delete, copy or write is an
 // IoError, and what was written before it stays.
+//
+// The game copied is `game` when given (the release's own build), else the
+// newest usable build's.
 ReleasePackageResult package_release(const CreatorProject& project, const DevelopmentStore& store,
-                                     const std::filesystem::path& output_directory);
+                                     const std::filesystem::path& output_directory,
+                                     const std::optional<std::filesystem::path>& game = std::nullopt);
+
+// Throws the ValueError "Release blockers remain: {titles joined by "; "}"
+// while a check blocks.
+void refuse_release_blockers(const CreatorProject& project, const DevelopmentStore& store);
 
 }  // namespace quill::creator_ui

@@ -232,7 +232,9 @@ enum class Row {
     REGION,
     SCENE,
     PERSON,
-    THING
+    THING,
+    PLACED,
+    HELD
 };
 
 struct LineRow {
@@ -279,6 +281,15 @@ const std::vector<LineRow>& line_table() {
         rows.push_back({Row::SCENE, declared_as("scene")});
         rows.push_back({Row::PERSON, declared_as("(" + people + ")")});
         rows.push_back({Row::THING, declared_as("(" + things + ")")});
+        // A thing Inform makes from where a sentence puts it, as an author
+        // writes it in place of a declaration: "The fresh wick is on the oak
+        // table.", "The player carries the oil can.". The first sentence of
+        // the line only: no name holds a full stop.
+        rows.push_back({Row::PLACED, Regex("(?:The" WS "+)?([^.]+?)" WS "+is" WS "+(on|in|carried" WS "+by|worn" WS
+                                           "+by)" WS "+(?:the" WS "+)?([^.]+?)" WS "*\\.",
+                                           flags)});
+        rows.push_back({Row::HELD, Regex("(?:The" WS "+)?([^.]+?)" WS "+(?:carries|wears)" WS "+([^.]+?)" WS "*\\.",
+                                         flags)});
         return rows;
     }();
     return table;
@@ -425,6 +436,10 @@ bool may_match(Row row, LineWords& words) {
         case Row::THING:
             return words.kind_starts_with({"thing", "object", "container", "supporter", "device", "door", "backdrop",
                                            "vehicle", "wearable thing", "edible thing"});
+        case Row::PLACED:
+            return words.after_is_starts_with({"on", "in", "carried", "worn"});
+        case Row::HELD:
+            return words.has_word("carries") || words.has_word("wears");
     }
     return true;
 }
@@ -488,9 +503,15 @@ public:
         entry.hash = mixed * 0xbf58476d1ce4e5b9ULL;
         entry.hash ^= entry.hash >> 32;
         if (!insert_key(entry)) return;
+        _names.insert(entry.folded_name);
+        if (category == REGIONS) _regions.insert(entry.folded_name);
         _entries.push_back(std::move(entry));
         _items.push_back({std::string(STRUCTURE_CATEGORIES[category]), std::move(normal), line, std::move(detail)});
     }
+
+    // Whether some item of any category has the name, folded and cleaned.
+    bool has_name(const std::string& folded) const { return _names.count(folded) > 0; }
+    bool has_region(const std::string& folded) const { return _regions.count(folded) > 0; }
 
     std::vector<ProjectStructureItem> sorted() && {
         std::vector<std::size_t> order(_items.size());
@@ -551,6 +572,8 @@ private:
 
     std::vector<ProjectStructureItem> _items;
     std::vector<Entry> _entries;  // one per item, in the same order
+    std::unordered_set<std::string> _names;
+    std::unordered_set<std::string> _regions;
     std::vector<std::uint32_t> _slots;
 };
 
@@ -574,9 +597,18 @@ struct PendingDirection {
     std::size_t line;
 };
 
+// A name a sentence places or gives to someone, which is a thing of its own
+// only when nothing declares it: known once every line has been read.
+struct PendingPlacement {
+    std::string name;
+    std::string place;  // where "in" puts it, cleaned; empty for the other relations
+    std::size_t line;
+};
+
 // lowered is the line in lower case when it is ASCII alone, else null.
 void examine_line(std::string_view line, std::size_t number, ItemList& items,
-                  std::vector<PendingDirection>& directions, const std::string* lowered) {
+                  std::vector<PendingDirection>& directions, std::vector<PendingPlacement>* placements,
+                  const std::string* lowered) {
     std::optional<LineWords> words;
     if (lowered) words.emplace(*lowered);
     for (const LineRow& entry : line_table()) {
@@ -648,6 +680,15 @@ void examine_line(std::string_view line, std::size_t number, ItemList& items,
                 items.append_unique(kind == "door" ? DOORS : OBJECTS, m->group(1), number, kind);
                 break;
             }
+            case Row::PLACED:
+                if (placements)
+                    placements->push_back({clean_up_name(m->group(1)),
+                                           fold(m->group(2)) == "in" ? clean_up_name(m->group(3)) : std::string(),
+                                           number});
+                break;
+            case Row::HELD:
+                if (placements) placements->push_back({clean_up_name(m->group(2)), {}, number});
+                break;
         }
         return;
     }
@@ -768,9 +809,17 @@ std::vector<ProjectStructureItem> extract_project_structure(std::string_view sou
     std::string variable_sentences;
     std::vector<std::size_t> variable_lines;
 
+    std::vector<PendingPlacement> placements;
+    // Inside a rule's phrases ("now the lamp is on the table."), a sentence
+    // that places a thing changes the story as it plays and declares nothing.
+    bool in_rule = false;
+
     lines.for_each([&](std::size_t number, std::string_view raw) {
         const std::string_view line = strip_view(raw);
-        if (line.empty()) return;
+        if (line.empty()) {
+            in_rule = false;
+            return;
+        }
         const bool ascii = ascii_lowered(line, lowered);
         if (may_declare_variable(ascii, lowered)) {
             variable_sentences.append(line);
@@ -784,7 +833,8 @@ std::vector<ProjectStructureItem> extract_project_structure(std::string_view sou
             direction_sentences.append(line);
             direction_sentences += '\n';
         }
-        examine_line(line, number, items, directions, ascii ? &lowered : nullptr);
+        examine_line(line, number, items, directions, in_rule ? nullptr : &placements, ascii ? &lowered : nullptr);
+        if (line.back() == ':') in_rule = true;
     });
 
     // Only Directions items can share a key with Directions items, so adding
@@ -795,6 +845,21 @@ std::vector<ProjectStructureItem> extract_project_structure(std::string_view sou
             const auto it = details.find(direction.folded);
             items.append_unique(DIRECTIONS_CATEGORY, direction.name, direction.line,
                                 it == details.end() ? std::string() : it->second);
+        }
+    }
+
+    // Placed things that nothing declares, known by now: a name another
+    // item has is that item, the player is the player, and what a sentence
+    // puts in a region is a room.
+    if (!placements.empty()) {
+        for (const PendingPlacement& placed : placements) {
+            const std::string name = fold(placed.name);
+            if (name.empty() || items.has_name(name)) continue;
+            if (name == "player" || name == "yourself" || name == "you" || name == "it" || name == "he" ||
+                name == "she" || name == "they")
+                continue;
+            if (!placed.place.empty() && items.has_region(fold(placed.place))) continue;
+            items.append_unique(OBJECTS, placed.name, placed.line, "thing");
         }
     }
 

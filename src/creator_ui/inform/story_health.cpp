@@ -10,6 +10,7 @@
 #include "creator_ui/inform/logic_blocks.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/story_logic.h"
+#include "creator_ui/inform/world_exits.h"
 #include "util/errors.h"
 #include "util/regex.h"
 #include "util/text.h"
@@ -36,6 +37,15 @@ struct Patterns {
                                "+)?(?:thing|container|supporter|device|wearable thing|edible "
                                "thing|man|woman|boy|girl|person|animal)" WS "+in" WS "+(?P<location>.+?)\\." WS "*$",
                                Regex::IGNORECASE};
+    // A thing placed without its kind, on a supporter, or given to a person,
+    // as an author writes it: "The fresh wick is on the oak table.", "The
+    // player carries the oil can.". One sentence: no name holds a full stop.
+    Regex placement{"^" WS "*(?:The" WS "+)?(?P<object>[^.]+?)" WS "+is" WS "+(?:(?:an?" WS
+                    "+)?(?:thing|container|supporter|device|wearable thing|edible thing)" WS "+)?(?:on|in|carried" WS
+                    "+by|worn" WS "+by)" WS "+(?P<location>[^.]+?)\\.",
+                    Regex::IGNORECASE};
+    Regex held{"^" WS "*(?P<holder>[^.]+?)" WS "+(?:carries|wears)" WS "+(?:the" WS "+)?(?P<object>[^.]+?)\\.",
+               Regex::IGNORECASE};
     Regex unlocks{"^" WS "*(?:The" WS "+)?(?P<key>.+?)" WS "+unlocks" WS "+(?:the" WS "+)?(?P<target>.+?)\\." WS "*$",
                   Regex::IGNORECASE};
     Regex locked{"^" WS "*(?:The" WS "+)?(?P<target>.+?)" WS "+is" WS "+.*\\blocked\\b", Regex::IGNORECASE};
@@ -78,6 +88,8 @@ Sentences scan(const std::vector<std::string>& lines) {
             add(found.connections, *m, "second");
         }
         if (auto m = p.location_declaration.match(line)) add(found.placed, *m, "object");
+        if (auto m = p.placement.match(line)) add(found.placed, *m, "object");
+        if (auto m = p.held.match(line)) add(found.placed, *m, "object");
         if (auto m = p.unlocks.match(line)) add(found.unlock_targets, *m, "target");
         if (auto m = p.locked.match(line)) add(found.locked_targets, *m, "target");
         if (auto m = p.scene_start.match(line)) add(found.scene_starts, *m, "scene");
@@ -133,8 +145,8 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     const std::vector<std::string> lines = text::split_lines(text);
 
     std::map<std::string, Items> by_category;
-    for (ProjectStructureItem& item : extract_project_structure(text))
-        by_category[item.category].push_back(std::move(item));
+    const Items discovered = extract_project_structure(text);
+    for (const ProjectStructureItem& item : discovered) by_category[item.category].push_back(item);
     const Items& rooms = group(by_category, "Rooms");
     const Items& objects = group(by_category, "Objects");
     const Items& doors = group(by_category, "Doors");
@@ -174,6 +186,28 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
                               "The room " + room.name + " has no discovered connection to another room.", room.line,
                               room.name, "Connect it to another room, or leave it isolated intentionally."});
         }
+    }
+
+    // Exits that contradict each other, ways that are one way, rooms the
+    // player cannot reach and rooms only a sentence leading there makes.
+    for (const MapProblem& problem : map_problems(text, discovered)) {
+        // Inform refuses a contradiction; the others build, and may be meant.
+        const auto [severity, suggestion] = [&]() -> std::pair<const char*, const char*> {
+            switch (problem.kind) {
+                case MapProblem::Kind::CONTRADICTION:
+                    return {"error", "Choose another direction for one of the two, or remove one sentence."};
+                case MapProblem::Kind::ONE_WAY:
+                    return {"warning",
+                            "Choose another direction for one of the two exits, or keep the way one way if that is "
+                            "meant."};
+                case MapProblem::Kind::UNREACHABLE:
+                    return {"warning", "Add an exit that leads there, or a rule that moves the player there."};
+                case MapProblem::Kind::UNDECLARED:
+                    break;
+            }
+            return {"notice", "Declare the room, or remove the sentence if the room was deleted."};
+        }();
+        issues.push_back({severity, "World", problem.message, problem.line, problem.subject, suggestion});
     }
 
     for (const ProjectStructureItem& object : objects) {

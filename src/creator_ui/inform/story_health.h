@@ -4,10 +4,12 @@
 // patterns it can recognise with confidence (mostly the sentence forms the
 // generators write) and says in a sentence how to resolve each.
 //
-// A connection is only seen when it is written on one line as "X is north of
-// Y." or as a door declared with both its places on its own line: a door's
-// placement on the line after its declaration, and connections written with
-// "from", are not connections here.
+// A connection is seen as the world map reads it; the map's exits, as Inform
+// makes them, give its contradictions, one-way exits, rooms the player cannot
+// reach and rooms only a sentence leading there makes (world_exits). A thing
+// is placed by its kind's sentence ("... is a thing in ..."), by a sentence of
+// its own that puts it in or on something, or by one that gives it to a
+// person to carry or wear.
 //
 // Pure functions of the text: no files, no state, nothing changed. Lines are
 // numbered from 1 at every Unicode line break, as source discovery numbers

@@ -13,17 +13,21 @@
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/no_place_dialogs.h"
 #include "main/session_fakes.h"
+#include "support/temp_dir.h"
+#include "util/files.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
 namespace {
+
+namespace fs = std::filesystem;
 
 using testing_support::ScriptedPrompter;
 
 // The window as the commands see it; the write-back sets the explorer's own
 // status, so a command's status can be seen to follow it.
 struct MemoryShell : CreatorShell {
-    bool project = true;
+    bool open = true;
     std::string text;
     bool dirty = false;
     std::vector<std::string> statuses{"Before."};
@@ -33,7 +37,11 @@ struct MemoryShell : CreatorShell {
     // The title and author as the write-back found them.
     std::vector<std::string> titles_written;
 
-    bool has_project() const override { return project; }
+    // A project on disk, for the commands that keep snapshots; none by default.
+    std::optional<CreatorProject> record;
+
+    bool has_project() const override { return open; }
+    CreatorProject* project() override { return record ? &*record : nullptr; }
     std::string source_text() const override { return text; }
     void _insert_generated(const std::string& full_source) override {
         text = full_source;
@@ -162,7 +170,7 @@ void run_rows(const std::vector<Row>& rows, void (CreatorCommands::*command)(), 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Harness h;
-        h.shell.project = row.project;
+        h.shell.open = row.project;
         h.shell.text = row.source;
         if (row.script) row.script(h.dialogs);
         (h.commands.*command)();
@@ -445,7 +453,7 @@ TEST(CreatorStoryEvents, CloseEndsAndNoProjectShowsNothing) {
     EXPECT_EQ(h.dialogs.shown, std::vector<std::string>{"browser"});
 
     BrowserHarness none;
-    none.shell.project = false;
+    none.shell.open = false;
     for (void (CreatorCommands::*command)() :
          {&CreatorCommands::manage_story_events, &CreatorCommands::add_story_logic, &CreatorCommands::add_quest,
           &CreatorCommands::add_puzzle, &CreatorCommands::run_story_wizard, &CreatorCommands::add_conversation})
@@ -505,7 +513,8 @@ TEST(CreatorStoryCommands, AddQuest) {
     EXPECT_EQ(quests[0].quest, lantern);
     ASSERT_EQ(h.shell.statuses.size(), 3u);
     EXPECT_EQ(h.shell.statuses[2], "Added quest: Light .");
-    EXPECT_EQ(h.shell.focus_returns, 0);
+    // The new row, selected, is heard: the focus goes back to the explorer.
+    EXPECT_EQ(h.shell.focus_returns, 1);
 
     // The story's quests now reach the logic editor, for its quest template.
     h.commands.add_story_logic();
@@ -534,7 +543,7 @@ TEST(CreatorStoryCommands, AddPuzzleKeepsTheSubjectAsTypedInItsHeading) {
     EXPECT_NE(h.shell.text.find("\nSection - Puzzle - Find object -   lamp \n"), std::string::npos);
     ASSERT_EQ(h.shell.statuses.size(), 3u);
     EXPECT_EQ(h.shell.statuses[2], "Added Find object puzzle.");
-    EXPECT_EQ(h.shell.focus_returns, 0);
+    EXPECT_EQ(h.shell.focus_returns, 1);
 
     Harness refused;
     refused.shell.text = WORLD;
@@ -593,7 +602,8 @@ TEST(CreatorStoryCommands, StarterStory) {
             EXPECT_EQ(h.prompter.asked[0].text, "Replace the current source with the Story Wizard result?");
             EXPECT_EQ(h.prompter.asked[0].caption, "Replace project source");
             EXPECT_EQ(h.prompter.asked[0].icon, MessageKind::QUESTION);
-            EXPECT_FALSE(h.prompter.asked[0].no_is_default);
+            // A stray Enter keeps the story.
+            EXPECT_TRUE(h.prompter.asked[0].no_is_default);
         } else {
             EXPECT_TRUE(h.prompter.asked.empty());
         }
@@ -629,6 +639,52 @@ TEST(CreatorStoryCommands, StarterStory) {
     h.commands.run_story_wizard();
     EXPECT_EQ(h.shell.title, "Attic");
     EXPECT_EQ(h.shell.author, "");
+}
+
+// The story replaced is kept first, as the editor holds it (unsaved edits
+// too), in the Development Studio's snapshots; a story that cannot be kept is
+// not replaced.
+TEST(CreatorStoryCommands, TheStoryReplacedIsKeptAsASnapshotFirst) {
+    const StoryWizardOptions attic = {.title = "Attic", .template_name = "One room"};
+    struct Case {
+        const char* what;
+        bool yes;
+        bool blocked;  // the snapshots folder cannot be made
+        bool replaced;
+    };
+    for (const Case& c : {Case{"Yes", true, false, true}, Case{"No", false, false, false},
+                          Case{"Yes, but no snapshot can be written", true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        Harness h;
+        h.shell.record = create_project(dir / "projects", "Old title");
+        const fs::path snapshots = h.shell.record->root / ".quill-development" / "snapshots";
+        if (c.blocked) testing_support::write_file(snapshots, "in the way");
+        h.shell.text = HALL + "An edit not saved.\n";
+        h.dialogs.story_answer = gives(attic);
+        h.prompter.answers = {c.yes};
+        h.commands.run_story_wizard();
+
+        EXPECT_EQ(h.shell.text, c.replaced ? generate_story(attic) : HALL + "An edit not saved.\n");
+        if (c.blocked) {
+            ASSERT_EQ(h.prompter.messages.size(), 1u);
+            EXPECT_EQ(h.prompter.messages[0].caption, "Could not create starter story");
+            EXPECT_EQ(h.prompter.messages[0].text.rfind(
+                          "The current source could not be kept as a snapshot, so it was not replaced. ", 0),
+                      0u)
+                << h.prompter.messages[0].text;
+            continue;
+        }
+        EXPECT_TRUE(h.prompter.messages.empty());
+        const std::vector<fs::path> kept = DevelopmentStore(h.shell.record->root).list_snapshots();
+        if (!c.yes) {
+            EXPECT_TRUE(kept.empty());
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_NE(kept[0].filename().string().find("Before-Story-Wizard"), std::string::npos) << kept[0];
+        EXPECT_EQ(read_file_bytes(kept[0]), HALL + "An edit not saved.\n");
+    }
 }
 
 }  // namespace

@@ -199,7 +199,8 @@ TEST(CreatorCommands, AddRoom) {
             {"an empty old source", "", answer({.name = "Hall"}), true, "\n\nSection - Hall\n\nHall is a room.\n",
              "Added room: Hall."},
         },
-        &CreatorCommands::add_room, "Could not add room", false);
+        // The new room's row is heard, as every other element's: the focus returns to the explorer.
+        &CreatorCommands::add_room, "Could not add room", true);
 }
 
 TEST(CreatorCommands, AddRoomOffersTrimmedRoomsAndAllDirections) {
@@ -268,6 +269,11 @@ TEST(CreatorCommands, ConnectRooms) {
              "Kitchen is a room.\nHall is a room.\n\nSection - Connection from Kitchen\n\n"
              "Hall is north of Kitchen.\n",
              "Connected Kitchen to Hall via north."},
+            // The wizard's check: Inform would keep one of the two exits.
+            {"an exit already taken", "Kitchen is a room.\nHall is a room.\nHall is north of Kitchen.\nYard is a room.\n",
+             answer({"Kitchen", "north", "Yard"}), true, "", "",
+             "From Kitchen, north already leads to Hall (line 3): it cannot lead to Yard as well, and Inform would not "
+             "build the story. Choose another direction, or change that sentence first."},
         },
         &CreatorCommands::connect_rooms, "Could not connect rooms", true);
 }
@@ -371,6 +377,14 @@ const std::string TWO_SECTIONS =
     "Hall is a room.\n\nSection - Kitchen\n\nKitchen is a room.\n\nSection - lamp\n\nThe lamp is a thing in "
     "Kitchen.\n";
 
+const std::string MAPPED_ATTIC =
+    "Hall is a room.\n\nSection - Attic\n\nAttic is a room.\nThe description of Attic is \"Dusty.\".\n\n"
+    "Section - Connection from Hall\n\nAttic is up from Hall.\n\n"
+    "Section - Cellar\n\nCellar is a room.\nThe Attic is down from Cellar.\nCellar is in the House.\n"
+    "The description of Cellar is \"The attic is above. [Attic is up from Hall.]\".\n\n"
+    "Section - House\n\nThe House is a region.\nAttic is in the House.\n"
+    "Every turn when the player is in the Attic:\n\tsay \"Creak.\"\n";
+
 TEST(CreatorCommands, DeleteSelectedStructureItem) {
     struct Case {
         const char* what;
@@ -394,9 +408,24 @@ TEST(CreatorCommands, DeleteSelectedStructureItem) {
          "Delete room 'Kitchen" + EXPLANATION, "", "", NOT_GENERATED},
         {"a person outside a section has no fallback", "Ann is a woman.\n", item("People", "Ann", 1), true,
          "Delete people 'Ann" + EXPLANATION, "", "", NOT_GENERATED},
+        // The lamp's sentence would make Inform create the room again: it is named.
         {"an item in a generated section takes exactly its section", TWO_SECTIONS, item("Rooms", "Kitchen", 5), true,
-         "Delete room 'Kitchen" + EXPLANATION,
-         "Hall is a room.\n\nSection - lamp\n\nThe lamp is a thing in Kitchen.\n", "Deleted Kitchen (Kitchen)."},
+         "Delete room 'Kitchen'?\n\nThis removes its creator-generated source section.\n\nThese sentences still "
+         "name the room and stay; until they are changed, Inform makes the room again, empty:\n"
+         "- The lamp is a thing in Kitchen.",
+         "Hall is a room.\n\nSection - lamp\n\nThe lamp is a thing in Kitchen.\n",
+         "Deleted Kitchen (Kitchen). Still naming it: line 5."},
+        // Its connections, either way, and its place in a region go with it;
+        // a rule about it, and what a text or a comment says, stay.
+        {"a room's map sentences elsewhere go with it", MAPPED_ATTIC, item("Rooms", "Attic", 5), true,
+         "Delete room 'Attic'?\n\nThis removes its creator-generated source section.\n\nIt also removes the "
+         "sentences that lead to the room or place it:\n- Attic is up from Hall.\n- The Attic is down from Cellar.\n"
+         "- Attic is in the House.\n\nThese sentences still name the room and stay; until they are changed, Inform "
+         "makes the room again, empty:\n- Every turn when the player is in the Attic:",
+         "Hall is a room.\n\nSection - Connection from Hall\n\n\nSection - Cellar\n\nCellar is a room.\n"
+         "Cellar is in the House.\nThe description of Cellar is \"The attic is above. [Attic is up from Hall.]\".\n\n"
+         "Section - House\n\nThe House is a region.\nEvery turn when the player is in the Attic:\n\tsay \"Creak.\"\n",
+         "Deleted Attic (Attic). Also removed 3 sentences that led to it or placed it. Still naming it: line 15."},
         {"a name that would be pattern syntax is literal", "K.tchen is a room.\nKitchen is a room.\n",
          item("Rooms", "K.tchen", 2), true, "Delete room 'K.tchen" + EXPLANATION, "", "", NOT_GENERATED},
     };

@@ -479,7 +479,8 @@ TEST(Rename, AsksThenRenamesTheSourceReferences) {
         h.prompter.answers = {yes};
         h.commands.rename_project_item();
         EXPECT_EQ(h.dialogs.selected, "Kitchen");
-        EXPECT_EQ(h.dialogs.names, (std::vector<std::string>{"attic", "Hall", "Kitchen"}));
+        // The lamp, which only its placement makes, is a thing of the story too.
+        EXPECT_EQ(h.dialogs.names, (std::vector<std::string>{"attic", "Hall", "Kitchen", "lamp"}));
         ASSERT_EQ(h.prompter.asked.size(), 1u);
         EXPECT_EQ(h.prompter.asked[0].text,
                   "Rename 3 source-code references from Kitchen to Scullery?\n\nQuoted story text and bracketed "

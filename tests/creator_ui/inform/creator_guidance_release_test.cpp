@@ -367,24 +367,31 @@ TEST(ReleaseCentre, CloseAndEscapeStillWriteTheDetails) {
     EXPECT_EQ(c.metadata()["author"], "Someone Else");
 }
 
-TEST(ReleaseCentre, APackageNamesItsArchiveOnTheStatusLineWhileTheDialogIsOpen) {
+// The builds for testing keep Inform's debugging commands, so a release is
+// built again; where Inform is not set up, the refusal says what to do. (The
+// release built and played with the real Inform is in the creator's play
+// tests.)
+TEST(ReleaseCentre, AReleaseWithoutInformToBuildItIsRefusedWithWhatToDo) {
     Creator c;
     c.build();
     const fs::path output = c.dir / "releases";
     fs::create_directories(output);
-    std::optional<ReleasePackageResult> made;
-    std::vector<std::string> status_while_open;
+    std::string refusal;
     c.dialogs.release_passes = {[&](CreatorProject& project, const ReleaseBuilder& build_release) {
         project.release_version = "1.2";
-        made = build_release(output);
-        status_while_open = c.window.statuses;
+        try {
+            build_release(output);
+        } catch (const ValueError& error) {
+            refusal = error.what();
+        }
         return false;
     }};
     c.commands.show_release_center();
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made->archive.filename(), "Lost-Key-1.2.zip");
-    EXPECT_TRUE(fs::is_regular_file(made->archive));
-    EXPECT_EQ(status_while_open, std::vector<std::string>{"Release created: Lost-Key-1.2.zip."});
+    EXPECT_EQ(refusal,
+              "A release is built again by Inform, without its testing commands, and Inform is not ready to build "
+              "this project. Build the project once (F8) to choose the Inform folder, then create the release again.");
+    EXPECT_TRUE(c.window.statuses.empty());
+    EXPECT_TRUE(fs::is_empty(output));
     EXPECT_EQ(c.metadata()["release_version"], "1.2");
 }
 

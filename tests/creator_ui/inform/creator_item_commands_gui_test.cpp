@@ -11,6 +11,8 @@
 #include <wx/uiaction.h>
 
 #include "creator_ui/inform/dialogs/object_wizard.h"
+#include "creator_ui/inform/dialogs/puzzle_wizard.h"
+#include "creator_ui/inform/dialogs/quest_wizard.h"
 #include "creator_ui/inform/dialogs/rename_item_dialog.h"
 #include "creator_ui/inform/dialogs/room_wizard.h"
 #include "creator_ui/inform/dialogs/world_browser_dialog.h"
@@ -52,6 +54,31 @@ protected:
     }
 
     std::string text() const { return window->editor->GetValue().utf8_string(); }
+
+    std::string selected_label() const {
+        const wxDataViewItem item = window->structure->GetSelection();
+        return item.IsOk() ? window->structure->GetItemText(item).utf8_string() : std::string("nothing");
+    }
+    // The explorer holds the focus on the row whose label begins so.
+    bool focused_on(const std::string& label) {
+        return pump_until([&] { return explorer_has_focus() && selected_label().rfind(label, 0) == 0; },
+                          std::chrono::seconds(5));
+    }
+
+    // Fills the wizard the key opens and presses Enter in it, then waits for the status.
+    template <typename Wizard>
+    bool add_by_keys(int key, const std::function<void(Wizard&)>& fill, const std::string& told) {
+        bool filled = false;
+        when_ready([] { return focused_dialog<Wizard>() != nullptr; }, [&] {
+            auto* wizard = focused_dialog<Wizard>();
+            if (!wizard) return ADD_FAILURE() << "no wizard for " << told;
+            fill(*wizard);
+            filled = true;
+            keys.Char(WXK_RETURN);
+        });
+        keys.Char(key, wxMOD_CONTROL | wxMOD_SHIFT);
+        return pump_until([&] { return filled && status() == told; });
+    }
 
     wxUIActionSimulator keys;
 };
@@ -199,36 +226,14 @@ TEST_F(CreatorItemCommands, ARightClickOnTheRoomOpensOneMenu) {
 // What the user just made, renamed or deleted next to is where the focus
 // comes back in the explorer: its row selected, and heard as the focused row.
 TEST_F(CreatorItemCommands, AfterAddRenameAndDeleteTheExplorerFocusesTheItemMadeRenamedOrNext) {
-    const auto selected_label = [&] {
-        const wxDataViewItem item = window->structure->GetSelection();
-        return item.IsOk() ? window->structure->GetItemText(item).utf8_string() : std::string("nothing");
-    };
-    const auto focused_on = [&](const std::string& label) {
-        return pump_until([&] { return explorer_has_focus() && selected_label() == label; }, std::chrono::seconds(5));
-    };
-
-    // Fills the wizard the key opens and presses Enter in it, then waits for the status.
-    const auto add_by_keys = [&]<typename Wizard>(int key, std::function<void(Wizard&)> fill, const std::string& told) {
-        bool filled = false;
-        when_ready([] { return focused_dialog<Wizard>() != nullptr; }, [&] {
-            auto* wizard = focused_dialog<Wizard>();
-            if (!wizard) return ADD_FAILURE() << "no wizard for " << told;
-            fill(*wizard);
-            filled = true;
-            keys.Char(WXK_RETURN);
-        });
-        keys.Char(key, wxMOD_CONTROL | wxMOD_SHIFT);
-        return pump_until([&] { return filled && status() == told; });
-    };
-
     // A room added with the source hidden: the focus comes back to the explorer, on it.
-    ASSERT_TRUE(add_by_keys.operator()<dialogs::RoomWizardDialog>(
+    ASSERT_TRUE(add_by_keys<dialogs::RoomWizardDialog>(
         'R', [](dialogs::RoomWizardDialog& wizard) { wizard.name->SetValue("Attic"); }, "Added room: Attic."))
         << status();
     EXPECT_TRUE(focused_on("Attic")) << selected_label();
 
     // An object added by its wizard.
-    ASSERT_TRUE(add_by_keys.operator()<dialogs::ObjectWizardDialog>(
+    ASSERT_TRUE(add_by_keys<dialogs::ObjectWizardDialog>(
         'O',
         [](dialogs::ObjectWizardDialog& wizard) {
             wizard.name->SetValue("brass lamp");
@@ -263,6 +268,50 @@ TEST_F(CreatorItemCommands, AfterAddRenameAndDeleteTheExplorerFocusesTheItemMade
         testing_support::ExpectDialog<wxMessageDialog>([](wxMessageDialog&) { return static_cast<int>(wxID_YES); }));
     ASSERT_EQ(status().rfind("Deleted Vault", 0), 0u) << status();
     EXPECT_TRUE(focused_on("Hall")) << selected_label();
+}
+
+// With the source shown too, a room, a quest and a puzzle just added are
+// where the focus comes back: the row is heard, and Return on it goes to its
+// source at once, as for every other element.
+TEST_F(CreatorItemCommands, ARoomQuestOrPuzzleAddedBesideTheSourceTakesTheFocusAndReturnOpensIt) {
+    window->toggle_source_view(nullptr, true);
+    ASSERT_TRUE(window->source_visible);
+    const auto return_opens = [&](const std::string& name) {
+        keys.Char(WXK_RETURN);
+        EXPECT_TRUE(pump_until([&] { return status().rfind("Moved to " + name + ", line ", 0) == 0; })) << status();
+        EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == window->editor; }));
+    };
+
+    ASSERT_TRUE(add_by_keys<dialogs::RoomWizardDialog>(
+        'R', [](dialogs::RoomWizardDialog& wizard) { wizard.name->SetValue("Attic"); }, "Added room: Attic."))
+        << status();
+    EXPECT_TRUE(focused_on("Attic")) << selected_label();
+    return_opens("Attic");
+
+    ASSERT_TRUE(add_by_keys<dialogs::QuestWizardDialog>(
+        'Q',
+        [](dialogs::QuestWizardDialog& wizard) {
+            wizard.name->SetValue("Climb up");
+            wizard.starts->SetValue("the player is in the Hall");
+            wizard.completes->SetValue("the player is in the Attic");
+            wizard.message->SetValue("Up at last.");
+        },
+        "Added quest: Climb up."))
+        << status();
+    EXPECT_TRUE(focused_on("Climb up")) << selected_label();
+    return_opens("Climb up");
+
+    ASSERT_TRUE(add_by_keys<dialogs::PuzzleWizardDialog>(
+        'U',
+        [](dialogs::PuzzleWizardDialog& wizard) {
+            wizard.kind->SetStringSelection("Find object");
+            wizard.subject->SetValue("Cellar");
+            wizard.message->SetValue("Found.");
+        },
+        "Added Find object puzzle."))
+        << status();
+    EXPECT_TRUE(focused_on("Cellar, taking")) << selected_label();
+    return_opens("Cellar");
 }
 
 // The edit form shows the room's name but does not change it: typing there

@@ -9,6 +9,7 @@
 // are built side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -57,6 +58,7 @@ struct StoryShell : CreatorShell {
     void focus_editor() override {}
     void show_source() override {}
     CreatorProject* project() override { return record ? &*record : nullptr; }
+    CreatorProject* project_record() override { return project(); }
     bool dirty() const override { return record && record->source != text; }
     bool save() override {
         record->source = text;
@@ -154,7 +156,20 @@ struct StoryDialogs : NoPlaceDialogs {
                        const LineJumpCallback&) override {
         results.push_back(problems);
     }
+    // What the author does in the Release Centre, on its one pass.
+    std::function<void(CreatorProject&, const ReleaseBuilder&)> on_release;
+    bool release_centre(CreatorProject& project, const std::vector<ReleaseCheck>&,
+                        const ReleaseBuilder& build_release) override {
+        if (on_release) on_release(project, build_release);
+        return false;
+    }
 };
+
+std::string brief_of(const std::vector<HealthIssue>& issues) {
+    std::string out;
+    for (const HealthIssue& issue : issues) out += "\n" + issue.severity + ": " + issue.message;
+    return out;
+}
 
 struct Creator {
     StoryShell shell;
@@ -417,50 +432,138 @@ TEST(CreatorStoriesInPlay, StoriesMadeByTheCommandsBuildAndPlayInBothFormats) {
     for (std::size_t i = 0; i < running.size(); ++i) expect_walk(*of[i], running[i].get());
 }
 
+// A new project of the format, with the text added to its opening, saved in
+// folder and open in the creator, which builds with the shared Inform.
+void open_new_project(Creator& c, const fs::path& inform, const fs::path& folder, const std::string& format,
+                      const std::string& title, const std::string& added = {}) {
+    c.shell.data = folder / "data";
+    fs::create_directories(c.shell.data);
+    ToolchainPreferences(c.shell.data).set_path(INFORM_ROOT_KEY, inform);
+    CreatorProject project = create_project(folder / "projects", title);
+    project.output_format = format;
+    project.source += added;
+    save_project(project);
+    c.shell.text = project.source;
+    c.shell.record = std::move(project);
+}
+
+// Runs the check once in each format, side by side, each in a folder of its own.
+void in_both_formats(const std::function<void(const fs::path& folder, const std::string& format)>& check) {
+    TempDir dir;
+    std::vector<std::future<void>> running;
+    for (const char* format : {"glulx", "z8"}) {
+        running.push_back(std::async(std::launch::async, [&, format] {
+            SCOPED_TRACE(format);
+            check(dir / format, format);
+        }));
+    }
+    for (auto& r : running) r.get();
+}
+
 // Inform warns of any file it does not know in a project folder, and with a
 // quest section the Glulx build then broke: the creator's own record must
 // draw no word from it, in either format.
 TEST(CreatorStoriesInPlay, ANewProjectBuiltByTheBuildCommandHasNoWarning) {
     const std::optional<fs::path> inform = testing_support::inform_distribution();
     if (!inform) GTEST_SKIP() << testing_support::shared_tool_missing("inform7");
-    TempDir dir;
-    std::vector<std::future<void>> running;
-    for (const char* format : {"glulx", "z8"}) {
-        running.push_back(std::async(std::launch::async, [&, format] {
-            SCOPED_TRACE(format);
-            Creator c;
-            c.shell.data = dir / format / "data";
-            fs::create_directories(c.shell.data);
-            ToolchainPreferences(c.shell.data).set_path(INFORM_ROOT_KEY, *inform);
-            CreatorProject project = create_project(dir / format / "projects", "First Light");
-            project.output_format = format;
-            save_project(project);
-            c.shell.text = project.source;
-            c.shell.record = std::move(project);
-            // A quest section as the creator writes one: with the old record's
-            // name in the folder, this is what broke the build.
-            c.dialogs.quest_answer = ManagedQuest{.name = "Look around",
-                                                  .starts_when = "the player is in Starting Room",
-                                                  .completes_when = "the player is in Starting Room",
-                                                  .reward_message = "Done."};
-            c.commands.add_quest();
-            testing_support::build_slots().acquire();
-            c.commands.build_game();
-            testing_support::build_slots().release();
-            const std::vector<BuildRecord> builds = DevelopmentStore(c.shell.record->root).list_builds();
-            ASSERT_EQ(builds.size(), 1u);
-            const std::string output = DevelopmentStore(c.shell.record->root).build_output(builds[0]);
-            EXPECT_TRUE(builds[0].success) << output;
-            EXPECT_EQ(builds[0].problem_count, 0) << output;
-            EXPECT_TRUE(c.dialogs.results.empty()) << "no build results were shown: " << output;
-            EXPECT_EQ(output.find(">-->"), std::string::npos) << output;
-            EXPECT_EQ(c.prompter.messages.size(), 1u);
-            if (!c.prompter.messages.empty()) {
-                EXPECT_EQ(c.prompter.messages[0].caption, "Build completed");
+    in_both_formats([&](const fs::path& folder, const std::string& format) {
+        Creator c;
+        open_new_project(c, *inform, folder, format, "First Light");
+        // A quest section as the creator writes one: with the old record's
+        // name in the folder, this is what broke the build.
+        c.dialogs.quest_answer = ManagedQuest{.name = "Look around",
+                                              .starts_when = "the player is in Starting Room",
+                                              .completes_when = "the player is in Starting Room",
+                                              .reward_message = "Done."};
+        c.commands.add_quest();
+        testing_support::build_slots().acquire();
+        c.commands.build_game();
+        testing_support::build_slots().release();
+        const std::vector<BuildRecord> builds = DevelopmentStore(c.shell.record->root).list_builds();
+        ASSERT_EQ(builds.size(), 1u);
+        const std::string output = DevelopmentStore(c.shell.record->root).build_output(builds[0]);
+        EXPECT_TRUE(builds[0].success) << output;
+        EXPECT_EQ(builds[0].problem_count, 0) << output;
+        EXPECT_TRUE(c.dialogs.results.empty()) << "no build results were shown: " << output;
+        EXPECT_EQ(output.find(">-->"), std::string::npos) << output;
+        EXPECT_EQ(c.prompter.messages.size(), 1u);
+        if (!c.prompter.messages.empty()) {
+            EXPECT_EQ(c.prompter.messages[0].caption, "Build completed");
+        }
+    });
+}
+
+// A release is the story without Inform's testing commands: the Release
+// Centre builds it again, and the released game, played, knows no PURLOIN,
+// GONEAR or SHOWME and its banner has no "D", while the build for testing
+// keeps them. Its map is one Story Health calls one way, and the walk shows
+// Inform making it so.
+TEST(CreatorStoriesInPlay, AReleaseIsBuiltWithoutTestingCommandsAndPlaysInBothFormats) {
+    const std::optional<fs::path> inform = testing_support::inform_distribution();
+    if (!inform) GTEST_SKIP() << testing_support::shared_tool_missing("inform7");
+    in_both_formats([&](const fs::path& folder, const std::string& format) {
+        Creator c;
+        open_new_project(c, *inform, folder, format, "Lamp Hour",
+                         "\nTower stair is a room.\nTower stair is west of Starting Room.\nNewroom is a room.\n"
+                         "Newroom is east of Tower stair.\nThe player is in Tower stair.\n"
+                         "Test me with \"east / west\".\n");
+
+        const std::vector<HealthIssue> health = analyse_story(c.shell.text);
+        const auto said = [&](const std::string& part) {
+            return std::any_of(health.begin(), health.end(),
+                               [&](const HealthIssue& i) { return i.message.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(said("the way from Starting Room to Tower stair is one way")) << brief_of(health);
+        EXPECT_TRUE(said("The player cannot reach Starting Room")) << brief_of(health);
+
+        testing_support::build_slots().acquire();
+        c.commands.build_game();
+        std::optional<ReleasePackageResult> release;
+        std::string refusal;
+        c.dialogs.on_release = [&](CreatorProject&, const ReleaseBuilder& build_release) {
+            try {
+                release = build_release(folder / "releases");
+            } catch (const std::exception& error) {
+                refusal = error.what();
             }
-        }));
-    }
-    for (auto& r : running) r.get();
+        };
+        fs::create_directories(folder / "releases");
+        c.commands.show_release_center();
+        testing_support::build_slots().release();
+        ASSERT_TRUE(release) << refusal;
+        EXPECT_EQ(c.shell.statuses.back(), "Release created: " + release->archive.filename().string() + ".");
+
+        const std::string opening_text = "Inform 7 v10.2.0";
+        const std::string unknown = "That's not a verb I recognise.";
+        std::string failure;
+        const std::vector<Step> steps = {
+            {"east", {"Newroom"}, "east from the stair leads where the later sentence says"},
+            {"west", {"Tower stair"}, "and back"},
+            {"west", {"You can't go that way."}, "no way back west to the room that put the stair west of it"},
+            {"purloin me", {unknown}, "no PURLOIN"},
+            {"gonear Newroom", {unknown}, "no GONEAR"},
+            {"showme", {unknown}, "no SHOWME"},
+        };
+        const std::vector<std::string> turns = testing_support::play_story(release->game_file, steps, failure);
+        EXPECT_EQ(failure, "");
+        ASSERT_EQ(turns.size(), steps.size() + 1);
+        EXPECT_NE(turns[0].find(opening_text), std::string::npos) << turns[0];
+        EXPECT_EQ(turns[0].find(opening_text + " / D"), std::string::npos) << "a banner for testing: " << turns[0];
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const std::string& expected : steps[i].expected)
+                EXPECT_NE(turns[i + 1].find(expected), std::string::npos)
+                    << steps[i].what << ": " << turns[i + 1];
+
+        // The build for testing keeps its commands.
+        const std::optional<fs::path> tested = latest_successful_game(DevelopmentStore(c.shell.record->root));
+        ASSERT_TRUE(tested);
+        EXPECT_NE(*tested, release->game_file);
+        const std::vector<std::string> testing =
+            testing_support::play_story(*tested, {{"showme", {}, "SHOWME"}}, failure);
+        ASSERT_EQ(testing.size(), 2u);
+        EXPECT_NE(testing[0].find(opening_text + " / D"), std::string::npos) << testing[0];
+        EXPECT_EQ(testing[1].find(unknown), std::string::npos) << testing[1];
+    });
 }
 
 }  // namespace

@@ -107,6 +107,35 @@ TEST_F(CreatorStoryKeys, ANewInformProjectOpensTheStoryWizardAndEnterReplacesThe
     EXPECT_TRUE(pump_until([&] { return explorer_has_focus(); }));
 }
 
+// A story the author wrote is not replaced by a stray Enter: the question's
+// default is No.
+TEST_F(CreatorStoryKeys, EnterAtTheQuestionBeforeReplacingAWrittenStoryKeepsIt) {
+    const std::string written = "\"Cellar\"\n\nThe Cellar is a room.\nThe lamp is a thing in the Cellar.\n";
+    open_inform("Cellar", written);
+    window->structure->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return explorer_has_focus(); }));
+    QuestionWatch questions;
+    bool answered = false;
+    when_ready([] { return focused_dialog<dialogs::StoryWizardDialog>() != nullptr; }, [&] {
+        keys.Char(WXK_RETURN);
+        // The question is the toolkit's own box, active in place of the window.
+        when_ready([&] { return !focused_dialog<dialogs::StoryWizardDialog>() && !window->IsActive(); }, [&] {
+            answered = true;
+            keys.Char(WXK_RETURN);
+        });
+    });
+    const std::string before = status();
+    keys.Char('W', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(pump_until([&] { return answered && window->IsActive(); }, std::chrono::seconds(10)));
+    pump_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(questions.shown.size(), 1u);
+    EXPECT_EQ(questions.shown[0].message, "Replace the current source with the Story Wizard result?");
+    EXPECT_TRUE(questions.shown[0].style & wxNO_DEFAULT);
+    EXPECT_EQ(window->editor->GetValue().utf8_string(), written);
+    EXPECT_FALSE(window->dirty);
+    EXPECT_EQ(status(), before);
+}
+
 const ManagedLogicRule LAMP = {.name = "Lamp warning",
                                .event_type = "Every turn",
                                .actions = {{"Say message", "", "The lamp flickers."}}};

@@ -212,6 +212,40 @@ TEST(ProjectStructure, ReadsEveryDeclarationTheGeneratorsWrite) {
     }
 }
 
+// An author who fixes a wizard's placement by hand often drops the
+// declaration: Inform makes the thing from the sentence that places it, and
+// so does discovery, once nothing else declares the name.
+TEST(ProjectStructure, AThingPlacedOrGivenByHandIsAThingWhereNothingElseDeclaresIt) {
+    const std::string source =
+        "\"Oil\" by Me.\n\n"
+        "The Workshop is a room.\n"                                      // 3
+        "The oak table is a supporter in the Workshop.\n"                // 4
+        "The fresh wick is on the oak table.\n"                          // 5
+        "The player carries the oil-can-55b6d1.\n"                       // 6
+        "The printed name of the oil-can-55b6d1 is \"oil can\".\n"        // 7
+        "Bob is a man in the Workshop.\n"                                // 8
+        "Bob wears the grey coat.\n"                                     // 9
+        "The spare key is carried by Bob. It is small.\n"                // 10
+        "The player is in the Workshop.\n"                               // 11
+        "The oak table is in the Workshop.\n"                            // 12
+        "The Attic is in Upstairs.\n"                                    // 13
+        "Upstairs is a region.\n"                                        // 14
+        "Every turn:\n"                                                  // 15
+        "\tnow the ghost lamp is on the oak table.\n"                    // 16
+        "\n"
+        "The toolbox is worn by the player.\n"                           // 18
+        "Bob is in the Workshop.\n";                                     // 19
+    Items objects;
+    for (const ProjectStructureItem& item : extract_project_structure(source))
+        if (item.category == "Objects") objects.push_back(item);
+    EXPECT_EQ(objects, (Items{{"Objects", "oak table", 4, "supporter"},
+                              {"Objects", "fresh wick", 5, "thing"},
+                              {"Objects", "oil can", 6, "thing"},
+                              {"Objects", "grey coat", 9, "thing"},
+                              {"Objects", "spare key", 10, "thing"},
+                              {"Objects", "toolbox", 18, "thing"}}));
+}
+
 TEST(ProjectStructure, NamesLoseOneLeadingArticleAndInnerRunsOfSpace) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"  the   Old\tCave  ", "Old Cave"}, {"the the cave", "the cave"}, {"An apple", "apple"},

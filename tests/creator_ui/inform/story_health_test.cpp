@@ -92,7 +92,7 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
         {"the Door wizard's door, declared on one line and placed on the next, connects its rooms",
          "Mary's kitchen is a room.\nThe Lamp Room is a room.\nThe iron door is a door.\n"
          "It is north of Mary's kitchen and south of The Lamp Room.\n"
-         "The description of the iron door is \"Cold.\"\nThe Attic is up from The Lamp Room.\n" +
+         "The description of the iron door is \"Cold.\"\nThe Attic is a room.\nThe Attic is up from The Lamp Room.\n" +
              test_me,
          {}},
         {"names with the, capitals and full stops still match",
@@ -107,11 +107,16 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
         {"a leading an is dropped from the room and from its connection alike",
          "An Old Mill is a room.\nThe Hall is a room.\nAn Old Mill is west of the Hall.\n" + test_me,
          {}},
-        {"placed only with a kind word; backdrop anywhere on the line exempts",
+        // Placed by a kind's sentence or one of its own, on a supporter, carried
+        // or worn, as an author fixes a wizard's placement by hand.
+        {"placed in, on, carried or worn; backdrop anywhere on the line exempts",
          "The Hall is a room.\nThe lamp is a thing.\nThe lamp is in the Hall.\nThe rug is a thing in the Hall.\n"
-         "The sky is a thing. It is a BACKDROP.\nThe backdropper is a device.\n" +
+         "The sky is a thing. It is a BACKDROP.\nThe backdropper is a device.\n"
+         "The table is a supporter in the Hall.\nThe cup is a thing.\nThe cup is on the table.\n"
+         "The coat is a thing.\nThe player wears the coat.\nThe oil can is a thing carried by the player.\n"
+         "The pen is a thing.\n" +
              test_me,
-         {"warning 2: The object lamp has no discovered starting location."}},
+         {"warning 13: The object pen has no discovered starting location."}},
         {"a key in any capitalisation, with or without the, unlocks",
          "The Hall is a room.\nThe oak door is a door in the Hall.\nThe oak door is lockable and locked.\n"
          "BRASS KEY UNLOCKS THE OAK DOOR.\nThe chest is a container in the Hall.\nThe chest is unlocked.\n" +
