@@ -20,27 +20,34 @@ UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 class Goal:
-    """A figure of one benchmark (in ms), or of one against another (a ratio), and its limit."""
+    """A figure of one benchmark (its time in ms, or one of its counters in `unit`), or of one against
+    another (a ratio), and its limit."""
 
-    def __init__(self, label, benchmark, at_most, anchor=None):
+    def __init__(self, label, benchmark, at_most, anchor=None, counter=None, unit="ms"):
         self.label = label
         self.benchmark = benchmark
         self.anchor = anchor
         self.at_most = at_most
+        self.counter = counter
+        self.unit = unit
+
+    def key(self, benchmark):
+        return f"{benchmark}:{self.counter}" if self.counter else benchmark
 
     def measure(self, times):
-        value = times.get(self.benchmark)
+        value = times.get(self.key(self.benchmark))
         if value is None:
             return None
         if self.anchor is None:
             return value
-        anchor = times.get(self.anchor)
+        anchor = times.get(self.key(self.anchor))
         return value / anchor if anchor else None
 
     def describe(self, value):
         if self.anchor is None:
-            return f"{value:.2f} ms (goal: at most {self.at_most:g} ms)"
-        return f"{value:.2f}x {self.anchor} (goal: at most {self.at_most:g}x)"
+            return f"{value:.2f} {self.unit} (goal: at most {self.at_most:g} {self.unit})"
+        figure = f" ({self.counter})" if self.counter else ""
+        return f"{value:.2f}x {self.anchor}{figure} (goal: at most {self.at_most:g}x)"
 
 
 class Growth:
@@ -91,11 +98,31 @@ GOALS = [
          100.0),
     Goal("discovery of a 1 MiB Inform source, against one pass of its kind-declaration pattern",
          "BM_ExtractProjectStructure1MiB", 5.0, anchor="BM_KindDeclarationPass1MiB"),
+] + [
+    Goal(f"the player's memory after 200 {name} commands, against a bare wxGTK frame",
+         f"BM_PlayerMemory/{row}", 1.3, anchor="BM_PlayerMemory/bare_frame", counter="rss_mb")
+    for name, row in (("Glulx", "glulx"), ("Z-machine", "zcode"), ("TADS 3", "tads3"))
+] + [
+    goal
+    for name, row, most in (("Z-machine", "zcode", 64), ("Glulx", "glulx", 64), ("TADS 3", "tads3", 80),
+                            ("TADS 2", "tads2", 80))
+    for goal in (
+        Goal(f"the {name} engine front's peak memory over 200 commands", f"BM_EngineFront/{row}_shipped", most,
+             counter="peak_rss_mb", unit="MB"),
+        Goal(f"a {name} command through the engine front, against the front without Node.js options",
+             f"BM_EngineFront/{row}_shipped", 1.1, anchor=f"BM_EngineFront/{row}_default"),
+    )
 ] + [Growth(f"growth of {label}", benchmark, sizes) for label, benchmark, sizes in GROWTH]
+
+# The members of a run that are not counters of its own.
+RUN_FIELDS = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
+              "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index",
+              "aggregate_name", "aggregate_unit", "label", "error_occurred", "error_message"}
 
 
 def read_times(paths):
-    """Milliseconds per benchmark: the median where there are repetitions, else the time per iteration."""
+    """Milliseconds per benchmark, and each counter as "NAME:COUNTER": the median where there are repetitions,
+    else the run's own figure."""
     medians, singles = {}, {}
     for path in paths:
         try:
@@ -111,11 +138,16 @@ def read_times(paths):
             # ("/iterations:1/repeats:15/manual_time") are not part of it.
             name = SETTINGS.sub("", run.get("run_name") or run.get("name"))
             milliseconds = run["real_time"] * UNITS.get(run.get("time_unit", "ns"), 1e-6)
+            # Each counter as "NAME:COUNTER", beside the time.
+            figures = {name: milliseconds}
+            figures.update({f"{name}:{key}": value for key, value in run.items()
+                            if key not in RUN_FIELDS and isinstance(value, (int, float))})
             if run.get("run_type") == "aggregate":
                 if run.get("aggregate_name") == "median":
-                    medians[name] = milliseconds
+                    medians.update(figures)
             else:
-                singles.setdefault(name, milliseconds)
+                for key, value in figures.items():
+                    singles.setdefault(key, value)
     return {**singles, **medians}
 
 

@@ -71,8 +71,17 @@ if(NODE_PROGRAM)
     set(NODE_20 TRUE)
   endif()
 endif()
+# The Node.js options of every front. V8 compiles an engine's WebAssembly
+# first with its baseline compiler and then, in the background, again with its
+# optimizing one, whose work and code held a front at two to three times the
+# memory; a game's commands are short, and the baseline code answers them as
+# fast (bench/engine_fronts_bench.cpp measures both, and docs/ARCHITECTURE.md
+# says why these). One worker thread for V8's background tasks (the garbage
+# collector's, mostly) instead of four holds less memory and slows no command.
+set(NODE_OPTIONS_OF_FRONTS "--liftoff-only --v8-pool-size=1")
 if(NODE_PROGRAM AND EXISTS "${EMGLKEN}")
   shell_quoted(node "${NODE_PROGRAM}")
+  set(node "${node} ${NODE_OPTIONS_OF_FRONTS}")
   shell_quoted(glulx_front "${SRC}/tools/glulx_remglk.mjs")
   shell_quoted(tads_front "${SRC}/tools/tads_console.mjs")
   # The story comes after "--", so that no name of a story is taken for an

@@ -24,7 +24,7 @@ namespace quill_fuzz {
 // A sound manager that only counts what it was asked.
 class KeepingSoundManager final : public quill::SoundManager {
 public:
-    bool available() const override { return true; }
+    bool offers_sound() const override { return true; }
     void handle_operations(const quill::SoundOperation& operations, long long) override { kept += operations.size(); }
     void set_volume(const quill::SoundOperation& operation, long long) override { kept += operation.size(); }
     void close() override {}

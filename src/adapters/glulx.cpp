@@ -945,7 +945,7 @@ void RemGlkAdapter::start(const fs::path& game_path, const fs::path& working_dir
     }
 
     json support = json::array({"hyperlinks", "timer"});
-    if (manager && manager->available()) support.push_back("sound");
+    if (manager && manager->offers_sound()) support.push_back("sound");
     json init = core.event("init", 0);
     init["metrics"] = json{{"width", REMGLK_WIDTH},
                            {"height", REMGLK_HEIGHT},

@@ -28,8 +28,10 @@ struct SoundManagerOptions {
 class SoundManager {
 public:
     virtual ~SoundManager() = default;
-    // True once the audio output has opened.
-    virtual bool available() const = 0;
+    // Whether the game is told that it may play sounds. Answered without
+    // opening the audio output or loading the audio library, which wait for
+    // the game's first sound: a game that plays none never loads them.
+    virtual bool offers_sound() const = 0;
     // Carries out a list (JSON array) of operations in order; never throws.
     virtual void handle_operations(const SoundOperation& operations, long long generation) = 0;
     // Sets one channel's volume at once ("channel", "volume", "notify",
@@ -49,7 +51,7 @@ using SoundManagerFactory = std::function<std::unique_ptr<SoundManager>(SoundMan
 // A manager without audio: not available, ignores every operation.
 class NullSoundManager final : public SoundManager {
 public:
-    bool available() const override { return false; }
+    bool offers_sound() const override { return false; }
     void handle_operations(const SoundOperation&, long long) override {}
     void set_volume(const SoundOperation&, long long) override {}
     void close() override {}

@@ -136,6 +136,10 @@ public:
         open_output_once();
         return _unavailable_reason;
     }
+    bool offers_sound() {
+        std::lock_guard lock(_lock);
+        return !_closed.load() && (!_open_tried || _available);
+    }
     bool has_blorb() const { return _blorb.has_value(); }
 
     void handle_operations(const SoundOperation& operations, long long generation) {
@@ -257,8 +261,8 @@ private:
 
     // With _lock held. The audio device is opened when first needed, by the
     // first play or the first question whether there is audio, so that a
-    // game that plays no sound never waits for the device to start; once
-    // closed, the manager opens nothing.
+    // game that plays no sound never waits for the device to start nor loads
+    // the audio library; once closed, the manager opens nothing.
     void open_output_once() {
         if (_open_tried || _closed.load()) return;
         _open_tried = true;
@@ -600,6 +604,7 @@ GlulxSoundManager::~GlulxSoundManager() { close(); }
 
 bool GlulxSoundManager::available() const { return _state->available(); }
 std::string GlulxSoundManager::unavailable_reason() const { return _state->unavailable_reason(); }
+bool GlulxSoundManager::offers_sound() const { return _state->offers_sound(); }
 bool GlulxSoundManager::has_blorb() const { return _state->has_blorb(); }
 
 void GlulxSoundManager::handle_operations(const SoundOperation& operations, long long generation) {

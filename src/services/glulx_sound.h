@@ -65,11 +65,13 @@ class GlulxSoundManager final : public SoundManager {
 public:
     // Opens, for a story whose suffix marks a Blorb file (".blb", ".blorb",
     // ".gblorb", ".glb", ".zblorb", any case), the game's Blorb resources.
-    // The audio output is opened later, once, by the first play or the first
-    // call of available or unavailable_reason, so that a start never waits
-    // for the audio device. Never throws for audio or Blorb problems: a Blorb
-    // failure goes to on_error, an audio failure leaves the manager
-    // unavailable with its reason kept.
+    // The audio output, and with it the audio library and the many libraries
+    // that library brings, is opened later, once, by the first play or the
+    // first call of available or unavailable_reason, so that a start neither
+    // waits for the audio device nor holds the library's memory, and a game
+    // that plays no sound never loads it. Never throws for audio or Blorb
+    // problems: a Blorb failure goes to on_error, an audio failure leaves the
+    // manager unavailable with its reason kept.
     explicit GlulxSoundManager(SoundManagerOptions options,
                                platform::AudioOutputOpener open_output = platform::open_audio_output,
                                std::chrono::milliseconds poll_interval = SOUND_POLL_INTERVAL);
@@ -79,7 +81,10 @@ public:
     GlulxSoundManager& operator=(const GlulxSoundManager&) = delete;
 
     // Opens the audio output unless that has been tried.
-    bool available() const override;
+    bool available() const;
+    // True until the audio output has been tried and failed, or the manager
+    // closed; opens nothing.
+    bool offers_sound() const override;
     // Why the audio output could not be opened; empty when it opened. Opens
     // it unless that has been tried.
     std::string unavailable_reason() const;

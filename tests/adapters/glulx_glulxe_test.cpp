@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing_support::GameRecord;
 using testing_support::GameRecorder;
 using testing_support::joined;
@@ -191,17 +194,9 @@ TEST(GlulxWithGlulxe, AFilePromptThePlayerCancelsGivesTheGameNoFile) {
 TEST(GlulxWithGlulxe, AGameSoundsReachTheSoundManagerAndTheirEndsReachTheGame) {
     if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
     TempDir dir;
-    // The sound game of tests/fixtures in a Blorb with one sound, built here
-    // from its parts: the index, the game and the sound's AIFF form.
-    const std::string game = testing_support::read_file(
-        testing_support::compile_inform6("glulx/glk_sound.inf", dir / "glk_sound.ulx", {"-G"}));
-    const std::string code = testing_support::chunk("GLUL", game);
-    const std::string aiff = testing_support::form("AIFF", testing_support::chunk("COMM", std::string(18, '\0')));
-    const std::uint32_t first = 12 + 8 + 4 + 2 * 12;
-    const fs::path story = dir / "sound.gblorb";
-    write_file(story, testing_support::form("IFRS", testing_support::ridx({{"Exec", 0, first},
-                                                                            {"Snd ", 3, first + static_cast<std::uint32_t>(code.size())}}) +
-                                                        code + aiff));
+    // The sound game of tests/fixtures in a Blorb with one sound.
+    const fs::path story = testing_support::glk_sound_blorb(
+        dir, testing_support::form("AIFF", testing_support::chunk("COMM", std::string(18, '\0'))));
 
     auto sound = std::make_shared<testing_support::SoundLog>();
     Play play(testing_support::recording_sound(sound));
@@ -239,6 +234,49 @@ TEST(GlulxWithGlulxe, AGameSoundsReachTheSoundManagerAndTheirEndsReachTheGame) {
     ASSERT_TRUE(play.recorder.wait_for_exit());
     EXPECT_EQ(play.recorder.record().exits[0].code, 0);
     EXPECT_EQ(play.recorder.record().exits[0].error, "");
+}
+
+// Whether the audio library is mapped into this process.
+bool audio_library_loaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libSDL2_mixer") != std::string::npos) return true;
+    return false;
+}
+
+TEST(GlulxWithGlulxe, AGameSoundPlaysThroughTheAudioLibraryWhichLoadsOnlyAtTheFirstSound) {
+    if (!have_glulxe()) GTEST_SKIP() << "the Glulx interpreter is not installed (scripts/setup installs it)";
+    testing_support::ensure_test_audio_driver();
+    TempDir dir;
+    // The sound game with a real tone as its sound 3.
+    std::string aiff = testing_support::read_file(testing_support::make_tone(dir, "src/tone.aiff", 0.3));
+    if (aiff.size() % 2) aiff += '\0';
+    const fs::path story = testing_support::glk_sound_blorb(dir, aiff);
+
+    // Run alone (as CTest runs each test), the process has not loaded the
+    // library yet: opening the game, offering it sound and its channel do not.
+    const bool loaded_before = audio_library_loaded();
+    Play play;
+    play.adapter->start(story, dir.path());
+    EXPECT_THAT(play.until_mode(INPUT_MODE_LINE), HasSubstr("Sound check."));
+    EXPECT_THAT(play.command("look"), HasSubstr("Unknown."));
+    if (!loaded_before) EXPECT_FALSE(audio_library_loaded()) << "loaded before the game played a sound";
+
+    EXPECT_THAT(play.command("play"), HasSubstr("Playing."));
+    // The tone plays to its end, and the game hears of it at its next line.
+    std::string heard;
+    for (int tries = 0; tries < 50 && heard.find("[The sound ended: 9.]") == std::string::npos; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        heard += play.command("wait");
+    }
+    EXPECT_THAT(heard, HasSubstr("[The sound ended: 9.]"));
+    EXPECT_TRUE(audio_library_loaded());
+    EXPECT_THAT(joined(play.recorder.record().passages, 0), Not(HasSubstr("Sound unavailable")));
+
+    play.adapter->send("quit");
+    ASSERT_TRUE(play.recorder.wait_for_exit());
+    EXPECT_EQ(play.recorder.record().exits[0].code, 0);
 }
 
 TEST(GlulxWithGlulxe, EventsThatComeTogetherOrWithAnOlderGenerationAreEachTakenInTurn) {

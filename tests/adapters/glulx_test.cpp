@@ -116,7 +116,7 @@ struct SoundRecord {
 class RecordingSoundManager : public SoundManager {
 public:
     explicit RecordingSoundManager(std::shared_ptr<SoundRecord> record) : _record(std::move(record)) {}
-    bool available() const override { return _record->available; }
+    bool offers_sound() const override { return _record->available; }
     void handle_operations(const SoundOperation& operations, long long generation) override {
         std::lock_guard lock(_record->mutex);
         _record->operations.emplace_back(operations.dump(), generation);
@@ -255,7 +255,7 @@ std::string error_of(F&& action) {
 
 // ---------------------------------------------------------------- start and init
 
-TEST(RemGlkAdapter, TheInitEventOffersSoundOnlyWhenTheManagerIsAvailable) {
+TEST(RemGlkAdapter, TheInitEventOffersSoundOnlyWhenTheManagerOffersIt) {
     struct Case {
         bool available;
         const char* init;

@@ -44,7 +44,7 @@ struct SoundLog {
 class RecordingSoundManager : public SoundManager {
 public:
     explicit RecordingSoundManager(std::shared_ptr<SoundLog> log) : _log(std::move(log)) {}
-    bool available() const override { return true; }
+    bool offers_sound() const override { return true; }
     void handle_operations(const SoundOperation& operations, long long generation) override {
         _log->add("ops " + operations.dump() + " gen " + std::to_string(generation));
         // Resource 99 stands for a sound whose play fails at once: its

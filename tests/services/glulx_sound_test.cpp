@@ -186,7 +186,9 @@ TEST_F(GlulxSoundTest, OpensOnlyBlorbSuffixesAndSurvivesADamagedOne) {
 TEST_F(GlulxSoundTest, WithoutAudioEveryPlayFailsAtOnceAndIsAnswered) {
     _audio->fail_device("No audio device could be opened (none here).");
     auto sound = make();
+    EXPECT_TRUE(sound->offers_sound()) << "nothing has tried the device yet";
     EXPECT_FALSE(sound->available());
+    EXPECT_FALSE(sound->offers_sound());
     EXPECT_EQ(sound->unavailable_reason(),
               "The audio library failed to initialise: No audio device could be opened (none here).");
     EXPECT_TRUE(sound->has_blorb());
@@ -221,8 +223,10 @@ TEST_F(GlulxSoundTest, TheAudioOutputOpensOnceWhenFirstNeeded) {
                                                 {"op": "volume", "channel": 1, "volume": 100},
                                                 {"op": "play", "channel": 1, "resource": 1, "repeats": 0},
                                                 {"op": "loadhint", "resource": 2, "flag": 1}])"), 0);
+        EXPECT_TRUE(sound.offers_sound());
         EXPECT_EQ(audio->count("output open"), 0) << "nothing so far needs the device";
         c.first_need(sound);
+        EXPECT_TRUE(sound.offers_sound());
         EXPECT_EQ(audio->count("output open"), 1);
         EXPECT_TRUE(sound.available());
         sound.handle_operations(json::parse(R"([{"op": "play", "channel": 2, "resource": 2}])"), 0);
@@ -237,6 +241,7 @@ TEST_F(GlulxSoundTest, TheAudioOutputOpensOnceWhenFirstNeeded) {
     Sink sink;
     GlulxSoundManager sound(sink.options(_game, _cache), audio->opener(), 2ms);
     sound.close();
+    EXPECT_FALSE(sound.offers_sound());
     sound.handle_operations(json::parse(R"([{"op": "play", "channel": 1, "resource": 1, "notify": 1}])"), 0);
     EXPECT_FALSE(sound.available());
     EXPECT_EQ(audio->count("output open"), 0);
@@ -516,8 +521,9 @@ TEST_F(GlulxSoundTest, CloseFromInsideANoticeDoesNotWaitForItself) {
 TEST_F(GlulxSoundTest, TheDefaultFactoryMakesARealManager) {
     testing_support::ensure_test_audio_driver();
     auto sound = default_sound_manager_factory()(_sink.options(_game, _cache));
-    ASSERT_TRUE(dynamic_cast<GlulxSoundManager*>(sound.get()));
-    EXPECT_TRUE(sound->available()) << static_cast<GlulxSoundManager*>(sound.get())->unavailable_reason();
+    auto* real = dynamic_cast<GlulxSoundManager*>(sound.get());
+    ASSERT_TRUE(real);
+    EXPECT_TRUE(real->available()) << real->unavailable_reason();
     sound->close();
 }
 

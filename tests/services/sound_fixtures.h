@@ -12,6 +12,7 @@
 
 #include "platform/process.h"
 #include "support/temp_dir.h"
+#include "support/two_rooms.h"
 
 namespace quill::testing_support {
 
@@ -83,6 +84,20 @@ inline std::filesystem::path make_tone(const TempDir& dir, const std::string& na
         ADD_FAILURE() << "sox could not make " << name << ": " << result.std_err;
     }
     return out;
+}
+
+// The Glulx sound game of tests/fixtures/glulx/glk_sound.inf, compiled with
+// Debian's inform6, in a Blorb `name` in `dir` that holds it and `sound` (the
+// sound's whole chunk, such as an AIFF form) as its sound 3.
+inline std::filesystem::path glk_sound_blorb(const TempDir& dir, const std::string& sound,
+                                             const std::string& name = "sound.gblorb") {
+    const std::string game = read_file(compile_inform6("glulx/glk_sound.inf", dir / "glk_sound.ulx", {"-G"}));
+    const std::string code = chunk("GLUL", game);
+    const std::uint32_t first = 12 + 8 + 4 + 2 * 12;
+    const std::filesystem::path story = dir / name;
+    write_file(story, form("IFRS", ridx({{"Exec", 0, first}, {"Snd ", 3, first + static_cast<std::uint32_t>(code.size())}}) +
+                                       code + sound));
+    return story;
 }
 
 // The smallest four-channel tracker module that plays a note: one square-wave
