@@ -4,6 +4,7 @@
 #include <exception>
 #include <set>
 
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/inform_source.h"
 #include "creator_ui/inform/room_deletion.h"
 #include "creator_ui/inform/source_discovery.h"
@@ -71,6 +72,16 @@ std::vector<std::string> CreatorCommands::_structure_names(const std::string& ca
     for (const ProjectStructureItem& item : extract_project_structure(_shell.source_text()))
         if (item.category == category) names.push_back(item.name);
     return names;
+}
+
+std::string CreatorCommands::_declared_kind(const std::string& name) const {
+    const std::string wanted = text::casefold(inform_names::without_article(text::join(text::split_whitespace(name), " ")));
+    for (const ProjectStructureItem& item : extract_project_structure(_shell.source_text())) {
+        if (text::casefold(item.name) != wanted) continue;
+        if (item.category == "People") return item.detail.empty() ? "person" : item.detail;
+        if (item.category == "Objects") return item.detail;
+    }
+    return {};
 }
 
 void CreatorCommands::_show_error(const std::string& text, const std::string& caption) {
@@ -150,7 +161,9 @@ void CreatorCommands::add_object() {
     std::optional<ObjectAnswers> answers;
     std::string generated;
     const auto make = [this, &generated](const ObjectAnswers& given) {
-        generated = object_source(given);
+        ObjectAnswers placed = given;
+        placed.location_kind = _declared_kind(given.location);
+        generated = object_source(placed);
         refuse_name_in_use(_shell.source_text(), given.name, "object name");
         refuse_unknown_substitutions(generated, _shell.source_text());
     };

@@ -363,6 +363,9 @@ public:
     DirectionOpposites _known_direction_opposites() const;
     // The names of one explorer category exactly as discovery gives them.
     std::vector<std::string> _structure_names(const std::string& category) const;
+    // What the story declares the named thing or person as ("supporter",
+    // "woman", ...); empty for a room or a name the story does not declare.
+    std::string _declared_kind(const std::string& name) const;
 
     // ---- Add commands: wizard, generator, a new section at the end of the
     // source, the status, and (all but add_room) the focus to the explorer.

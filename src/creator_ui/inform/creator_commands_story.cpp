@@ -7,6 +7,7 @@
 #include "creator_ui/inform/inform_source.h"
 #include "creator_ui/inform/source_discovery.h"
 #include "creator_ui/inform/story_health.h"
+#include "util/errors.h"
 #include "util/text.h"
 
 namespace quill::creator_ui {
@@ -75,9 +76,17 @@ void CreatorCommands::add_verb() {
     if (!_shell.has_project()) return;
     std::optional<VerbAnswers> answers;
     std::string generated;
-    const auto make = [this, &generated](const VerbAnswers& given) {
+    // The words the author has agreed to take from Inform, asked once.
+    std::vector<std::string> agreed;
+    const auto make = [this, &generated, &agreed](const VerbAnswers& given) {
         generated = verb_source(given);
         refuse_unknown_substitutions(generated, _shell.source_text());
+        const std::vector<std::string> replaced = replaced_commands(given);
+        if (replaced.empty() || replaced == agreed) return;
+        if (!_prompter.ask(replacement_question(replaced), "Replace a command of Inform's?", MessageKind::WARNING,
+                           true))
+            throw ValueError("Choose another word for the verb: Inform keeps its own command.");
+        agreed = replaced;
     };
     try {
         answers = _dialogs.verb({"Could not add verb", make});
@@ -244,7 +253,11 @@ void CreatorCommands::run_story_wizard() {
     if (!_shell.has_project()) return;
     std::optional<StoryWizardOptions> options;
     std::string generated;
-    const auto make = [&generated](const StoryWizardOptions& given) { generated = generate_story(given); };
+    const auto make = [&generated](const StoryWizardOptions& given) {
+        generated = generate_story(given);
+        // The winning message is the author's text, checked as every wizard's is.
+        refuse_unknown_substitutions(generated, {});
+    };
     try {
         options = _dialogs.story_wizard(_shell.project_title(), _shell.project_author(),
                                         {"Could not create starter story", make});

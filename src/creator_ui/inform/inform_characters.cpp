@@ -24,9 +24,7 @@ bool is_blank_response(const std::string& response) {
 std::vector<std::string> rule_lines(const std::string& action, const std::string& person, const std::string& topic,
                                     const std::string& response, const std::string& condition,
                                     const std::string& reward) {
-    std::string header = "Instead of " + action + " " + person + " about \"" + inform_names::topic_text(topic) + "\"";
-    if (!condition.empty()) header += " when " + condition;
-    std::vector<std::string> lines{header + ":"};
+    std::vector<std::string> lines{inform_names::topic_rule(action, person, topic, condition) + ":"};
     if (reward.empty()) {
         lines.push_back("    say \"" + response + "\".");
     } else {
@@ -42,6 +40,7 @@ std::string character_source(const CharacterAnswers& answers) {
     const std::string name = clean(answers.name, "character name");
     inform_names::refuse_reserved(name, "character name");
     inform_names::refuse_pronoun(name, "character name");
+    inform_names::refuse_untypable(name, "character name");
     const std::string called = inform_names::source_name(name);
     const std::string location = inform_names::reference(answers.location, "starting room");
     std::string kind = text::casefold(text::strip(answers.kind));
@@ -56,7 +55,7 @@ std::string character_source(const CharacterAnswers& answers) {
     if (kind == "girl") lines.push_back("A girl is a kind of woman.");
     lines.push_back(inform_names::person_declaration(name, kind, location));
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of " + called + " is \"" + quoted_text(answers.description) + "\".");
+        lines.push_back("The description of " + called + " is \"" + inform_names::description_text(answers.description, "character description") + "\".");
     if (!text::strip(answers.initial_appearance).empty())
         lines.push_back("The initial appearance of " + called + " is \"" + quoted_text(answers.initial_appearance) +
                         "\".");
@@ -69,6 +68,7 @@ std::string conversation_source(const ConversationAnswers& answers) {
     // The topic is words for the player to type, not printed text, so its
     // apostrophes stay as typed.
     const std::string topic = inform_names::clean_heading(answers.topic, "conversation topic");
+    inform_names::refuse_untypable(topic, "conversation topic");
     const std::string response = text::strip(answers.response);
     if (is_blank_response(response)) throw ValueError("Enter the character's response.");
     std::string mode = text::casefold(text::strip(answers.mode));
@@ -86,7 +86,8 @@ std::string conversation_source(const ConversationAnswers& answers) {
         const std::vector<std::string> telling = rule_lines("telling", person, topic, said, condition, reward);
         lines.insert(lines.end(), telling.begin(), telling.end());
     }
-    return text::join(lines, "\n") + "\n" + inform_names::typographic_apostrophe_rule(topic);
+    return text::join(lines, "\n") + "\n" + inform_names::typographic_apostrophe_rule(topic) +
+           inform_names::typed_form_rule(topic, true);
 }
 
 }  // namespace quill::creator_ui

@@ -19,6 +19,7 @@ std::string door_source(const DoorAnswers& answers) {
     const std::string name = inform_names::common_name(clean(answers.name, "door name"));
     inform_names::refuse_reserved(name, "door name");
     inform_names::refuse_pronoun(name, "door name");
+    inform_names::refuse_untypable(name, "door name");
     const std::string called = inform_names::source_name(name);
     const std::string first_room = inform_names::reference(answers.first_room, "first room name");
     const std::string second_room = inform_names::reference(answers.second_room, "second room name");
@@ -46,7 +47,7 @@ std::string door_source(const DoorAnswers& answers) {
     if (first_end != std::string::npos) lines.push_back(declared.substr(first_end + 1));
     if (!text::strip(answers.description).empty())
         lines.push_back("The description of " + definite(called) + " is \"" +
-                        inform_names::quoted_text(answers.description) + "\".");
+                        inform_names::description_text(answers.description, "door description") + "\".");
     if (state == "locked")
         lines.push_back(subject + " is lockable and locked.");
     else

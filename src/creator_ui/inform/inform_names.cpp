@@ -7,6 +7,7 @@
 
 #include "creator_ui/inform/directions.h"
 #include "util/errors.h"
+#include "util/regex.h"
 #include "util/text.h"
 
 namespace quill::creator_ui::inform_names {
@@ -290,7 +291,7 @@ std::string topic_text(const std::string& typed) {
     std::string spaced;
     for (char32_t c : text::decode(typed))
         spaced += c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == 0x201C || c == 0x201D ||
-                          c == '(' || c == ')'
+                          c == '(' || c == ')' || c == 0x00AB || c == 0x00BB || c == '/'
                       ? std::string(" ")
                       : text::encode(c);
     // The parser folds the player's letters to lower case; Inform folds a
@@ -301,6 +302,14 @@ std::string topic_text(const std::string& typed) {
     const std::size_t space = topic.find(' ');
     if (space == std::string::npos || !is_article(topic.substr(0, space))) return topic;
     return topic.substr(0, space) + "/--" + topic.substr(space);
+}
+
+std::string topic_rule(std::string_view action, const std::string& person, const std::string& topic,
+                       const std::string& condition) {
+    std::string header = "Instead of " + std::string(action) + " " + person +
+                         " about a topic when the topic understood includes \"" + topic_text(topic) + "\"";
+    if (!condition.empty()) header += " and " + condition;
+    return header;
 }
 
 std::string typed_topic(std::string_view written) {
@@ -351,6 +360,18 @@ bool edge_apostrophe(const std::u32string& chars) {
     return false;
 }
 
+// A name Inform reads as a relation or a kind: a direction followed by "of"
+// or "from" ("East of Eden" as a room east of Eden), or "kind of" ("Kind of
+// blue" as a kind). The words are folded, a leading article left out.
+bool reads_as_relation_or_kind(std::vector<std::string> words) {
+    if (words.size() > 1 && is_article(words.front())) words.erase(words.begin());
+    if (words.empty()) return false;
+    if (words.size() < 2) return false;
+    if ((words[0] == "kind" || words[0] == "kinds") && words[1] == "of") return true;
+    return (words[1] == "of" || words[1] == "from") &&
+           std::find(DIRECTIONS.begin(), DIRECTIONS.end(), words.front()) != DIRECTIONS.end();
+}
+
 // plain_name but for how the name is shown: Inform reads it as it is.
 bool reads_plain(const std::string& name) {
     const std::u32string chars = text::decode(name);
@@ -360,6 +381,7 @@ bool reads_plain(const std::string& name) {
     for (const std::string& word : words)
         if (among(SPLITTING_WORDS, word)) return false;
     const std::string& first = words.front();
+    if (reads_as_relation_or_kind(words)) return false;
     return !among(MISREAD_FIRST_WORDS, first) && !all_digits(first) && !(first[0] >= '0' && first[0] <= '9');
 }
 
@@ -400,24 +422,77 @@ std::string reference(std::string_view value, std::string_view label) { return s
 
 std::string printed_text(const std::string& name) { return quoted_text(name); }
 
-std::string player_words(const std::string& name) {
+namespace {
+
+// Whether the character is one of the marks the parser takes for its own, or
+// a mark no word holds: they separate the words the player types.
+bool parser_mark(char32_t c) {
+    return c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == '(' || c == ')' ||
+           c == 0x201C || c == 0x201D || c == 0x00AB || c == 0x00BB || c == '/';
+}
+
+// The name's words as the player types them: lower case, the marks left out.
+std::string plain_words(const std::string& name) {
     std::string words;
-    for (char32_t c : text::decode(text::lower(name))) {
-        if (c == '.' || c == ',' || c == '!' || c == '?' || c == ':' || c == ';' || c == '(' || c == ')' ||
-            c == 0x201C || c == 0x201D || c == 0x00AB || c == 0x00BB || c == '/')
-            words += ' ';
-        else
-            words += text::encode(c);
-    }
-    words = text::join(text::split_whitespace(words), " ");
-    std::string out = "\"" + words + "\"";
+    for (char32_t c : text::decode(text::lower(name))) words += parser_mark(c) ? std::string(" ") : text::encode(c);
+    return text::join(text::split_whitespace(words), " ");
+}
+
+// Words the parser reads for itself wherever they stand in a command: as a
+// single word of a name they would name the element when the player means
+// something else.
+constexpr std::string_view PARSER_WORDS[] = {"the", "a", "an", "and", "but", "except", "then", "all", "every",
+                                             "each", "both", "it", "them", "him", "her", "of", "some"};
+
+// First words the parser takes for "all": a name beginning with one is typed
+// without it.
+constexpr std::string_view ALL_WORDS[] = {"all", "every", "each", "both", "everything"};
+
+std::string ascii_apostrophes(std::string words) {
     const std::string typographic = "\xE2\x80\x99";
-    if (words.find(typographic) != std::string::npos) {
-        std::string ascii = words;
-        for (std::size_t at; (at = ascii.find(typographic)) != std::string::npos;) ascii.replace(at, 3, "'");
-        out += " or \"" + ascii + "\"";
+    for (std::size_t at; (at = words.find(typographic)) != std::string::npos;) words.replace(at, 3, "'");
+    return words;
+}
+
+}  // namespace
+
+std::string player_words(const std::string& name) {
+    const std::string whole = plain_words(name);
+    std::vector<std::string> forms{whole};
+    for (const std::string& word : text::split_whitespace(whole))
+        if (!among(PARSER_WORDS, word)) forms.push_back(word);
+    const std::size_t typed = forms.size();
+    for (std::size_t i = 0; i < typed; ++i) forms.push_back(ascii_apostrophes(forms[i]));
+    std::string out;
+    std::vector<std::string> seen;
+    for (const std::string& form : forms) {
+        if (std::find(seen.begin(), seen.end(), form) != seen.end()) continue;
+        seen.push_back(form);
+        out += (out.empty() ? "\"" : " or \"") + form + "\"";
     }
     return out;
+}
+
+std::string typed_form_rule(const std::string& name, bool topic) {
+    const std::string typed = text::join(text::split_whitespace(text::lower(name)), " ");
+    std::vector<std::string> plain = text::split_whitespace(plain_words(name));
+    if (!topic && plain.size() > 1 && among(ALL_WORDS, plain.front())) plain.erase(plain.begin());
+    const std::string meant = text::join(plain, " ");
+    if (meant.empty() || meant == typed) return "";
+    // "First": a rule of the parser's own, not one of the story's events.
+    return "First after reading a command:\n"
+           "\tlet T be the substituted form of \"[the player's command]\";\n"
+           "\treplace the text \"" + quoted_text(typed) + "\" in T with \"" + quoted_text(meant) + "\";\n"
+           "\tchange the text of the player's command to T.\n";
+}
+
+void refuse_untypable(const std::string& name, std::string_view label) {
+    constexpr std::size_t MOST_WORDS = 14;
+    constexpr std::size_t MOST_CHARACTERS = 110;
+    if (text::split_whitespace(name).size() > MOST_WORDS || text::length(name) > MOST_CHARACTERS)
+        throw ValueError("The " + std::string(label) + " is too long for the player to type: a command holds "
+                         "at most 15 words and 120 letters, so use at most " + std::to_string(MOST_WORDS) +
+                         " words and " + std::to_string(MOST_CHARACTERS) + " letters.");
 }
 
 bool standard_substitution(std::string_view folded) { return among(KNOWN_WHOLE, folded); }
@@ -439,6 +514,19 @@ void refuse_made_name(const std::string& name, std::string_view label) {
     for (const std::string& word : words)
         if (among(SPLITTING_WORDS, text::casefold(word))) throw ValueError(start + "hold the word \"" + word + "\"" + end);
     throw ValueError(start + "begin with \"" + words.front() + "\"" + end);
+}
+
+std::string change_by(const std::string& variable, std::string_view change, const std::string& amount) {
+    if (!holds_word(variable, "by")) return std::string(change) + " " + variable + " by " + amount + ";";
+    return "now " + variable + " is " + variable + (change == "increase" ? " plus " : " minus ") + amount + ";";
+}
+
+std::string description_text(std::string_view value, std::string_view label) {
+    static const Regex itself("\\[\\s*(?:the\\s+)?description\\s*\\]", Regex::IGNORECASE);
+    if (itself.search(value))
+        throw ValueError("The " + std::string(label) + " cannot hold [description]: it would say the description "
+                         "again inside itself, without end.");
+    return quoted_text(value);
 }
 
 std::string heading_text(std::string_view value) {
@@ -471,6 +559,7 @@ std::string naming_sentences(const std::string& name, const std::string& id, boo
         out += The + id + " is privately-named.\n";
         out += "Understand " + player_words(name) + " as " + the + id + ".\n";
         out += typographic_apostrophe_rule(name);
+        out += typed_form_rule(name);
     }
     return out;
 }
@@ -506,14 +595,16 @@ std::string room_declaration(const std::string& name) {
     return sentence_subject(name) + " is a room.";
 }
 
-std::string thing_declaration(const std::string& name, std::string_view kind, const std::string& place) {
+std::string thing_declaration(const std::string& name, std::string_view kind, const std::string& place,
+                              std::string_view relation) {
+    const std::string where = " " + std::string(relation) + " " + place + ".";
     if (!plain_name(name))
-        return "The " + source_name(name) + " is " + indefinite_article(kind) + " " + std::string(kind) + " in " +
-               place + ".\n" + made_thing_sentences(name);
+        return "The " + source_name(name) + " is " + indefinite_article(kind) + " " + std::string(kind) + where +
+               "\n" + made_thing_sentences(name);
     if (reads_as_description(name) || proper_with_article(name))
-        return capitalised_article(kind) + " " + std::string(kind) + " called " + called_name(name, false) +
-               " is in " + place + ".";
-    return "The " + name + " is " + indefinite_article(kind) + " " + std::string(kind) + " in " + place + ".";
+        return capitalised_article(kind) + " " + std::string(kind) + " called " + called_name(name, false) + " is" +
+               where;
+    return "The " + name + " is " + indefinite_article(kind) + " " + std::string(kind) + where;
 }
 
 std::string placed_thing_declaration(const std::string& name, std::string_view kind) {

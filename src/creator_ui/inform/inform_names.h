@@ -78,11 +78,19 @@ std::string common_name(const std::string& name);
 // A conversation topic as a rule's quoted topic: a leading article made one
 // the player may leave out ("the lighthouse" becomes "the/-- lighthouse", so
 // that "ask about lighthouse" is answered too), and the marks the parser
-// takes for its own (. , ! ? : ; typographic quotation marks and round
-// brackets) left out,
+// takes for its own (. , ! ? : ; / typographic and angle quotation marks and
+// round brackets) left out,
 // and letters beyond ASCII in lower case, as the player's command has them.
 // Expects a cleaned topic.
 std::string topic_text(const std::string& topic);
+
+// The heading of a rule for asking or telling (action) the person about the
+// topic, without its colon: the topic as topic_text writes it, matched
+// wherever it stands in what the player asks about ("about the key", "about
+// the iron key" for the topic "key"), and the condition, when there is one,
+// after "and".
+std::string topic_rule(std::string_view action, const std::string& person, const std::string& topic,
+                       const std::string& condition);
 
 // The topic as typed, from the text topic_text wrote.
 std::string typed_topic(std::string_view written);
@@ -124,10 +132,13 @@ std::string called_name(const std::string& name, bool capital_is_proper);
 // "There is a room called {name}.".
 std::string room_declaration(const std::string& name);
 
-// A thing of the kind ("thing", "wearable thing", ...) in the place: "The
-// {name} is a {kind} in {place}." or "A {kind} called {a name} is in
-// {place}.". Expects the name without the article the sentence writes.
-std::string thing_declaration(const std::string& name, std::string_view kind, const std::string& place);
+// A thing of the kind ("thing", "wearable thing", ...) in the place, or on
+// it, carried or worn by it as relation says ("in", "on", "carried by",
+// "worn by"): "The {name} is a {kind} in {place}." or "A {kind} called {a
+// name} is in {place}.". Expects the name without the article the sentence
+// writes.
+std::string thing_declaration(const std::string& name, std::string_view kind, const std::string& place,
+                              std::string_view relation = "in");
 
 // A thing that later sentences place (a door, a backdrop): "The {name} is a
 // {kind}." or "There is a {kind} called {a name}.".
@@ -155,7 +166,9 @@ std::string person_declaration(const std::string& name, std::string_view kind, c
 // spaces, apostrophes, hyphens and backslashes; no word that joins or splits
 // a sentence ("and", "or", "is", "has", "in", ...); a first word that is no
 // preposition, pronoun, heading word, rulebook, number or article-less
-// "There"; a first letter that is no capital accented letter.
+// "There", nor "kind" or a direction followed by "of" or "from", which
+// Inform reads as a kind or a relation ("Kind of blue", "East of Eden"); a
+// first letter that is no capital accented letter.
 bool plain_name(const std::string& name);
 
 // Whether the character is in the Z-machine's standard character set:
@@ -174,12 +187,27 @@ std::string reference(std::string_view value, std::string_view label);
 std::string printed_text(const std::string& name);
 
 // What the player can type for the name: its words lower-cased, without the
-// marks the parser takes for its own (. , ! ? : ; and quotation marks) and
-// round brackets, one space between words; with a typographic apostrophe
-// also the ASCII one, as a separate alternative. Each alternative quoted and
-// joined by " or ". (Inform takes a typographic apostrophe in them for the
-// plain one: naming_sentences makes the player's command do the same.)
+// marks the parser takes for its own (. , ! ? : ; / quotation marks) and
+// round brackets, one space between words, as one phrase and each word alone
+// (but the words the parser reads for itself: "the", "and", "all", "it",
+// ...), so that the player may name it by any of its words, as by a plain
+// name's; with a typographic apostrophe also the ASCII one. Each alternative
+// quoted and joined by " or ". (Inform takes a typographic apostrophe in
+// them for the plain one: naming_sentences makes the player's command do the
+// same.)
 std::string player_words(const std::string& name);
+
+// The rule that lets the player type the name as it is shown, marks and all
+// ("examine Help!", "examine London, 1888", "examine AC/DC"): the command's
+// text of the name, lower-cased, becomes its plain words; a first word the
+// parser takes for "all" ("Every turn") is left out of them. Ended by a line
+// feed; nothing when the name is typed as its plain words already. For a
+// topic (topic_text's words), every word is kept.
+std::string typed_form_rule(const std::string& name, bool topic = false);
+
+// Refuses a name too long for the player to type in one command: more than
+// 14 words (the Z-machine's command holds 15) or 110 characters (it holds 120).
+void refuse_untypable(const std::string& name, std::string_view label);
 
 // Refuses a name that Inform would not read as the name it is (plain_name,
 // leaving aside how it is shown), for what has no printed name to show it
@@ -194,6 +222,16 @@ bool standard_substitution(std::string_view folded);
 // Refuses, for a value a text would say (a variable), a name Inform says as
 // its own substitution.
 void refuse_said_name(const std::string& name, std::string_view label);
+
+// The phrase that increases or decreases (change) the variable by the
+// amount, ended by a semicolon: "increase {variable} by {amount};", or, for
+// a variable whose name holds the word "by", which Inform would read as the
+// amount's, "now {variable} is {variable} plus {amount};" ("minus").
+std::string change_by(const std::string& variable, std::string_view change, const std::string& amount);
+
+// A description as quoted_text writes it; refuses one that holds
+// "[description]", which would say the description inside itself for ever.
+std::string description_text(std::string_view value, std::string_view label);
 
 // Text as a section heading holds it on its one line: each line break a
 // space, and each semicolon, which would end the heading's sentence, a comma.
@@ -210,7 +248,8 @@ std::string typographic_apostrophe_rule(const std::string& typed);
 void refuse_pronoun(const std::string& name, std::string_view label);
 
 // The sentences that give a made source name its printed name and, for a
-// thing or a person (player_typed), the words the player can type; each on
+// thing or a person (player_typed), the words the player can type and the
+// rules that let the player type them as shown; each on
 // its own line, each ended by a line feed. With article, the sentences call
 // the element "the" and its source name, as a thing's do.
 std::string naming_sentences(const std::string& name, const std::string& id, bool player_typed, bool article);

@@ -60,6 +60,29 @@ std::string room_list(const std::vector<std::string>& rooms) {
     return text::join(head, ", ") + " and " + rooms.back();
 }
 
+bool person_kind(std::string_view kind) {
+    return kind == "person" || kind == "man" || kind == "woman" || kind == "boy" || kind == "girl" ||
+           kind == "animal";
+}
+
+struct Placement {
+    std::string relation;
+    std::string place;
+};
+
+// Where a thing that is no backdrop starts, by what its location is.
+Placement placement(const ObjectAnswers& answers, std::string_view kind) {
+    const std::string typed = clean(answers.location, "location");
+    const std::string bare = text::casefold(inform_names::without_article(typed));
+    const std::string held = kind == "wearable" ? "worn by" : "carried by";
+    if (bare == "player" || bare == "yourself") return {held, "the player"};
+    const std::string place = inform_names::reference(answers.location, "location");
+    const std::string location_kind = text::casefold(text::strip(answers.location_kind));
+    if (location_kind == "supporter") return {"on", place};
+    if (person_kind(location_kind)) return {held, place};
+    return {"in", place};
+}
+
 }  // namespace
 
 std::string object_source(const ObjectAnswers& answers) {
@@ -67,6 +90,7 @@ std::string object_source(const ObjectAnswers& answers) {
     const std::string name = inform_names::common_name(clean(answers.name, "object name"));
     inform_names::refuse_reserved(name, "object name");
     inform_names::refuse_pronoun(name, "object name");
+    inform_names::refuse_untypable(name, "object name");
     // Every sentence after the declaration calls the object by its source name.
     const std::string called = inform_names::source_name(name);
     const std::string kind = requested_kind(answers);
@@ -88,12 +112,12 @@ std::string object_source(const ObjectAnswers& answers) {
             lines.push_back(subject + " is in " + room_list(rooms) + ".");
         }
     } else {
-        const std::string location = inform_names::reference(answers.location, "location");
-        lines.push_back(inform_names::thing_declaration(name, found->declared, location));
+        const Placement where = placement(answers, kind);
+        lines.push_back(inform_names::thing_declaration(name, found->declared, where.place, where.relation));
     }
 
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of " + definite(called) + " is \"" + quoted_text(answers.description) + "\".");
+        lines.push_back("The description of " + definite(called) + " is \"" + inform_names::description_text(answers.description, "object description") + "\".");
     if (!backdrop && !answers.portable) lines.push_back(subject + " is fixed in place.");
 
     std::string state = text::casefold(text::strip(answers.initial_state));

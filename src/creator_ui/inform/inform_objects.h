@@ -22,6 +22,10 @@ struct ObjectAnswers {
     bool switched_on = false;              // devices
     std::string unlocks{};                 // keys: the door or container they open
     bool backdrop_everywhere = false;      // backdrops
+    // What the story declares the location as: "supporter", a kind of
+    // person ("person", "woman", ...) or anything else; the command that
+    // runs the wizard reads it from the story, the wizard has no field for it.
+    std::string location_kind{};
 };
 
 // The object's lines; settings that do not concern its kind are ignored
@@ -29,7 +33,9 @@ struct ObjectAnswers {
 // the name of what a key unlocks, since the sentences write their own,
 // unless it belongs to a proper name ("The Baker"). Names are cleaned and
 // declared by the shared rules (inform_names); a name Inform keeps for
-// itself is refused.
+// itself is refused. A thing starts on a supporter, carried by a person or
+// by the player (the location "player", "the player" or "yourself"), worn
+// when it is wearable, and otherwise in its location.
 std::string object_source(const ObjectAnswers& answers);
 
 }  // namespace quill::creator_ui

@@ -52,7 +52,7 @@ std::string room_source(const RoomAnswers& answers) {
     std::vector<std::string> lines{inform_names::room_declaration(name)};
     const std::string called = inform_names::source_name(name);
     if (!text::strip(answers.description).empty())
-        lines.push_back("The description of " + called + " is \"" + quoted_text(answers.description) + "\".");
+        lines.push_back("The description of " + called + " is \"" + inform_names::description_text(answers.description, "room description") + "\".");
 
     const std::string direction = text::casefold(text::strip(answers.direction));
     const std::string other_room = text::strip(answers.other_room);
@@ -74,8 +74,13 @@ std::string connection_source(const ConnectionAnswers& answers) {
 
 std::string region_source(const RegionAnswers& answers) {
     const std::string typed = inform_names::without_article(clean(answers.name, "region name"));
+    // The rules every element's name takes.
+    inform_names::refuse_reserved(typed, "region name");
+    inform_names::refuse_pronoun(typed, "region name");
     const std::string bare = inform_names::source_name(typed);
-    std::vector<std::string> lines{"The " + bare + " is a region."};
+    std::vector<std::string> lines{inform_names::reads_as_description(typed) && bare == typed
+                                       ? "There is a region called " + typed + "."
+                                       : "The " + bare + " is a region."};
     if (bare != typed) lines.push_back(text::rstrip(inform_names::naming_sentences(typed, bare, false, true)));
     std::set<std::string> seen;
     for (const std::string& entry : answers.rooms) {

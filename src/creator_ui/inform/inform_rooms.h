@@ -50,8 +50,11 @@ std::string room_source(const RoomAnswers& answers);
 // Any direction word is accepted; the two rooms must differ.
 std::string connection_source(const ConnectionAnswers& answers);
 
-// "The {name} is a region." with a leading article taken off the name, then
-// one line per room, each room once (letter case of its first mention).
+// "The {name} is a region." with a leading article taken off the name ("There
+// is a region called {name}." for one that reads as a description), then
+// one line per room, each room once (letter case of its first mention). The
+// name takes the rules every element's name takes: a name Inform keeps for
+// itself, or a pronoun, is refused.
 std::string region_source(const RegionAnswers& answers);
 
 namespace inform_source {

@@ -4,6 +4,7 @@
 // check that the target is a person, what happens when it succeeds, and an
 // optional win or loss. Discovery recognises the action declaration.
 #include <string>
+#include <vector>
 
 namespace quill::creator_ui {
 
@@ -24,5 +25,15 @@ struct VerbAnswers {
 // for Inform, because a word it already knows ("hug", "polish") would keep
 // its old meaning and the new action could never be reached.
 std::string verb_source(const VerbAnswers& answers);
+
+// The command words of the answer (the verb and its one-word synonyms, in
+// lower case) that Inform already understands as commands of its own
+// ("take", "light", "x", the directions, ...), which the new verb would
+// replace; each once, in the order typed.
+std::vector<std::string> replaced_commands(const VerbAnswers& answers);
+
+// The question that asks whether the words replaced_commands found may be
+// replaced, naming them and what the player loses.
+std::string replacement_question(const std::vector<std::string>& replaced);
 
 }  // namespace quill::creator_ui

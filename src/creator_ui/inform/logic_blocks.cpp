@@ -386,8 +386,8 @@ std::string action_source(const RuleAction& action) {
     if (type == "Say message") return "say \"" + inform_names::quoted_text(message_text) + "\";";
     const auto variable_name = [&] { return inform_names::clean(target, "variable"); };
     if (type == "Set variable") return "now " + variable_name() + " is " + _clean(value, "value") + ";";
-    if (type == "Increase variable") return "increase " + variable_name() + " by " + _clean(value, "value") + ";";
-    if (type == "Decrease variable") return "decrease " + variable_name() + " by " + _clean(value, "value") + ";";
+    if (type == "Increase variable") return inform_names::change_by(variable_name(), "increase", _clean(value, "value"));
+    if (type == "Decrease variable") return inform_names::change_by(variable_name(), "decrease", _clean(value, "value"));
     if (type == "Toggle variable") {
         const std::string variable = variable_name();
         return "if " + variable + " is true, now " + variable + " is false; otherwise now " + variable + " is true;";

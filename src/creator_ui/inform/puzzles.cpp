@@ -105,8 +105,7 @@ std::string puzzle_source(const PuzzleAnswers& answers) {
     if (kind == "conversation reward") {
         const std::string person = inform_names::reference(target, "character");
         const std::string topic = inform_names::clean_heading(location, "topic");
-        std::vector<std::string> lines = {"Instead of asking " + person + " about \"" +
-                                          inform_names::topic_text(topic) + "\":"};
+        std::vector<std::string> lines = {inform_names::topic_rule("asking", person, topic, "") + ":"};
         if (reward.empty()) {
             lines.push_back(say(message));
         } else {

@@ -254,7 +254,9 @@ const std::vector<LineRow>& line_table() {
         rows.push_back({Row::HEADING, heading_pattern()});
         rows.push_back({Row::TEST, Regex("Test" WS "+(.+?)" WS "+with" WS "+\"(.+?)\"" WS "*\\.?$", flags)});
         rows.push_back({Row::CONVERSATION,
-                        Regex("Instead of" WS "+(asking|telling)" WS "+(.+?)" WS "+about" WS "+\"(.+?)\"" WS "*:",
+                        Regex("Instead of" WS "+(asking|telling)" WS "+(.+?)" WS "+about" WS
+                              "+(?:a" WS "+topic" WS "+when" WS "+the" WS "+topic" WS "+understood" WS "+includes" WS
+                              "+)?\"(.+?)\"" WS "*:",
                               flags)});
         rows.push_back({Row::PUZZLE, Regex("(After|Instead of)" WS
                                            "+(taking|giving|switching on|opening|going to|unlocking)" WS
@@ -746,7 +748,7 @@ namespace {
 // "The printed name of [the] ID is "...".", for a source name inform_names made.
 const Regex& printed_name_sentence() {
     static const Regex re("^The" WS "+printed" WS "+name" WS "+of" WS "+(?:the" WS
-                          "+)?([a-z][a-z0-9-]*-[0-9a-f]{6})" WS "+is" WS "+\"([^\"]*)\"\." WS "*$");
+                          "+)?([a-z][a-z0-9-]*-[0-9a-f]{6})" WS "+is" WS "+\"([^\"]*)\"\\." WS "*$");
     return re;
 }
 
@@ -1307,10 +1309,25 @@ RenameResult rename_element(std::string_view source, std::string_view old_name, 
         result.source = text::join(lines, "");
         return result;
     }
-    RenameResult result = rename_identifier(source, old_id, new_id);
+    // The rule that let the player type the old name as shown goes with it;
+    // the new name's takes its place when it needs one.
+    std::string rewritten(source);
+    std::string old_shown;
+    for (const auto& [id, shown_name] : made_names(source))
+        if (id == old_id) old_shown = shown_name;
+    if (thing && !old_shown.empty()) {
+        const std::string old_rule = inform_names::typed_form_rule(old_shown);
+        if (const std::size_t at = old_rule.empty() ? std::string::npos : rewritten.find(old_rule);
+            at != std::string::npos)
+            rewritten.replace(at, old_rule.size(), new_id == shown ? "" : inform_names::typed_form_rule(shown));
+    }
+    RenameResult result = rename_identifier(rewritten, old_id, new_id);
     // The printed name and the player's words are quoted text, which the
-    // rename leaves alone: they are written anew.
+    // rename leaves alone: they are written anew. A name now plain needs
+    // none of them: Inform shows it and understands its words by itself.
+    const bool now_plain = new_id == shown;
     std::vector<std::string> lines = text::split_lines(result.source, true);
+    std::vector<std::string> kept;
     const std::string printed = "The printed name of ";
     for (std::string& line : lines) {
         const std::string stripped = text::strip(line);
@@ -1319,12 +1336,20 @@ RenameResult rename_element(std::string_view source, std::string_view old_name, 
         const bool the = stripped.find(" the " + new_id + " ") != std::string::npos ||
                          stripped.ends_with(" the " + new_id + ".");
         const std::string called = (the ? "the " : "") + new_id;
-        if (stripped.starts_with(printed) && stripped.find(" " + new_id + " is \"") != std::string::npos)
+        const bool naming = stripped.starts_with(printed) && stripped.find(" " + new_id + " is \"") != std::string::npos;
+        const bool words = stripped.starts_with("Understand \"") && stripped.ends_with(" as " + called + ".");
+        if (now_plain && (naming || words || stripped == "The " + new_id + " is privately-named." ||
+                          stripped == new_id + " is privately-named." ||
+                          (stripped.starts_with("The indefinite article of the " + new_id + " is \"") &&
+                           stripped.ends_with("\"."))))
+            continue;
+        if (naming)
             line = indent + printed + called + " is \"" + inform_names::printed_text(shown) + "\"." + ending;
-        else if (stripped.starts_with("Understand \"") && stripped.ends_with(" as " + called + "."))
+        else if (words)
             line = indent + "Understand " + inform_names::player_words(shown) + " as " + called + "." + ending;
+        kept.push_back(std::move(line));
     }
-    result.source = text::join(lines, "");
+    result.source = text::join(kept, "");
     return result;
 }
 

@@ -133,8 +133,10 @@ RenameResult rename_identifier(std::string_view source, std::string_view old_nam
 // element per name). An element declared under a made source name (see
 // inform_names) is found by the name it shows; its source name is renamed
 // to the new name's, and its printed name and the words the player types
-// follow. A plain element renamed to a name that is not plain gets the
-// sentences of a made one after its declaration.
+// follow, and so does the rule that lets the player type it as shown; one
+// renamed to a plain name loses them all, as Inform then shows it and
+// understands each of its words by itself. A plain element renamed to a name
+// that is not plain gets the sentences of a made one after its declaration.
 RenameResult rename_element(std::string_view source, std::string_view old_name, std::string_view new_name);
 
 // Refuses, for an element about to be added or renamed, a name already

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -51,7 +52,9 @@ struct Patterns {
     Regex locked{"^" WS "*(?:The" WS "+)?(?P<target>.+?)" WS "+is" WS "+.*\\blocked\\b", Regex::IGNORECASE};
     Regex scene_start{"^" WS "*(?P<scene>.+?)" WS "+begins" WS "+when\\b", Regex::IGNORECASE};
     // Single spaces between the fixed words, as the conversation generator writes them.
-    Regex conversation{"^" WS "*Instead of (?:asking|telling) (?P<person>.+?) about \"", Regex::IGNORECASE};
+    Regex conversation{"^" WS "*Instead of (?:asking|telling) (?P<person>.+?) about "
+                       "(?:a topic when the topic understood includes )?\"",
+                       Regex::IGNORECASE};
 };
 
 const Patterns& patterns() {
@@ -282,6 +285,13 @@ std::vector<HealthIssue> analyse_story(std::string_view source) {
     }
 
     for (const UnknownSubstitution& unknown : unknown_substitutions(text)) {
+        if (!unknown.meant.empty()) {
+            issues.push_back({"warning", "Text",
+                              "The text on this line holds " + unknown.written +
+                                  ", a name Inform does not know: it knows that element as " + unknown.meant + ".",
+                              unknown.line, unknown.written, "Write " + unknown.meant + " instead."});
+            continue;
+        }
         issues.push_back({"warning", "Text",
                           "The text on this line holds " + unknown.written +
                               ", which names nothing Inform or the story can say: Inform will not build the story.",
@@ -326,12 +336,24 @@ constexpr std::string_view KNOWN_FIRST_WORDS[] = {
     "brief", "full", "total", "indefinite", "definite", "plural", "singular", "to", "contents",
 };
 
+// Words that only begin one of Inform's phrases ("[bold type]", "[name of
+// ...]", "[then at random]"): alone in brackets they say nothing.
+constexpr std::string_view PHRASE_ONLY_WORDS[] = {
+    "bold", "italic", "roman", "fixed", "variable", "name", "names", "number", "text", "random", "list", "first",
+    "time", "story", "total", "brief", "full", "printed", "then", "in", "as", "entry", "regarding", "printing",
+    "adapt", "negate", "infinitive", "past", "present", "perfect", "future", "indefinite", "definite", "plural",
+    "singular", "contents", "purely", "sticky", "at", "to", "unicode", "second", "turn",
+};
+
 bool known_substitution(const std::string& inner, const std::set<std::string>& names) {
     const std::string folded = text::casefold(text::join(text::split_whitespace(inner), " "));
     if (folded.empty()) return false;
     if (inform_names::standard_substitution(folded)) return true;
     if (names.contains(folded)) return true;
     const std::vector<std::string> words = text::split_whitespace(folded);
+    if (words.size() == 1 && std::find(std::begin(PHRASE_ONLY_WORDS), std::end(PHRASE_ONLY_WORDS), words.front()) !=
+                                 std::end(PHRASE_ONLY_WORDS))
+        return false;
     if (std::all_of(folded.begin(), folded.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }))
         return true;
     if (std::find(std::begin(KNOWN_FIRST_WORDS), std::end(KNOWN_FIRST_WORDS), words.front()) !=
@@ -343,15 +365,15 @@ bool known_substitution(const std::string& inner, const std::set<std::string>& n
     return false;
 }
 
-// The names and "To say" phrases of a text.
-void gather_names(std::string_view source, std::set<std::string>& names) {
+// The names and "To say" phrases of a text, and the shown names of its
+// elements declared under made source names, each with its source name.
+void gather_names(std::string_view source, std::set<std::string>& names, std::map<std::string, std::string>& made) {
     if (source.empty()) return;
+    std::vector<std::pair<std::string, std::string>> made_here = made_names(source);
+    for (const auto& [id, shown] : made_here) made[text::casefold(shown)] = id;
     for (const ProjectStructureItem& item : extract_project_structure(source))
-        names.insert(text::casefold(item.name));
-    for (const auto& [id, shown] : made_names(source)) {
-        names.insert(id);
-        names.insert(text::casefold(shown));
-    }
+        if (!made.contains(text::casefold(item.name))) names.insert(text::casefold(item.name));
+    for (const auto& [id, shown] : made_here) names.insert(id);
     static const Regex to_say("^To\\s+say\\s+([^:(]+?)\\s*(?:\\(.*?\\))?\\s*:", Regex::IGNORECASE);
     for (const std::string& line : text::split_lines(source)) {
         const std::string stripped = text::strip(line);
@@ -366,11 +388,37 @@ void gather_names(std::string_view source, std::set<std::string>& names) {
 
 }  // namespace
 
+namespace {
+
+// The bracket that says an element named by its shown name (after an article
+// or none, and with a possessive), when that element is declared under a
+// made source name.
+std::optional<std::string> made_name_bracket(const std::string& inner, const std::map<std::string, std::string>& made) {
+    std::vector<std::string> words = text::split_whitespace(inner);
+    std::string article;
+    if (words.size() > 1) {
+        const std::string first = text::casefold(words.front());
+        if (first == "the" || first == "a" || first == "an") {
+            article = words.front() + " ";
+            words.erase(words.begin());
+        }
+    }
+    const std::string folded = text::casefold(text::join(words, " "));
+    for (const auto& [shown, id] : made) {
+        if (folded == shown) return "[" + article + id + "]";
+        if (folded.starts_with(shown + "'s")) return "[" + article + id + folded.substr(shown.size()) + "]";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generated, std::string_view story) {
     const std::string text = text::sanitize_utf8(generated);
     std::set<std::string> names;
-    gather_names(text, names);
-    gather_names(text::sanitize_utf8(story), names);
+    std::map<std::string, std::string> made;
+    gather_names(text, names, made);
+    gather_names(text::sanitize_utf8(story), names, made);
     std::vector<UnknownSubstitution> found;
     const std::vector<std::string> lines = text::split_lines(text);
     bool quoted = false;
@@ -412,8 +460,12 @@ std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generate
             const std::size_t close = quoted_text.find(']', at);
             if (close == std::string::npos) break;
             const std::string inner = quoted_text.substr(at + 1, close - at - 1);
-            if (inner.find('[') == std::string::npos && !known_substitution(inner, names))
-                found.push_back({line, "[" + inner + "]", quoted_text});
+            if (inner.find('[') == std::string::npos) {
+                if (std::optional<std::string> meant = made_name_bracket(inner, made))
+                    found.push_back({line, "[" + inner + "]", quoted_text, *meant});
+                else if (!known_substitution(inner, names))
+                    found.push_back({line, "[" + inner + "]", quoted_text});
+            }
             at = close + 1;
         }
     }
@@ -424,6 +476,10 @@ void refuse_unknown_substitutions(std::string_view generated, std::string_view s
     const std::vector<UnknownSubstitution> unknown = unknown_substitutions(generated, story);
     if (unknown.empty()) return;
     const UnknownSubstitution& first = unknown.front();
+    if (!first.meant.empty())
+        throw ValueError("The text \"" + text::strip(first.text) + "\" holds " + first.written +
+                         ": Inform knows that element only by the name the creator made for it, so write " +
+                         first.meant + " instead.");
     throw ValueError("The text \"" + text::strip(first.text) + "\" holds " + first.written +
                      ", which names nothing Inform or the story can say, so Inform would not build the story. "
                      "Take the square brackets away, or use round ones.");

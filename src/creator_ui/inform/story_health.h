@@ -52,6 +52,9 @@ struct UnknownSubstitution {
     std::size_t line = 1;     // the line of the text, numbered as everywhere here
     std::string written;      // as written, with its brackets: "[Enter]"
     std::string text;         // the quoted text it stands in, without its quotation marks
+    // For an element named as it is shown but declared under a made source
+    // name, which is all Inform knows it by: the bracket that says it.
+    std::string meant{};
 
     bool operator==(const UnknownSubstitution&) const = default;
 };
@@ -60,14 +63,18 @@ struct UnknownSubstitution {
 // Known are Inform's own (line breaks, type styles, the conditions and
 // alternatives of varying text, the names of the standard values, and
 // anything that begins with an article, a possessive or a phrase word Inform
-// gives them), numbers, the names of the elements of story and generated
-// (as source discovery finds them, shown and source names alike), and the
-// phrases a "To say" definition of either defines. Comments are no texts,
-// nor are the quoted words of grammar, topics and test commands.
+// gives them, though not such a word alone: "[bold]", "[name]", "[then]"
+// only begin a phrase), numbers, the names of the elements of story and
+// generated (as source discovery finds them), and the phrases a "To say"
+// definition of either defines. An element declared under a made source name
+// is known by that name only: its shown name in brackets, with or without an
+// article, is unknown, and meant says the bracket to write. Comments are no
+// texts, nor are the quoted words of grammar, topics and test commands.
 std::vector<UnknownSubstitution> unknown_substitutions(std::string_view generated, std::string_view story = {});
 
 // Refuses generated text holding an unknown substitution, for a wizard
-// about to add it to the story: the sentence names the bracket and its text.
+// about to add it to the story: the sentence names the bracket and its text,
+// and the bracket to write where there is one.
 void refuse_unknown_substitutions(std::string_view generated, std::string_view story);
 
 // The sentence that stops a build for the Z-machine, or nothing when the

@@ -171,8 +171,8 @@ std::vector<std::string> _change_lines(const LogicRule& rule) {
     const std::string value = text::strip(rule.change_value);
     if (value.empty()) throw ValueError("Enter the value used by the variable change.");
     if (type == "Set") return {"now " + variable + " is " + value + ";"};
-    if (type == "Increase") return {"increase " + variable + " by " + value + ";"};
-    if (type == "Decrease") return {"decrease " + variable + " by " + value + ";"};
+    if (type == "Increase") return {inform_names::change_by(variable, "increase", value)};
+    if (type == "Decrease") return {inform_names::change_by(variable, "decrease", value)};
     throw ValueError("Choose a recognised variable change.");
 }
 
@@ -308,8 +308,9 @@ std::vector<UnknownVariableReference> unknown_variable_references(std::string_vi
         const std::optional<Match> m = change_pattern().search(lines[i]);
         if (!m) continue;
         std::string name = collapse_spaces(m->group(1));
-        const std::string key = text::casefold(name);
-        if (known.contains(key) || key.starts_with("the player")) continue;
+        // The declaration's reader drops a leading "the"; so does the match.
+        const std::string key = text::casefold(without_the(name));
+        if (known.contains(key) || text::casefold(name).starts_with("the player")) continue;
         found.push_back({i + 1, std::move(name)});
     }
     return found;

@@ -76,8 +76,9 @@ struct UnknownVariableReference {
 
 // One entry for each line whose first "increase … by", "decrease … by" or
 // "now … is" names neither a declared variable nor anything beginning with
-// "the player", in line order. The words are found wherever they stand, in
-// quoted text as well; a line is judged by its leftmost change alone.
+// "the player", in line order; a "the" before the name is not part of it.
+// The words are found wherever they stand, in quoted text as well; a line is
+// judged by its leftmost change alone.
 std::vector<UnknownVariableReference> unknown_variable_references(std::string_view source);
 
 namespace story_logic {

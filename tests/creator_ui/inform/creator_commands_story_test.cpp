@@ -237,7 +237,7 @@ TEST(CreatorStoryCommands, AddConversation) {
             {"blanks around the person and the topic", WITH_MARA,
              answer({.person = "  Mara ", .topic = " the ship  ", .response = "It sailed at dawn."}), true,
              mara_trimmed + "\n\nSection - Mara and the ship\n\n"
-                            "Instead of asking Mara about \"the/-- ship\":\n    say \"It sailed at dawn.\".\n",
+                            "Instead of asking Mara about a topic when the topic understood includes \"the/-- ship\":\n    say \"It sailed at dawn.\".\n",
              "Added conversation topic the ship for Mara."},
         },
         &CreatorCommands::add_conversation, "Could not add conversation topic");
@@ -283,8 +283,22 @@ TEST(CreatorStoryCommands, AddVerb) {
                             "Understand \"salute\" as salute custom action.\n"
                             "Carry out salute custom action:\n    say \"You salute.\".\n",
              "Added verb: Salute."},
+            // The question's default is No, which keeps Inform's TAKE.
+            {"a verb Inform has, kept", HALL, answer({.verb = "take", .response = "You take it."}), true, "", "",
+             "Choose another word for the verb: Inform keeps its own command."},
         },
         &CreatorCommands::add_verb, "Could not add verb");
+    // Asked once, naming what goes, and Yes writes the verb.
+    Harness h;
+    h.shell.text = HALL;
+    h.dialogs.verb_answer = gives(VerbAnswers{.verb = "kindle", .response = "Fire.", .synonyms = "light"});
+    h.prompter.answers.push_back(true);
+    h.commands.add_verb();
+    ASSERT_EQ(h.prompter.asked.size(), 1u);
+    EXPECT_EQ(h.prompter.asked[0].caption, "Replace a command of Inform's?");
+    EXPECT_NE(h.prompter.asked[0].text.find("LIGHT"), std::string::npos);
+    EXPECT_TRUE(h.prompter.asked[0].no_is_default);
+    EXPECT_NE(h.shell.text.find("Understand \"light [something]\" as kindle custom action."), std::string::npos);
 }
 
 TEST(CreatorStoryCommands, AddVariable) {

@@ -234,8 +234,14 @@ CreatorStory lighthouse() {
     d.conversation_answer =
         ConversationAnswers{"Tom", "the lighthouse", "Tom says the lamp has not been lit for years."};
     c.commands.add_conversation();
+    // "polish" is one of Inform's own words for rubbing: the command asks
+    // before the verb takes it, No the default, and the author agrees.
     d.verb_answer = VerbAnswers{"polish", "You polish it until it shines."};
+    c.prompter.answers.push_back(true);
     c.commands.add_verb();
+    if (c.prompter.asked.size() != 1 || c.prompter.asked.front().text.find("POLISH") == std::string::npos ||
+        !c.prompter.asked.front().no_is_default)
+        d.refusals.push_back("polish was taken from Inform without the question, No the default");
     d.variable_answer = VariableAnswers{"Lamp oil", "Number", "3"};
     c.commands.add_variable();
     d.logic_answer = ManagedLogicRule{.name = "Check the oil",
@@ -299,6 +305,16 @@ CreatorStory puzzles() {
     c.commands.add_object();
     d.character_answer = CharacterAnswers{"Zo\xC3\xAB", "woman", "Starting Room"};
     c.commands.add_character();
+    // Placed on a supporter, carried by the player, worn by a character.
+    d.object_answer = ObjectAnswers{.name = "oak table", .location = "Starting Room", .portable = false,
+                                    .kind = "supporter"};
+    c.commands.add_object();
+    d.object_answer = ObjectAnswers{.name = "fresh wick", .location = "oak table", .kind = "thing"};
+    c.commands.add_object();
+    d.object_answer = ObjectAnswers{.name = "pocket watch", .location = "player", .kind = "thing"};
+    c.commands.add_object();
+    d.object_answer = ObjectAnswers{.name = "grey shawl", .location = "Zo\xC3\xAB", .kind = "wearable"};
+    c.commands.add_object();
     d.puzzle_answer = PuzzleAnswers{.kind = "Find object", .subject = "silver coin", .message = "A coin, at last."};
     c.commands.add_puzzle();
     d.puzzle_answer = PuzzleAnswers{.kind = "Switch device", .subject = "Brass Lamp 2", .message = "The lamp glows."};
@@ -317,6 +333,10 @@ CreatorStory puzzles() {
 
     CreatorStory story{"the puzzles", c.shell.text, d.refusals, {}, {}};
     story.steps = {
+        {"look", {"On the oak table is a fresh wick."}, "a thing placed on a supporter"},
+        {"inventory", {"pocket watch"}, "a thing placed with the player, carried"},
+        {"take wick", {"Taken."}, "the thing on the supporter, taken"},
+        {"take shawl", {"That seems to belong to"}, "a wearable placed with a character, worn by her"},
         {"take silver coin", {"A coin, at last."}, "find object"},
         {"switch on brass lamp", {"The lamp glows."}, "switch device"},
         {"open oak chest", {"You open"}, "a container"},

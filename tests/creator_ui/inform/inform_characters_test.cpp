@@ -50,22 +50,22 @@ TEST(ConversationSource, WritesAskingAndTellingRules) {
         // The player may leave the topic's article out.
         {"asking by default",
          {.person = "Ann", .topic = "the  weather", .response = "  Rain again. "},
-         "Instead of asking Ann about \"the/-- weather\":\n"
+         "Instead of asking Ann about a topic when the topic understood includes \"the/-- weather\":\n"
          "    say \"Rain again.\".\n"},
         {"an empty mode means asking",
          {.person = "Ann", .topic = "rain", .response = "Wet.", .mode = " "},
-         "Instead of asking Ann about \"rain\":\n"
+         "Instead of asking Ann about a topic when the topic understood includes \"rain\":\n"
          "    say \"Wet.\".\n"},
         {"telling",
          {.person = "Ann", .topic = "Caf\xC3\xA9", .response = "She nods.", .mode = "TELL"},
-         "Instead of telling Ann about \"Caf\xC3\xA9\":\n"
+         "Instead of telling Ann about a topic when the topic understood includes \"Caf\xC3\xA9\":\n"
          "    say \"She nods.\".\n"},
         {"both, asking first, one empty line between",
          {.person = "Bob", .topic = "gold", .response = "\"Mine!\" he says.", .mode = " Both "},
-         "Instead of asking Bob about \"gold\":\n"
+         "Instead of asking Bob about a topic when the topic understood includes \"gold\":\n"
          "    say \"[quotation mark]Mine![quotation mark] he says.\".\n"
          "\n"
-         "Instead of telling Bob about \"gold\":\n"
+         "Instead of telling Bob about a topic when the topic understood includes \"gold\":\n"
          "    say \"[quotation mark]Mine![quotation mark] he says.\".\n"},
         {"a condition and a reward, as typed",
          {.person = "Bob",
@@ -73,21 +73,21 @@ TEST(ConversationSource, WritesAskingAndTellingRules) {
           .response = "Take it.",
           .condition = "  the lamp is lit ",
           .reward = " old map "},
-         "Instead of asking Bob about \"map\" when the lamp is lit:\n"
+         "Instead of asking Bob about a topic when the topic understood includes \"map\" and the lamp is lit:\n"
          "    say \"Take it.\";\n"
          "    now the player carries the old map.\n"},
         {"both with a reward",
          {.person = "Bob", .topic = "map", .response = "Here.", .mode = "both", .reward = "map"},
-         "Instead of asking Bob about \"map\":\n"
+         "Instead of asking Bob about a topic when the topic understood includes \"map\":\n"
          "    say \"Here.\";\n"
          "    now the player carries the map.\n"
          "\n"
-         "Instead of telling Bob about \"map\":\n"
+         "Instead of telling Bob about a topic when the topic understood includes \"map\":\n"
          "    say \"Here.\";\n"
          "    now the player carries the map.\n"},
         {"three quotation marks are a response",
          {.person = "Ann", .topic = "x", .response = " \"\"\" "},
-         "Instead of asking Ann about \"x\":\n"
+         "Instead of asking Ann about a topic when the topic understood includes \"x\":\n"
          "    say \"[quotation mark][quotation mark][quotation mark]\".\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(conversation_source(c.answers), c.expected) << c.what;
@@ -131,7 +131,8 @@ TEST(ConversationSource, RefusesHeadingPunctuationAndKeepsTheTopicAsTyped) {
     };
     const std::vector<Case> cases = {
         {{.person = "Ann", .topic = "o'clock", .response = "It's late, 'tis."},
-         "Instead of asking Ann about \"o'clock\":\n    say \"It[']s late, [']tis.\".\n"},
+         "Instead of asking Ann about a topic when the topic understood includes \"o'clock\":\n"
+         "    say \"It[']s late, [']tis.\".\n"},
         {{.person = "Mrs. Smith", .topic = "tea", .response = "Yes."}, "The character name" + FULL_STOP},
         {{.person = "Ann:", .topic = "tea", .response = "Yes."}, "The character name" + COLON},
         {{.person = "Ann", .topic = "tea: green", .response = "Yes."}, "The conversation topic" + COLON},

@@ -106,12 +106,17 @@ struct NameClass {
     std::string player_types{};          // what the player types for it, when not the name as shown
     Zmachine zmachine = Zmachine::TAKES;
     std::string zmachine_types{};        // what the Z-machine's player types, when not the name as typed
+    std::vector<std::string> words{};    // each alone names the object too, as a plain name's words do
 };
 
 const std::string DESCRIPTION = "Inform would read it as a description of things, not as a name.";
 // A variable has no printed name: a name Inform would misread is refused.
 const std::string MISREAD = "Inform would misread it in the story's sentences";
 const std::string PRONOUN = "the player's commands take that word for what was last mentioned";
+const std::string TOO_LONG = "is too long for the player to type";
+// Twenty-five words: a room or a quest may have them, nothing the player types.
+const std::string LONG_NAME = "Amber bright castle dawn ember forest garden harbor island jasper kettle lagoon meadow "
+                              "nectar orchard pebble quarry river summit thistle upland valley willow yonder zephyr";
 
 const std::vector<NameClass>& name_classes() {
     static const std::vector<NameClass> classes = {
@@ -140,23 +145,33 @@ const std::vector<NameClass>& name_classes() {
         {"Note [old]", "cannot contain square brackets", {Role::TITLE}},
         {"St. Ives", "cannot contain a full stop", {Role::TITLE}},
         // First words Inform reads as something else.
-        {"In the garden", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"In the garden", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"garden"}},
         {"Instead", "", {}, {{Role::VARIABLE, MISREAD}}},
         {"Chapter 1", "", {}, {{Role::VARIABLE, MISREAD}}},
         {"42", "", {}, {{Role::VARIABLE, MISREAD}}},
         {"It", PRONOUN, {Role::CONVERSATION, Role::TITLE, Role::QUEST}, {{Role::VARIABLE, MISREAD}}},
         // Words and marks that split a sentence.
-        {"Lamp and key", "", {}, {{Role::VARIABLE, MISREAD}}},
+        {"Lamp and key", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"lamp"}},
         {"This is it", "", {}, {{Role::VARIABLE, MISREAD}}},
-        {"Salt, pepper", "", {}, {{Role::VARIABLE, MISREAD}}, "salt pepper"},
+        {"Salt, pepper", "", {}, {{Role::VARIABLE, MISREAD}}},
         {"Pots; pans", "", {}, {{Role::VARIABLE, MISREAD}}, "pots pans"},
-        {"Kitchen (upstairs)", "", {}, {{Role::VARIABLE, MISREAD}}, "kitchen upstairs"},
+        {"Kitchen (upstairs)", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"upstairs"}},
+        {"London, 1888", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"london", "1888"}},
+        {"Who's there?", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"who's"}},
+        {"AC/DC", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"ac", "dc"}},
+        {"Every turn", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"turn"}},
+        {"Book of spells", "", {}, {}, "", Zmachine::TAKES, "", {"spells", "book"}},
+        // Read as a relation or a kind.
+        {"East of Eden", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"eden"}},
+        {"Kind of blue", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"blue"}},
+        {LONG_NAME, TOO_LONG, {Role::ROOM, Role::QUEST, Role::VARIABLE, Role::STARTER_ROOM, Role::TITLE}},
         {"Line\nbreak", "", {}, {{Role::VARIABLE, "Inform says [Line break] as its own"}}},
         {"Box in the attic", "", {}, {{Role::VARIABLE, MISREAD}}},
         {"Understand", "", {}, {{Role::VARIABLE, MISREAD}}},
         // Shown or typed otherwise than as plain letters.
-        {"\xE2\x80\x9C" "Blue" "\xE2\x80\x9D box", "", {}, {{Role::VARIABLE, MISREAD}}, "blue box"},
-        {"Help!", "", {}, {{Role::VARIABLE, MISREAD}}, "help"},
+        {"\xE2\x80\x9C" "Blue" "\xE2\x80\x9D box", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "blue box",
+         {"blue"}},
+        {"Help!", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"help"}},
         {"\xC3\x89mile", "", {}, {{Role::VARIABLE, MISREAD}}},
         // The Z-machine's player cannot type the typographic apostrophe.
         {"Mary\xE2\x80\x99s room", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "Mary's room"},
@@ -275,6 +290,8 @@ void write_case(const Case& c, StoryText& story) {
             story.add(t, object_source({.name = t, .location = HUB, .description = description, .kind = "thing"}));
             look_at(story, c, description, what);
             take(story, c, what);
+            for (const std::string& alone : c.name->words)
+                story.hub.push_back({"examine " + alone, {description}, what + ", examined by \"" + alone + "\""});
             break;
         case Role::CONTAINER:
             story.add(t, object_source({.name = t,
@@ -417,9 +434,15 @@ std::string write_starter(const std::vector<Case>& cases, std::vector<Step>& ope
 
 // Two names the story could not tell apart: the same, or one the start of
 // the other (Inform takes a name for an abbreviation of a longer one).
-bool clash(const std::string& a, const std::string& b) {
-    const std::string x = text::casefold(shown(a)), y = text::casefold(shown(b));
-    return x == y || x.starts_with(y + " ") || y.starts_with(x + " ");
+bool clash(const NameClass& a, const NameClass& b) {
+    const std::string x = text::casefold(shown(a.typed)), y = text::casefold(shown(b.typed));
+    if (x == y || x.starts_with(y + " ") || y.starts_with(x + " ")) return true;
+    // A word typed alone for one must name nothing else of the story.
+    for (const auto& [one, other] : {std::pair{&a, &y}, std::pair{&b, &x}})
+        for (const std::string& word : one->words)
+            for (const std::string& part : text::split_whitespace(*other))
+                if (text::casefold(part) == word || text::casefold(part).starts_with(word)) return true;
+    return false;
 }
 
 struct StoryPlan {
@@ -447,8 +470,8 @@ std::vector<StoryPlan> pack(const std::vector<Case>& cases) {
                                                         return o.role == Role::STARTER_ROOM;
                                                     }) == 2) ||
                            (other.role == Role::STARTER_ROOM && c.role == Role::STARTER_ROOM &&
-                            clash(other.name->typed, c.name->typed));
-                return clash(other.name->typed, c.name->typed);
+                            clash(*other.name, *c.name));
+                return clash(*other.name, *c.name);
             });
             const std::size_t doors = std::count_if(plan.cases.begin(), plan.cases.end(),
                                                     [](const Case& o) { return o.role == Role::DOOR; });

@@ -219,22 +219,28 @@ TEST(InformNames, NamesInformWouldMisreadStandUnderAMadeSourceName) {
         std::string words;  // what the player may type
     };
     const std::vector<Case> cases = {
-        {"In the garden", "in-the-garden", "\"in the garden\""},
+        // The whole name, then each word but those the parser reads for itself.
+        {"In the garden", "in-the-garden", "\"in the garden\" or \"in\" or \"garden\""},
         // An apostrophe at a word's edge prints as a double quotation mark.
         {"'tis", "tis", "\"'tis\""},
         {"Instead", "instead", "\"instead\""},
-        {"Chapter 1", "chapter-1", "\"chapter 1\""},
+        {"Chapter 1", "chapter-1", "\"chapter 1\" or \"chapter\" or \"1\""},
         {"42", "n42", "\"42\""},
-        {"Lamp and key", "lamp-and-key", "\"lamp and key\""},
-        {"This is it", "this-is-it", "\"this is it\""},
-        {"Salt, pepper", "salt-pepper", "\"salt pepper\""},
-        {"Kitchen (upstairs)", "kitchen-upstairs", "\"kitchen upstairs\""},
+        {"Lamp and key", "lamp-and-key", "\"lamp and key\" or \"lamp\" or \"key\""},
+        {"This is it", "this-is-it", "\"this is it\" or \"this\" or \"is\""},
+        {"Salt, pepper", "salt-pepper", "\"salt pepper\" or \"salt\" or \"pepper\""},
+        {"Kitchen (upstairs)", "kitchen-upstairs", "\"kitchen upstairs\" or \"kitchen\" or \"upstairs\""},
         {"Help!", "help", "\"help\""},
+        {"AC/DC", "ac-dc", "\"ac dc\" or \"ac\" or \"dc\""},
+        {"Every turn", "every-turn", "\"every turn\" or \"turn\""},
+        {"East of Eden", "east-of-eden", "\"east of eden\" or \"east\" or \"eden\""},
+        {"Kind of blue", "kind-of-blue", "\"kind of blue\" or \"kind\" or \"blue\""},
         {"\xC3\x89mile", "mile", "\"\xC3\xA9mile\""},
-        {"Mary\xE2\x80\x99s room", "mary-s-room", "\"mary\xE2\x80\x99s room\" or \"mary's room\""},
-        {"\xF0\x9F\x8D\x8E apple", "apple", "\"\xF0\x9F\x8D\x8E apple\""},
+        {"Mary\xE2\x80\x99s room", "mary-s-room",
+         "\"mary\xE2\x80\x99s room\" or \"mary\xE2\x80\x99s\" or \"room\" or \"mary's room\" or \"mary's\""},
+        {"\xF0\x9F\x8D\x8E apple", "apple", "\"\xF0\x9F\x8D\x8E apple\" or \"\xF0\x9F\x8D\x8E\" or \"apple\""},
         {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "n", "\"\xCE\xB1\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\""},
-        {"\xE2\x80\x9C" "Blue\xE2\x80\x9D box", "blue-box", "\"blue box\""},
+        {"\xE2\x80\x9C" "Blue\xE2\x80\x9D box", "blue-box", "\"blue box\" or \"blue\" or \"box\""},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(plain_name(c.typed)) << c.typed;
@@ -258,6 +264,73 @@ TEST(InformNames, NamesInformWouldMisreadStandUnderAMadeSourceName) {
               0u);
     EXPECT_EQ(room_declaration("Chapter 1"), source_name("Chapter 1") + " is a room.\nThe printed name of " +
                                                  source_name("Chapter 1") + " is \"Chapter 1\".");
+}
+
+// The player types a name as it is shown, marks and all: the command's text
+// of it becomes the words the name is understood by.
+TEST(InformNames, ANameWithTheParsersMarksIsTypedAsShown) {
+    struct Case {
+        std::string typed;
+        std::string replaced;  // what the rule replaces, and with what; empty for no rule
+    };
+    const std::vector<Case> cases = {
+        {"Help!", "replace the text \"help!\" in T with \"help\";"},
+        {"London, 1888", "replace the text \"london, 1888\" in T with \"london 1888\";"},
+        {"Who's there?", "replace the text \"who[']s there?\" in T with \"who[']s there\";"},
+        {"AC/DC", "replace the text \"ac/dc\" in T with \"ac dc\";"},
+        // "every" would make the command mean all things.
+        {"Every turn", "replace the text \"every turn\" in T with \"turn\";"},
+        {"\xE2\x80\x9C" "Blue\xE2\x80\x9D box", "replace the text \"[unicode 8220]blue[unicode 8221] box\" in T with \"blue box\";"},
+        {"In the garden", ""},
+        {"Mary\xE2\x80\x99s room", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string rule = typed_form_rule(c.typed);
+        if (c.replaced.empty()) {
+            EXPECT_EQ(rule, "") << c.typed;
+            continue;
+        }
+        EXPECT_EQ(rule, "First after reading a command:\n\tlet T be the substituted form of \"[the player's command]\";\n\t" +
+                            c.replaced + "\n\tchange the text of the player's command to T.\n")
+            << c.typed;
+        EXPECT_NE(thing_declaration(c.typed, "thing", "Hall").find(rule), std::string::npos) << c.typed;
+    }
+    // A topic keeps every word: it is matched as text, never as things.
+    EXPECT_EQ(typed_form_rule("Every turn", true), "");
+    EXPECT_NE(typed_form_rule("AC/DC", true).find("with \"ac dc\""), std::string::npos);
+    EXPECT_EQ(topic_text("AC/DC"), "AC DC");
+    EXPECT_EQ(topic_rule("asking", "Pike", "the key", ""),
+              "Instead of asking Pike about a topic when the topic understood includes \"the/-- key\"");
+    EXPECT_EQ(topic_rule("telling", "Pike", "key", "the lamp is lit"),
+              "Instead of telling Pike about a topic when the topic understood includes \"key\" and the lamp is lit");
+
+    // What no command can hold is refused.
+    const std::string too_long = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+                                 "fifteen";
+    EXPECT_EQ(refusal([&] { refuse_untypable(too_long, "object name"); }),
+              "The object name is too long for the player to type: a command holds at most 15 words and 120 "
+              "letters, so use at most 14 words and 110 letters.");
+    EXPECT_EQ(refusal([&] { refuse_untypable(std::string(111, 'a'), "door name"); }).rfind("The door name is too long", 0),
+              0u);
+    EXPECT_EQ(refusal([] { refuse_untypable("Book of spells", "object name"); }), "(accepted)");
+}
+
+TEST(InformNames, AVariableWhoseNameHoldsByIsChangedByNow) {
+    EXPECT_EQ(change_by("Lamp oil", "increase", "2"), "increase Lamp oil by 2;");
+    EXPECT_EQ(change_by("Lamp oil", "decrease", "1"), "decrease Lamp oil by 1;");
+    EXPECT_EQ(change_by("North by northwest", "increase", "2"), "now North by northwest is North by northwest plus 2;");
+    EXPECT_EQ(change_by("Stand BY me", "decrease", "3"), "now Stand BY me is Stand BY me minus 3;");
+    EXPECT_EQ(change_by("Bystander", "increase", "1"), "increase Bystander by 1;");
+}
+
+TEST(InformNames, ADescriptionThatSaysItselfIsRefused) {
+    EXPECT_EQ(description_text("A lamp. \"Old\".", "object description"), "A lamp. [quotation mark]Old[quotation mark].");
+    for (const std::string text : {"It is [description].", "[ The  Description ] again", "[DESCRIPTION]"})
+        EXPECT_EQ(refusal([&] { description_text(text, "object description"); }),
+                  "The object description cannot hold [description]: it would say the description again inside "
+                  "itself, without end.")
+            << text;
+    EXPECT_EQ(refusal([] { description_text("[description of the lamp]", "room description"); }), "(accepted)");
 }
 
 TEST(InformNames, NamesNoFormCanHoldAreRefusedWithWhatIsWrong) {

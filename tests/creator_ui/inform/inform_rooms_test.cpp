@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/inform_source.h"
 #include "support/refusal.h"
 
@@ -175,8 +176,20 @@ TEST(RegionSource, NamesTheRegionWithoutItsArticleAndEachRoomOnce) {
          "The Old Town is a region.\nStra\xC3\x9F"
          "e is in the Old Town.\nCaf\xC3\xA9 is in the Old Town.\n"},
         {{"The", {}}, "The The is a region.\n"},
+        // A description is declared by "called"; a name Inform misreads stands under a made one.
+        {{"Lit room", {"Hall"}}, "There is a region called Lit room.\nHall is in the Lit room.\n"},
+        {{"East of Eden", {}},
+         "The " + inform_names::source_name("East of Eden") + " is a region.\nThe printed name of the " +
+             inform_names::source_name("East of Eden") + " is \"East of Eden\".\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(region_source(c.answers), c.expected) << c.answers.name;
+    // The names Inform keeps for itself, as for every other element.
+    for (const std::string name : {"Player", "North", "Nothing", "Score", "Location", "Room", "The Room", "It"})
+        EXPECT_EQ(testing_support::refusal([&] { region_source({name, {}}); }).rfind("The region name cannot be " +
+                                                                                         inform_names::without_article(name) + ":",
+                                                                                     0),
+                  0u)
+            << name;
 }
 
 TEST(RoomGenerators, RefuseWithTheFirstFailingCheck) {

@@ -117,12 +117,9 @@ TEST(VerbSource, RefusesWithTheFirstFailingCheck) {
         {"a mark the parser keeps for itself", {.verb = "hi!"},
          "The verb cannot hold \"!\": the player's commands take that mark for their own, so the verb would never "
          "be understood."},
-        {"a letter beyond a to z", {.verb = "gr\xC3\xBC\xC3\x9F" "en"},
-         "The verb can hold only the letters a to z, digits, hyphens and apostrophes: a player's command would "
-         "never match \"\xC3\xBC\"."},
         {"a Greek verb", {.verb = "\xCF\x87\xCE\xB1\xCE\xAF\xCF\x81\xCE\xB5"},
-         "The verb can hold only the letters a to z, digits, hyphens and apostrophes: a player's command would "
-         "never match \"\xCF\x87\"."},
+         "The verb can hold only letters, digits, hyphens and apostrophes: a player's command would never match "
+         "\"\xCF\x87\"."},
         {"a synonym with a mark", {.verb = "hug", .response = "Hm.", .synonyms = "cuddle, wave?"},
          "The verb synonym cannot hold \"?\": the player's commands take that mark for their own, so the verb "
          "would never be understood."},
@@ -145,6 +142,22 @@ TEST(VerbSource, RefusesWithTheFirstFailingCheck) {
         {"an unknown outcome", {.verb = "hug", .response = "Hm.", .outcome = "draw"}, "Choose a valid verb outcome."},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal([&] { verb_source(c.answers); }), c.message) << c.what;
+    // Letters every format shows and its player types are a word like any other.
+    EXPECT_NE(verb_source({.verb = "Caf\xC3\x89", .response = "Hm."}).find("Understand \"caf\xC3\xA9 [something]\""),
+              std::string::npos);
+}
+
+// A word Inform understands already is taken from it only when the author
+// agrees: the command asks with the words this finds.
+TEST(VerbSource, NamesTheCommandsOfInformsOwnThatAVerbWouldReplace) {
+    EXPECT_EQ(replaced_commands({.verb = " Take ", .response = "You take it."}), (std::vector<std::string>{"take"}));
+    EXPECT_EQ(replaced_commands({.verb = "kindle", .response = "Fire.", .synonyms = "light, ignite, LIGHT, x, put out"}),
+              (std::vector<std::string>{"light", "x"}));
+    EXPECT_TRUE(replaced_commands({.verb = "salute", .response = "You salute.", .synonyms = "wave hand"}).empty());
+    EXPECT_EQ(replacement_question({"take"}),
+              "Inform already understands TAKE as a command of its own. The new verb replaces it: the player's TAKE "
+              "would then do only what this verb does, and nothing it does in Inform now.\n\nReplace TAKE?");
+    EXPECT_NE(replacement_question({"light", "x", "north"}).find("LIGHT, X and NORTH as commands"), std::string::npos);
 }
 
 }  // namespace

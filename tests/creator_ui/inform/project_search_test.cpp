@@ -201,14 +201,29 @@ TEST(MadeNames, RenameMovesAnElementBetweenItsFormsAndAppliesTheRulesOfAdd) {
               std::string::npos)
         << made.source;
     EXPECT_NE(made.source.find("The printed name of the " + id + " is \"Lamp and key\"."), std::string::npos);
-    EXPECT_NE(made.source.find("Understand \"lamp and key\" as the " + id + "."), std::string::npos);
+    EXPECT_NE(made.source.find("Understand \"lamp and key\" or \"lamp\" or \"key\" as the " + id + "."),
+              std::string::npos);
+    // The old name's rule for typing "help!" went with it; the new name needs none.
+    EXPECT_EQ(made.source.find("\"help!\""), std::string::npos) << made.source;
+
+    // Renamed back to a plain name, it is declared as one, and nothing private is left.
+    const RenameResult back = rename_element(story, "Help!", "Brass bell");
+    EXPECT_NE(back.source.find("Section - Help!\n\nThe Brass bell is a thing in " +
+                               inform_names::source_name("In the garden") + ".\n\nSection"),
+              std::string::npos)
+        << back.source;
+    // Made to made: the rule follows the name.
+    const RenameResult marked = rename_element(story, "Help!", "Who's there?");
+    EXPECT_NE(marked.source.find("replace the text \"who[']s there?\" in T with \"who[']s there\";"), std::string::npos)
+        << marked.source;
+    EXPECT_EQ(marked.source.find("\"help!\""), std::string::npos) << marked.source;
 
     // A plain element renamed to a name Inform would misread gets the made form.
     const RenameResult plain = rename_element(story, "lamp", "Brass lamp!");
     const std::string lamp = inform_names::source_name("Brass lamp!");
     EXPECT_NE(plain.source.find("The " + lamp + " is a thing in Hall.\nThe printed name of the " + lamp +
-                                " is \"Brass lamp!\".\nThe " + lamp + " is privately-named.\nUnderstand \"brass lamp\" as the " +
-                                lamp + ".\n"),
+                                " is \"Brass lamp!\".\nThe " + lamp + " is privately-named.\nUnderstand \"brass lamp\" or "
+                                "\"brass\" or \"lamp\" as the " + lamp + ".\n"),
               std::string::npos)
         << plain.source;
     bool listed = false;

@@ -87,12 +87,12 @@ TEST(PuzzleSource, WritesEachKindWithEachOutcome) {
           .reward = " the map ",
           .message = "Take it.",
           .outcome = "lose"},
-         "Instead of asking Ann about \"the/-- old map\":\n"
+         "Instead of asking Ann about a topic when the topic understood includes \"the/-- old map\":\n"
          "    say \"Take it.\";\n"
          "    now the player carries the map;\n"
          "    end the story saying \"You lose.\".\n"},
         {{.kind = "Conversation reward", .subject = "gossip", .target = "Ann", .location = "weather"},
-         "Instead of asking Ann about \"weather\":\n"
+         "Instead of asking Ann about a topic when the topic understood includes \"weather\":\n"
          "    say \"Something important has changed.\".\n"},
         // Inform has no backslash escapes: a quotation mark is written as a
         // substitution and a backslash stays one backslash.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/inform_source.h"
 #include "support/refusal.h"
 #include "support/temp_dir.h"
@@ -198,6 +199,33 @@ TEST(StoryHealth, FindsSubstitutionsThatNameNothingWithTheirLines) {
     EXPECT_EQ(testing_support::refusal([&] { refuse_unknown_substitutions("say \"Now [Tab].\";", story); }),
               "The text \"Now [Tab].\" holds [Tab], which names nothing Inform or the story can say, so Inform would "
               "not build the story. Take the square brackets away, or use round ones.");
+    // A word that only begins one of Inform's phrases says nothing alone.
+    for (const std::string word : {"bold", "italic", "roman", "fixed", "name", "number", "text", "random", "list",
+                                   "first", "time", "story", "total", "brief", "printed", "then", "in", "as"})
+        EXPECT_NE(testing_support::refusal([&] { refuse_unknown_substitutions("say \"A [" + word + "].\";", story); }),
+                  "(accepted)")
+            << word;
+    for (const std::string known : {"[bold type]", "[story title]", "[first time]", "[printed name of the lamp]",
+                                    "[list of things]", "[time of day]", "[then at random]", "[in random order]"})
+        EXPECT_EQ(testing_support::refusal([&] { refuse_unknown_substitutions("say \"A " + known + ".\";", story); }),
+                  "(accepted)")
+            << known;
+}
+
+// Inform knows an element declared under a made source name by that name
+// alone: its shown name in brackets is refused with the bracket to write.
+TEST(StoryHealth, AShownNameInBracketsIsRefusedWithItsSourceName) {
+    std::string story = "\"T\"\n";
+    story = append_section(story, "Hall", room_source({"Hall"}));
+    story = append_section(story, "Lamp and key", object_source({.name = "Lamp and key", .location = "Hall"}));
+    const std::string id = inform_names::source_name("Lamp and key");
+    EXPECT_EQ(testing_support::refusal([&] { refuse_unknown_substitutions("say \"You see [the Lamp and key].\";", story); }),
+              "The text \"You see [the Lamp and key].\" holds [the Lamp and key]: Inform knows that element only by "
+              "the name the creator made for it, so write [the " + id + "] instead.");
+    EXPECT_EQ(testing_support::refusal([&] { refuse_unknown_substitutions("say \"[" + id + "] [The " + id + "].\";", story); }),
+              "(accepted)");
+    EXPECT_EQ(unknown_substitutions("say \"[lamp and key's description]\";", story).front().meant,
+              "[" + id + "'s description]");
 }
 
 // The Z-machine shows 16-bit characters only and takes only its own set as
@@ -228,9 +256,9 @@ TEST(StoryHealth, ReadsElementsUnderMadeSourceNamesByTheNamesTheyShow) {
     story = append_section(story, "Lamp and key", character_source({.name = "Lamp and key", .location = "Hall"}));
     story += "Test me with \"look\".\n";
     EXPECT_EQ(brief(analyse_story(story)),
-              (std::vector<std::string>{"warning 21: Box, old appears to start locked, but no matching key rule was "
+              (std::vector<std::string>{"warning 25: Box, old appears to start locked, but no matching key rule was "
                                         "discovered.",
-                                        "notice 32: Lamp and key has no discovered ask or tell topics."}))
+                                        "notice 40: Lamp and key has no discovered ask or tell topics."}))
         << story;
 }
 

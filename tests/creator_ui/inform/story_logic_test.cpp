@@ -147,6 +147,10 @@ TEST(VariableSource, WritesNamesAsInformReadsThemOrRefusesThem) {
               (std::vector<StoryVariable>{{"Table count", "Number", "2", 1}}));
     EXPECT_TRUE(unknown_variable_references("The Table count is a number that varies.\nincrease Table count by 1;\n")
                     .empty());
+    // The change may put its own "the" before the declared name.
+    EXPECT_TRUE(unknown_variable_references("The gold count is a number that varies.\n\tincrease the gold count by "
+                                            "1;\n\tnow The Gold Count is 2;\n")
+                    .empty());
 }
 
 TEST(ExtractVariables, KeepsTheFirstDeclarationOfANameAndItsOwnValueOnly) {
