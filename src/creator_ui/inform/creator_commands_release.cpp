@@ -48,7 +48,8 @@ ReleasePackageResult CreatorCommands::_build_release_package(DevelopmentStore& s
     // The details the Release Centre has just applied reach the disk before packaging.
     save_project(*project);
     ReleasePackageResult result = package_release(*project, store, output);
-    _shell.set_status("Release created: " + result.archive.filename().string() + ".");
+    // Heard once: the Release Centre's box that follows says it.
+    _shell.show_status_quietly("Release created: " + result.archive.filename().string() + ".");
     return result;
 }
 
