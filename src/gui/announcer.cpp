@@ -25,6 +25,8 @@ constexpr int WAIT_AT_MOST_MS = 1000;
 // windows put it back after a short delay) and the screen reader's reading
 // of it come first.
 constexpr int SETTLE_MS = 200;
+// About how long a screen reader takes to read a result of a few words.
+constexpr std::chrono::milliseconds HEARD_WITHIN{2000};
 
 }  // namespace
 
@@ -35,6 +37,7 @@ SpokenAnnouncements::~SpokenAnnouncements() { installed_speech() = std::move(_pr
 
 struct Announcer::Waiting {
     std::vector<std::string> texts;
+    std::vector<std::function<void()>> then;
 };
 
 Announcer::Announcer(wxWindow* parent) : _parent(parent), _notice(parent) {}
@@ -54,6 +57,7 @@ void Announcer::announce(const std::string& text) {
     }
     if (_window_active()) {
         _notice.show(text);
+        _last_shown = std::chrono::steady_clock::now();
         return;
     }
     _waiting = std::make_shared<Waiting>();
@@ -85,6 +89,23 @@ void Announcer::_wait(int waited) {
 void Announcer::_tell_waiting() {
     const std::shared_ptr<Waiting> waiting = std::exchange(_waiting, nullptr);
     for (const std::string& text : waiting->texts) _notice.show(text);
+    _last_shown = std::chrono::steady_clock::now();
+    for (std::function<void()>& then : waiting->then) once_told(std::move(then));
+}
+
+void Announcer::once_told(std::function<void()> then) {
+    if (!then) return;
+    if (_waiting) {
+        _waiting->then.push_back(std::move(then));
+        return;
+    }
+    const auto since = std::chrono::steady_clock::now() - _last_shown;
+    if (since >= HEARD_WITHIN) {
+        then();
+        return;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(HEARD_WITHIN - since);
+    call_later(_parent, static_cast<int>(left.count()) + 1, std::move(then));
 }
 
 }  // namespace quill::gui

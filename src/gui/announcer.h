@@ -4,6 +4,7 @@
 // it, and otherwise through the program's own speech, which the player
 // installs, so that no one hears it twice. Everything here runs on the GUI
 // thread.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,13 @@ public:
     // Tells `text`, the same text again too; the empty text tells nothing.
     void announce(const std::string& text);
 
+    // Runs then once every text given so far has gone out and, where a
+    // screen reader speaks them, has had the time to be heard: what then
+    // does (a window brought to the front) would make the screen reader cut
+    // it off. At once when nothing was told lately; never once the announcer
+    // is gone.
+    void once_told(std::function<void()> then);
+
 private:
     struct Waiting;
     void _wait(int waited);
@@ -55,6 +63,8 @@ private:
     wxWindow* _parent;
     platform::ScreenReaderNotice _notice;
     std::shared_ptr<Waiting> _waiting;
+    // When the screen reader was last handed a text.
+    std::chrono::steady_clock::time_point _last_shown{};
 };
 
 }  // namespace quill::gui

@@ -8,6 +8,7 @@
 
 #include <wx/listbox.h>
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/stockitem.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -201,6 +202,27 @@ void collect_fields(wxWindow* window, std::vector<wxWindow*>& fields) {
     }
 }
 
+// The text of the label shown just before field, its own in every dialog
+// built here; empty when none stands there.
+std::string label_before(wxWindow* field) {
+    wxWindow* parent = field->GetParent();
+    if (!parent) return {};
+    wxWindow* before = nullptr;
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child == field) break;
+        before = child;
+    }
+    auto* label = dynamic_cast<wxStaticText*>(before);
+    return label ? utf8_text(label->GetLabelText()) : std::string();
+}
+
+// A field's name or label as a refusal would say it: up to its first comma
+// or colon, folded.
+std::string as_said(std::string text) {
+    if (const std::size_t end = text.find_first_of(",:"); end != std::string::npos) text.resize(end);
+    return text::casefold(text::strip(text));
+}
+
 }  // namespace
 
 wxWindow* field_named_in(wxWindow* window, std::string_view refusal) {
@@ -211,13 +233,12 @@ wxWindow* field_named_in(wxWindow* window, std::string_view refusal) {
     wxWindow* best = nullptr;
     std::size_t best_length = 0;
     for (wxWindow* field : fields) {
-        std::string name = utf8_text(field->GetName());
-        if (const std::size_t comma = name.find(','); comma != std::string::npos) name.resize(comma);
-        const std::string wanted = text::casefold(text::strip(name));
-        if (wanted.empty() || wanted.size() <= best_length) continue;
-        if (folded.find(wanted) == std::string::npos) continue;
-        best = field;
-        best_length = wanted.size();
+        for (const std::string& wanted : {as_said(utf8_text(field->GetName())), as_said(label_before(field))}) {
+            if (wanted.empty() || wanted.size() <= best_length) continue;
+            if (folded.find(wanted) == std::string::npos) continue;
+            best = field;
+            best_length = wanted.size();
+        }
     }
     return best;
 }

@@ -83,9 +83,11 @@ void bind_row_activation(wxListBox* list, wxWindow* default_button, std::functio
 // ---------------------------------------------------------------- the OK that checks
 
 // The field of window (a dialog) that a refusal names: the focusable control
-// whose accessible name, up to its first comma and compared by full case
-// folding, the refusal's text holds; the longest such name wins, the first in
-// creation order among equals. Null when the refusal names none.
+// whose accessible name or label (the text shown just before it), each up to
+// its first comma or colon and compared by full case folding, the refusal's
+// text holds ("Enter a response." names the field labelled "Response"); the
+// longest such name wins, the first in creation order among equals. Null
+// when the refusal names none.
 wxWindow* field_named_in(wxWindow* window, std::string_view refusal);
 
 // Thrown by a check that has itself told the user why the dialog stays open

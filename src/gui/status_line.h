@@ -17,6 +17,8 @@ public:
     // Shows `text` without announcing it: what follows the selection, which
     // the screen reader is reading from the selected row already.
     void show_quietly(const wxString& text);
+    // Runs then once every text given has been told (Announcer::once_told).
+    void once_told(std::function<void()> then) { _announcer.once_told(std::move(then)); }
 
 private:
     Announcer _announcer;

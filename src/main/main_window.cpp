@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -439,8 +440,11 @@ void MainWindow::open_creator() {
         load, *_prompter,
         [this](const fs::path& story) {
             // The creator window the game is played from has the focus back
-            // once the game has ended and the home screen is shown.
-            wxWeakRef<wxWindow> origin(wxGetTopLevelParent(wxWindow::FindFocus()));
+            // once the game has ended and the home screen is shown; a dialog
+            // of it that still holds the focus as it closes stands for it.
+            wxWindow* from = wxGetTopLevelParent(wxWindow::FindFocus());
+            while (dynamic_cast<wxDialog*>(from) && from->GetParent()) from = wxGetTopLevelParent(from->GetParent());
+            wxWeakRef<wxWindow> origin(from);
             game_session->launch_game(story, std::nullopt, [this, origin] {
                 gui::call_later(this, 0, [origin] {
                     if (origin && !origin->IsBeingDeleted()) origin->Raise();

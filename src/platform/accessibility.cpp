@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <wx/radiobox.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/window.h>
 
@@ -229,6 +230,33 @@ void select_quietly_on_focus(GtkWidget* widget) {
     g_signal_connect_after(widget, "grab-focus", G_CALLBACK(release_later), nullptr);
 }
 
+// A spin button changed by its keys replaces its text, which lost the
+// selection made as it took the focus and moved the caret: told at once,
+// the screen reader said "Text unselected." and read the value twice, once
+// as the line at the caret and once as the value. Those property changes
+// are told only after the new value, once the screen reader has taken the
+// field's selection and caret as they stand, so the value alone is heard.
+constexpr const char* QUIET_SPIN = "quill-quiet-spin-changes";
+constexpr guint VALUE_READ_MS = 100;
+
+gboolean release_spin_changes(gpointer data) {
+    g_object_thaw_notify(G_OBJECT(data));
+    g_object_unref(data);
+    return G_SOURCE_REMOVE;
+}
+
+void hold_changes_while_spinning(GtkSpinButton* spin, GtkScrollType, gpointer) {
+    g_object_freeze_notify(G_OBJECT(spin));
+    g_timeout_add(VALUE_READ_MS, release_spin_changes, g_object_ref(spin));
+}
+
+void spin_quietly(GtkWidget* widget) {
+    if (!GTK_IS_SPIN_BUTTON(widget) || g_object_get_data(G_OBJECT(widget), QUIET_SPIN)) return;
+    g_object_set_data(G_OBJECT(widget), QUIET_SPIN, GINT_TO_POINTER(1));
+    // Before the toolkit's own handler, which changes the value.
+    g_signal_connect(widget, "change-value", G_CALLBACK(hold_changes_while_spinning), nullptr);
+}
+
 // wx ties every text label, and the label of every radio box and box, to
 // the control after it in the tab order as its mnemonic widget, and the
 // toolkit gives that control a labelled-by relation to the label, which a
@@ -366,6 +394,12 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
     const wxScopedCharBuffer utf8 = wx_name.utf8_str();
     name_widget(widget, utf8.data());
     name_inner(widget, utf8.data(), 0);
+    // A box is heard by its name as the focus enters it; its title, a label
+    // of its own that says more ("Consequences, in order" over the group
+    // "Consequences"), was read again as a loose text of the window on every
+    // arrival. Named as the box is, it is the box's title and no more.
+    if (dynamic_cast<wxStaticBox*>(window) && GTK_IS_FRAME(widget))
+        if (GtkWidget* title = gtk_frame_get_label_widget(GTK_FRAME(widget))) name_widget(title, utf8.data());
     if (GtkWidget* combo = combo_box_in(widget)) {
         // The toolkit makes the button of an empty choice insensitive, and
         // Tab went past the choice without a word; it is reached and heard
@@ -382,6 +416,7 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
         if (part != widget) follow_sensitivity(part);
         name_current_cells(part);
         select_quietly_on_focus(part);
+        spin_quietly(part);
     }
     make_combo_keys_move_on(window);
     if (GTK_IS_FILE_CHOOSER(widget)) name_file_dialog_controls(window);

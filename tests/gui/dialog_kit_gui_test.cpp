@@ -8,10 +8,13 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "dialogs/expect_dialog.h"
 #include "dialogs/modal_script.h"
+#include "platform/accessibility.h"
 #include "support/event_loop.h"
 #include "util/errors.h"
 
@@ -182,6 +185,11 @@ TEST_F(WizardFields, ARefusalSendsTheFocusToTheLongestFieldItNames) {
     wxTextCtrl* room = field_text(panel, layout, "Room name");
     wxComboBox* other = field_combo(panel, layout, "Connected room, optional", {"Hall"});
     field_text(panel, layout, "Room description", true);
+    // Named for more than its label says: found by the label too.
+    layout->Add(new wxStaticText(panel, wxID_ANY, "Response:"));
+    auto* response = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    platform::set_accessible_name(response, "Topic response");
+    layout->Add(response);
     const struct {
         const char* refusal;
         wxWindow* field;
@@ -191,6 +199,8 @@ TEST_F(WizardFields, ARefusalSendsTheFocusToTheLongestFieldItNames) {
         {"Enter a name.", name},
         {"Choose the connected room first.", other},
         {"Choose a valid direction.", nullptr},
+        {"Enter a response.", response},
+        {"The topic response is too long.", response},
         {"", nullptr},
     };
     for (const auto& c : cases) EXPECT_EQ(field_named_in(dialog, c.refusal), c.field) << c.refusal;

@@ -53,6 +53,11 @@ TEST(StatusLine, ShowsEachResultAsItIsAndSpeaksItWhereNoScreenReaderRuns) {
     status->SetLabel("Project explorer focused.");
     EXPECT_EQ(spoken.back(), "Project explorer focused.") << "the speech installed before comes back";
     EXPECT_EQ(spoken.size(), 3u) << "the empty text says nothing";
+    // Spoken by the program's own speech, which queues what follows after
+    // it: what waits for a result to be told runs at once.
+    bool ran = false;
+    status->once_told([&] { ran = true; });
+    EXPECT_TRUE(ran);
 
     for (wxWindow* child : panel->GetChildren()) {
         AtkObject* accessible = gtk_widget_get_accessible(static_cast<GtkWidget*>(child->GetHandle()));

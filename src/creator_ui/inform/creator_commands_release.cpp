@@ -69,7 +69,8 @@ ReleasePackageResult CreatorCommands::_build_release_package(DevelopmentStore& s
                          " Build the project (F8) to see Inform's problems.");
     }
     ReleasePackageResult result = package_release(*project, store, output, *built.output_file);
-    _shell.set_status("Release created: " + result.archive.filename().string() + ".");
+    // Heard once: the Release Centre's box that follows says it.
+    _shell.show_status_quietly("Release created: " + result.archive.filename().string() + ".");
     return result;
 }
 

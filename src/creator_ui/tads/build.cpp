@@ -173,7 +173,13 @@ std::optional<fs::path> TadsBuilder::build_debug() { return _run_build(true); }
 
 void TadsBuilder::build_and_play() {
     const auto game = build();
-    if (game && _play_game) _play_game(*game);
+    if (!game || !_play_game) return;
+    // "Built release game: ..." is heard first, in the creator window, whose
+    // focus has come back from the results dialog: the player then knows
+    // which window the game returns to.
+    _view.once_status_told([this, story = *game] {
+        if (_play_game) _play_game(story);
+    });
 }
 
 std::optional<fs::path> TadsBuilder::_find_t3make() {

@@ -579,6 +579,8 @@ void TadsCreatorWindow::show_status(const std::string& text) {
     panel->Layout();
 }
 
+void TadsCreatorWindow::once_status_told(std::function<void()> then) { status->once_told(std::move(then)); }
+
 void TadsCreatorWindow::show_summary(const std::string& text) {
     status->show_quietly(wx_text(text));
     panel->Layout();

@@ -196,6 +196,7 @@ private:
     void show_source(const std::string& text, std::size_t insertion_point) override;
     void show_source_of(const TadsProject& project) override;
     void show_status(const std::string& text) override;
+    void once_status_told(std::function<void()> then) override;
     void show_summary(const std::string& text) override;
     void select_node(const TadsNodePath& path) override;
     std::optional<TadsNodePath> selected_node() override;

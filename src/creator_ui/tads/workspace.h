@@ -259,6 +259,10 @@ public:
     // The source view's insertion point at the start of that line (from 1),
     // scrolled there and focused, and the status line saying what is there.
     virtual void show_source_line(std::size_t /*line*/, const std::string& /*status*/) {}
+    // Runs then once the status line's latest text has been told (at once
+    // where nothing waits to be): what then brings to the front, a game in
+    // the player, would cut a result still waiting off or put it after.
+    virtual void once_status_told(std::function<void()> then) { then(); }
 };
 
 // ---------------------------------------------------------------- the workspace

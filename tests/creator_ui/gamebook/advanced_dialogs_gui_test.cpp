@@ -15,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include "dialogs/expect_dialog.h"
+#include "gui/dialog_kit.h"
 #include "support/atk_names.h"
 #include "support/owner_frame.h"
 #include "support/refusal.h"
@@ -226,8 +227,11 @@ TEST_F(GamebookEditorWindows, EffectShowsTheStoredRecordAndReadsOnlyTheChosenKin
     {
         EffectDialog dialog(owner, GamebookProject{.root = "/tmp/empty"});
         EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Create or choose a variable.");
+        // The refusal's focus goes to the field it is about, by its label.
+        EXPECT_EQ(gui::field_named_in(&dialog, "Create or choose a variable."), dialog.variable);
         dialog.kind->SetSelection(2);
         EXPECT_EQ(refusal([&] { dialog.value_result(); }), "Create or choose an inventory item.");
+        EXPECT_EQ(gui::field_named_in(&dialog, "Create or choose an inventory item."), dialog.item);
     }
 }
 

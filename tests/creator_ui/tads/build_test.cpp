@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +82,15 @@ struct StatusView : TadsWorkspaceView {
     std::vector<std::pair<std::size_t, std::string>> source_lines;
     void show_source_line(std::size_t line, const std::string& status) override {
         source_lines.emplace_back(line, status);
+    }
+    // Set, what waits for the status line to be told is held here.
+    bool holds_until_told = false;
+    std::vector<std::function<void()>> waiting_until_told;
+    void once_status_told(std::function<void()> then) override {
+        if (holds_until_told)
+            waiting_until_told.push_back(std::move(then));
+        else
+            then();
     }
 };
 
@@ -435,7 +445,15 @@ TEST(TadsBuild, BuildAndPlayPlaysOnlyASuccessAfterItsResults) {
         BuildBench bench;
         bench.remembered();
         bench.tell({{"game", true}});
+        // The game waits until the build's result has been told.
+        bench.view.holds_until_told = true;
         bench.builder.build_and_play();
+        EXPECT_EQ(bench.events, std::vector<std::string>{"results: TADS build succeeded"});
+        ASSERT_FALSE(bench.view.statuses.empty());
+        EXPECT_EQ(bench.view.statuses.back(),
+                  "Built release game: " + bench.project.output_path().filename().string() + ".");
+        ASSERT_EQ(bench.view.waiting_until_told.size(), 1u);
+        bench.view.waiting_until_told.front()();
         EXPECT_EQ(bench.events, (std::vector<std::string>{"results: TADS build succeeded",
                                                           "play: " + bench.project.output_path().string()}));
     }

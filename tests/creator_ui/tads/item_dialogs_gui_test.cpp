@@ -512,39 +512,59 @@ TEST_F(TadsItemDialogs, EventOpensOnTheStoredEventWithinItsRanges) {
     EXPECT_EQ(fresh.values().turns, 1) << "kept within the range";
 }
 
+// A refusal keeps the dialog open and puts the focus on the field it is
+// about, found by the field's label where its name says more ("Response",
+// named "Topic response"), or on the first field when it names none.
 TEST_F(TadsItemDialogs, OkRefusesBadEntriesOverTheOpenDialog) {
     const struct {
         const char* what;
         std::function<wxDialog*(wxWindow*)> make;
         std::function<void(wxDialog&)> correct;
         const char* refusal;
+        std::function<wxWindow*(wxDialog&)> about;
     } cases[] = {
         {"object", [](wxWindow* p) { return new TadsObjectDialog(p, ROOMS, "", "Shiny."); },
-         [](wxDialog& d) { static_cast<TadsObjectDialog&>(d).name->SetValue("Lamp"); }, "Enter an object name."},
+         [](wxDialog& d) { static_cast<TadsObjectDialog&>(d).name->SetValue("Lamp"); }, "Enter an object name.",
+         [](wxDialog& d) { return static_cast<TadsObjectDialog&>(d).name; }},
         {"character", [](wxWindow* p) { return new TadsActorDialog(p, ROOMS, " ", "Tall."); },
-         [](wxDialog& d) { static_cast<TadsActorDialog&>(d).name->SetValue("Tom"); }, "Enter a character name."},
+         [](wxDialog& d) { static_cast<TadsActorDialog&>(d).name->SetValue("Tom"); }, "Enter a character name.",
+         [](wxDialog& d) { return static_cast<TadsActorDialog&>(d).name; }},
         {"topic", [](wxWindow* p) { return new TadsTopicDialog(p, ACTORS, "", "broom"); },
-         [](wxDialog& d) { static_cast<TadsTopicDialog&>(d).response->SetValue("Hm."); }, "Enter a response."},
+         [](wxDialog& d) { static_cast<TadsTopicDialog&>(d).response->SetValue("Hm."); }, "Enter a response.",
+         [](wxDialog& d) { return static_cast<TadsTopicDialog&>(d).response; }},
+        {"topic without words", [](wxWindow* p) { return new TadsTopicDialog(p, ACTORS, "", "", "Hm."); },
+         [](wxDialog& d) { static_cast<TadsTopicDialog&>(d).keywords->SetValue("broom"); },
+         "Enter one or more topic words.", [](wxDialog& d) { return static_cast<TadsTopicDialog&>(d).keywords; }},
         {"door", [](wxWindow* p) { return new TadsDoorDialog(p, ROOMS, OBJECTS, door_of("hall", "up", "hall", "down")); },
-         [](wxDialog& d) { static_cast<TadsDoorDialog&>(d).room_b->SetSelection(1); }, "Choose two different rooms."},
+         [](wxDialog& d) { static_cast<TadsDoorDialog&>(d).room_b->SetSelection(1); }, "Choose two different rooms.",
+         [](wxDialog& d) { return static_cast<TadsDoorDialog&>(d).name; }},
         {"event", [](wxWindow* p) { return new TadsEventDialog(p, VARIABLES); },
-         [](wxDialog& d) { static_cast<TadsEventDialog&>(d).name->SetValue("Bell"); }, "Enter an event name."},
+         [](wxDialog& d) { static_cast<TadsEventDialog&>(d).name->SetValue("Bell"); }, "Enter an event name.",
+         [](wxDialog& d) { return static_cast<TadsEventDialog&>(d).name; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<wxDialog, void (*)(wxDialog*)> dialog(c.make(owner), [](wxDialog* d) { d->Destroy(); });
         testing_support::MessageBoxCatcher boxes;
         bool open_after_refusal = false;
-        testing_support::when_ready([&] { return dialog->IsModal(); }, [&] {
-            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-            press.SetEventObject(dialog->FindWindow(wxID_OK));
+        wxWindow* focused_after_refusal = nullptr;
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        press.SetEventObject(dialog->FindWindow(wxID_OK));
+        wxWindow* about = c.about(*dialog);
+        testing_support::when_ready([&] { return dialog->IsModal() && dialog->IsActive(); }, [&] {
+            // Away from the field first, so that the refusal has to bring the focus there.
+            dialog->FindWindow(wxID_OK)->SetFocus();
             dialog->FindWindow(wxID_OK)->ProcessWindowEvent(press);
             open_after_refusal = dialog->IsModal();
-            c.correct(*dialog);
-            dialog->FindWindow(wxID_OK)->ProcessWindowEvent(press);
+            testing_support::when_ready([&] { return wxWindow::FindFocus() == about; }, [&] {
+                focused_after_refusal = wxWindow::FindFocus();
+                c.correct(*dialog);
+                dialog->FindWindow(wxID_OK)->ProcessWindowEvent(press);
+            });
         });
         EXPECT_EQ(dialog->ShowModal(), wxID_OK);
         EXPECT_TRUE(open_after_refusal);
+        EXPECT_EQ(focused_after_refusal, about);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, "Check your entries");
         EXPECT_EQ(boxes.shown[0].message, c.refusal);

@@ -11,10 +11,13 @@
 #include <wx/msgdlg.h>
 #include <wx/statbox.h>
 
+#include <gtk/gtk.h>
+
 #include "creator_ui/inform/dialogs/action_dialog.h"
 #include "creator_ui/inform/dialogs/condition_dialog.h"
 #include "creator_ui/inform/logic_editor.h"
 #include "dialogs/expect_dialog.h"
+#include "support/atk_names.h"
 #include "support/refusal.h"
 
 namespace quill::creator_ui::dialogs {
@@ -103,6 +106,11 @@ TEST(ManagedLogicDialogState, ANewEventStartsEmptyOnTheFirstEntries) {
     wxWindow* actions_box = dialog.action_list->GetParent();
     EXPECT_EQ(conditions_box->GetName(), "Conditions");
     EXPECT_EQ(actions_box->GetName(), "Consequences");
+    // Its title is read as the group's name, never again as a loose text.
+    GtkWidget* title = gtk_frame_get_label_widget(GTK_FRAME(actions_box->GetHandle()));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(title)), std::string("Consequences, in order"));
+    EXPECT_EQ(testing_support::atk_name(title), "Consequences");
     EXPECT_EQ(count_children<wxButton>(conditions_box), 3);
     EXPECT_EQ(count_children<wxButton>(actions_box), 5);
     for (const char* button : {"Add condition", "Edit condition", "Remove condition", "Add consequence",
