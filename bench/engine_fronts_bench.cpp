@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +31,7 @@
 #include "adapters/registry.h"
 #include "adapters/tads.h"
 #include "platform/process.h"
+#include "request_counter.h"
 
 namespace {
 
@@ -40,26 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* LAUNCHER_MARK = "# Quillmere engine launcher";
 
-// Counts the game's requests for a line, however the adapter tells them.
-class Requests {
-public:
-    void arrived() {
-        {
-            std::lock_guard lock(_mutex);
-            ++_count;
-        }
-        _changed.notify_one();
-    }
-    bool wait_for(long count) {
-        std::unique_lock lock(_mutex);
-        return _changed.wait_for(lock, std::chrono::seconds(30), [&] { return _count >= count; });
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    long _count = 0;
-};
+using Requests = quill::bench::RequestCounter;
 
 enum class Kind { ZCODE, GLULX, TADS };
 
