@@ -4,7 +4,8 @@
 // request. Beside the time, each run reports what load changes little: the
 // front's peak resident memory ("peak_rss_mb", the kernel's high-water mark
 // of the Node.js process) and the processor time it took per command
-// ("cpu_ms"), and the time to the game's first request ("start_ms").
+// ("cpu_ms"), and the time to the game's first request ("start_ms") and the
+// processor time the front took until then ("start_cpu_ms").
 //
 // The "shipped" rows run the launchers as the build writes them; the other
 // rows run the same front under other Node.js options, in launchers of the
@@ -15,7 +16,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +32,7 @@
 #include "adapters/registry.h"
 #include "adapters/tads.h"
 #include "platform/process.h"
+#include "request_counter.h"
 
 namespace {
 
@@ -40,26 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* LAUNCHER_MARK = "# Quillmere engine launcher";
 
-// Counts the game's requests for a line, however the adapter tells them.
-class Requests {
-public:
-    void arrived() {
-        {
-            std::lock_guard lock(_mutex);
-            ++_count;
-        }
-        _changed.notify_one();
-    }
-    bool wait_for(long count) {
-        std::unique_lock lock(_mutex);
-        return _changed.wait_for(lock, std::chrono::seconds(30), [&] { return _count >= count; });
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    long _count = 0;
-};
+using Requests = quill::bench::RequestCounter;
 
 enum class Kind { ZCODE, GLULX, TADS };
 
@@ -244,6 +226,9 @@ void BM_EngineFront(benchmark::State& state, const Format& format, const char* o
         state.counters["cpu_ms"] = benchmark::Counter(cpu_ms(pid) - cpu_at_start, benchmark::Counter::kAvgIterations);
     }
     state.counters["start_ms"] = start_ms;
+    // What the start cost in processor time, which other work on the
+    // machine changes less than the start's time.
+    if (pid > 0) state.counters["start_cpu_ms"] = cpu_at_start;
     state.SetLabel(options ? (*options ? options : "no options") : "as shipped");
     adapter->stop();
 }

@@ -9,41 +9,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 
 #include "adapters/frotz.h"
 #include "adapters/registry.h"
 #include "platform/process.h"
+#include "request_counter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class PromptCounter {
-public:
-    void passage(const std::string& text) {
-        if (text != quill::PROMPT_PASSAGE) return;
-        {
-            std::lock_guard lock(_mutex);
-            ++_prompts;
-        }
-        _changed.notify_one();
-    }
-    bool wait_for(long prompts) {
-        std::unique_lock lock(_mutex);
-        return _changed.wait_for(lock, std::chrono::seconds(20), [&] { return _prompts >= prompts; });
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    long _prompts = 0;
-};
 
 fs::path fresh_folder() {
     fs::path folder = fs::temp_directory_path() /
@@ -54,9 +32,13 @@ fs::path fresh_folder() {
 
 // Plays "look" at every iteration and waits for the prompt after its answer.
 void round_trips(benchmark::State& state, const fs::path& interpreter, const fs::path& story, const fs::path& folder) {
-    PromptCounter counter;
+    quill::bench::RequestCounter counter;
     quill::FrotzAdapter adapter(
-        interpreter, [&](const std::string& text) { counter.passage(text); }, [](int, const std::string&) {});
+        interpreter,
+        [&](const std::string& text) {
+            if (text == quill::PROMPT_PASSAGE) counter.arrived();
+        },
+        [](int, const std::string&) {});
     adapter.start(story, folder);
     long prompts = 1;
     if (!counter.wait_for(prompts)) {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -196,7 +197,13 @@ void BM_PlayerMemory(benchmark::State& state, const Game& game) {
         options.environment_changes = changes_in(home.path);
         std::vector<std::string> argv = {self_path(), PLAY_SWITCH, game.story.string()};
         argv.insert(argv.end(), game.commands.begin(), game.commands.end());
-        quill::platform::RunResult result = quill::platform::run(argv, options, std::chrono::minutes(5));
+        quill::platform::RunResult result;
+        try {
+            result = quill::platform::run(argv, options, std::chrono::minutes(5));
+        } catch (const std::exception& failure) {
+            state.SkipWithError(failure.what());
+            return;
+        }
         if (result.exit_code != 0 ||
             std::sscanf(result.std_out.c_str(), "%lf %lf", &memory.rss_mb, &memory.peak_mb) != 2) {
             state.SkipWithError(("The player did not play its game: " + result.std_err).c_str());
@@ -207,40 +214,46 @@ void BM_PlayerMemory(benchmark::State& state, const Game& game) {
     state.counters["peak_rss_mb"] = memory.peak_mb;
 }
 
+// Starts the bare frame and gives its memory once settled: the same resident
+// size for a whole second, after the frame has had time to show; nullopt
+// when it cannot start or never settles.
+std::optional<Memory> settled_bare_frame() {
+    Home home;
+    std::vector<std::string> entries = environment_in(home.path);
+    std::vector<char*> env;
+    for (std::string& entry : entries) env.push_back(entry.data());
+    env.push_back(nullptr);
+    std::string program = QUILL_BARE_FRAME;
+    char* arguments[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, env.data()) != 0) return std::nullopt;
+    const std::string id = std::to_string(pid);
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    Memory memory;
+    double last = -1;
+    int steady = 0;
+    while (Clock::now() < end && steady < 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        memory = memory_of(id);
+        steady = memory.rss_mb == last && memory.rss_mb > 0 ? steady + 1 : 0;
+        last = memory.rss_mb;
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (steady < 10) return std::nullopt;
+    return memory;
+}
+
 void BM_PlayerMemoryBareFrame(benchmark::State& state) {
     Memory memory;
     for (auto _ : state) {
-        Home home;
-        std::vector<std::string> entries = environment_in(home.path);
-        std::vector<char*> env;
-        for (std::string& entry : entries) env.push_back(entry.data());
-        env.push_back(nullptr);
-        std::string program = QUILL_BARE_FRAME;
-        char* arguments[] = {program.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, env.data()) != 0) {
-            state.SkipWithError("The bare frame could not be started.");
+        const std::optional<Memory> settled = settled_bare_frame();
+        if (!settled) {
+            state.SkipWithError("The bare frame did not start, or its memory never settled.");
             return;
         }
-        // Settled: the same resident size for a whole second, after the
-        // frame has had time to show.
-        const std::string id = std::to_string(pid);
-        const auto end = Clock::now() + std::chrono::seconds(30);
-        double last = -1;
-        int steady = 0;
-        while (Clock::now() < end && steady < 10) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            memory = memory_of(id);
-            steady = memory.rss_mb == last && memory.rss_mb > 0 ? steady + 1 : 0;
-            last = memory.rss_mb;
-        }
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (steady < 10) {
-            state.SkipWithError("The bare frame's memory never settled.");
-            return;
-        }
+        memory = *settled;
     }
     state.counters["rss_mb"] = memory.rss_mb;
     state.counters["peak_rss_mb"] = memory.peak_mb;
@@ -260,6 +273,10 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The first program to draw on a fresh display may load and touch the
+    // software renderer's compiler (some 44 MB under Xvfb) that the ones
+    // after it do not: one bare frame takes that turn before the rows.
+    settled_bare_frame();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

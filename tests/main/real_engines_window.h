@@ -51,6 +51,13 @@ protected:
     bool at_prompt() {
         return pump_until([&] { return window->game_session->at_prompt(); }, std::chrono::seconds(20));
     }
+    // Sends one command as the player would and waits for its answer, which
+    // holds `answer`, and the next prompt.
+    bool play(const std::string& command, const std::string& answer) {
+        const std::size_t before = count_of(output(), answer);
+        window->queue_command(command);
+        return shows(answer, before + 1) && at_prompt();
+    }
 
     TempDir save;
     std::shared_ptr<RecordingSpeech> spoken = std::make_shared<RecordingSpeech>();

@@ -50,14 +50,6 @@ protected:
         }
         RealEnginesWindow::SetUp();
     }
-
-    // Sends one command as the player would and waits for its answer, which
-    // holds `answer`, and the next prompt.
-    bool play(const std::string& command, const std::string& answer) {
-        const std::size_t before = count_of(output(), answer);
-        window->queue_command(command);
-        return shows(answer, before + 1) && at_prompt();
-    }
 };
 
 TEST_F(WithEngines, EachKindPlaysSavesAndRestoresInTheWindow) {

@@ -93,13 +93,6 @@ protected:
     void make_it_read_only() { ASSERT_TRUE(run_quietly({"/bin/mount", "-o", "remount,ro", disk.string()})); }
     void make_it_writable() { run_quietly({"/bin/mount", "-o", "remount,rw", disk.string()}); }
 
-    // Sends one command as the player would and waits for its answer and
-    // the next prompt.
-    bool play(const std::string& command, const std::string& answer) {
-        const std::size_t before = count_of(output(), answer);
-        window->queue_command(command);
-        return shows(answer, before + 1) && at_prompt();
-    }
     bool heard(const std::string& text) {
         return pump_until([&] {
             for (const auto& [said, interrupt] : spoken->calls)

@@ -25,7 +25,6 @@ namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::count_of;
 
 // The audio library (SDL and its mixer) and the synthesizer only it brings,
 // as they are mapped into this process; empty when none is. (The sound
@@ -58,12 +57,6 @@ protected:
             GTEST_SKIP() << "an earlier test of this process loaded the audio library; run this test alone";
         testing_support::ensure_test_audio_driver();
         RealEnginesWindow::SetUp();
-    }
-
-    bool play(const std::string& command, const std::string& answer) {
-        const std::size_t before = count_of(output(), answer);
-        window->queue_command(command);
-        return shows(answer, before + 1) && at_prompt();
     }
 };
 
