@@ -746,7 +746,7 @@ namespace {
 // "The printed name of [the] ID is "...".", for a source name inform_names made.
 const Regex& printed_name_sentence() {
     static const Regex re("^The" WS "+printed" WS "+name" WS "+of" WS "+(?:the" WS
-                          "+)?([a-z][a-z0-9-]*-[0-9a-f]{6})" WS "+is" WS "+\"([^\"]*)\"\." WS "*$");
+                          "+)?([a-z][a-z0-9-]*-[0-9a-f]{6})" WS "+is" WS "+\"([^\"]*)\"\\." WS "*$");
     return re;
 }
 
