@@ -273,10 +273,11 @@ const std::vector<LineRow>& line_table() {
         // A name Inform would misread is declared by "called": "There is a
         // room called Locked Room.", "There is a door called a Dark Door.",
         // "A woman called Table setting is in the Hall.". The name is what
-        // follows "called", up to the place.
+        // follows "called", up to the place: in, on, or carried or worn by.
         rows.push_back({Row::CALLED, Regex("(?:There" WS "+is" WS "+(?:an?" WS "+)?|An?" WS "+)(room|" + people + "|" +
-                                               things + ")" WS "+called" WS "+(.+?)(?:" WS
-                                               "+is" WS "+in" WS "+.+?)?" WS "*(?:\\.|$)",
+                                               things + ")" WS "+called" WS "+(.+?)(?:" WS "+is" WS
+                                               "+(?:in|on|carried" WS "+by|worn" WS "+by)" WS "+.+?)?" WS
+                                               "*(?:\\.|$)",
                                            flags)});
         rows.push_back({Row::ROOM, declared_as("room")});
         rows.push_back({Row::REGION, declared_as("region")});

@@ -41,7 +41,10 @@ struct Patterns {
     // A thing placed without its kind, on a supporter, or given to a person,
     // as an author writes it: "The fresh wick is on the oak table.", "The
     // player carries the oil can.". One sentence: no name holds a full stop.
-    Regex placement{"^" WS "*(?:The" WS "+)?(?P<object>[^.]+?)" WS "+is" WS "+(?:(?:an?" WS
+    // A name Inform would misread is declared "A thing called ... is on ...".
+    Regex placement{"^" WS "*(?:(?:There" WS "+is" WS "+)?(?:an?" WS "+)?(?:thing|container|supporter|device|"
+                    "wearable thing|edible thing|man|woman|boy|girl|person|animal)" WS "+called" WS "+|The" WS
+                    "+)?(?P<object>[^.]+?)" WS "+is" WS "+(?:(?:an?" WS
                     "+)?(?:thing|container|supporter|device|wearable thing|edible thing)" WS "+)?(?:on|in|carried" WS
                     "+by|worn" WS "+by)" WS "+(?P<location>[^.]+?)\\.",
                     Regex::IGNORECASE};

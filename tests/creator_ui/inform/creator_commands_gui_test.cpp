@@ -70,7 +70,9 @@ protected:
     bool seen_wizard = false;
 };
 
-TEST_F(CreatorAddCommands, ARoomTypedInTheWizardEndsTheSourceAndTheFocusStaysInTheEditor) {
+// The new room's row is heard, as every other element's is, though the
+// wizard was opened from the source shown beside the explorer.
+TEST_F(CreatorAddCommands, ARoomTypedInTheWizardEndsTheSourceAndTheFocusGoesToItsRow) {
     answer_with_keys<dialogs::RoomWizardDialog>(nullptr, "Hall", WXK_RETURN);
     keys.Char('R', wxMOD_CONTROL | wxMOD_SHIFT);
     const std::string expected = CELLAR + "\nSection - Hall\n\nHall is a room.\n";
@@ -79,8 +81,10 @@ TEST_F(CreatorAddCommands, ARoomTypedInTheWizardEndsTheSourceAndTheFocusStaysInT
     EXPECT_TRUE(seen_wizard);
     EXPECT_EQ(status(), "Added room: Hall.");
     EXPECT_TRUE(window->dirty);
-    pump_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(wxWindow::FindFocus(), window->editor);
+    EXPECT_TRUE(pump_until([&] { return explorer_focused(); }));
+    const wxDataViewItem selected = window->structure->GetSelection();
+    ASSERT_TRUE(selected.IsOk());
+    EXPECT_EQ(window->structure->GetItemText(selected).utf8_string(), "Hall");
 }
 
 TEST_F(CreatorAddCommands, ARoomWizardRefusedForAnEmptyNameStaysOpenWithWhatWasTypedAndTheFocusOnTheName) {

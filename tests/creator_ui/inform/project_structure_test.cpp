@@ -244,6 +244,14 @@ TEST(ProjectStructure, AThingPlacedOrGivenByHandIsAThingWhereNothingElseDeclares
                               {"Objects", "grey coat", 9, "thing"},
                               {"Objects", "spare key", 10, "thing"},
                               {"Objects", "toolbox", 18, "thing"}}));
+    // A name Inform would misread is declared by "called", then put on,
+    // given or worn as any other.
+    EXPECT_EQ(extract_project_structure("A thing called Lamp post is on the oak table.\n"
+                                        "A wearable thing called the Coat of arms is worn by the player.\n"
+                                        "A thing called In the box is carried by Bob.\n"),
+              (Items{{"Objects", "Lamp post", 1, "thing"},
+                     {"Objects", "Coat of arms", 2, "wearable thing"},
+                     {"Objects", "In the box", 3, "thing"}}));
 }
 
 TEST(ProjectStructure, NamesLoseOneLeadingArticleAndInnerRunsOfSpace) {

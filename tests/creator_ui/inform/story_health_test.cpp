@@ -115,7 +115,8 @@ TEST(StoryHealth, RecognisesOnlyTheSentenceFormsItKnows) {
          "The sky is a thing. It is a BACKDROP.\nThe backdropper is a device.\n"
          "The table is a supporter in the Hall.\nThe cup is a thing.\nThe cup is on the table.\n"
          "The coat is a thing.\nThe player wears the coat.\nThe oil can is a thing carried by the player.\n"
-         "The pen is a thing.\n" +
+         "The pen is a thing.\nA thing called Lamp post is on the table.\n"
+         "A wearable thing called the Coat of arms is worn by the player.\n" +
              test_me,
          {"warning 13: The object pen has no discovered starting location."}},
         {"a key in any capitalisation, with or without the, unlocks",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/story_templates.h"
 #include "util/errors.h"
 
 namespace quill::creator_ui {
@@ -152,6 +153,15 @@ TEST(WorldExits, AWizardRefusesOnlyTheProblemsItsOwnSentencesWouldMake) {
         } catch (const ValueError& error) {
             EXPECT_EQ(error.what(), c.refusal);
         }
+    }
+}
+
+// What every new author starts from, with its door, draws no finding.
+TEST(WorldExits, NoStarterStoryHasAProblemOfItsMap) {
+    for (const StoryTemplate& story : TEMPLATE_ROOMS) {
+        const std::string source = generate_story(
+            {.title = "Starter", .template_name = story.name, .starter_items = {"Locked door and key"}});
+        EXPECT_EQ(brief(map_problems(source)), std::vector<std::string>{}) << story.name << "\n" << source;
     }
 }
 
