@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../bench/creator_stories.h"
 #include "creator_ui/tads/build_diagnostics.h"
 #include "creator_ui/tads/dialog_tables.h"
 #include "creator_ui/tads/item_entries.h"
@@ -729,6 +730,29 @@ TEST(TadsRealGame, AProjectOfTheLastVersionWithTheLibrarysNamesOpensBuildsAndPla
     for (const char* expected : {"A cold room.", "Dust and varnish.", "The actor hugs you back.", "Spin it for me.",
                                  "The actor spins the globe.", "The café applauds.", "YOU HAVE WON"})
         EXPECT_NE(said.find(expected), std::string::npos) << expected << "\n" << said;
+}
+
+}  // namespace
+}  // namespace quill::creator_ui::tads
+
+namespace quill::creator_ui::tads {
+namespace {
+
+// The project the creator's benchmarks time, at their largest size, is one
+// the real t3make builds: what they measure is a story an author could make.
+TEST(TadsRealGame, TheBenchmarksProjectBuilds) {
+    const auto tads3 = testing_support::shared_tool("tads3");
+    if (!tads3) GTEST_SKIP() << testing_support::shared_tool_missing("tads3");
+    testing_support::TempDir dir;
+    TadsProject project = bench::tads_rooms(4000);
+    project.root = dir.path() / "Bench.tads3";
+    save_tads_project(project);
+    for (const PreflightIssue& issue : check_generated_project(project, generate_source(project),
+                                                               generate_makefile(project)))
+        EXPECT_NE(issue.severity, "error") << issue.message;
+    const Built built = build(*tads3 / "bin" / "t3make", project);
+    EXPECT_EQ(built.code, 0) << built.output;
+    EXPECT_TRUE(parse_t3make_output(built.output).empty()) << built.output;
 }
 
 }  // namespace
