@@ -655,6 +655,22 @@ TEST(TadsRealGame, EveryNameInEveryRolePlaysByTheWordsThePlayerTypes) {
 namespace quill::creator_ui::tads {
 namespace {
 
+// Whether the check before a build passes the saved project and the real
+// compiler builds it without an error or a warning; each failure reported.
+bool builds_cleanly(const fs::path& compiler, const TadsProject& project) {
+    bool clean = true;
+    for (const PreflightIssue& issue :
+         check_generated_project(project, generate_source(project), generate_makefile(project))) {
+        if (issue.severity != "error") continue;
+        ADD_FAILURE() << issue.message;
+        clean = false;
+    }
+    const Built built = build(compiler, project);
+    EXPECT_EQ(built.code, 0) << built.output;
+    EXPECT_TRUE(parse_t3make_output(built.output).empty()) << built.output;
+    return clean && built.code == 0 && parse_t3make_output(built.output).empty();
+}
+
 // A project as the last version saved it, its identifiers made from the
 // names with no look at the library's: a room "north", an object
 // "libGlobal" and a character "gActor", each named by what refers to it.
@@ -718,13 +734,7 @@ TEST(TadsRealGame, AProjectOfTheLastVersionWithTheLibrarysNamesOpensBuildsAndPla
     EXPECT_EQ(reopened.endings.size(), 1u);
     TadsProject again = reopened;
     EXPECT_TRUE(renumber_library_identifiers(again).empty());
-    for (const PreflightIssue& issue : check_generated_project(reopened, generate_source(reopened),
-                                                               generate_makefile(reopened)))
-        EXPECT_NE(issue.severity, "error") << issue.message;
-
-    const Built built = build(*tads3 / "bin" / "t3make", reopened);
-    ASSERT_EQ(built.code, 0) << built.output;
-    EXPECT_TRUE(parse_t3make_output(built.output).empty()) << built.output;
+    ASSERT_TRUE(builds_cleanly(*tads3 / "bin" / "t3make", reopened));
     const std::string said = play(reopened.output_path(), {"take global", "smell global", "south", "hug actor",
                                                           "ask actor about globe", "give global to actor"});
     for (const char* expected : {"A cold room.", "Dust and varnish.", "The actor hugs you back.", "Spin it for me.",
@@ -747,12 +757,7 @@ TEST(TadsRealGame, TheBenchmarksProjectBuilds) {
     TadsProject project = bench::tads_rooms(4000);
     project.root = dir.path() / "Bench.tads3";
     save_tads_project(project);
-    for (const PreflightIssue& issue : check_generated_project(project, generate_source(project),
-                                                               generate_makefile(project)))
-        EXPECT_NE(issue.severity, "error") << issue.message;
-    const Built built = build(*tads3 / "bin" / "t3make", project);
-    EXPECT_EQ(built.code, 0) << built.output;
-    EXPECT_TRUE(parse_t3make_output(built.output).empty()) << built.output;
+    EXPECT_TRUE(builds_cleanly(*tads3 / "bin" / "t3make", project));
 }
 
 }  // namespace
