@@ -4554,14 +4554,16 @@ def prepare_real_tads(session):
         session.skipped = shared_tool_missing("tads3")
         return
     remember_tool(session, "t3make", os.path.join(shared, "bin", "t3make"))
-    # A project refused before the compiler runs: an object whose identifier
-    # is the library's own class of the same name.
+    # A project of the last version, with a variable whose identifier the
+    # library has (given a new one as it opens), refused before the compiler
+    # runs: an object whose identifier no TADS name can be.
     with open(os.path.join(FIXTURES, "tads", "new_project.json"), encoding="utf-8") as f:
         project = json.load(f)
     project.update(title="Reef", author="", created="2026-12-27T10:00:00+00:00",
                    modified="2026-12-27T10:00:00+00:00")
-    project["objects"] = [{"identifier": "Thing", "name": "brass lamp", "description": "A dented brass lamp.",
+    project["objects"] = [{"identifier": "brass-lamp", "name": "brass lamp", "description": "A dented brass lamp.",
                            "location": "startingRoom"}]
+    project["variables"] = [{"identifier": "gActor", "name": "actor seen", "initial_value": False}]
     folder = os.path.join(session.save_directory, "projects", "Reef.tads3")
     os.makedirs(folder)
     with open(os.path.join(folder, "quill-tads-project.json"), "w", encoding="utf-8") as out:
@@ -4596,16 +4598,24 @@ def scenario_tads_build_windows(session, failures):
     session.keys("Return")
     title = "Reef - TADS 3 creator"
     window = dialog(session, title, label, failures)
-    if window is None or not expect_focus(window, "TADS project explorer", f"{label}: opened", failures):
+    if window is None:
+        return
+    # The library's identifier given a new one, told once over the window.
+    where = f"{label}: opened"
+    told = dialog(session, "TADS project opened", where, failures)
+    if told is not None:
+        if not any("gActor is now gActor2" in (obj.name or "") for obj, _ in walk(told)):
+            failures.append(f"{where}: the box does not name the new identifier\n{describe_tree(told)}")
+        close_with(session, ["Return"], "TADS project opened", where, failures)
+    if not expect_focus(window, "TADS project explorer", where, failures):
         return
 
-    # The check before the compiler names the identifier in the library's way.
+    # The check before the compiler names the identifier no TADS name can be.
     where = f"{label}: a project with an error"
     session.keys("F8")
     refusal = dialog(session, "TADS preflight failed", where, failures)
     if refusal is not None:
-        if not any("TADS identifier Thing is already a name in the TADS library" in (obj.name or "")
-                   for obj, _ in walk(refusal)):
+        if not any("Invalid TADS identifier: brass-lamp" in (obj.name or "") for obj, _ in walk(refusal)):
             failures.append(f"{where}: the refusal does not name the identifier\n{describe_tree(refusal)}")
         close_with(session, ["Return"], "TADS preflight failed", where, failures)
     expect_focus(window, "TADS project explorer", f"{where}: afterwards", failures)
@@ -4616,7 +4626,7 @@ def scenario_tads_build_windows(session, failures):
         if build_menu_item(session, window, item, where, failures):
             walk_by_keys(session, viewer, viewer, window, "TADS project explorer", where, failures, roles=("text",))
 
-    # The object in the library's way deleted, the project builds.
+    # The object no TADS name can stand for deleted, the project builds.
     where = f"{label}: mended"
     if not tads_explorer_row(session, window, "brass lamp", where, failures):
         return

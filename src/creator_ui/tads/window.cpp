@@ -193,7 +193,14 @@ TadsCreatorWindow::TadsCreatorWindow(wxWindow* parent, TadsProject project_,
     gui::focus_now(tree);
     // The first focus can be lost while the window manager maps the frame.
     gui::focus_when_shown(this, tree);
-    _run("renumber", "Could not give new identifiers", [this] { workspace.renumber_library_identifiers(); });
+    // Told once the window is up, over it; the explorer gets the focus back after.
+    CallAfter([this] {
+        try {
+            if (workspace.renumber_library_identifiers()) gui::focus_now(tree);
+        } catch (const std::exception& error) {
+            _prompter.message(error.what(), "Could not give new identifiers", MessageKind::FAILURE);
+        }
+    });
 }
 
 const std::vector<TadsCommandRow>& TadsCreatorWindow::command_table() {

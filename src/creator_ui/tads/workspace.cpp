@@ -698,12 +698,13 @@ std::vector<std::string> TadsWorkspace::_references_to(const TadsItemData& data)
     return lines;
 }
 
-void TadsWorkspace::renumber_library_identifiers() {
+bool TadsWorkspace::renumber_library_identifiers() {
     const std::optional<std::string> notice = renumbering_notice(tads::renumber_library_identifiers(project));
-    if (!notice) return;
+    if (!notice) return false;
     const std::optional<TadsItemData> selected = selected_data();
     if (_save_and_refresh(selected, {}, "The new identifiers were given"))
         _prompter.message(*notice, "TADS project opened", MessageKind::INFORMATION);
+    return true;
 }
 
 void TadsWorkspace::show_references() {

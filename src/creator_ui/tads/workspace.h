@@ -313,8 +313,9 @@ public:
 
     // For a project just opened: renumbers the identifiers the library uses
     // (the free function above), saves, and tells what changed once; a
-    // failed save is told instead. Nothing when none clashes.
-    void renumber_library_identifiers();
+    // failed save is told instead. Nothing when none clashes. Whether
+    // anything was renumbered.
+    bool renumber_library_identifiers();
 
     // Asks for a search text, shows the hits in the chooser and selects the
     // chosen one in the explorer, the focus moved there; "No matches found."

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../bench/creator_stories.h"
 #include "creator_ui/tads/build_diagnostics.h"
 #include "creator_ui/tads/dialog_tables.h"
 #include "creator_ui/tads/item_entries.h"
@@ -654,6 +655,22 @@ TEST(TadsRealGame, EveryNameInEveryRolePlaysByTheWordsThePlayerTypes) {
 namespace quill::creator_ui::tads {
 namespace {
 
+// Whether the check before a build passes the saved project and the real
+// compiler builds it without an error or a warning; each failure reported.
+bool builds_cleanly(const fs::path& compiler, const TadsProject& project) {
+    bool clean = true;
+    for (const PreflightIssue& issue :
+         check_generated_project(project, generate_source(project), generate_makefile(project))) {
+        if (issue.severity != "error") continue;
+        ADD_FAILURE() << issue.message;
+        clean = false;
+    }
+    const Built built = build(compiler, project);
+    EXPECT_EQ(built.code, 0) << built.output;
+    EXPECT_TRUE(parse_t3make_output(built.output).empty()) << built.output;
+    return clean && built.code == 0 && parse_t3make_output(built.output).empty();
+}
+
 // A project as the last version saved it, its identifiers made from the
 // names with no look at the library's: a room "north", an object
 // "libGlobal" and a character "gActor", each named by what refers to it.
@@ -717,18 +734,30 @@ TEST(TadsRealGame, AProjectOfTheLastVersionWithTheLibrarysNamesOpensBuildsAndPla
     EXPECT_EQ(reopened.endings.size(), 1u);
     TadsProject again = reopened;
     EXPECT_TRUE(renumber_library_identifiers(again).empty());
-    for (const PreflightIssue& issue : check_generated_project(reopened, generate_source(reopened),
-                                                               generate_makefile(reopened)))
-        EXPECT_NE(issue.severity, "error") << issue.message;
-
-    const Built built = build(*tads3 / "bin" / "t3make", reopened);
-    ASSERT_EQ(built.code, 0) << built.output;
-    EXPECT_TRUE(parse_t3make_output(built.output).empty()) << built.output;
+    ASSERT_TRUE(builds_cleanly(*tads3 / "bin" / "t3make", reopened));
     const std::string said = play(reopened.output_path(), {"take global", "smell global", "south", "hug actor",
                                                           "ask actor about globe", "give global to actor"});
     for (const char* expected : {"A cold room.", "Dust and varnish.", "The actor hugs you back.", "Spin it for me.",
                                  "The actor spins the globe.", "The café applauds.", "YOU HAVE WON"})
         EXPECT_NE(said.find(expected), std::string::npos) << expected << "\n" << said;
+}
+
+}  // namespace
+}  // namespace quill::creator_ui::tads
+
+namespace quill::creator_ui::tads {
+namespace {
+
+// The project the creator's benchmarks time, at their largest size, is one
+// the real t3make builds: what they measure is a story an author could make.
+TEST(TadsRealGame, TheBenchmarksProjectBuilds) {
+    const auto tads3 = testing_support::shared_tool("tads3");
+    if (!tads3) GTEST_SKIP() << testing_support::shared_tool_missing("tads3");
+    testing_support::TempDir dir;
+    TadsProject project = bench::tads_rooms(4000);
+    project.root = dir.path() / "Bench.tads3";
+    save_tads_project(project);
+    EXPECT_TRUE(builds_cleanly(*tads3 / "bin" / "t3make", project));
 }
 
 }  // namespace

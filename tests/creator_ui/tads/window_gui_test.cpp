@@ -437,6 +437,25 @@ TEST_F(TadsWindowTest, SearchAsksThroughTheNamedEntryAndSelectsTheChosenHit) {
 }
 
 // A name another room has is refused at OK over the open dialog, which
+// A project of the last version, with an identifier the library uses, is
+// given a new one as the window opens: told once, over the window, and the
+// explorer has the focus after.
+TEST_F(TadsWindowTest, AProjectWithTheLibrarysIdentifiersIsGivenNewOnesAsItOpens) {
+    TadsProject project = made_project();
+    project.objects.push_back({.identifier = "libGlobal", .name = "lib global", .location = "pier"});
+    save_tads_project(project);
+    testing_support::MessageBoxCatcher boxes;
+    open(std::move(project));
+    ASSERT_TRUE(pump_until([&] { return !boxes.shown.empty() && ready(); })) << state();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "TADS project opened");
+    EXPECT_EQ(boxes.shown[0].message,
+              "An item of this project had an identifier that the TADS library uses, which the story could not be "
+              "built with: libGlobal is now libGlobal2. Everything that named it follows; nothing was removed.");
+    EXPECT_EQ(window->project.objects.at(0).identifier, "libGlobal2");
+    EXPECT_EQ(open_tads_project(window->project.root).objects.at(0).identifier, "libGlobal2") << "saved";
+}
+
 // keeps what was typed and puts the focus on the name; another name is
 // then taken.
 TEST_F(TadsWindowTest, ANameInUseIsRefusedOverTheOpenDialog) {
