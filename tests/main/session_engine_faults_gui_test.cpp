@@ -11,7 +11,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "adapters/registry.h"
 #include "main/real_engines_window.h"
 #include "support/scoped_environment.h"
 #include "support/two_rooms.h"
@@ -24,29 +23,22 @@ using testing_support::count_of;
 using testing_support::pump_until;
 using testing_support::TempDir;
 
-const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
-
 struct Kind {
     const char* name;
-    const char* engine;
     const char* story;  // in the fixtures; empty: the two-room game, compiled
     const char* look;   // part of its answer to "look"
 };
 
 const Kind KINDS[] = {
-    {"Z-machine", FROTZ_ENGINE, "", "You stand in a draughty entrance hall."},
-    {"Glulx", GLULX_ENGINE, "glulx/glk_checks.ulx", "A bare hall."},
-    {"TADS 3", TADS3_ENGINE, "tads3/two_rooms.t3", "A plain hall."},
+    {"Z-machine", "", "You stand in a draughty entrance hall."},
+    {"Glulx", "glulx/glk_checks.ulx", "A bare hall."},
+    {"TADS 3", "tads3/two_rooms.t3", "A plain hall."},
 };
 
 class EngineFaults : public testing_support::RealEnginesWindow {
 protected:
     void SetUp() override {
-        std::error_code error;
-        for (const Kind& kind : KINDS)
-            if (!fs::exists(PROGRAM_FOLDER / "engines" / kind.engine, error))
-                GTEST_SKIP() << "the engines of the npm packages are not installed (scripts/setup installs them)";
-        if (!fs::exists(testing_support::INFORM6, error)) GTEST_SKIP() << "inform6 is not installed";
+        if (const std::optional<std::string> missing = testing_support::three_kinds_missing()) GTEST_SKIP() << *missing;
         two_rooms = testing_support::compile_two_rooms(games.path());
         RealEnginesWindow::SetUp();
         window->settings.automatic_transcripts = false;
@@ -59,6 +51,22 @@ protected:
         prompter->answers = {true};  // a game still running is replaced
         window->launch_game(story(kind));
         ASSERT_TRUE(shows(kind.look) && at_prompt()) << output();
+    }
+    // Launches the game over a slow disk, where each file the engine writes
+    // takes four seconds to reach the disk, and saves it as `name`; returns
+    // once the engine is writing: its file waits, whole but not yet flushed
+    // (past the brief trial of whether the file can be written).
+    void save_slowly(const Kind& kind, const std::string& name) {
+        {
+            testing_support::ScopedEnvironment slow_disk;
+            slow_disk.set("QUILL_TEST_HOLD_FINAL_FSYNC_MS", "4000");
+            launch(kind);
+        }
+        prompter->typed = {name};
+        window->queue_command("save");
+        ASSERT_TRUE(pump_until([&] { return !partial_files().empty(); })) << output();
+        pump_until([] { return false; }, std::chrono::milliseconds(500));
+        ASSERT_FALSE(partial_files().empty());
     }
     bool heard(const std::string& text) {
         return pump_until([&] {
@@ -115,22 +123,9 @@ TEST_F(EngineFaults, QuitWhileASaveIsWrittenWaitsForItOrTellsThatItWasNotWritten
         SCOPED_TRACE(kind.name);
         for (const fs::path& file : {save.path() / "slow.sav", save.path() / "cut.sav"}) fs::remove(file);
         prompter->messages.clear();
-        {
-            // Each file the engine writes takes four seconds to reach the disk.
-            testing_support::ScopedEnvironment slow_disk;
-            slow_disk.set("QUILL_TEST_HOLD_FINAL_FSYNC_MS", "4000");
-            launch(kind);
-        }
-
         // Quit answered while the save is under way: the question says so,
         // the game stays until the save is written, and the user hears it was.
-        prompter->typed = {"slow"};
-        window->queue_command("save");
-        // The engine is writing: its file waits, whole but not yet flushed
-        // (past the brief trial of whether the file can be written).
-        ASSERT_TRUE(pump_until([&] { return !partial_files().empty(); })) << output();
-        pump_until([] { return false; }, std::chrono::milliseconds(500));
-        ASSERT_FALSE(partial_files().empty());
+        ASSERT_NO_FATAL_FAILURE(save_slowly(kind, "slow"));
         prompter->answers = {true};
         spoken->calls.clear();
         window->game_session->quit_game();
@@ -148,18 +143,7 @@ TEST_F(EngineFaults, QuitWhileASaveIsWrittenWaitsForItOrTellsThatItWasNotWritten
 
         // Quit pressed again while it waits: at once, and the user is told
         // the save was not written.
-        {
-            testing_support::ScopedEnvironment slow_disk;
-            slow_disk.set("QUILL_TEST_HOLD_FINAL_FSYNC_MS", "4000");
-            launch(kind);
-        }
-        prompter->typed = {"cut"};
-        window->queue_command("save");
-        // The engine is writing: its file waits, whole but not yet flushed
-        // (past the brief trial of whether the file can be written).
-        ASSERT_TRUE(pump_until([&] { return !partial_files().empty(); })) << output();
-        pump_until([] { return false; }, std::chrono::milliseconds(500));
-        ASSERT_FALSE(partial_files().empty());
+        ASSERT_NO_FATAL_FAILURE(save_slowly(kind, "cut"));
         prompter->answers = {true};
         window->game_session->quit_game();
         window->game_session->quit_game();
