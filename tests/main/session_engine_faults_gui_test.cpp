@@ -4,6 +4,8 @@
 // fronts' test hook that holds the final flush of every file they write), and
 // keys typed on after Quit.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -54,8 +56,7 @@ protected:
     }
     // Launches the game over a slow disk, where each file the engine writes
     // takes four seconds to reach the disk, and saves it as `name`; returns
-    // once the engine is writing: its file waits, whole but not yet flushed
-    // (past the brief trial of whether the file can be written).
+    // once the engine is writing: its file waits, whole but not yet flushed.
     void save_slowly(const Kind& kind, const std::string& name) {
         {
             testing_support::ScopedEnvironment slow_disk;
@@ -64,9 +65,17 @@ protected:
         }
         prompter->typed = {name};
         window->queue_command("save");
-        ASSERT_TRUE(pump_until([&] { return !partial_files().empty(); })) << output();
-        pump_until([] { return false; }, std::chrono::milliseconds(500));
-        ASSERT_FALSE(partial_files().empty());
+        ASSERT_TRUE(pump_until([&] { return engine_writing(); })) << output();
+    }
+    // A temporary file of the engine's holds the save's bytes: the trial of
+    // whether the file can be written holds only zeros.
+    bool engine_writing() {
+        for (const std::string& name : partial_files()) {
+            std::ifstream in(save.path() / name, std::ios::binary);  // it may be gone already
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (bytes.find_first_not_of('\0') != std::string::npos) return true;
+        }
+        return false;
     }
     bool heard(const std::string& text) {
         return pump_until([&] {
@@ -80,8 +89,9 @@ protected:
     // The temporary files of the engines' writes in the save folder.
     std::vector<std::string> partial_files() {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(save.path()))
-            if (entry.path().extension() == ".part") names.push_back(entry.path().filename().string());
+        std::error_code error;
+        for (fs::directory_iterator entry(save.path(), error), end; !error && entry != end; entry.increment(error))
+            if (entry->path().extension() == ".part") names.push_back(entry->path().filename().string());
         return names;
     }
 
