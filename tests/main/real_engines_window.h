@@ -6,16 +6,19 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include "adapters/registry.h"
 #include "main/main_window.h"
 #include "main/session_fakes.h"
 #include "services/speech.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
+#include "support/two_rooms.h"
 
 namespace quill::testing_support {
 
@@ -24,6 +27,17 @@ inline std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
+}
+
+// Why the tests that play a game of each kind (the two-room game compiled by
+// inform6, the Glulx and TADS 3 fixtures) cannot run here; nothing when they can.
+inline std::optional<std::string> three_kinds_missing() {
+    std::error_code error;
+    for (const char* engine : {FROTZ_ENGINE, GLULX_ENGINE, TADS3_ENGINE})
+        if (!std::filesystem::exists(std::filesystem::path(QUILL_BINARY_DIR) / "engines" / engine, error))
+            return "the engines of the npm packages are not installed (scripts/setup installs them)";
+    if (!std::filesystem::exists(INFORM6, error)) return "inform6 is not installed";
+    return std::nullopt;
 }
 
 class RealEnginesWindow : public ::testing::Test {

@@ -4,6 +4,8 @@
 // fronts' test hook that holds the final flush of every file they write), and
 // keys typed on after Quit.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,7 +13,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "adapters/registry.h"
 #include "main/real_engines_window.h"
 #include "support/scoped_environment.h"
 #include "support/two_rooms.h"
@@ -24,29 +25,22 @@ using testing_support::count_of;
 using testing_support::pump_until;
 using testing_support::TempDir;
 
-const fs::path PROGRAM_FOLDER = QUILL_BINARY_DIR;
-
 struct Kind {
     const char* name;
-    const char* engine;
     const char* story;  // in the fixtures; empty: the two-room game, compiled
     const char* look;   // part of its answer to "look"
 };
 
 const Kind KINDS[] = {
-    {"Z-machine", FROTZ_ENGINE, "", "You stand in a draughty entrance hall."},
-    {"Glulx", GLULX_ENGINE, "glulx/glk_checks.ulx", "A bare hall."},
-    {"TADS 3", TADS3_ENGINE, "tads3/two_rooms.t3", "A plain hall."},
+    {"Z-machine", "", "You stand in a draughty entrance hall."},
+    {"Glulx", "glulx/glk_checks.ulx", "A bare hall."},
+    {"TADS 3", "tads3/two_rooms.t3", "A plain hall."},
 };
 
 class EngineFaults : public testing_support::RealEnginesWindow {
 protected:
     void SetUp() override {
-        std::error_code error;
-        for (const Kind& kind : KINDS)
-            if (!fs::exists(PROGRAM_FOLDER / "engines" / kind.engine, error))
-                GTEST_SKIP() << "the engines of the npm packages are not installed (scripts/setup installs them)";
-        if (!fs::exists(testing_support::INFORM6, error)) GTEST_SKIP() << "inform6 is not installed";
+        if (const std::optional<std::string> missing = testing_support::three_kinds_missing()) GTEST_SKIP() << *missing;
         two_rooms = testing_support::compile_two_rooms(games.path());
         RealEnginesWindow::SetUp();
         window->settings.automatic_transcripts = false;
@@ -60,6 +54,29 @@ protected:
         window->launch_game(story(kind));
         ASSERT_TRUE(shows(kind.look) && at_prompt()) << output();
     }
+    // Launches the game over a slow disk, where each file the engine writes
+    // takes four seconds to reach the disk, and saves it as `name`; returns
+    // once the engine is writing: its file waits, whole but not yet flushed.
+    void save_slowly(const Kind& kind, const std::string& name) {
+        {
+            testing_support::ScopedEnvironment slow_disk;
+            slow_disk.set("QUILL_TEST_HOLD_FINAL_FSYNC_MS", "4000");
+            launch(kind);
+        }
+        prompter->typed = {name};
+        window->queue_command("save");
+        ASSERT_TRUE(pump_until([&] { return engine_writing(); })) << output();
+    }
+    // A temporary file of the engine's holds the save's bytes: the trial of
+    // whether the file can be written holds only zeros.
+    bool engine_writing() {
+        for (const std::string& name : partial_files()) {
+            std::ifstream in(save.path() / name, std::ios::binary);  // it may be gone already
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (bytes.find_first_not_of('\0') != std::string::npos) return true;
+        }
+        return false;
+    }
     bool heard(const std::string& text) {
         return pump_until([&] {
             return std::any_of(spoken->calls.begin(), spoken->calls.end(),
@@ -72,8 +89,9 @@ protected:
     // The temporary files of the engines' writes in the save folder.
     std::vector<std::string> partial_files() {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(save.path()))
-            if (entry.path().extension() == ".part") names.push_back(entry.path().filename().string());
+        std::error_code error;
+        for (fs::directory_iterator entry(save.path(), error), end; !error && entry != end; entry.increment(error))
+            if (entry->path().extension() == ".part") names.push_back(entry->path().filename().string());
         return names;
     }
 
@@ -115,22 +133,9 @@ TEST_F(EngineFaults, QuitWhileASaveIsWrittenWaitsForItOrTellsThatItWasNotWritten
         SCOPED_TRACE(kind.name);
         for (const fs::path& file : {save.path() / "slow.sav", save.path() / "cut.sav"}) fs::remove(file);
         prompter->messages.clear();
-        {
-            // Each file the engine writes takes four seconds to reach the disk.
-            testing_support::ScopedEnvironment slow_disk;
-            slow_disk.set("QUILL_TEST_HOLD_FINAL_FSYNC_MS", "4000");
-            launch(kind);
-        }
-
         // Quit answered while the save is under way: the question says so,
         // the game stays until the save is written, and the user hears it was.
-        prompter->typed = {"slow"};
-        window->queue_command("save");
-        // The engine is writing: its file waits, whole but not yet flushed
-        // (past the brief trial of whether the file can be written).
-        ASSERT_TRUE(pump_until([&] { return !partial_files().empty(); })) << output();
-        pump_until([] { return false; }, std::chrono::milliseconds(500));
-        ASSERT_FALSE(partial_files().empty());
+        ASSERT_NO_FATAL_FAILURE(save_slowly(kind, "slow"));
         prompter->answers = {true};
         spoken->calls.clear();
         window->game_session->quit_game();
@@ -148,18 +153,7 @@ TEST_F(EngineFaults, QuitWhileASaveIsWrittenWaitsForItOrTellsThatItWasNotWritten
 
         // Quit pressed again while it waits: at once, and the user is told
         // the save was not written.
-        {
-            testing_support::ScopedEnvironment slow_disk;
-            slow_disk.set("QUILL_TEST_HOLD_FINAL_FSYNC_MS", "4000");
-            launch(kind);
-        }
-        prompter->typed = {"cut"};
-        window->queue_command("save");
-        // The engine is writing: its file waits, whole but not yet flushed
-        // (past the brief trial of whether the file can be written).
-        ASSERT_TRUE(pump_until([&] { return !partial_files().empty(); })) << output();
-        pump_until([] { return false; }, std::chrono::milliseconds(500));
-        ASSERT_FALSE(partial_files().empty());
+        ASSERT_NO_FATAL_FAILURE(save_slowly(kind, "cut"));
         prompter->answers = {true};
         window->game_session->quit_game();
         window->game_session->quit_game();

@@ -55,11 +55,7 @@ bool run_quietly(const std::vector<std::string>& argv) {
 class SmallDisk : public testing_support::RealEnginesWindow {
 protected:
     void SetUp() override {
-        std::error_code error;
-        for (const Kind& kind : KINDS)
-            if (!fs::exists(PROGRAM_FOLDER / "engines" / kind.engine, error))
-                GTEST_SKIP() << "the engines of the npm packages are not installed (scripts/setup installs them)";
-        if (!fs::exists(testing_support::INFORM6, error)) GTEST_SKIP() << "inform6 is not installed";
+        if (const std::optional<std::string> missing = testing_support::three_kinds_missing()) GTEST_SKIP() << *missing;
         disk = disk_folder.path() / "disk";
         fs::create_directories(disk);
         if (!run_quietly({"/bin/mount", "-t", "tmpfs", "-o", "size=1m,mode=0755", "tmpfs", disk.string()}))
