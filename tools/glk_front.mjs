@@ -174,13 +174,15 @@ export class EngineLink {
 
     // What the update asks for. Each new request is told on the error stream,
     // so that the player knows whether a key or a line is wanted; a file
-    // prompt wants a line.
-    wait_for(data) {
+    // prompt wants a line, and is not told when its answer has come already
+    // (the player's own save or restore): the player asks nothing of it, and
+    // the request it would take for one is the game's next.
+    wait_for(data, answered = false) {
         this.ready = true
         if (data.specialinput && data.specialinput.type === 'fileref_prompt') {
             this.waiting = {type: 'file', request: data.specialinput}
             this.last_request = null
-            protocol_event({type: 'prompt', mode: 'line'})
+            if (!answered) protocol_event({type: 'prompt', mode: 'line'})
             return
         }
         const request = (data.input || []).find(r => r.type === 'line' || r.type === 'char')
@@ -239,6 +241,30 @@ export function buffer_text(item, run = (style, text) => (style === 'input' ? ''
         }
     }
     return out
+}
+
+// ------------------------------------------------------------ the open line
+
+// Whether the text written on standard output so far leaves its last line
+// open: a question the game asks without a line end ("Your name: ").
+let line_open = false
+
+// Follows what the front writes on standard output; called once, at its start.
+export function follow_line_ends() {
+    const write = process.stdout.write.bind(process.stdout)
+    process.stdout.write = (chunk, encoding, callback) => {
+        const text = typeof chunk === 'string' ? chunk : Buffer.from(chunk).toString('latin1')
+        if (text.length > 0) line_open = !text.endsWith('\n')
+        return write(chunk, encoding, callback)
+    }
+}
+
+// An update that asks for input ends the open line, so that the player
+// shows and says the question before the request, not after its answer.
+export function end_line_for_input(data) {
+    const asks = (data.specialinput && data.specialinput.type === 'fileref_prompt')
+        || (data.input || []).some(request => request.type === 'line' || request.type === 'char')
+    if (asks && line_open) process.stdout.write('\n')
 }
 
 // ------------------------------------------------------------ files

@@ -5,7 +5,8 @@
 // into plain text on standard output and standard input into its events:
 //   - the text of the story's buffer windows is written as it comes, without
 //     the engine's echo of the typed line (style "input") and without the
-//     status line;
+//     status line; a line the game leaves open when it asks for input (a
+//     question) is ended there;
 //   - a line of input answers a line request; input that arrives before the
 //     game asks for it waits for the request;
 //   - a single-key request takes one key press: a printable character and
@@ -32,8 +33,8 @@ import fs from 'node:fs'
 import path from 'node:path'
 
 import {
-    EngineLink, StandardInput, buffer_text, end_game, fail, file_answerer, file_dialog, file_question, path_argument, read_start,
-    run_engine,
+    EngineLink, StandardInput, buffer_text, end_game, end_line_for_input, fail, file_answerer, file_dialog, file_question,
+    follow_line_ends, path_argument, read_start, run_engine,
 } from './glk_front.mjs'
 
 // ------------------------------------------------------------ the command line
@@ -170,6 +171,7 @@ class TadsInput extends StandardInput {
 const CONTROL_KEYS = {'\n': 'return', '\r': 'return', '\x7f': 'delete', '\b': 'delete', '\x1b': 'escape', '\t': 'tab'}
 
 const input = new TadsInput(() => serve())
+follow_line_ends()
 
 // ------------------------------------------------------------ the engine's side
 
@@ -207,10 +209,12 @@ const glkote = {
             end_game(vm_error ? 1 : null)
             return
         }
-        if (data.specialinput && data.specialinput.type === 'fileref_prompt' && !input.pending.includes('\n')) {
+        end_line_for_input(data)
+        const answered = input.pending.includes('\n')
+        if (data.specialinput && data.specialinput.type === 'fileref_prompt' && !answered) {
             process.stdout.write(`\n${file_question(data.specialinput)}\n\n`)
         }
-        link.wait_for(data)
+        link.wait_for(data, answered)
         // The engine goes on once this returns; input already here is served
         // on the next turn of the event loop.
         setImmediate(serve)

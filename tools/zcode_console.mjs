@@ -10,7 +10,8 @@
 //
 // Standard output is the text of the story's buffer windows in every style,
 // without the echo of typed input; a paragraph that is a heading alone is
-// followed by a blank line, so that it is a passage of its own.
+// followed by a blank line, so that it is a passage of its own, and a line
+// the game leaves open when it asks for input (a question) is ended there.
 //
 // The error stream carries one marker line per event:
 //   {"type":"prompt","mode":"line"|"char"} when the game asks for input;
@@ -39,8 +40,8 @@
 import path from 'node:path'
 
 import {
-    EngineLink, StandardInput, buffer_text, end_game, fail, file_answerer, file_dialog, file_question, path_argument, protocol_event,
-    read_start, run_engine,
+    EngineLink, StandardInput, buffer_text, end_game, end_line_for_input, fail, file_answerer, file_dialog, file_question,
+    follow_line_ends, path_argument, protocol_event, read_start, run_engine,
 } from './glk_front.mjs'
 
 // ------------------------------------------------------------ the command line
@@ -86,6 +87,8 @@ process.stdout.write = (chunk, encoding, callback) => {
         ? Buffer.byteLength(chunk, typeof encoding === 'string' ? encoding : 'utf8') : chunk.length
     return write_stdout(chunk, encoding, callback)
 }
+
+follow_line_ends()
 
 function tell_text_length() {
     if (text_bytes === text_bytes_told) return
@@ -310,6 +313,7 @@ const glkote = {
         if (!link.received(data)) return
         // The status line after the text it came with, as the player says it.
         const fatal = write_text(data)
+        if (!data.disable) end_line_for_input(data)
         tell_text_length()
         if (data.windows || data.content) update_grids(data)
         if (data.schannels) sound_operations(data.schannels)
@@ -322,7 +326,7 @@ const glkote = {
             process.stdout.write(`\n${file_question(data.specialinput)}\n\n`)
         }
         tell_text_length()
-        link.wait_for(data)
+        link.wait_for(data, input.pending.includes('\n'))
         // The engine goes on once this returns; input already here is served
         // on the next turn of the event loop.
         setImmediate(serve)

@@ -155,6 +155,18 @@ std::string protocol_event_type(const ProtocolEvent& event) {
     return found == event.end() ? std::string() : text::casefold(json_text(*found));
 }
 
+bool ends_in_prompt(std::string_view text) {
+    if (!text.ends_with('>')) return false;
+    if (text.size() == 1) return true;
+    switch (text[text.size() - 2]) {
+        case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
+        case '.': case '!': case '?': case '>':
+            return true;
+        default:
+            return false;
+    }
+}
+
 InputMode announced_input_mode(const ProtocolEvent& event) {
     auto mode = event.find("mode");
     bool wants_char = mode != event.end() && mode->is_string() && mode->get_ref<const std::string&>() == "char";

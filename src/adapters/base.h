@@ -47,6 +47,11 @@ class Process;
 // A passage that is exactly this tells the session that a typed line is awaited.
 inline constexpr const char* PROMPT_PASSAGE = ">";
 
+// Whether text ends in the prompt mark: a ">" alone, or after white space, a
+// sentence's end ("Please answer yes or no.>") or another ">". A question
+// that runs into its ">" ("Enter the door code>") keeps it as its own.
+bool ends_in_prompt(std::string_view text);
+
 // The markers of a protocol line on an interpreter's error stream (the
 // Z-machine interpreter's and the TADS runner's), tried in this order,
 // matched exactly at the start of the stripped line. The older one is read

@@ -621,8 +621,8 @@ struct RemGlkAdapter::Core : std::enable_shared_from_this<RemGlkAdapter::Core> {
                 fatal_error = text::strip(text);
                 continue;
             }
-            std::string trimmed = text::rstrip(text);
-            visible_prompt = !trimmed.empty() && trimmed.back() == '>';
+            // A question's own ">" ("Enter the door code>") is no prompt.
+            visible_prompt = ends_in_prompt(text::rstrip(text));
             on_output(text);
         }
 

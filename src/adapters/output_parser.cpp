@@ -152,13 +152,9 @@ std::vector<std::string> TerminalOutputParser::_handle_line_break() {
 // trailing white space to look past.
 
 bool TerminalOutputParser::_looks_like_prompt() const {
-    if (_last != U'>') return false;
-    // A blank is one byte, and no byte of a longer character looks like one.
     // A game's question runs straight into its prompt ("Please answer yes
     // or no.>"): right after a sentence's end the mark is a prompt too.
-    if (_buffer.size() == 1) return true;
-    const char before = _buffer[_buffer.size() - 2];
-    return before == ' ' || is_sentence_mark(static_cast<char32_t>(before));
+    return _last == U'>' && ends_in_prompt(_buffer);
 }
 
 bool TerminalOutputParser::_is_sentence_ending() const {

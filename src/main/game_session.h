@@ -146,7 +146,9 @@ public:
     void mainscreen();
 
     // Enter in the input line: a single key while the game waits for one;
-    // otherwise the line goes to the command history and the queue.
+    // otherwise the line goes to the command history and the queue. Enter on
+    // an empty line answers a game that waits (an empty command, or the
+    // Return key).
     void process_enter();
     // The two halves of Enter, for a caller that must post the second: the
     // input line's text as it stands at the key press, the line emptied;
@@ -318,6 +320,14 @@ private:
     // sends it, or hands quit, save and restore to the player's own. While
     // the game cannot take a line, or asks a file name, it stays queued.
     void _send_next_queued();
+    // Enter on an empty input line: while the game waits for a line, an empty
+    // command; while it waits for one key, the Return key; nothing while it
+    // works or commands are still queued.
+    void _enter_alone();
+    // Whether a line typed now is an answer to the game's wait for one key:
+    // the wait has been taken as the prompt (for a game that tells its
+    // requests; any other is taken at its adapter's word).
+    bool _key_wait_taken() const;
     // While the game waits for a single key, says that a key comes first
     // and answers true: nothing that sends a line may go to it then.
     bool _refused_while_key_wanted();
@@ -404,6 +414,9 @@ private:
     TypingPause _end_box_pause{_services.timers, [this] { return _typing(); }};
     // While _tell_end shows its box: the session has spoken it already.
     bool _telling_end = false;
+    // The status line as it is said: a run of blanks between its parts one
+    // pause ("Hall, Moves: 3").
+    static std::string _status_as_spoken(const std::string& status);
     // A terminal status line ("Score: 3  Moves: 7"), never a guessed room name.
     static bool _looks_like_frotz_status(const std::string& text);
 

@@ -41,8 +41,11 @@ void GameSession::process_enter(const std::string& typed, std::int64_t generatio
         _answer_file_question(line);
         return;
     }
-    if (line.empty()) return;
-    if (adapter && adapter->input_mode() == INPUT_MODE_CHAR) {
+    if (line.empty()) {
+        _enter_alone();
+        return;
+    }
+    if (adapter && adapter->input_mode() == INPUT_MODE_CHAR && _key_wait_taken()) {
         try {
             adapter->send_key(text::take(line, 1));
             _input_sent();
@@ -55,6 +58,22 @@ void GameSession::process_enter(const std::string& typed, std::int64_t generatio
     command_history.push_back(line);
     history_position = static_cast<int>(command_history.size());
     queue_command(line);
+}
+
+void GameSession::_enter_alone() {
+    // Enter on an empty line answers a game that waits for it ("Press Enter
+    // to begin"), and nothing else: not a game at work, nor one whose
+    // commands still wait their turn.
+    if (!adapter || _test_run || !_prompt_taken || !command_queue.empty() || !_echoes_owed.empty()) return;
+    if (!_prompt_line) {
+        if (char_mode()) send_single_key("return");
+        return;
+    }
+    if (adapter->input_mode() != INPUT_MODE_LINE || (_game_reports_busy && !_at_prompt)) return;
+    // An empty command, released as any other: echoed, kept in the
+    // transcript, sent.
+    command_queue.emplace_back();
+    _send_next_queued();
 }
 
 void GameSession::queue_command(const std::string& text) {
@@ -75,6 +94,12 @@ std::string GameSession::_last_passage() const {
     return "";
 }
 
+bool GameSession::_key_wait_taken() const {
+    // A game that tells its requests: the key wait has been taken as the
+    // prompt, so the player has heard of it. Any other: as its adapter says.
+    return !_reports_input_modes() || (_prompt_taken && !_prompt_line);
+}
+
 bool GameSession::_refused_while_key_wanted() {
     // The adapter's mode runs ahead of what has reached this thread, and after
     // a key it stays "char" until the game's next request is read: only a key
@@ -91,7 +116,11 @@ void GameSession::_send_next_queued() {
     if (_file_question) return;
     // A game whose adapter tells when it works has its request seen first:
     // each answer is then shown before the next command.
-    if (adapter->input_mode() != INPUT_MODE_LINE || (_game_reports_busy && !_at_prompt)) {
+    // A game that tells its requests has its request seen before anything is
+    // written: a line typed ahead of a wait for one key is never taken as
+    // that key, and goes at the next request for a line.
+    if (adapter->input_mode() != INPUT_MODE_LINE || (_game_reports_busy && !_at_prompt) ||
+        (!_test_run && _reports_input_modes() && !(_prompt_taken && _prompt_line))) {
         _release_owed = true;
         return;
     }
@@ -167,7 +196,7 @@ void GameSession::_answer_file_question(const std::string& name) {
     }
     _file_question.reset();
     session.begin_turn(name);
-    if (GameScreenView* view = _view()) view->append_output("> " + name + "\n");
+    if (GameScreenView* view = _view()) view->append_output(Turn::echoed_command(name) + "\n");
     _flush_automatic_transcript();
     _at_prompt = false;
     _input_sent();

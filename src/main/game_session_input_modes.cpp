@@ -34,10 +34,11 @@ void GameSession::receive_status(const std::string& status, std::optional<std::i
     // "Prompt". So it waits until the game's request for input is taken as
     // the prompt; one that changes while the game waits is said at once,
     // and so is every one of a test run, which says no "Prompt".
+    const std::string spoken = _status_as_spoken(cleaned);
     if (_test_run || _prompt_taken)
-        _speak_game_text(cleaned);
+        _speak_game_text(spoken);
     else
-        _held_status = cleaned;
+        _held_status = spoken;
 }
 
 void GameSession::set_input_mode(const std::string& mode, std::optional<std::int64_t> generation) {

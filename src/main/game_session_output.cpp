@@ -58,7 +58,8 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
     }
     if (cleaned.empty()) return;
 
-    const bool carries_prompt = cleaned.ends_with('>');
+    // The prompt mark at its end, but not the ">" a question runs into.
+    const bool carries_prompt = ends_in_prompt(cleaned);
     std::string spoken = carries_prompt ? text::rstrip(std::string_view(cleaned).substr(0, cleaned.size() - 1)) : cleaned;
     _at_prompt = carries_prompt;
     if (!spoken.empty() && _looks_like_frotz_status(spoken)) {
@@ -84,7 +85,7 @@ void GameSession::receive_output(const std::string& passage, std::optional<std::
 
 void GameSession::_echo_command(const std::string& command) {
     session.begin_turn(command);
-    if (GameScreenView* view = _view()) view->append_output("> " + command + "\n");
+    if (GameScreenView* view = _view()) view->append_output(Turn::echoed_command(command) + "\n");
     _flush_automatic_transcript();
 }
 
@@ -270,6 +271,18 @@ bool GameSession::_looks_like_frotz_status(const std::string& text) {
         }
     }
     return has_fields;
+}
+
+std::string GameSession::_status_as_spoken(const std::string& status) {
+    // Each run of blanks that sets the parts apart (a Glulx status line's
+    // padding) is one pause, not a run of blanks read out.
+    std::string spoken;
+    for (const std::string& part : STATUS_GAP.split(status)) {
+        if (part.empty()) continue;
+        if (!spoken.empty()) spoken += std::string_view(",;:.!?|").find(spoken.back()) == std::string_view::npos ? ", " : " ";
+        spoken += part;
+    }
+    return spoken;
 }
 
 bool GameSession::_should_speak(const std::string&) const {

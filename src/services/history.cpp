@@ -36,7 +36,7 @@ std::string created_line(time::Clock::time_point when) {
 // One turn as transcript() lays it out: each line followed by a line feed.
 std::string rendered(const Turn& turn) {
     std::string block;
-    if (!turn.command.empty()) block += "> " + turn.command + "\n\n";
+    if (turn.has_command()) block += turn.command_line() + "\n\n";
     const std::string response = turn.response();
     if (!response.empty()) block += response + "\n\n" + SEPARATOR + "\n\n";
     return block;
@@ -58,11 +58,12 @@ SessionHistory::SessionHistory() : turns{Turn{}} {}
 
 void SessionHistory::begin_turn(const std::string& command) {
     Turn& last = turns.back();
-    if (last.command.empty() && last.passages.empty()) {
+    if (!last.has_command() && last.passages.empty()) {
         last.command = command;
+        last.empty_command = command.empty();
         return;
     }
-    turns.push_back(Turn{command, {}});
+    turns.push_back(Turn{command, {}, command.empty()});
 }
 
 void SessionHistory::add_passage(const std::string& passage) {
@@ -84,8 +85,8 @@ std::string SessionHistory::previous_response(int distance) const {
 std::string SessionHistory::transcript(const std::string& game_name, time::Clock::time_point when) const {
     std::vector<std::string> lines = {game_name, created_line(when), ""};
     for (const Turn& turn : turns) {
-        if (!turn.command.empty()) {
-            lines.push_back("> " + turn.command);
+        if (turn.has_command()) {
+            lines.push_back(turn.command_line());
             lines.push_back("");
         }
         std::string response = turn.response();
@@ -122,7 +123,7 @@ std::vector<std::pair<int, std::string>> SessionHistory::search(const std::strin
     for (std::size_t index = 0; index < turns.size(); ++index) {
         const Turn& turn = turns[index];
         std::vector<std::string> sections;
-        if (flags.include_commands && !turn.command.empty()) sections.push_back("> " + turn.command);
+        if (flags.include_commands && turn.has_command()) sections.push_back(turn.command_line());
         if (flags.include_output) {
             std::string response = turn.response();
             if (!response.empty()) sections.push_back(std::move(response));
@@ -161,7 +162,7 @@ std::string SessionHistory::turn_text(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= turns.size())
         throw ValueError("There is no turn " + std::to_string(index + 1) + " in this game's history.");
     const Turn& turn = turns[static_cast<std::size_t>(index)];
-    std::string body = turn.command.empty() ? turn.response() : "> " + turn.command + "\n\n" + turn.response();
+    std::string body = turn.has_command() ? turn.command_line() + "\n\n" + turn.response() : turn.response();
     return text::strip(body);
 }
 

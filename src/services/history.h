@@ -16,10 +16,22 @@
 namespace quill {
 
 struct Turn {
-    // The command that opened the turn, unchanged; empty for the opening turn.
+    // The command that opened the turn, unchanged; empty for the opening turn
+    // and for an empty line the player entered.
     std::string command;
     // The passages received while this was the current turn, in order.
     std::vector<std::string> passages;
+    // The turn was opened by an empty line (Enter alone answered the game).
+    bool empty_command = false;
+
+    // Whether input opened the turn: every turn but the opening one.
+    bool has_command() const { return empty_command || !command.empty(); }
+    // The command as the output and the transcript show it: "> " and the
+    // command, or ">" alone for an empty one.
+    std::string command_line() const { return echoed_command(command); }
+    static std::string echoed_command(const std::string& command) {
+        return command.empty() ? std::string(">") : "> " + command;
+    }
 
     // The non-empty passages one per line, trimmed as a whole; computed on
     // every call.
@@ -63,8 +75,9 @@ public:
     // The last turn; all output goes to it. The list is never empty.
     const Turn& current() const { return turns.back(); }
 
-    // Opens the turn of a command that is about to be sent. A last turn with
-    // no command and no output yet is taken over instead.
+    // Opens the turn of a command that is about to be sent (an empty one for
+    // Enter alone). A last turn with no command and no output yet is taken
+    // over instead.
     void begin_turn(const std::string& command);
     // Adds one passage, trimmed, to the current turn; blank text is ignored.
     void add_passage(const std::string& passage);

@@ -24,9 +24,14 @@ presses:
   it has really said (tests/tools/recording_speech_dispatcher.py), a
   Z-machine game and a Glulx game played by the program folder's engines:
   each reply is heard whole and once, its heading, its description and its
-  150 lines in order, then its status line, then "Prompt"; and a command
+  150 lines in order, then its status line (a run of blanks in it heard
+  as one pause), then "Prompt"; and a command
   whose announcement interrupts cuts off what of a long reply was still to
   be said;
+- through the same real server, a game of each format that opens with
+  "Press Enter to begin." begins on Enter alone, and its questions that do
+  not end their line ("Your name: ", "Enter the door code> ") are on screen
+  and heard before they are answered;
 - through the same server, a Glulx game that asks its own questions for
   files (SAVE GAME, RESTORE GAME, SCRIPT) while commands are typed at a
   quick pace: its dialog opens empty once the typing stops, its message is
@@ -514,7 +519,94 @@ def scenario_real_server_glulx(session, server, failures):
         session, server, "the real speech server and a Glulx game",
         {"opening": ["Lantern Gallery", "Portraits line the walls. An arch leads east."],
          "east": ["Quiet Study", "A desk and a chair stand here. The gallery lies west."]},
-        ["Lantern Gallery Moves: 0", "Quiet Study Moves: "], interrupt=False)
+        # The status line's padding of some thirty blanks is heard as one pause.
+        ["Lantern Gallery, Moves: 0", "Quiet Study, Moves: "], interrupt=False)
+
+
+def prepare_questions(session, kind):
+    """The game that asks for Enter alone and asks questions without a line end, in `kind`'s format, first
+    among the recent games: compiled by Debian's inform6 for the Z-machine and Glulx, TADS 3 as committed."""
+    if kind == "zcode":
+        compile_for_speech(session, ["+" + a11y.INFORM6_LIBRARY], os.path.join(GAMES, "questions.inf"),
+                           "questions.z5", "dfrotz")
+    elif kind == "glulx":
+        compile_for_speech(session, ["-G"], os.path.join(GLULX_GAMES, "glk_questions.inf"), "questions.ulx",
+                           "remglk-glulxe")
+    else:
+        launcher = os.path.join(os.path.dirname(session.binary), "engines", "t3run")
+        if not os.path.exists(launcher):
+            session.skipped = "the program folder's t3run engine front is not installed"
+            return
+        story = os.path.join(session.home, "questions.t3")
+        shutil.copy2(os.path.join(a11y.FIXTURES, "tads3", "questions.t3"), story)
+        a11y.write_recent_games(session, story, "tads")
+
+
+def output_pane(session, label, failures):
+    frame = a11y.main_frame(session, failures)
+    output = a11y.find(frame, "Output.", "text") if frame is not None else None
+    if output is None:
+        failures.append(f"{label}: the game screen has no output pane")
+    return output
+
+
+def play_the_questions(session, server, label, failures):
+    """Enter alone begins the game; the question without a line end is on screen and heard before it is
+    answered, and so is the door code's, with its own ">"."""
+    frame = a11y.main_frame(session, failures)
+    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
+        return
+    if not wait_for_prompts(server, 1):
+        failures.append(f"{label}: the opening did not end in {PROMPT!r}; heard:\n{describe(server)}")
+        return
+    if turn(server.spoken(), 0)[-2:] != ["Press Enter to begin.", PROMPT]:
+        failures.append(f"{label}: the request to press Enter was not heard before {PROMPT!r}; heard:\n"
+                        f"{describe(server)}")
+        return
+    output = output_pane(session, label, failures)
+    if output is None:
+        return
+    # Enter on the empty line.
+    session.keys("Return")
+    if not wait_for_prompts(server, 2):
+        failures.append(f"{label}: Enter alone did not begin the game; heard:\n{describe(server)}")
+        return
+    if turn(server.spoken(), 1) != ["Your name:", PROMPT]:
+        failures.append(f"{label}: the question was not heard before the answer; heard:\n{describe(server)}")
+    elif a11y.wait_for(lambda: ">\nYour name:" in a11y.text_of(output), 10.0) is None:
+        failures.append(f"{label}: the question is not on screen before the answer: {a11y.text_of(output)!r}")
+    else:
+        print(f"ok: {label}: Enter alone begins; the question is shown and heard before it is answered")
+    enter(session, "robin")
+    if not wait_for_prompts(server, 3) or "Nice to meet you, robin." not in turn(server.spoken(), 2):
+        failures.append(f"{label}: the answer to the question was not heard; heard:\n{describe(server)}")
+        return
+    enter(session, "door")
+    if not wait_for_prompts(server, 4):
+        failures.append(f"{label}: the door code was not asked for; heard:\n{describe(server)}")
+        return
+    if turn(server.spoken(), 3)[-2:] != ["Enter the door code>", PROMPT] or a11y.wait_for(
+            lambda: "> door\nEnter the door code>\n" in a11y.text_of(output), 10.0) is None:
+        failures.append(f"{label}: the door code's question was not shown and heard with its own '>' before "
+                        f"{PROMPT!r}; heard:\n{describe(server)}\nshown: {a11y.text_of(output)!r}")
+        return
+    enter(session, "1234")
+    if not wait_for_prompts(server, 5) or "The door swings open." not in turn(server.spoken(), 4):
+        failures.append(f"{label}: the door code's answer was not heard; heard:\n{describe(server)}")
+        return
+    print(f"ok: {label}: the door code's question is shown and heard with its own '>' before it is answered")
+
+
+def scenario_real_server_questions_zcode(session, server, failures):
+    play_the_questions(session, server, "questions in a Z-machine game", failures)
+
+
+def scenario_real_server_questions_glulx(session, server, failures):
+    play_the_questions(session, server, "questions in a Glulx game", failures)
+
+
+def scenario_real_server_questions_tads(session, server, failures):
+    play_the_questions(session, server, "questions in a TADS 3 game", failures)
 
 
 def regtest_scenario(regtest, test):
@@ -577,6 +669,9 @@ SCENARIOS = [
     (scenario_creator_result, None, 0),
     (scenario_real_server_zcode, prepare_real_zcode, None),
     (scenario_real_server_glulx, prepare_real_glulx, None),
+    (scenario_real_server_questions_zcode, lambda session: prepare_questions(session, "zcode"), None),
+    (scenario_real_server_questions_glulx, lambda session: prepare_questions(session, "glulx"), None),
+    (scenario_real_server_questions_tads, lambda session: prepare_questions(session, "tads"), None),
     (scenario_own_file_questions, prepare_own_file_questions, None),
 ] + [regtest_scenario(path, test) for path in regtests.suite_files() for test in regtests.parse(path)[1]]
 

@@ -599,6 +599,8 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
          true, {}, {"You see a lamp.\n>"}, "You see a lamp.\n", {"You see a lamp."}, {"You see a lamp.", "Prompt"},
          {}, true, ""},
         {"two markers are text and a prompt", true, {}, {">>"}, ">\n", {">"}, {">", "Prompt"}, {}, true, ""},
+        {"a question's own marker stays, and the prompt follows it", true, {}, {"Enter the door code>", ">"},
+         "Enter the door code>\n", {"Enter the door code>"}, {"Enter the door code>", "Prompt"}, {}, true, ""},
         {"a second bare prompt in a row is not announced again", true, {}, {">", " > "}, "", {}, {"Prompt"}, {},
          true, ""},
         {"after a prompt that sent a command, the next one is announced again",
@@ -624,10 +626,11 @@ TEST_F(Playing, PassagesPromptsAndStatusLinesReachTheScreenAndSpeech) {
          {"The clock face reads: Time: half past nine.", "Your score: 10 points.", "Moves: 3 of them were wise."},
          {"The clock face reads: Time: half past nine.", "Your score: 10 points.", "Moves: 3 of them were wise."}, {},
          false, ""},
+        // Shown as it stands; each run of blanks is said as one pause.
         {"a bar of a name and fields set apart by blanks is a status line", true, {},
          {" Entrance Hall      Score: 0    Moves: 1 ", "Hall.  It is late: Score: 2", ">"},
          "Hall.  It is late: Score: 2\n", {"Hall.  It is late: Score: 2"},
-         {"Hall.  It is late: Score: 2", "Entrance Hall      Score: 0    Moves: 1", "Prompt"}, {}, true,
+         {"Hall.  It is late: Score: 2", "Entrance Hall, Score: 0, Moves: 1", "Prompt"}, {}, true,
          "Entrance Hall      Score: 0    Moves: 1"},
     };
     for (const Case& c : cases) {
@@ -1409,14 +1412,15 @@ TEST_F(Playing, AQueueSendsItsFirstCommandAtOnceAndTheRestOnePerPrompt) {
     for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(session.session.turns[i], (Turn{"look", {"Hall."}}));
     EXPECT_EQ(session.command_history, std::vector<std::string>{"look *3"});
 
-    // One command is never announced; with announcements off, neither is a plan.
+    // One command is never announced; with announcements off, neither is a
+    // plan. A blank line at the prompt is Enter alone: an empty command.
     spoken->calls.clear();
     enter("  ");
     enter("n");
     settings.announce_repeated_commands = false;
     enter("z *2");
     EXPECT_TRUE(spoken->calls.empty());
-    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "look", "look", "north", "wait"}));
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"look", "look", "look", "", "north", "wait"}));
     EXPECT_EQ(session.command_history, (std::vector<std::string>{"look *3", "n", "z *2"}));
 }
 
@@ -1465,6 +1469,7 @@ TEST_F(Playing, ALineForAGameThatWaitsForOneKeyIsRefusedAloudAndNothingIsSent) {
     // The game asks for one key, as its adapter tells.
     game.input_mode = INPUT_MODE_CHAR;
     on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_CHAR); });
+    fire(MODE_PROMPT_WAIT_MS);
     // Save, restore, undo and help by their shortcuts.
     for (const char* shortcut : {"s", "r", "z", "h"}) {
         SCOPED_TRACE(shortcut);
@@ -1477,12 +1482,56 @@ TEST_F(Playing, ALineForAGameThatWaitsForOneKeyIsRefusedAloudAndNothingIsSent) {
     EXPECT_TRUE(prompter.entries.empty() && prompter.choices.empty() && prompter.messages.empty());
     EXPECT_TRUE(session.command_queue.empty());
 
-    // Once the key has gone, the same shortcut works.
+    // Once the key has gone, the same shortcut works: its command goes at
+    // the game's next request for a line.
     enter("x");
     game.input_mode = INPUT_MODE_LINE;
     session.run_shortcut("z");
     EXPECT_EQ(game.keys, std::vector<std::string>{"x"});
+    EXPECT_TRUE(game.sent.empty());
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_LINE); });
+    fire(MODE_PROMPT_WAIT_MS);
     EXPECT_EQ(game.sent, std::vector<std::string>{"undo"});
+}
+
+TEST_F(Playing, ALineTypedAheadOfAWaitForOneKeyWaitsForALineRequestOrIsRefusedAloud) {
+    start_playing();
+    auto& game = engines.last();
+    game.reports_input_modes = true;
+    const auto asks = [&](const InputMode& mode, const std::vector<std::string>& text) {
+        game.input_mode = mode;
+        on_reader_thread([&] {
+            for (const std::string& passage : text) game.callbacks.on_output(passage);
+            game.callbacks.on_input_mode(mode);
+        });
+        fire(MODE_PROMPT_WAIT_MS);
+    };
+    asks(INPUT_MODE_LINE, {">"});
+    enter("presskey");
+    // Typed before the game's next request is known: it waits, unsent and
+    // not shown.
+    enter("look");
+    EXPECT_EQ(game.sent, std::vector<std::string>{"presskey"});
+    EXPECT_EQ(window.view->output, "> presskey\n");
+    // Typed once the key wait has come but before it is the prompt: refused
+    // aloud, never the key.
+    game.input_mode = INPUT_MODE_CHAR;
+    on_reader_thread([&] {
+        game.callbacks.on_output("Press any key.");
+        game.callbacks.on_input_mode(INPUT_MODE_CHAR);
+    });
+    spoken->calls.clear();
+    enter("north");
+    EXPECT_EQ(spoken_texts(), std::vector<std::string>{std::string(KEY_WANTED_FIRST) + " [interrupting]"});
+    fire(MODE_PROMPT_WAIT_MS);
+    EXPECT_TRUE(game.keys.empty());
+    session.send_single_key("k");
+    EXPECT_EQ(game.keys, std::vector<std::string>{"k"});
+    // The next request for a line takes the line that waited.
+    asks(INPUT_MODE_LINE, {"You pressed k.", ">"});
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"presskey", "look"}));
+    EXPECT_EQ(window.view->output, "> presskey\nPress any key.\nYou pressed k.\n> look\n");
+    EXPECT_TRUE(session.command_queue.empty());
 }
 
 TEST_F(Playing, TheGamesOwnQuestionForAFileIsAnsweredByTheNextLineAsTyped) {
@@ -1603,6 +1652,45 @@ TEST_F(Playing, AFailingSendEmptiesTheQueueAndIsRecordedAndToldAsANotice) {
     EXPECT_EQ(spoken_texts(), (std::vector<std::string>{"Executing 3 commands. [interrupting]", notice}));
     EXPECT_EQ(session.session.current().command, "north") << "the turn and its echo stay";
     EXPECT_EQ(window.view->output, "> north\n[" + notice + "]\n");
+}
+
+TEST_F(Playing, EnterAloneAnswersAGameThatWaitsAndNothingElse) {
+    start_playing();
+    auto& game = engines.last();
+    // Before the game has asked: nothing goes.
+    enter("  ");
+    EXPECT_TRUE(game.sent.empty());
+    game_prints({"Press Enter to begin.", ">"});
+    enter("");
+    EXPECT_EQ(game.sent, std::vector<std::string>{""});
+    EXPECT_EQ(window.view->output, "Press Enter to begin.\n>\n") << "echoed as an empty command";
+    EXPECT_TRUE(session.command_history.empty());
+    // While the game works on it, Enter sends nothing more.
+    enter("");
+    EXPECT_EQ(game.sent.size(), 1u);
+    game_prints({"The story begins.", ">"});
+    ASSERT_EQ(session.session.turns.size(), 2u);
+    EXPECT_TRUE(session.session.turns[1].has_command());
+    EXPECT_EQ(session.session.turns[1].passages, std::vector<std::string>{"The story begins."});
+    const std::string transcript = read_file(*session.automatic_transcript_path());
+    EXPECT_NE(transcript.find("Press Enter to begin.\n\n-----------------------------------\n\n>\n\nThe story begins."),
+              std::string::npos)
+        << transcript;
+
+    // Commands still waiting their turn come first.
+    session.command_queue = {"wait"};
+    enter("");
+    EXPECT_EQ(game.sent.size(), 1u);
+    EXPECT_EQ(session.command_queue.size(), 1u);
+    session.command_queue.clear();
+
+    // A wait for one key takes the Return key, not a line.
+    game.input_mode = INPUT_MODE_CHAR;
+    on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_CHAR); });
+    fire(MODE_PROMPT_WAIT_MS);
+    enter("");
+    EXPECT_EQ(game.keys, std::vector<std::string>{"return"});
+    EXPECT_EQ(game.sent.size(), 1u);
 }
 
 TEST_F(Playing, ALineTypedWhileTheGameWaitsForAKeySendsItsFirstCharacter) {
