@@ -16,7 +16,6 @@ a "!" line in neither, once the game has asked for input again.
 import glob
 import os
 import re
-import time
 
 import check_names as a11y
 

@@ -340,16 +340,25 @@ def in_order(texts, wanted):
     return True
 
 
+def open_and_hear_the_opening(session, server, label, failures):
+    """Opens the first recent game and waits until its opening has ended in "Prompt": the main frame, or
+    None (with the failure noted)."""
+    frame = a11y.main_frame(session, failures)
+    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
+        return None
+    if not wait_for_prompts(server, 1):
+        failures.append(f"{label}: the opening did not end in {PROMPT!r}; heard:\n{describe(server)}")
+        return None
+    return frame
+
+
 def scenario_own_file_questions(session, server, failures):
     """A Glulx game asks for its files while commands are typed at a quick pace: its dialog comes only
     once the typing has stopped, with nothing typed in it, its message heard as it opens; the commands
     typed meanwhile reach the game after the answer, in order, and never make a file's name."""
     label = "a Glulx game's own file questions"
-    frame = a11y.main_frame(session, failures)
-    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    if not wait_for_prompts(server, 1):
-        failures.append(f"{label}: the opening did not end in {PROMPT!r}; heard:\n{describe(server)}")
+    frame = open_and_hear_the_opening(session, server, label, failures)
+    if frame is None:
         return
     output = a11y.find(frame, "Output.", "text")
     enter(session, "take pebble")
@@ -553,11 +562,8 @@ def output_pane(session, label, failures):
 def play_the_questions(session, server, label, failures):
     """Enter alone begins the game; the question without a line end is on screen and heard before it is
     answered, and so is the door code's, with its own ">"."""
-    frame = a11y.main_frame(session, failures)
-    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    if not wait_for_prompts(server, 1):
-        failures.append(f"{label}: the opening did not end in {PROMPT!r}; heard:\n{describe(server)}")
+    frame = open_and_hear_the_opening(session, server, label, failures)
+    if frame is None:
         return
     if turn(server.spoken(), 0)[-2:] != ["Press Enter to begin.", PROMPT]:
         failures.append(f"{label}: the request to press Enter was not heard before {PROMPT!r}; heard:\n"
