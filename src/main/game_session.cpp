@@ -41,7 +41,7 @@ GameSession::GameSession(SessionServices services) : _services(std::move(service
 // prompt still waiting is released before the adapter, whose destruction
 // waits for its reader.
 GameSession::~GameSession() {
-    _file_prompts->release_all(true);
+    _release_file_prompts(true);
     adapter.reset();
 }
 
@@ -61,7 +61,7 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
                 _record_error(std::string("The previous interpreter did not close cleanly: ") + e.what());
             }
         }
-        _file_prompts->release_all();
+        _release_file_prompts();
     }
 
     const fs::path resolved = normalise_game_path(path);
@@ -122,8 +122,8 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
             },
             // Runs on a thread of the adapter and waits there for the dialog.
             [gui, self, generation, waits = _file_prompts](const FilePromptRequest& request) {
-                return wait_for_file_prompt(*gui, *waits, [self, generation, request] {
-                    return self->show_file_prompt(request, generation);
+                return wait_for_file_prompt(*gui, *waits, [self, generation, request](FileAnswer answer) {
+                    self->show_file_prompt(request, generation, std::move(answer));
                 });
             },
             [gui, self, generation](const std::vector<HyperlinkChoice>& links) {
@@ -156,7 +156,7 @@ void GameSession::launch_game(const fs::path& path, std::optional<TestRunRecord>
             } catch (const std::exception&) {
             }
         }
-        _file_prompts->release_all();
+        _release_file_prompts();
         _services.prompter.message("The game could not be started.\n\n" + reason, "Launch error", MessageKind::FAILURE);
         // The creator waits for this run's outcome: it must not wait for ever.
         if (_test_run) {
@@ -200,7 +200,7 @@ void GameSession::home_screen_shown() {
 void GameSession::shut_down() {
     // A file prompt still waiting would hold its interpreter's reader, and
     // with it the end of the program.
-    _file_prompts->release_all(true);
+    _release_file_prompts(true);
     _flush_automatic_transcript();
     _game_screen_active = false;
     std::unique_ptr<GameAdapter> running = std::move(adapter);

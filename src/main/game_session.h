@@ -41,6 +41,7 @@
 #include "adapters/base.h"
 #include "creator_ui/hub/creator_entry.h"
 #include "main/file_prompts.h"
+#include "main/typing_pause.h"
 #include "platform/files.h"
 #include "services/gui_thread.h"
 #include "services/history.h"
@@ -75,6 +76,8 @@ struct SessionServices {
     Timers& timers;
     Prompter& prompter;
     SessionWindow& window;
+    // Whether a screen reader runs, which reads a dialog as it opens.
+    std::function<bool()> screen_reader_running = [] { return false; };
     // The clock of the runtime problems' time stamps and of the transcripts.
     std::function<time::Clock::time_point()> now = [] { return time::Clock::now(); };
     // Seconds that only ever grow, whatever the wall clock does: how far
@@ -98,10 +101,6 @@ inline constexpr const char* FILE_NAME_WANTED_FIRST =
 // before it asks again, but they may come late on their own stream).
 inline constexpr int MODE_PROMPT_WAIT_MS = 250;
 
-// The box that tells why a game ended waits until the input line has stood
-// unchanged this long, looked at every END_BOX_CHECK_MS.
-inline constexpr int END_BOX_CHECK_MS = 250;
-inline constexpr int END_BOX_QUIET_MS = 1000;
 inline constexpr int MODE_PROMPT_LONGEST_WAIT_MS = 2000;
 
 // After Quit the keys typed on (a fast "quit", "y", Enter and more) are
@@ -229,14 +228,21 @@ public:
     // the "Hyperlink" box.
     void activate_selected_hyperlink();
     // The file prompt callback: asks the GUI thread for the file and blocks
-    // the calling thread until the answer comes. Nothing when the user
+    // the calling thread until the answer comes. `ask` runs on the GUI
+    // thread and hands the answer on when it has one, now or later; an
+    // answer dropped uncalled is nothing. Nothing also when the user
     // cancels, the dialog cannot be shown, or the game or the window goes
     // away first. Safe on any thread but the GUI thread, also after the
     // session has gone.
+    using FileAnswer = std::function<void(std::optional<std::string>)>;
     static std::optional<std::string> wait_for_file_prompt(GuiThread& gui, FilePromptWaits& waits,
-                                                           std::function<std::optional<std::string>()> ask);
-    // The dialog step, on the GUI thread.
-    std::optional<std::string> show_file_prompt(const FilePromptRequest& request, std::int64_t generation);
+                                                           std::function<void(FileAnswer)> ask);
+    // The dialog step, on the GUI thread: the file dialog, once the player
+    // has stopped typing (what is typed until then is the game's, and a line
+    // entered goes to it after the answer), its message spoken as it opens
+    // where no screen reader runs; the path chosen, or nothing, goes to
+    // `answer`.
+    void show_file_prompt(const FilePromptRequest& request, std::int64_t generation, FileAnswer answer);
 
     // ---- The handlers of the interpreter's events, on the GUI thread.
     // The adapter's callbacks post them with the generation of their launch,
@@ -313,6 +319,9 @@ public:
     std::deque<std::string> command_queue;
 
 private:
+    // First, as the members after it use it.
+    SessionServices _services;
+
     // ---- Helpers the session's own operations share
 
     // Appends "<local time>: <message>" to runtime_errors, unless the last
@@ -408,21 +417,19 @@ private:
     // game said last, and shown in the output; then, once the player has
     // stopped typing, in a box, and the home screen follows.
     void _tell_end(const std::string& text, const std::string& caption, MessageKind kind);
-    void _wait_to_tell_end();
-    void _end_box_check();
     void _show_pending_end();
     struct PendingEnd {
         std::string text;
         std::string caption;
         MessageKind kind = MessageKind::INFORMATION;
         std::int64_t generation = 0;
-        // The input line as it stood at the last look, and how long it has
-        // stood so.
-        std::string typed;
-        int quiet_ms = 0;
     };
     std::optional<PendingEnd> _pending_end;
-    std::unique_ptr<OneShotTimer> _end_box_timer;
+    // What the player has typed so far, for the waits below: the input line
+    // and how many lines have been entered.
+    std::string _typing() const;
+    std::uint64_t _lines_entered = 0;
+    TypingPause _end_box_pause{_services.timers, [this] { return _typing(); }};
     // While _tell_end shows its box: the session has spoken it already.
     bool _telling_end = false;
     // The status line as it is said: a run of blanks between its parts one
@@ -516,6 +523,17 @@ private:
     // The file prompts waiting for an answer; released whenever a game is
     // stopped and closed when the window goes.
     std::shared_ptr<FilePromptWaits> _file_prompts = std::make_shared<FilePromptWaits>();
+    // The game's file prompt whose dialog waits for the player to stop typing.
+    struct PendingFilePrompt {
+        FilePromptRequest request;
+        std::int64_t generation = 0;
+        FileAnswer answer;
+    };
+    std::optional<PendingFilePrompt> _pending_file_prompt;
+    TypingPause _file_prompt_pause{_services.timers, [this] { return _typing(); }};
+    void _show_pending_file_prompt();
+    // Ends every file prompt still waiting with nothing (`close`: for good).
+    void _release_file_prompts(bool close = false);
 
     // Ends the game on the game screen as quitting does, without asking;
     // the caller shows what follows.
@@ -566,7 +584,6 @@ private:
         return generation && *generation != current;
     }
 
-    SessionServices _services;
 };
 
 }  // namespace quill

@@ -20,9 +20,16 @@ void GameSession::process_enter() {
 std::string GameSession::take_input_line() {
     GameScreenView* view = _view();
     if (!view) return "";
+    ++_lines_entered;
     std::string typed = view->input_text();
     view->set_input_text("");
     return typed;
+}
+
+std::string GameSession::_typing() const {
+    // The game screen that stays after its game has ended too.
+    GameScreenView* screen = _services.window.game_screen();
+    return std::to_string(_lines_entered) + "\n" + (screen ? screen->input_text() : std::string());
 }
 
 void GameSession::process_enter(const std::string& typed, std::int64_t generation) {

@@ -52,7 +52,7 @@ void GameSession::game_exited(std::optional<int> return_code, const std::string&
     adapter.reset();
     _busy_notice_timer.reset();
     _echoes_owed.clear();
-    _file_prompts->release_all();
+    _release_file_prompts();
     command_queue.clear();
     _file_question.reset();
     _release_owed = false;
@@ -179,7 +179,7 @@ void GameSession::_close_game() {
             _record_error(std::string("Could not stop the game cleanly: ") + e.what());
         }
     }
-    _file_prompts->release_all();
+    _release_file_prompts();
 }
 
 bool GameSession::_ended_by_broken_link(const std::exception& error) {
@@ -215,39 +215,14 @@ void GameSession::_tell_end(const std::string& text, const std::string& caption,
     // its Enter closing the box unread. Until then the game screen stays,
     // and what is typed stays in its input line.
     _pending_end = PendingEnd{.text = text, .caption = caption, .kind = kind, .generation = _game_generation};
-    if (GameScreenView* screen = _services.window.game_screen()) _pending_end->typed = screen->input_text();
-    _wait_to_tell_end();
-}
-
-void GameSession::_wait_to_tell_end() {
-    try {
-        _end_box_timer = _services.timers.start_once(END_BOX_CHECK_MS, [this] { _end_box_check(); });
-    } catch (const std::exception&) {
-        // Without a timer the box comes at once rather than never.
+    _end_box_pause.start([this] {
+        // Another game has been opened meanwhile: its screen stays.
+        if (_pending_end && _pending_end->generation != _game_generation) {
+            _pending_end.reset();
+            return;
+        }
         _show_pending_end();
-    }
-}
-
-void GameSession::_end_box_check() {
-    if (!_pending_end) return;
-    // Another game has been opened meanwhile: its screen stays.
-    if (_pending_end->generation != _game_generation) {
-        _pending_end.reset();
-        return;
-    }
-    GameScreenView* screen = _services.window.game_screen();
-    const std::string typed = screen ? screen->input_text() : std::string();
-    if (typed != _pending_end->typed) {
-        _pending_end->typed = typed;
-        _pending_end->quiet_ms = 0;
-    } else {
-        _pending_end->quiet_ms += END_BOX_CHECK_MS;
-    }
-    if (_pending_end->quiet_ms < END_BOX_QUIET_MS) {
-        _wait_to_tell_end();
-        return;
-    }
-    _show_pending_end();
+    });
 }
 
 void GameSession::_show_pending_end() {

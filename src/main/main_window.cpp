@@ -115,6 +115,7 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
         .timers = *_timers,
         .prompter = *_prompter,
         .window = *this,
+        .screen_reader_running = [] { return platform::screen_reader_running(); },
     });
     _build_menu();
     platform::lay_out_before_first_show(this);

@@ -31,13 +31,21 @@ presses:
 - through the same real server, a game of each format that opens with
   "Press Enter to begin." begins on Enter alone, and its questions that do
   not end their line ("Your name: ", "Enter the door code> ") are on screen
-  and heard before they are answered.
+  and heard before they are answered;
+- through the same server, a Glulx game that asks its own questions for
+  files (SAVE GAME, RESTORE GAME, SCRIPT) while commands are typed at a
+  quick pace: its dialog opens empty once the typing stops, its message is
+  heard, and the commands typed reach the game after the answer, in order;
+- through the same server, every test of the interpreters' own regression
+  files (tests/fixtures/peer_suite), one scenario a test, played by
+  regtests.py: every expected line shown and heard, every "!" line absent.
 
 usage: speech_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM
 (the options as check_names.py's)
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -45,6 +53,7 @@ import tempfile
 import time
 
 import check_names as a11y
+import regtests
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
 SERVER = os.path.join(TOOLS, "speech_server.py")
@@ -310,16 +319,115 @@ PROMPT = "Prompt"
 LISTING = [f"Line {n} of the listing" for n in range(1, 151)] + ["The listing ends here."]
 
 
-def compile_for_speech(session, switches, source, story, engine):
-    """Compiles `source` with Debian's inform6 into the session's home and puts it first among the recent
-    games; skips where inform6 or the program folder's engine front for it is missing."""
+def prepare_own_file_questions(session):
+    compile_for_speech(session, ["-G"], os.path.join(GLULX_GAMES, "glk_file_prompts.inf"), "files.ulx",
+                       "remglk-glulxe")
+
+
+def type_quickly(lines):
+    """Types the lines one after another as a quick typist does, each ended by Enter, in one go."""
+    subprocess.run(["xdotool", "type", "--delay", "60", "".join(line + "\n" for line in lines)], check=False)
+
+
+def in_order(texts, wanted):
+    """Whether each of `wanted` is in one of `texts`, in that order."""
+    at = 0
+    for line in wanted:
+        at = next((i for i in range(at, len(texts)) if line in texts[i]), None)
+        if at is None:
+            return False
+        at += 1
+    return True
+
+
+def open_and_hear_the_opening(session, server, label, failures):
+    """Opens the first recent game and waits until its opening has ended in "Prompt": the main frame, or
+    None (with the failure noted)."""
+    frame = a11y.main_frame(session, failures)
+    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
+        return None
+    if not wait_for_prompts(server, 1):
+        failures.append(f"{label}: the opening did not end in {PROMPT!r}; heard:\n{describe(server)}")
+        return None
+    return frame
+
+
+def scenario_own_file_questions(session, server, failures):
+    """A Glulx game asks for its files while commands are typed at a quick pace: its dialog comes only
+    once the typing has stopped, with nothing typed in it, its message heard as it opens; the commands
+    typed meanwhile reach the game after the answer, in order, and never make a file's name."""
+    label = "a Glulx game's own file questions"
+    frame = open_and_hear_the_opening(session, server, label, failures)
+    if frame is None:
+        return
+    output = a11y.find(frame, "Output.", "text")
+    enter(session, "take pebble")
+    if not wait_for_speech(server, "Taken: the pebble."):
+        failures.append(f"{label}: 'take pebble' was not answered; heard:\n{describe(server)}")
+        return
+    rounds = [
+        ("save", ["save game", "drop pebble", "east"], "Choose a saved game.", "own1",
+         ["Saved.", "Dropped: the pebble.", "Quiet Study"]),
+        ("restore", ["restore game", "look"], "Choose a saved game.", "own1.glksave",
+         ["Restored.", "Lantern Gallery", "Lantern Gallery"]),
+        ("transcript", ["script", "east"], "Choose a transcript.", "notes", ["The transcript begins.", "Quiet Study"]),
+    ]
+    for what, typed, title, name, replies in rounds:
+        heard_before = len(server.spoken())
+        shown_before = len(a11y.text_of(output))
+        type_quickly(typed)
+        typed_at = time.monotonic()
+        chooser = a11y.dialog(session, title, f"{label}: {what}", failures)
+        if chooser is None:
+            return
+        waited = time.monotonic() - typed_at
+        field = a11y.find(chooser, a11y.FILE_NAME_FIELD, "text")
+        if field is not None and a11y.text_of(field):
+            failures.append(f"{label}: {what}: the dialog's name field holds {a11y.text_of(field)!r}")
+        elif not a11y.wait_for(lambda: title in server.spoken()[heard_before:], 10.0):
+            failures.append(f"{label}: {what}: the dialog's message was not heard as it opened; heard:\n"
+                            f"{describe(server)}")
+        else:
+            print(f"ok: {label}: {what}: the dialog came {waited:.1f} s after the typing began, empty, "
+                  f"and {title!r} was heard")
+        session.type(name)
+        session.keys("Return")
+        if not session.gone(title):
+            failures.append(f"{label}: {what}: Enter did not answer the dialog")
+            return
+        if not a11y.wait_for(lambda: in_order(server.spoken()[heard_before:], replies), 60.0):
+            failures.append(f"{label}: {what}: the replies to {typed} were not heard in order after the answer; "
+                            f"heard:\n{describe(server)}")
+            return
+        shown = a11y.text_of(output)[shown_before:]
+        echoed = [f"> {command}" for command in typed]
+        if not in_order(shown.splitlines(), [line for pair in zip(echoed, replies) for line in pair]):
+            failures.append(f"{label}: {what}: each command typed was not shown above its reply; shown:\n{shown}")
+        else:
+            print(f"ok: {label}: {what}: every command typed reached the game after the answer, in order")
+    made = sorted(os.listdir(session.save_directory))
+    if "own1.glksave" not in made or "notes.txt" not in made or any(
+            word in entry for entry in made for word in ("drop", "east", "look", "pebble")):
+        failures.append(f"{label}: the save folder holds {made}")
+    with open(os.path.join(session.save_directory, "notes.txt"), encoding="utf-8", errors="replace") as f:
+        if "Quiet Study" not in f.read():
+            failures.append(f"{label}: the game's transcript does not hold the reply to 'east'")
+
+
+def engine_front_installed(session, engine):
+    """Whether the program folder's `engine` is a launcher of ours, over an engine front."""
     launcher = os.path.join(os.path.dirname(session.binary), "engines", engine)
     try:
         with open(launcher, encoding="utf-8", errors="replace") as f:
-            ours = f.read().splitlines()[1:2] == ["# Quillmere engine launcher"]
+            return f.read().splitlines()[1:2] == ["# Quillmere engine launcher"]
     except OSError:
-        ours = False
-    if not os.path.exists(a11y.INFORM6) or not ours:
+        return False
+
+
+def compile_for_speech(session, switches, source, story, engine):
+    """Compiles `source` with Debian's inform6 into the session's home and puts it first among the recent
+    games; skips where inform6 or the program folder's engine front for it is missing."""
+    if not os.path.exists(a11y.INFORM6) or not engine_front_installed(session, engine):
         session.skipped = f"inform6 or the program folder's {engine} engine front is not installed"
         return
     path = os.path.join(session.home, story)
@@ -454,11 +562,8 @@ def output_pane(session, label, failures):
 def play_the_questions(session, server, label, failures):
     """Enter alone begins the game; the question without a line end is on screen and heard before it is
     answered, and so is the door code's, with its own ">"."""
-    frame = a11y.main_frame(session, failures)
-    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
-        return
-    if not wait_for_prompts(server, 1):
-        failures.append(f"{label}: the opening did not end in {PROMPT!r}; heard:\n{describe(server)}")
+    frame = open_and_hear_the_opening(session, server, label, failures)
+    if frame is None:
         return
     if turn(server.spoken(), 0)[-2:] != ["Press Enter to begin.", PROMPT]:
         failures.append(f"{label}: the request to press Enter was not heard before {PROMPT!r}; heard:\n"
@@ -510,6 +615,24 @@ def scenario_real_server_questions_tads(session, server, failures):
     play_the_questions(session, server, "questions in a TADS 3 game", failures)
 
 
+def regtest_scenario(regtest, test):
+    """The scenario and its preparation that play one test of a `.regtest` file, from the game's opening."""
+    game, _ = regtests.parse(regtest)
+    engine = "remglk-glulxe" if game.endswith(".ulx") else "dfrotz"
+
+    def prepare(session):
+        if not engine_front_installed(session, engine):
+            session.skipped = f"the program folder's {engine} engine front is not installed"
+            return
+        shutil.copy(os.path.join(os.path.dirname(regtest), game), os.path.join(session.home, game))
+
+    def scenario(session, server, failures):
+        regtests.play(session, server, regtest, test, failures)
+    words = re.sub(r"[^a-z0-9]+", "_", f"{os.path.basename(regtest).removesuffix('.regtest')} {test}".lower())
+    scenario.__name__ = "scenario_regtest_" + words.strip("_")
+    return scenario, prepare, None
+
+
 def run_with_speech(binary, prepare, name, body, failures, reply_delay_ms=0):
     """Runs body(session, server) with the program speaking to a stand-in server of its own, which
     answers each text after reply_delay_ms. A program that does not start, or a body that breaks,
@@ -555,7 +678,8 @@ SCENARIOS = [
     (scenario_real_server_questions_zcode, lambda session: prepare_questions(session, "zcode"), None),
     (scenario_real_server_questions_glulx, lambda session: prepare_questions(session, "glulx"), None),
     (scenario_real_server_questions_tads, lambda session: prepare_questions(session, "tads"), None),
-]
+    (scenario_own_file_questions, prepare_own_file_questions, None),
+] + [regtest_scenario(path, test) for path in regtests.suite_files() for test in regtests.parse(path)[1]]
 
 
 # As check_names.RUNS_ALONE, for these scenarios.

@@ -88,6 +88,10 @@ protected:
     }
     // Fires the pending timers of that length, not those they start.
     void fire_once(int milliseconds) { timers.fire_pending_of(milliseconds); }
+    // The player has stopped typing long enough for what waits on it.
+    void typing_stops() {
+        for (int quiet = 0; quiet < TYPING_QUIET_MS; quiet += TYPING_CHECK_MS) fire_once(TYPING_CHECK_MS);
+    }
     std::vector<std::string> spoken_texts() const {
         std::vector<std::string> texts;
         for (const auto& [text, interrupt] : spoken->calls) texts.push_back(text + (interrupt ? " [interrupting]" : ""));
@@ -319,12 +323,12 @@ TEST_F(Session, TheEndOfTheInterpreterIsToldAsItsCodeAndTextSay) {
             EXPECT_NE(window.view->output.find(std::string("[") + c.shown + "]\n"), std::string::npos);
             for (const char* typing : {"l", "lo", "loo", "look"}) {
                 window.view->input = typing;
-                fire_once(END_BOX_CHECK_MS);
+                fire_once(TYPING_CHECK_MS);
             }
             EXPECT_TRUE(prompter.messages.empty());
             EXPECT_EQ(window.shown, (std::vector<std::string>{"game"}));
             EXPECT_EQ(window.view->input, "look");
-            for (int quiet = 0; quiet < END_BOX_QUIET_MS; quiet += END_BOX_CHECK_MS) fire_once(END_BOX_CHECK_MS);
+            typing_stops();
             EXPECT_EQ(heard_at_box, heard);
         }
 
@@ -1246,6 +1250,7 @@ TEST_F(Playing, AFilePromptWaitsForTheDialogAndGetsItsPathOrNothing) {
         PromptThread reader(game.callbacks.on_file_prompt);
         ASSERT_TRUE(reader.waiting()) << "the reader waits for the GUI thread";
         gui->run_pending();
+        typing_stops();
         ASSERT_TRUE(reader.woke());
         std::optional<std::string> expected;
         if (c.chosen && !c.dialog_fails) expected = c.chosen->string();
@@ -1262,6 +1267,57 @@ TEST_F(Playing, AFilePromptWaitsForTheDialogAndGetsItsPathOrNothing) {
                 << window.view->output;
             ASSERT_FALSE(session.runtime_errors.empty());
         }
+    }
+}
+
+TEST_F(Playing, TheGamesFileDialogWaitsUntilTypingStopsAndWhatWasTypedGoesToTheGameAfterIt) {
+    for (const bool screen_reader_runs : {false, true}) {
+        SCOPED_TRACE(screen_reader_runs ? "a screen reader runs" : "no screen reader runs");
+        screen_reader = screen_reader_runs;
+        start_playing("Choices.ulx");
+        auto& game = engines.last();
+        prompter.game_files.clear();
+        prompter.game_file_paths = {save / "notes.glksave"};
+        enter("keep");
+        ASSERT_EQ(game.sent, std::vector<std::string>{"keep"});
+        // The game asks for its file: the adapter says it cannot take input.
+        game.input_mode = INPUT_MODE_UNAVAILABLE;
+        on_reader_thread([&] { game.callbacks.on_input_mode(INPUT_MODE_UNAVAILABLE); });
+        PromptThread reader(game.callbacks.on_file_prompt);
+        ASSERT_TRUE(reader.waiting());
+        gui->run_pending();
+        // The player goes on typing at a quick pace; an Enter between two
+        // looks leaves the input line as empty as it was, and counts all the same.
+        for (const char* typed : {"e", "east"}) {
+            window.view->input = typed;
+            fire_once(TYPING_CHECK_MS);
+        }
+        enter("east");
+        for (int look = 0; look < 3; ++look) fire_once(TYPING_CHECK_MS);
+        enter("drop pebble");
+        for (int look = 0; look < 3; ++look) fire_once(TYPING_CHECK_MS);
+        EXPECT_TRUE(prompter.game_files.empty()) << "no dialog while the player types";
+        EXPECT_TRUE(reader.waiting());
+        EXPECT_EQ(game.sent, std::vector<std::string>{"keep"}) << "nothing typed goes to the game as it asks";
+        EXPECT_EQ(session.command_queue, (std::deque<std::string>{"east", "drop pebble"}));
+
+        typing_stops();
+        ASSERT_EQ(prompter.game_files.size(), 1u);
+        EXPECT_EQ(prompter.game_files[0].message, "Choose a saved game.");
+        ASSERT_TRUE(reader.woke());
+        EXPECT_EQ(reader.answer.get(), (save / "notes.glksave").string());
+        const std::vector<std::string> heard = spoken_texts();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "Choose a saved game."), screen_reader_runs ? 0 : 1)
+            << "where no screen reader reads the dialog, its message is spoken";
+
+        // The game goes on and asks again: the lines typed go to it in order.
+        game.input_mode = INPUT_MODE_LINE;
+        game_prints({"Kept.\n>"});
+        game_prints({"You go east.\n>"});
+        game_prints({"Dropped.\n>"});
+        EXPECT_EQ(game.sent, (std::vector<std::string>{"keep", "east", "drop pebble"}));
+        EXPECT_EQ(window.view->output, "> keep\nKept.\n> east\nYou go east.\n> drop pebble\nDropped.\n");
+        session.quit_game(false);
     }
 }
 
@@ -1285,35 +1341,60 @@ TEST_F(Playing, AWaitingFilePromptEndsWithNothingWhenItsGameOrWindowGoes) {
         {"the game ends", [&] { session.game_exited(0, "", session.game_generation()); }, true, std::nullopt},
         {"the window closes", [&] { session.shut_down(); }, false, std::nullopt},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        start_playing("Choices.ulx");
-        FilePromptCallback prompt = engines.last().callbacks.on_file_prompt;
-        prompter.game_files.clear();
-        prompter.game_file_paths = {save / "late.glksave"};
-        PromptThread reader(prompt);
-        ASSERT_TRUE(reader.waiting());
-        {
-            std::lock_guard hold(gui->lock);
-            ASSERT_EQ(gui->queue.size(), 1u) << "the dialog step is posted";
-        }
-        c.meanwhile();
-        ASSERT_TRUE(reader.woke());
-        EXPECT_EQ(reader.answer.get(), std::nullopt);
-        // The step, should it still run, shows nothing.
-        gui->run_pending();
-        EXPECT_TRUE(prompter.game_files.empty());
-        PromptThread later(prompt);
-        if (c.later_prompts_wait) {
-            EXPECT_TRUE(later.waiting());
+    // While the dialog waits for the player to stop typing, and before its
+    // dialog step has run (the window closing last: no prompt waits after it).
+    for (const bool waiting_for_typing : {true, false})
+        for (const Case& c : cases) {
+            // Once the step has run there is no step left to drop; the window
+            // closes once only, in the test below.
+            if (waiting_for_typing && (c.later_answer || !c.later_prompts_wait)) continue;
+            SCOPED_TRACE(std::string(c.name) + (waiting_for_typing ? ", the dialog waiting for typing to stop" : ""));
+            start_playing("Choices.ulx");
+            FilePromptCallback prompt = engines.last().callbacks.on_file_prompt;
+            prompter.game_files.clear();
+            prompter.game_file_paths = {save / "late.glksave"};
+            PromptThread reader(prompt);
+            ASSERT_TRUE(reader.waiting());
+            {
+                std::lock_guard hold(gui->lock);
+                ASSERT_EQ(gui->queue.size(), 1u) << "the dialog step is posted";
+            }
+            if (waiting_for_typing) {
+                gui->run_pending();
+                ASSERT_TRUE(reader.waiting());
+            }
+            c.meanwhile();
+            ASSERT_TRUE(reader.woke());
+            EXPECT_EQ(reader.answer.get(), std::nullopt);
+            // The step, should it still run, shows nothing.
             gui->run_pending();
-            ASSERT_TRUE(later.woke());
-            EXPECT_EQ(later.answer.get(), c.later_answer) << "no dialog for a game that has gone";
-        } else {
-            ASSERT_TRUE(later.woke()) << "after the window has gone no prompt waits";
-            EXPECT_EQ(later.answer.get(), std::nullopt);
+            typing_stops();
+            EXPECT_TRUE(prompter.game_files.empty());
+            PromptThread later(prompt);
+            if (c.later_prompts_wait) {
+                EXPECT_TRUE(later.waiting());
+                gui->run_pending();
+                typing_stops();
+                ASSERT_TRUE(later.woke());
+                EXPECT_EQ(later.answer.get(), c.later_answer) << "no dialog for a game that has gone";
+            } else {
+                ASSERT_TRUE(later.woke()) << "after the window has gone no prompt waits";
+                EXPECT_EQ(later.answer.get(), std::nullopt);
+            }
         }
-    }
+}
+
+TEST_F(Playing, TheWindowClosingWhileTheFileDialogWaitsForTypingToStopEndsThePrompt) {
+    start_playing("Choices.ulx");
+    prompter.game_file_paths = {save / "late.glksave"};
+    PromptThread reader(engines.last().callbacks.on_file_prompt);
+    gui->run_pending();
+    ASSERT_TRUE(reader.waiting());
+    session.shut_down();
+    ASSERT_TRUE(reader.woke());
+    EXPECT_EQ(reader.answer.get(), std::nullopt);
+    typing_stops();
+    EXPECT_TRUE(prompter.game_files.empty());
 }
 
 // ---------------------------------------------------------------- command line and queue

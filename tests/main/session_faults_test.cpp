@@ -76,7 +76,7 @@ struct PlayerSession : testing_support::SessionHarness {
         for (;;) {
             gui->run_pending();
             // The box at a game's end waits for the player to stop typing.
-            timers.fire_pending_of(END_BOX_CHECK_MS);
+            timers.fire_pending_of(TYPING_CHECK_MS);
             if (done()) return true;
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(1ms);

@@ -40,6 +40,8 @@ struct SessionHarness {
     ManualTimers timers;
     ScriptedPrompter prompter;
     RecordingWindow window;
+    // Whether the session is told that a screen reader runs.
+    bool screen_reader = false;
     GameSession session;
 
 private:
@@ -54,6 +56,7 @@ private:
             .timers = timers,
             .prompter = prompter,
             .window = window,
+            .screen_reader_running = [this] { return screen_reader; },
         };
         if (now) given.now = std::move(now);
         if (monotonic) given.monotonic = std::move(monotonic);
