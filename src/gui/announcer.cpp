@@ -26,7 +26,7 @@ constexpr int WAIT_AT_MOST_MS = 1000;
 // of it come first.
 constexpr int SETTLE_MS = 200;
 // About how long a screen reader takes to read a result of a few words.
-constexpr std::chrono::milliseconds HEARD_WITHIN{2000};
+constexpr std::chrono::milliseconds HEARD_WITHIN{2500};
 
 }  // namespace
 

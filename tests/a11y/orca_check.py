@@ -711,6 +711,131 @@ def scenario_inform_build(session, orca, failures):
     session.keys("Return")
 
 
+def hear_spin_changes(session, orca, failures, label, name, value):
+    """The focused spin button `name`, holding `value`: Up, Up and Down each say the new value once and nothing
+    else, neither the field's selection going nor the value twice."""
+    for key, value in (("Up", value + 1), ("Up", value + 2), ("Down", value + 1)):
+        where = f"{label}: {key} to {value}"
+        mark = orca.press(session, key)
+        if not orca.expect(str(value), mark, where, failures):
+            return
+        time.sleep(WHOLE_SECONDS)
+        said = orca.said_since(mark)
+        if said != [str(value)]:
+            failures.append(f"{where}: Orca said more than the new value:\n{orca.describe(mark)}")
+        else:
+            print(f"ok: {where}: Orca says the new value alone")
+
+
+def scenario_event_turns(session, orca, failures):
+    """The TADS timed event's "Turns before event": each change by the arrow keys heard as its new value alone."""
+    label = "Orca: TADS timed event"
+    mark = tab_and_hear(session, orca, failures, label, "TADS timed event", "Event name text", "Turns before event",
+                        "Turns before event 3 spin button")
+    if mark is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    hear_spin_changes(session, orca, failures, label, "Turns before event", 3)
+
+
+def scenario_settings_spin(session, orca, failures):
+    """The settings' repeat count: each change by the arrow keys heard as its new value alone."""
+    label = "Orca: settings' repeat count"
+    if home_screen(session, orca, failures) is None:
+        return
+    a11y.press_home_button(session, "Settings")
+    if a11y.dialog(session, "Settings", label, failures) is None:
+        return
+    mark = orca.mark()
+    if not a11y.tab_to(session, "Maximum command multiplier", label, failures):
+        return
+    if not orca.expect("Maximum command multiplier 50 spin button", mark, label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    hear_spin_changes(session, orca, failures, label, "Maximum command multiplier", 50)
+    session.keys("Escape")
+
+
+def scenario_tads_refusal_focus(session, orca, failures):
+    """A TADS topic refused for its empty response: the refusal heard, then the focus on the response, heard by
+    its name, not on the first field."""
+    label = "Orca: TADS topic refused"
+    window = a11y.dialog(session, "TADS conversation topic", label, failures)
+    if window is None:
+        return
+    orca.expect(["TADS conversation topic", "Character combo box"], 0, f"{label}: arrival", failures)
+    if not a11y.tab_to(session, "Topic response", label, failures):
+        return
+    session.keys("ctrl+a", "Delete")
+    field = a11y.find(window, "Topic response", "text")
+    if field is None or not a11y.wait_for(lambda: a11y.text_of(field) == "", 5.0):
+        failures.append(f"{label}: the response was not emptied")
+        return
+    # Back to the topic words, where Enter presses OK.
+    if not a11y.tab_to(session, "Topic words", label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Return")
+    if not orca.expect(["Check your entries", "Enter a response."], mark, f"{label}: the refusal", failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Return")
+    if orca.expect("Response text", mark, f"{label}: back from the refusal", failures):
+        time.sleep(WHOLE_SECONDS)
+        expect_not_said(orca, mark, "Character combo box", f"{label}: back from the refusal", failures)
+    a11y.expect_focus(window, "Topic response", f"{label}: back from the refusal", failures, roles=("text",))
+
+
+def prepare_tads_compiler(session):
+    """The real TADS compiler, which the creator knows of already."""
+    shared = a11y.shared_tool("tads3")
+    if shared is None:
+        session.skipped = a11y.shared_tool_missing("tads3")
+        return
+    a11y.remember_tool(session, "t3make", os.path.join(shared, "bin", "t3make"))
+
+
+def scenario_tads_build_and_play(session, orca, failures):
+    """A new TADS project built and played by F9 with the real compiler and engine: the build's result heard
+    before the game's opening, and quitting the game returns to the TADS creator."""
+    label = "Orca: TADS build and play"
+    window = open_tads_and_hear(session, orca, failures, label)
+    if window is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "F9")
+    if a11y.dialog(session, "TADS build succeeded", label, failures) is None:
+        return
+    orca.expect("TADS build succeeded", mark, label, failures, timeout=60)
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Escape")
+    # Heard to its end in the creator window, then the game.
+    if not orca.expect("Built release game: Harbour.t3.", mark, f"{label}: the result", failures, whole=True):
+        return
+    if not orca.expect(["Built release game: Harbour.t3.", "Game screen panel", "This is where the story begins."],
+                       mark, f"{label}: the game", failures, timeout=40):
+        return
+    time.sleep(WHOLE_SECONDS)
+    session.keys("ctrl+q")
+    if a11y.dialog(session, "Quit game", label, failures) is None:
+        return
+    mark = orca.press(session, "Return")
+    orca.expect(["Harbour - TADS 3 creator frame", "Starting Room [start]"], mark, f"{label}: quit", failures)
+    a11y.expect_focus(window, "TADS project explorer", f"{label}: quit", failures)
+
+
+def scenario_logic_editor_arrival(session, orca, failures):
+    """The Story logic editor heard on arrival by its title and first field, and its groups by their names alone:
+    a group's title is not read again as a loose text of the window."""
+    label = "Orca: Story logic editor"
+    if a11y.dialog(session, "Story logic editor", label, failures) is None:
+        return
+    if not orca.expect(["Story logic editor", "Event name text"], 0, f"{label}: arrival", failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    expect_not_said(orca, 0, "Consequences, in order", f"{label}: arrival", failures)
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -731,6 +856,11 @@ SCENARIOS = [
     (scenario_glulx_replies, prepare_glulx_game),
     (scenario_format_screen, None),
     (scenario_inform_build, a11y.prepare_real_inform),
+    (scenario_event_turns, a11y.prepare_creator_dialog("tads_event")),
+    (scenario_settings_spin, None),
+    (scenario_tads_refusal_focus, a11y.prepare_creator_dialog("tads_topic")),
+    (scenario_tads_build_and_play, prepare_tads_compiler),
+    (scenario_logic_editor_arrival, a11y.prepare_creator_dialog("managed_logic")),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
