@@ -438,12 +438,6 @@ std::string plain_words(const std::string& name) {
     return text::join(text::split_whitespace(words), " ");
 }
 
-// Words the parser reads for itself wherever they stand in a command: as a
-// single word of a name they would name the element when the player means
-// something else.
-constexpr std::string_view PARSER_WORDS[] = {"the", "a", "an", "and", "but", "except", "then", "all", "every",
-                                             "each", "both", "it", "them", "him", "her", "of", "some"};
-
 // First words the parser takes for "all": a name beginning with one is typed
 // without it.
 constexpr std::string_view ALL_WORDS[] = {"all", "every", "each", "both", "everything"};
@@ -459,8 +453,7 @@ std::string ascii_apostrophes(std::string words) {
 std::string player_words(const std::string& name) {
     const std::string whole = plain_words(name);
     std::vector<std::string> forms{whole};
-    for (const std::string& word : text::split_whitespace(whole))
-        if (!among(PARSER_WORDS, word)) forms.push_back(word);
+    for (const std::string& word : text::split_whitespace(whole)) forms.push_back(word);
     const std::size_t typed = forms.size();
     for (std::size_t i = 0; i < typed; ++i) forms.push_back(ascii_apostrophes(forms[i]));
     std::string out;
@@ -481,7 +474,7 @@ std::string typed_form_rule(const std::string& name, bool topic) {
     if (meant.empty() || meant == typed) return "";
     // "First": a rule of the parser's own, not one of the story's events.
     return "First after reading a command:\n"
-           "\tlet T be the substituted form of \"[the player's command]\";\n"
+           "\tlet T be \"[the player's command]\" in lower case;\n"
            "\treplace the text \"" + quoted_text(typed) + "\" in T with \"" + quoted_text(meant) + "\";\n"
            "\tchange the text of the player's command to T.\n";
 }

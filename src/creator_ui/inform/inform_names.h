@@ -188,18 +188,17 @@ std::string printed_text(const std::string& name);
 
 // What the player can type for the name: its words lower-cased, without the
 // marks the parser takes for its own (. , ! ? : ; / quotation marks) and
-// round brackets, one space between words, as one phrase and each word alone
-// (but the words the parser reads for itself: "the", "and", "all", "it",
-// ...), so that the player may name it by any of its words, as by a plain
-// name's; with a typographic apostrophe also the ASCII one. Each alternative
+// round brackets, one space between words, as one phrase and each word alone,
+// so that the player may name it by any of its words, as by a plain name's;
+// with a typographic apostrophe also the ASCII one. Each alternative
 // quoted and joined by " or ". (Inform takes a typographic apostrophe in
 // them for the plain one: naming_sentences makes the player's command do the
 // same.)
 std::string player_words(const std::string& name);
 
 // The rule that lets the player type the name as it is shown, marks and all
-// ("examine Help!", "examine London, 1888", "examine AC/DC"): the command's
-// text of the name, lower-cased, becomes its plain words; a first word the
+// ("examine Help!", "examine London, 1888", "examine AC/DC"): in the command,
+// lower-cased, the name's text becomes its plain words; a first word the
 // parser takes for "all" ("Every turn") is left out of them. Ended by a line
 // feed; nothing when the name is typed as its plain words already. For a
 // topic (topic_text's words), every word is kept.

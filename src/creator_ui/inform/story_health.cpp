@@ -479,7 +479,8 @@ std::optional<std::string> zmachine_refusal(std::string_view source) {
         // The title line is the first line of text, when it is quoted.
         const bool title = !title_seen && stripped.front() == '"';
         title_seen = true;
-        const bool typed = title || stripped.starts_with("Understand ") || stripped.find(" about \"") != std::string::npos;
+        const bool typed = title || stripped.starts_with("Understand ") || stripped.find(" about \"") != std::string::npos ||
+                           stripped.find(" the topic understood includes \"") != std::string::npos;
         for (char32_t c : text::decode(stripped)) {
             if (c < 0x80 || seen.contains(c)) continue;
             if (c > 0xFFFF) {

@@ -160,7 +160,7 @@ const std::vector<NameClass>& name_classes() {
         {"Who's there?", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"who's"}},
         {"AC/DC", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"ac", "dc"}},
         {"Every turn", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"turn"}},
-        {"Book of spells", "", {}, {}, "", Zmachine::TAKES, "", {"spells", "book"}},
+        {"Book of spells", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"spells", "book"}},
         // Read as a relation or a kind.
         {"East of Eden", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"eden"}},
         {"Kind of blue", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"blue"}},

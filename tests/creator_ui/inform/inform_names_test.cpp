@@ -219,22 +219,22 @@ TEST(InformNames, NamesInformWouldMisreadStandUnderAMadeSourceName) {
         std::string words;  // what the player may type
     };
     const std::vector<Case> cases = {
-        // The whole name, then each word but those the parser reads for itself.
-        {"In the garden", "in-the-garden", "\"in the garden\" or \"in\" or \"garden\""},
+        // The whole name, then each of its words.
+        {"In the garden", "in-the-garden", "\"in the garden\" or \"in\" or \"the\" or \"garden\""},
         // An apostrophe at a word's edge prints as a double quotation mark.
         {"'tis", "tis", "\"'tis\""},
         {"Instead", "instead", "\"instead\""},
         {"Chapter 1", "chapter-1", "\"chapter 1\" or \"chapter\" or \"1\""},
         {"42", "n42", "\"42\""},
-        {"Lamp and key", "lamp-and-key", "\"lamp and key\" or \"lamp\" or \"key\""},
-        {"This is it", "this-is-it", "\"this is it\" or \"this\" or \"is\""},
+        {"Lamp and key", "lamp-and-key", "\"lamp and key\" or \"lamp\" or \"and\" or \"key\""},
+        {"This is it", "this-is-it", "\"this is it\" or \"this\" or \"is\" or \"it\""},
         {"Salt, pepper", "salt-pepper", "\"salt pepper\" or \"salt\" or \"pepper\""},
         {"Kitchen (upstairs)", "kitchen-upstairs", "\"kitchen upstairs\" or \"kitchen\" or \"upstairs\""},
         {"Help!", "help", "\"help\""},
         {"AC/DC", "ac-dc", "\"ac dc\" or \"ac\" or \"dc\""},
-        {"Every turn", "every-turn", "\"every turn\" or \"turn\""},
-        {"East of Eden", "east-of-eden", "\"east of eden\" or \"east\" or \"eden\""},
-        {"Kind of blue", "kind-of-blue", "\"kind of blue\" or \"kind\" or \"blue\""},
+        {"Every turn", "every-turn", "\"every turn\" or \"every\" or \"turn\""},
+        {"East of Eden", "east-of-eden", "\"east of eden\" or \"east\" or \"of\" or \"eden\""},
+        {"Kind of blue", "kind-of-blue", "\"kind of blue\" or \"kind\" or \"of\" or \"blue\""},
         {"\xC3\x89mile", "mile", "\"\xC3\xA9mile\""},
         {"Mary\xE2\x80\x99s room", "mary-s-room",
          "\"mary\xE2\x80\x99s room\" or \"mary\xE2\x80\x99s\" or \"room\" or \"mary's room\" or \"mary's\""},
@@ -290,7 +290,7 @@ TEST(InformNames, ANameWithTheParsersMarksIsTypedAsShown) {
             EXPECT_EQ(rule, "") << c.typed;
             continue;
         }
-        EXPECT_EQ(rule, "First after reading a command:\n\tlet T be the substituted form of \"[the player's command]\";\n\t" +
+        EXPECT_EQ(rule, "First after reading a command:\n\tlet T be \"[the player's command]\" in lower case;\n\t" +
                             c.replaced + "\n\tchange the text of the player's command to T.\n")
             << c.typed;
         EXPECT_NE(thing_declaration(c.typed, "thing", "Hall").find(rule), std::string::npos) << c.typed;
