@@ -146,7 +146,7 @@ std::vector<std::string> folded_words(const std::string& name) {
 constexpr std::string_view SPLITTING_WORDS[] = {
     "and", "or", "is", "are", "was", "were", "has", "have", "had", "can", "not", "in", "on", "inside",
     "under", "when", "while", "which", "who", "unless", "if", "carries", "carry", "wears", "contains",
-    "supports", "holds", "understand",
+    "supports", "holds", "understand", "with",
 };
 
 // First words Inform reads as something else: prepositions and direction
@@ -232,6 +232,8 @@ std::string clean(std::string_view value, std::string_view label) {
                          "something new.");
     return cleaned;
 }
+
+std::string clean_name(std::string_view value, std::string_view label) { return clean_heading(value, label); }
 
 void refuse_reserved(const std::string& name, std::string_view label) {
     std::string folded = text::casefold(name);
@@ -333,7 +335,7 @@ std::string definite(const std::string& name) { return proper_with_article(name)
 std::string definite_subject(const std::string& name) { return proper_with_article(name) ? name : "The " + name; }
 
 std::string thing_reference(std::string_view value, std::string_view label) {
-    return definite(source_name(common_name(clean(value, label))));
+    return definite(source_name(common_name(clean_name(value, label))));
 }
 
 std::string called_name(const std::string& name, bool capital_is_proper) {
@@ -418,7 +420,7 @@ std::string source_name(const std::string& name) {
     return slug + "-" + name_mark(text::casefold(text::join(text::split_whitespace(bare), " ")));
 }
 
-std::string reference(std::string_view value, std::string_view label) { return source_name(clean(value, label)); }
+std::string reference(std::string_view value, std::string_view label) { return source_name(clean_name(value, label)); }
 
 std::string printed_text(const std::string& name) { return quoted_text(name); }
 

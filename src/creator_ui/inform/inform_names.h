@@ -30,8 +30,15 @@ std::string clean_heading(std::string_view value, std::string_view label);
 
 // clean_heading, and also refuses the word "with" in any letter case: in a
 // sentence Inform reads what follows it as the properties of something new.
-// For every name a sentence of the story is written with.
+// For the words a sentence of the story holds as typed: variables,
+// directions, verbs.
 std::string clean(std::string_view value, std::string_view label);
+
+// The name of an element (a room, thing, door, person, region, quest,
+// puzzle subject) or a reference to one, cleaned as clean_heading cleans: a
+// name with "with" in it is written under a made source name (source_name),
+// where the word is harmless.
+std::string clean_name(std::string_view value, std::string_view label);
 
 // Refuses, as the name of something the story declares, a cleaned name that
 // Inform keeps for itself, compared whole in any letter case and with one

@@ -469,7 +469,7 @@ std::string logic_rule_source(const ManagedLogicRule& rule, std::string_view sto
 
 std::string quest_source(const ManagedQuest& quest, std::string_view story) {
     // The name heads the block's section and names the status variable.
-    const std::string name = inform_names::clean(quest.name, "quest name");
+    const std::string name = inform_names::clean_name(quest.name, "quest name");
     inform_names::refuse_reserved(name, "quest name");
     const std::string variable = inform_names::source_name(name) + " status";
     const std::string declared = inform_names::sentence_subject(variable);

@@ -1230,7 +1230,7 @@ RenameResult rename_element(std::string_view source, std::string_view old_name, 
     if (fold(old_normal) == fold(typed)) throw ValueError("The new name is the same as the old name.");
     if (typed.find_first_of("\"[]") != std::string::npos)
         throw ValueError("The new name cannot contain quotation marks, comments, or line breaks.");
-    const std::string cleaned = inform_names::clean(typed, "new name");
+    const std::string cleaned = inform_names::clean_name(typed, "new name");
     inform_names::refuse_reserved(inform_names::common_name(cleaned), "new name");
     inform_names::refuse_pronoun(cleaned, "new name");
     refuse_name_in_use(source, cleaned, "new name", old_normal);
