@@ -498,13 +498,39 @@ void refuse_said_name(const std::string& name, std::string_view label) {
                          "] as its own, so the story could never say its value.");
 }
 
+namespace {
+
+// What a variable's name may hold beyond a plain name's, since no player
+// types it and no sentence but its own reads it as a thing: "Smith & Sons",
+// "#1 fan", "Mary’s room"; and the first words Inform reads in a variable's
+// sentences as the name's own ("Up a tree", "Three wishes").
+bool variable_character(char32_t c) { return plain_character(c) || c == '&' || c == '#' || c == 0x2019; }
+
+constexpr std::string_view VARIABLE_FIRST_WORDS[] = {"up",  "down", "two",  "three",  "four", "five",
+                                                     "six", "seven", "eight", "nine", "ten",  "eleven", "twelve"};
+
+bool reads_as_variable(const std::string& name) {
+    const std::u32string chars = text::decode(name);
+    if (!std::all_of(chars.begin(), chars.end(), variable_character)) return false;
+    const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
+    if (words.empty()) return true;
+    for (const std::string& word : words)
+        if (among(SPLITTING_WORDS, word)) return false;
+    if (reads_as_relation_or_kind(words)) return false;
+    const std::string& first = words.front();
+    if (among(MISREAD_FIRST_WORDS, first) && !among(VARIABLE_FIRST_WORDS, first)) return false;
+    return !(first[0] >= '0' && first[0] <= '9');
+}
+
+}  // namespace
+
 void refuse_made_name(const std::string& name, std::string_view label) {
-    if (reads_plain(name)) return;
+    if (reads_as_variable(name)) return;
     const std::string start = "The " + std::string(label) + " cannot ";
     const std::string end = ": Inform would misread it in the story's sentences, and a " +
                             std::string(label.substr(0, label.rfind(' '))) + " has no other name to go by.";
     for (char32_t c : text::decode(name))
-        if (!plain_character(c)) throw ValueError(start + "hold \"" + text::encode(c) + "\"" + end);
+        if (!variable_character(c)) throw ValueError(start + "hold \"" + text::encode(c) + "\"" + end);
     const std::vector<std::string> words = text::split_whitespace(name);
     for (const std::string& word : words)
         if (among(SPLITTING_WORDS, text::casefold(word))) throw ValueError(start + "hold the word \"" + word + "\"" + end);

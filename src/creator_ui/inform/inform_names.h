@@ -218,7 +218,9 @@ void refuse_untypable(const std::string& name, std::string_view label);
 // Refuses a name that Inform would not read as the name it is (plain_name,
 // leaving aside how it is shown), for what has no printed name to show it
 // by (a variable), with what Inform would misread: the mark, the word, or
-// the first word.
+// the first word. A variable may also hold "&", "#" and the typographic
+// apostrophe, and begin with "Up", "Down" or a number from two to twelve in
+// words, which its own sentences read as its name.
 void refuse_made_name(const std::string& name, std::string_view label);
 
 // Whether Inform says the substitution (folded, one space between words)

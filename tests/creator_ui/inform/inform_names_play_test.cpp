@@ -175,7 +175,14 @@ const std::vector<NameClass>& name_classes() {
         {"Help!", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"help"}},
         {"\xC3\x89mile", "", {}, {{Role::VARIABLE, MISREAD}}},
         // The Z-machine's player cannot type the typographic apostrophe.
-        {"Mary\xE2\x80\x99s room", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "Mary's room"},
+        {"Mary\xE2\x80\x99s room", "", {}, {}, "", Zmachine::TAKES, "Mary's room"},
+        // Names that built and played as variables though a stricter rule refused them.
+        {"Up a tree", "", {}, {}, "", Zmachine::TAKES, "", {"tree"}},
+        {"Three wishes", "", {}, {}, "", Zmachine::TAKES, "", {"wishes"}},
+        {"Smith & Sons", "", {}, {}, "", Zmachine::TAKES, "", {"smith"}},
+        {"#1 fan", "", {}, {}, "", Zmachine::TAKES, "", {"fan"}},
+        // "by" in a variable: its changes are written with "now".
+        {"North by northwest", "", {}, {}, "", Zmachine::TAKES, "", {"northwest"}},
         {"\xC2\xBD moon", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
         {"\xF0\x9F\x8D\x8E apple", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_SHOW},
         {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
@@ -361,13 +368,15 @@ void write_case(const Case& c, StoryText& story) {
         }
         case Role::VARIABLE: {
             story.add("Variable - " + t, variable_source({.name = t, .kind = "Number", .initial_value = "3"}));
-            // The substitution names the variable as it was typed.
+            // The substitution names the variable as it was typed; the
+            // change names it too, before.
             const std::string message = "The variable " + c.seen() + " is [" + c.seen() + "].";
             story.source = append_logic_block(story.source, {.name = "Show " + t,
                                                              .event_type = "Custom Inform event",
                                                              .custom_event = "When play begins",
-                                                             .actions = {{"Say message", "", message}}});
-            story.opening.push_back({"", {"The variable " + c.seen() + " is 3."}, what + ", shown"});
+                                                             .actions = {{"Increase variable", t, "2"},
+                                                                         {"Say message", "", message}}});
+            story.opening.push_back({"", {"The variable " + c.seen() + " is 5."}, what + ", increased and shown"});
             break;
         }
         case Role::EVENT: {

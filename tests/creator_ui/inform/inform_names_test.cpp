@@ -350,6 +350,15 @@ TEST(InformNames, NamesNoFormCanHoldAreRefusedWithWhatIsWrong) {
         {"In the end", "The variable name cannot hold the word \"In\"" + END},
         {"Chapter 1", "The variable name cannot begin with \"Chapter\"" + END},
         {"Lantern count", "(accepted)"},
+        {"East of Eden", "The variable name cannot begin with \"East\"" + END},
+        {"Room with a view", "The variable name cannot hold the word \"with\"" + END},
+        // Its own sentences read these as its name, though no thing could be called so.
+        {"Up a tree", "(accepted)"},
+        {"Three wishes", "(accepted)"},
+        {"Smith & Sons", "(accepted)"},
+        {"#1 fan", "(accepted)"},
+        {"Mary\xE2\x80\x99s room", "(accepted)"},
+        {"North by northwest", "(accepted)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusal([&] { refuse_made_name(c.name, "variable name"); }), c.message) << c.name;
