@@ -187,10 +187,6 @@ bool plain_character(char32_t c) {
     return zmachine_standard(c) && text::is_alpha(c) && text::lower(one) == one;
 }
 
-bool all_digits(std::string_view word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // FNV-1a over the bytes, as six hexadecimal digits.
 std::string name_mark(std::string_view folded) {
     std::uint32_t hash = 2166136261u;
@@ -374,18 +370,28 @@ bool reads_as_relation_or_kind(std::vector<std::string> words) {
            std::find(DIRECTIONS.begin(), DIRECTIONS.end(), words.front()) != DIRECTIONS.end();
 }
 
-// plain_name but for how the name is shown: Inform reads it as it is.
-bool reads_plain(const std::string& name) {
+// Whether Inform reads the name as it is: its characters all taken
+// (allowed), no word that splits a sentence, no relation or kind, and a
+// first word it does not misread (those of also_first are its own) that
+// does not begin with a digit.
+bool reads_as_name(const std::string& name, bool (*allowed)(char32_t),
+                   const std::vector<std::string_view>& also_first) {
     const std::u32string chars = text::decode(name);
-    if (!std::all_of(chars.begin(), chars.end(), plain_character)) return false;
+    if (!std::all_of(chars.begin(), chars.end(), allowed)) return false;
     const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
     if (words.empty()) return true;
     for (const std::string& word : words)
         if (among(SPLITTING_WORDS, word)) return false;
-    const std::string& first = words.front();
     if (reads_as_relation_or_kind(words)) return false;
-    return !among(MISREAD_FIRST_WORDS, first) && !all_digits(first) && !(first[0] >= '0' && first[0] <= '9');
+    const std::string& first = words.front();
+    if (among(MISREAD_FIRST_WORDS, first) &&
+        std::find(also_first.begin(), also_first.end(), first) == also_first.end())
+        return false;
+    return !(first[0] >= '0' && first[0] <= '9');
 }
+
+// plain_name but for how the name is shown: Inform reads it as it is.
+bool reads_plain(const std::string& name) { return reads_as_name(name, plain_character, {}); }
 
 }  // namespace
 
@@ -506,20 +512,10 @@ namespace {
 // sentences as the name's own ("Up a tree", "Three wishes").
 bool variable_character(char32_t c) { return plain_character(c) || c == '&' || c == '#' || c == 0x2019; }
 
-constexpr std::string_view VARIABLE_FIRST_WORDS[] = {"up",  "down", "two",  "three",  "four", "five",
-                                                     "six", "seven", "eight", "nine", "ten",  "eleven", "twelve"};
-
 bool reads_as_variable(const std::string& name) {
-    const std::u32string chars = text::decode(name);
-    if (!std::all_of(chars.begin(), chars.end(), variable_character)) return false;
-    const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
-    if (words.empty()) return true;
-    for (const std::string& word : words)
-        if (among(SPLITTING_WORDS, word)) return false;
-    if (reads_as_relation_or_kind(words)) return false;
-    const std::string& first = words.front();
-    if (among(MISREAD_FIRST_WORDS, first) && !among(VARIABLE_FIRST_WORDS, first)) return false;
-    return !(first[0] >= '0' && first[0] <= '9');
+    static const std::vector<std::string_view> first_words = {"up",  "down",  "two",   "three", "four",   "five", "six",
+                                                              "seven", "eight", "nine", "ten",   "eleven", "twelve"};
+    return reads_as_name(name, variable_character, first_words);
 }
 
 }  // namespace

@@ -114,6 +114,7 @@ const std::string DESCRIPTION = "Inform would read it as a description of things
 const std::string MISREAD = "Inform would misread it in the story's sentences";
 const std::string PRONOUN = "the player's commands take that word for what was last mentioned";
 const std::string TOO_LONG = "is too long for the player to type";
+const std::string WITH = "cannot contain the word \"with\"";
 // Twenty-five words: a room or a quest may have them, nothing the player types.
 const std::string LONG_NAME = "Amber bright castle dawn ember forest garden harbor island jasper kettle lagoon meadow "
                               "nectar orchard pebble quarry river summit thistle upland valley willow yonder zephyr";
@@ -138,8 +139,9 @@ const std::vector<NameClass>& name_classes() {
         {"Time of day", "Inform already has its own value of that name.", {Role::CONVERSATION, Role::TITLE}},
         {"Nobody", "Inform already uses that word itself.", {Role::CONVERSATION, Role::TITLE}},
         {"Open", DESCRIPTION, {Role::CONVERSATION, Role::TITLE}},
-        {"A room with 3 doors", "", {}, {{Role::VARIABLE, MISREAD}}},
-        {"Room with a view", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"view"}},
+        // "with" would begin the properties of something new: a made source name.
+        {"Attic with 3 doors", "", {}, {{Role::VARIABLE, WITH}}},
+        {"Room with a view", "", {}, {{Role::VARIABLE, WITH}}, "", Zmachine::TAKES, "", {"view"}},
         {"Intro: gate", "cannot contain a colon", {Role::TITLE}},
         {"Gate:", "cannot contain a colon", {Role::TITLE}},
         {"The \"Blue\" box", "cannot contain quotation marks", {Role::TITLE}},
