@@ -673,8 +673,11 @@ std::string quoted_text(std::string_view value) {
     bool inside = false;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
+        // Inside a substitution a typographic apostrophe is part of the name
+        // it says ("[Mary’s room]"), as typed.
+        const bool single = i + 2 < value.size() && (value[i + 2] == '\x98' || value[i + 2] == '\x99');
         if (value.substr(i, 2) == "\xE2\x80" && i + 2 < value.size() && value[i + 2] >= '\x98' &&
-            value[i + 2] <= '\x9D' && value[i + 2] != '\x9A' && value[i + 2] != '\x9B') {
+            value[i + 2] <= '\x9D' && value[i + 2] != '\x9A' && value[i + 2] != '\x9B' && !(inside && single)) {
             out += "[unicode " + std::to_string(0x2000 + (static_cast<unsigned char>(value[i + 2]) - 0x80)) + "]";
             i += 2;
             continue;

@@ -273,7 +273,8 @@ std::string naming_sentences(const std::string& name, const std::string& id, boo
 // opened "[close bracket]", so that both print as typed. Typographic
 // quotation marks, which Inform takes for the ends of a text (double) or
 // prints as the plain apostrophe (single), are written by their numbers,
-// "[unicode 8216]" to "[unicode 8221]". Line breaks are kept.
+// "[unicode 8216]" to "[unicode 8221]", but for a single one inside a
+// substitution, which is part of the name it says. Line breaks are kept.
 std::string quoted_text(std::string_view value);
 
 }  // namespace quill::creator_ui::inform_names

@@ -199,6 +199,8 @@ TEST(InformNames, QuotedTextWritesMarksAsSubstitutionsButLeavesSubstitutionsAsTy
          "curly"
          "\xE2\x80\x9D \xE2\x80\x98single\xE2\x80\x99",
          "[unicode 8220]curly[unicode 8221] [unicode 8216]single[unicode 8217]"},
+        // Inside a substitution a typographic apostrophe belongs to the name said.
+        {"Mary\xE2\x80\x99s [Mary\xE2\x80\x99s room]", "Mary[unicode 8217]s [Mary\xE2\x80\x99s room]"},
         {" \n ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(quoted_text(c.value), c.expected) << c.value;
