@@ -53,7 +53,10 @@ void CreatorCommands::add_conversation() {
     std::optional<ConversationAnswers> answers;
     std::string generated;
     const auto make = [this, &generated](const ConversationAnswers& given) {
-        generated = conversation_source(given);
+        // The condition is Inform's words, which name elements by their source names.
+        ConversationAnswers written = given;
+        written.condition = with_source_names(given.condition, _shell.source_text());
+        generated = conversation_source(written);
         refuse_unknown_substitutions(generated, _shell.source_text());
     };
     try {

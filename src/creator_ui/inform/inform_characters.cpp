@@ -37,7 +37,7 @@ std::vector<std::string> rule_lines(const std::string& action, const std::string
 }  // namespace
 
 std::string character_source(const CharacterAnswers& answers) {
-    const std::string name = clean(answers.name, "character name");
+    const std::string name = inform_names::clean_name(answers.name, "character name");
     inform_names::refuse_reserved(name, "character name");
     inform_names::refuse_pronoun(name, "character name");
     inform_names::refuse_untypable(name, "character name");

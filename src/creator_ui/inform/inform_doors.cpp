@@ -16,7 +16,7 @@ using inform_source::_direction_joiner;
 
 std::string door_source(const DoorAnswers& answers) {
     // The sentences give the door its article; a typed one would be a second.
-    const std::string name = inform_names::common_name(clean(answers.name, "door name"));
+    const std::string name = inform_names::common_name(inform_names::clean_name(answers.name, "door name"));
     inform_names::refuse_reserved(name, "door name");
     inform_names::refuse_pronoun(name, "door name");
     inform_names::refuse_untypable(name, "door name");
@@ -54,7 +54,8 @@ std::string door_source(const DoorAnswers& answers) {
         lines.push_back(subject + " is " + state + ".");
 
     if (!text::strip(answers.key_name).empty()) {
-        const std::string key = inform_names::source_name(inform_names::common_name(clean(answers.key_name, "key name")));
+        const std::string key =
+            inform_names::source_name(inform_names::common_name(inform_names::clean_name(answers.key_name, "key name")));
         // A door that is not lockable cannot be unlocked, whatever unlocks it.
         if (state != "locked") lines.push_back(subject + " is lockable.");
         lines.push_back(definite_subject(key) + " unlocks " + definite(called) + ".");

@@ -146,7 +146,7 @@ std::vector<std::string> folded_words(const std::string& name) {
 constexpr std::string_view SPLITTING_WORDS[] = {
     "and", "or", "is", "are", "was", "were", "has", "have", "had", "can", "not", "in", "on", "inside",
     "under", "when", "while", "which", "who", "unless", "if", "carries", "carry", "wears", "contains",
-    "supports", "holds", "understand",
+    "supports", "holds", "understand", "with",
 };
 
 // First words Inform reads as something else: prepositions and direction
@@ -185,10 +185,6 @@ bool plain_character(char32_t c) {
                c == '\'' || c == '-' || c == '\\';
     const std::string one = text::encode(c);
     return zmachine_standard(c) && text::is_alpha(c) && text::lower(one) == one;
-}
-
-bool all_digits(std::string_view word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // FNV-1a over the bytes, as six hexadecimal digits.
@@ -232,6 +228,8 @@ std::string clean(std::string_view value, std::string_view label) {
                          "something new.");
     return cleaned;
 }
+
+std::string clean_name(std::string_view value, std::string_view label) { return clean_heading(value, label); }
 
 void refuse_reserved(const std::string& name, std::string_view label) {
     std::string folded = text::casefold(name);
@@ -333,7 +331,7 @@ std::string definite(const std::string& name) { return proper_with_article(name)
 std::string definite_subject(const std::string& name) { return proper_with_article(name) ? name : "The " + name; }
 
 std::string thing_reference(std::string_view value, std::string_view label) {
-    return definite(source_name(common_name(clean(value, label))));
+    return definite(source_name(common_name(clean_name(value, label))));
 }
 
 std::string called_name(const std::string& name, bool capital_is_proper) {
@@ -372,18 +370,28 @@ bool reads_as_relation_or_kind(std::vector<std::string> words) {
            std::find(DIRECTIONS.begin(), DIRECTIONS.end(), words.front()) != DIRECTIONS.end();
 }
 
-// plain_name but for how the name is shown: Inform reads it as it is.
-bool reads_plain(const std::string& name) {
+// Whether Inform reads the name as it is: its characters all taken
+// (allowed), no word that splits a sentence, no relation or kind, and a
+// first word it does not misread (those of also_first are its own) that
+// does not begin with a digit.
+bool reads_as_name(const std::string& name, bool (*allowed)(char32_t),
+                   const std::vector<std::string_view>& also_first) {
     const std::u32string chars = text::decode(name);
-    if (!std::all_of(chars.begin(), chars.end(), plain_character)) return false;
+    if (!std::all_of(chars.begin(), chars.end(), allowed)) return false;
     const std::vector<std::string> words = text::split_whitespace(text::casefold(name));
     if (words.empty()) return true;
     for (const std::string& word : words)
         if (among(SPLITTING_WORDS, word)) return false;
-    const std::string& first = words.front();
     if (reads_as_relation_or_kind(words)) return false;
-    return !among(MISREAD_FIRST_WORDS, first) && !all_digits(first) && !(first[0] >= '0' && first[0] <= '9');
+    const std::string& first = words.front();
+    if (among(MISREAD_FIRST_WORDS, first) &&
+        std::find(also_first.begin(), also_first.end(), first) == also_first.end())
+        return false;
+    return !(first[0] >= '0' && first[0] <= '9');
 }
+
+// plain_name but for how the name is shown: Inform reads it as it is.
+bool reads_plain(const std::string& name) { return reads_as_name(name, plain_character, {}); }
 
 }  // namespace
 
@@ -418,7 +426,7 @@ std::string source_name(const std::string& name) {
     return slug + "-" + name_mark(text::casefold(text::join(text::split_whitespace(bare), " ")));
 }
 
-std::string reference(std::string_view value, std::string_view label) { return source_name(clean(value, label)); }
+std::string reference(std::string_view value, std::string_view label) { return source_name(clean_name(value, label)); }
 
 std::string printed_text(const std::string& name) { return quoted_text(name); }
 
@@ -438,12 +446,6 @@ std::string plain_words(const std::string& name) {
     return text::join(text::split_whitespace(words), " ");
 }
 
-// Words the parser reads for itself wherever they stand in a command: as a
-// single word of a name they would name the element when the player means
-// something else.
-constexpr std::string_view PARSER_WORDS[] = {"the", "a", "an", "and", "but", "except", "then", "all", "every",
-                                             "each", "both", "it", "them", "him", "her", "of", "some"};
-
 // First words the parser takes for "all": a name beginning with one is typed
 // without it.
 constexpr std::string_view ALL_WORDS[] = {"all", "every", "each", "both", "everything"};
@@ -459,8 +461,7 @@ std::string ascii_apostrophes(std::string words) {
 std::string player_words(const std::string& name) {
     const std::string whole = plain_words(name);
     std::vector<std::string> forms{whole};
-    for (const std::string& word : text::split_whitespace(whole))
-        if (!among(PARSER_WORDS, word)) forms.push_back(word);
+    for (const std::string& word : text::split_whitespace(whole)) forms.push_back(word);
     const std::size_t typed = forms.size();
     for (std::size_t i = 0; i < typed; ++i) forms.push_back(ascii_apostrophes(forms[i]));
     std::string out;
@@ -481,7 +482,7 @@ std::string typed_form_rule(const std::string& name, bool topic) {
     if (meant.empty() || meant == typed) return "";
     // "First": a rule of the parser's own, not one of the story's events.
     return "First after reading a command:\n"
-           "\tlet T be the substituted form of \"[the player's command]\";\n"
+           "\tlet T be \"[the player's command]\" in lower case;\n"
            "\treplace the text \"" + quoted_text(typed) + "\" in T with \"" + quoted_text(meant) + "\";\n"
            "\tchange the text of the player's command to T.\n";
 }
@@ -503,13 +504,29 @@ void refuse_said_name(const std::string& name, std::string_view label) {
                          "] as its own, so the story could never say its value.");
 }
 
+namespace {
+
+// What a variable's name may hold beyond a plain name's, since no player
+// types it and no sentence but its own reads it as a thing: "Smith & Sons",
+// "#1 fan", "Mary’s room"; and the first words Inform reads in a variable's
+// sentences as the name's own ("Up a tree", "Three wishes").
+bool variable_character(char32_t c) { return plain_character(c) || c == '&' || c == '#' || c == 0x2019; }
+
+bool reads_as_variable(const std::string& name) {
+    static const std::vector<std::string_view> first_words = {"up",  "down",  "two",   "three", "four",   "five", "six",
+                                                              "seven", "eight", "nine", "ten",   "eleven", "twelve"};
+    return reads_as_name(name, variable_character, first_words);
+}
+
+}  // namespace
+
 void refuse_made_name(const std::string& name, std::string_view label) {
-    if (reads_plain(name)) return;
+    if (reads_as_variable(name)) return;
     const std::string start = "The " + std::string(label) + " cannot ";
     const std::string end = ": Inform would misread it in the story's sentences, and a " +
                             std::string(label.substr(0, label.rfind(' '))) + " has no other name to go by.";
     for (char32_t c : text::decode(name))
-        if (!plain_character(c)) throw ValueError(start + "hold \"" + text::encode(c) + "\"" + end);
+        if (!variable_character(c)) throw ValueError(start + "hold \"" + text::encode(c) + "\"" + end);
     const std::vector<std::string> words = text::split_whitespace(name);
     for (const std::string& word : words)
         if (among(SPLITTING_WORDS, text::casefold(word))) throw ValueError(start + "hold the word \"" + word + "\"" + end);
@@ -656,8 +673,11 @@ std::string quoted_text(std::string_view value) {
     bool inside = false;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
+        // Inside a substitution a typographic apostrophe is part of the name
+        // it says ("[Mary’s room]"), as typed.
+        const bool single = i + 2 < value.size() && (value[i + 2] == '\x98' || value[i + 2] == '\x99');
         if (value.substr(i, 2) == "\xE2\x80" && i + 2 < value.size() && value[i + 2] >= '\x98' &&
-            value[i + 2] <= '\x9D' && value[i + 2] != '\x9A' && value[i + 2] != '\x9B') {
+            value[i + 2] <= '\x9D' && value[i + 2] != '\x9A' && value[i + 2] != '\x9B' && !(inside && single)) {
             out += "[unicode " + std::to_string(0x2000 + (static_cast<unsigned char>(value[i + 2]) - 0x80)) + "]";
             i += 2;
             continue;

@@ -30,8 +30,15 @@ std::string clean_heading(std::string_view value, std::string_view label);
 
 // clean_heading, and also refuses the word "with" in any letter case: in a
 // sentence Inform reads what follows it as the properties of something new.
-// For every name a sentence of the story is written with.
+// For the words a sentence of the story holds as typed: variables,
+// directions, verbs.
 std::string clean(std::string_view value, std::string_view label);
+
+// The name of an element (a room, thing, door, person, region, quest,
+// puzzle subject) or a reference to one, cleaned as clean_heading cleans: a
+// name with "with" in it is written under a made source name (source_name),
+// where the word is harmless.
+std::string clean_name(std::string_view value, std::string_view label);
 
 // Refuses, as the name of something the story declares, a cleaned name that
 // Inform keeps for itself, compared whole in any letter case and with one
@@ -188,18 +195,17 @@ std::string printed_text(const std::string& name);
 
 // What the player can type for the name: its words lower-cased, without the
 // marks the parser takes for its own (. , ! ? : ; / quotation marks) and
-// round brackets, one space between words, as one phrase and each word alone
-// (but the words the parser reads for itself: "the", "and", "all", "it",
-// ...), so that the player may name it by any of its words, as by a plain
-// name's; with a typographic apostrophe also the ASCII one. Each alternative
+// round brackets, one space between words, as one phrase and each word alone,
+// so that the player may name it by any of its words, as by a plain name's;
+// with a typographic apostrophe also the ASCII one. Each alternative
 // quoted and joined by " or ". (Inform takes a typographic apostrophe in
 // them for the plain one: naming_sentences makes the player's command do the
 // same.)
 std::string player_words(const std::string& name);
 
 // The rule that lets the player type the name as it is shown, marks and all
-// ("examine Help!", "examine London, 1888", "examine AC/DC"): the command's
-// text of the name, lower-cased, becomes its plain words; a first word the
+// ("examine Help!", "examine London, 1888", "examine AC/DC"): in the command,
+// lower-cased, the name's text becomes its plain words; a first word the
 // parser takes for "all" ("Every turn") is left out of them. Ended by a line
 // feed; nothing when the name is typed as its plain words already. For a
 // topic (topic_text's words), every word is kept.
@@ -212,7 +218,9 @@ void refuse_untypable(const std::string& name, std::string_view label);
 // Refuses a name that Inform would not read as the name it is (plain_name,
 // leaving aside how it is shown), for what has no printed name to show it
 // by (a variable), with what Inform would misread: the mark, the word, or
-// the first word.
+// the first word. A variable may also hold "&", "#" and the typographic
+// apostrophe, and begin with "Up", "Down" or a number from two to twelve in
+// words, which its own sentences read as its name.
 void refuse_made_name(const std::string& name, std::string_view label);
 
 // Whether Inform says the substitution (folded, one space between words)
@@ -265,7 +273,8 @@ std::string naming_sentences(const std::string& name, const std::string& id, boo
 // opened "[close bracket]", so that both print as typed. Typographic
 // quotation marks, which Inform takes for the ends of a text (double) or
 // prints as the plain apostrophe (single), are written by their numbers,
-// "[unicode 8216]" to "[unicode 8221]". Line breaks are kept.
+// "[unicode 8216]" to "[unicode 8221]", but for a single one inside a
+// substitution, which is part of the name it says. Line breaks are kept.
 std::string quoted_text(std::string_view value);
 
 }  // namespace quill::creator_ui::inform_names

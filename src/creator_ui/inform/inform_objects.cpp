@@ -72,7 +72,7 @@ struct Placement {
 
 // Where a thing that is no backdrop starts, by what its location is.
 Placement placement(const ObjectAnswers& answers, std::string_view kind) {
-    const std::string typed = clean(answers.location, "location");
+    const std::string typed = inform_names::clean_name(answers.location, "location");
     const std::string bare = text::casefold(inform_names::without_article(typed));
     const std::string held = kind == "wearable" ? "worn by" : "carried by";
     if (bare == "player" || bare == "yourself") return {held, "the player"};
@@ -87,7 +87,7 @@ Placement placement(const ObjectAnswers& answers, std::string_view kind) {
 
 std::string object_source(const ObjectAnswers& answers) {
     // The sentences give the object its article; a typed one would be a second.
-    const std::string name = inform_names::common_name(clean(answers.name, "object name"));
+    const std::string name = inform_names::common_name(inform_names::clean_name(answers.name, "object name"));
     inform_names::refuse_reserved(name, "object name");
     inform_names::refuse_pronoun(name, "object name");
     inform_names::refuse_untypable(name, "object name");
@@ -132,8 +132,8 @@ std::string object_source(const ObjectAnswers& answers) {
     } else if (kind == "device") {
         lines.push_back(subject + " is switched " + (answers.switched_on ? "on" : "off") + ".");
     } else if (kind == "key" && !text::strip(answers.unlocks).empty()) {
-        const std::string unlocked = inform_names::source_name(
-            inform_names::common_name(clean(answers.unlocks, "door or container unlocked by the key")));
+        const std::string target = inform_names::clean_name(answers.unlocks, "door or container unlocked by the key");
+        const std::string unlocked = inform_names::source_name(inform_names::common_name(target));
         lines.push_back(subject + " unlocks " + definite(unlocked) + ".");
     }
     return text::join(lines, "\n") + "\n";

@@ -46,7 +46,7 @@ std::string direction_opposite(std::string_view direction) {
 }
 
 std::string room_source(const RoomAnswers& answers) {
-    const std::string name = clean(answers.name, "room name");
+    const std::string name = inform_names::clean_name(answers.name, "room name");
     inform_names::refuse_reserved(name, "room name");
     inform_names::refuse_pronoun(name, "room name");
     std::vector<std::string> lines{inform_names::room_declaration(name)};
@@ -58,7 +58,7 @@ std::string room_source(const RoomAnswers& answers) {
     const std::string other_room = text::strip(answers.other_room);
     if (!direction.empty() || !other_room.empty()) {
         const std::string way = text::casefold(clean(direction, "direction"));
-        const std::string other = clean(other_room, "connected room name");
+        const std::string other = inform_names::clean_name(other_room, "connected room name");
         lines.push_back(direction_relation_source(name, way, other));
     }
     return lines_text(lines);
@@ -73,7 +73,7 @@ std::string connection_source(const ConnectionAnswers& answers) {
 }
 
 std::string region_source(const RegionAnswers& answers) {
-    const std::string typed = inform_names::without_article(clean(answers.name, "region name"));
+    const std::string typed = inform_names::without_article(inform_names::clean_name(answers.name, "region name"));
     // The rules every element's name takes.
     inform_names::refuse_reserved(typed, "region name");
     inform_names::refuse_pronoun(typed, "region name");
@@ -84,7 +84,7 @@ std::string region_source(const RegionAnswers& answers) {
     if (bare != typed) lines.push_back(text::rstrip(inform_names::naming_sentences(typed, bare, false, true)));
     std::set<std::string> seen;
     for (const std::string& entry : answers.rooms) {
-        const std::string typed = clean(entry, "room name");
+        const std::string typed = inform_names::clean_name(entry, "room name");
         if (!seen.insert(text::casefold(typed)).second) continue;
         const std::string room = inform_names::source_name(typed);
         lines.push_back(inform_names::sentence_subject(room) + " is in the " + bare + ".");

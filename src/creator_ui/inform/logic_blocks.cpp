@@ -429,16 +429,29 @@ std::string action_source(const RuleAction& action) {
     throw ValueError("Choose a recognised story action.");
 }
 
-std::string logic_rule_source(const ManagedLogicRule& rule) {
+std::string logic_rule_source(const ManagedLogicRule& rule, std::string_view story) {
     // The name is the block's section heading, and written nowhere else.
     const std::string name = inform_names::clean_heading(rule.name, "event name");
     if (rule.actions.empty()) throw ValueError("Add at least one consequence to the event.");
-    std::string header = event_header(rule);
-    const std::string conditions = combined_condition_source(rule.conditions);
+    // What the author typed as Inform's own words names the story's
+    // elements as the creator shows them; the source holds made names.
+    ManagedLogicRule written = rule;
+    written.custom_event = with_source_names(rule.custom_event, story);
+    for (RuleCondition& condition : written.conditions) {
+        condition.left = with_source_names(condition.left, story);
+        condition.right = with_source_names(condition.right, story);
+    }
+    for (RuleAction& action : written.actions)
+        if (action.action_type == "Custom Inform statement") {
+            action.target = with_source_names(action.target, story);
+            action.value = with_source_names(action.value, story);
+        }
+    std::string header = event_header(written);
+    const std::string conditions = combined_condition_source(written.conditions);
     if (!conditions.empty()) header += " when " + conditions;
 
     std::vector<std::string> statements;
-    for (const RuleAction& action : rule.actions) statements.push_back(action_source(action));
+    for (const RuleAction& action : written.actions) statements.push_back(action_source(action));
     if (rule.event_type == ENTERS) statements.push_back("continue the action;");
     std::string& last = statements.back();
     while (!last.empty() && last.back() == ';') last.pop_back();
@@ -454,9 +467,9 @@ std::string logic_rule_source(const ManagedLogicRule& rule) {
 
 // ---------------------------------------------------------------- quest text
 
-std::string quest_source(const ManagedQuest& quest) {
+std::string quest_source(const ManagedQuest& quest, std::string_view story) {
     // The name heads the block's section and names the status variable.
-    const std::string name = inform_names::clean(quest.name, "quest name");
+    const std::string name = inform_names::clean_name(quest.name, "quest name");
     inform_names::refuse_reserved(name, "quest name");
     const std::string variable = inform_names::source_name(name) + " status";
     const std::string declared = inform_names::sentence_subject(variable);
@@ -466,11 +479,13 @@ std::string quest_source(const ManagedQuest& quest) {
     if (!text::strip(quest.description).empty())
         out += "[Quest description: " + comment_text(quest.description) + "]\n";
     if (!text::strip(quest.starts_when).empty()) {
-        out += "Every turn when " + variable + " is 0 and " + text::strip(quest.starts_when) + ":\n";
+        out += "Every turn when " + variable + " is 0 and " + with_source_names(text::strip(quest.starts_when), story) +
+               ":\n";
         out += "    now " + variable + " is 1.\n";
     }
     if (!text::strip(quest.completes_when).empty()) {
-        out += "Every turn when " + variable + " is 1 and " + text::strip(quest.completes_when) + ":\n";
+        out += "Every turn when " + variable + " is 1 and " +
+               with_source_names(text::strip(quest.completes_when), story) + ":\n";
         if (!text::strip(quest.reward_message).empty()) out += "    say \"" + inform_names::quoted_text(quest.reward_message) + "\";\n";
         if (!text::strip(quest.reward_object).empty())
             out += "    now the player carries " + thing_reference(quest.reward_object, "reward object") + ";\n";
@@ -491,14 +506,14 @@ std::vector<QuestBlockLocation> extract_quest_blocks(std::string_view source) {
 }
 
 std::string append_logic_block(std::string_view source, const ManagedLogicRule& rule) {
-    const std::string block = logic_rule_source(rule);
+    const std::string block = logic_rule_source(rule, source);
     refuse_unknown_substitutions(block, source);
     require_placeholder_quest(source, rule);
     return text::rstrip(source) + "\n\n" + block;
 }
 
 std::string append_quest_block(std::string_view source, const ManagedQuest& quest) {
-    const std::string block = quest_source(quest);
+    const std::string block = quest_source(quest, source);
     const std::string name = text::join(text::split_whitespace(quest.name), " ");
     refuse_name_in_use(source, name, "quest name");
     refuse_unknown_substitutions(block, source);
@@ -512,7 +527,7 @@ std::string append_quest_block(std::string_view source, const ManagedQuest& ques
 std::string replace_logic_block(std::string_view source, const LogicBlockLocation& location,
                                 const ManagedLogicRule& rule) {
     check_location(source, location);
-    const std::string block = logic_rule_source(rule);
+    const std::string block = logic_rule_source(rule, source);
     require_placeholder_quest(source, rule);
     std::string out(source.substr(0, location.start));
     out += block;

@@ -69,8 +69,8 @@ struct ManagedLogicRule {
 struct ManagedQuest {
     std::string name{};
     std::string description{};
-    std::string starts_when{};     // an Inform condition, written as typed
-    std::string completes_when{};  // an Inform condition, written as typed
+    std::string starts_when{};     // an Inform condition, written as typed but for the names it shows
+    std::string completes_when{};  // the same
     std::string reward_message{};
     std::string reward_object{};
     int version = 1;
@@ -189,8 +189,11 @@ std::string action_source(const RuleAction& action);
 // The name, being the heading, may hold no colon, full stop, square bracket
 // or quotation mark (inform_names::clean_heading). The
 // checks run in the order name, presence of a consequence, heading,
-// conditions, consequences.
-std::string logic_rule_source(const ManagedLogicRule& rule);
+// conditions, consequences. What the author types as Inform's words (a
+// custom heading, the values of conditions, a custom statement) may name an
+// element of the story by the name the creator shows: it is written by its
+// source name (with_source_names over story); the payload keeps it as typed.
+std::string logic_rule_source(const ManagedLogicRule& rule, std::string_view story = {});
 
 // ---------------------------------------------------------------- quest text
 
@@ -200,8 +203,9 @@ std::string logic_rule_source(const ManagedLogicRule& rule);
 // line feed. A name whose first word is "Table" has "The" before its status
 // where a sentence begins with it. Throws ValueError for a name the shared
 // rules refuse (inform_names::clean: it is the heading and names the status
-// variable) and for one Inform keeps for itself.
-std::string quest_source(const ManagedQuest& quest);
+// variable) and for one Inform keeps for itself. The typed conditions name
+// elements by their source names, as logic_rule_source writes them.
+std::string quest_source(const ManagedQuest& quest, std::string_view story = {});
 
 // ---------------------------------------------------------------- blocks in the story text
 

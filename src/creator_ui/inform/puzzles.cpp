@@ -54,7 +54,7 @@ std::string finish(std::vector<std::string> lines, StoryOutcome outcome, std::st
 std::string puzzle_source(const PuzzleAnswers& answers) {
     const std::string kind = text::casefold(text::strip(answers.kind));
     // The subject heads the puzzle's section and stands bare in its rules.
-    const std::string typed = clean(answers.subject, "puzzle subject");
+    const std::string typed = inform_names::clean_name(answers.subject, "puzzle subject");
     inform_names::refuse_reserved(typed, "puzzle subject");
     inform_names::refuse_pronoun(typed, "puzzle subject");
     const std::string subject = inform_names::source_name(typed);

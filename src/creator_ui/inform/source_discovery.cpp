@@ -1252,6 +1252,11 @@ void refuse_name_in_use(std::string_view source, std::string_view name, std::str
     if (mine.empty()) return;
     const std::string own = compared(except);
     const bool plain = inform_names::plain_name(typed);
+    // A place and a thing never meet in the player's command, and Inform
+    // reads a longer name written after a shorter one as a name of its own:
+    // "Cellar door" may follow the room "Cellar".
+    const bool place = label == "room name" || label == "region name";
+    const bool thing = label == "object name" || label == "door name" || label == "character name";
     for (const ProjectStructureItem& item : extract_project_structure(source)) {
         const std::string_view kind = element_kind(item.category);
         if (kind.empty()) continue;
@@ -1261,11 +1266,26 @@ void refuse_name_in_use(std::string_view source, std::string_view name, std::str
         if (theirs == mine)
             throw ValueError(start + "the story already has the " + std::string(kind) + " " + item.name +
                              ", and one name can belong to one element only.");
+        const bool their_place = item.category == "Rooms" || item.category == "Regions";
+        const bool apart = (place && !their_place && item.category != "Variables" && item.category != "Quests") ||
+                           (thing && their_place);
         if (plain && inform_names::plain_name(item.name) &&
-            (mine.starts_with(theirs + " ") || theirs.starts_with(mine + " ")))
+            ((mine.starts_with(theirs + " ") && !apart) || theirs.starts_with(mine + " ")))
             throw ValueError(start + "Inform would take it for the " + std::string(kind) + " " + item.name +
                              ", as one name begins with the words of the other.");
     }
+}
+
+std::string with_source_names(std::string_view typed, std::string_view story) {
+    std::string out(typed);
+    if (story.empty() || text::strip(typed).empty()) return out;
+    std::vector<std::pair<std::string, std::string>> made = made_names(story);
+    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
+        return text::length(a.second) > text::length(b.second);
+    });
+    for (const auto& [id, shown] : made)
+        if (fold(shown) != fold(id)) out = rename_identifier(out, shown, id).source;
+    return out;
 }
 
 RenameResult rename_element(std::string_view source, std::string_view old_name, std::string_view new_name) {
@@ -1276,7 +1296,7 @@ RenameResult rename_element(std::string_view source, std::string_view old_name, 
     if (fold(old_normal) == fold(typed)) throw ValueError("The new name is the same as the old name.");
     if (typed.find_first_of("\"[]") != std::string::npos)
         throw ValueError("The new name cannot contain quotation marks, comments, or line breaks.");
-    const std::string cleaned = inform_names::clean(typed, "new name");
+    const std::string cleaned = inform_names::clean_name(typed, "new name");
     inform_names::refuse_reserved(inform_names::common_name(cleaned), "new name");
     inform_names::refuse_pronoun(cleaned, "new name");
     refuse_name_in_use(source, cleaned, "new name", old_normal);

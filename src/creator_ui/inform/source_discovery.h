@@ -144,7 +144,9 @@ RenameResult rename_element(std::string_view source, std::string_view old_name, 
 // variables and quests), compared in any letter case without a leading
 // article, and a plain name that begins with the words of another plain
 // name or is the beginning of one, which Inform would take for that other
-// element. The sentence names the other element. except is the element's
+// element; but a thing's name may begin with a room's or a region's, and a
+// room's or region's with a thing's, when the longer comes after the shorter
+// (label says what is added: "room name", "object name", ...). The sentence names the other element. except is the element's
 // own name when it is being renamed.
 void refuse_name_in_use(std::string_view source, std::string_view name, std::string_view label,
                         std::string_view except = {});
@@ -152,6 +154,12 @@ void refuse_name_in_use(std::string_view source, std::string_view name, std::str
 // The made source names of the text (folded) and the names they show, read
 // from their printed-name sentences.
 std::vector<std::pair<std::string, std::string>> made_names(std::string_view source);
+
+// Inform words the author typed ("the player carries the oil can") with
+// every element of the story that is declared under a made source name, and
+// named by the name it shows, written by its source name instead: whole
+// names in any letter case, outside quoted text, the longest first.
+std::string with_source_names(std::string_view typed, std::string_view story);
 
 namespace source_discovery {
 

@@ -490,9 +490,17 @@ void refuse_unknown_substitutions(std::string_view generated, std::string_view s
 
 namespace {
 
-// Typographic quotation marks, which Inform writes in the plain marks where
-// the player types.
-bool typographic_mark(char32_t c) { return c >= 0x2018 && c <= 0x201D && c != 0x201A && c != 0x201B; }
+// Typographic quotation marks and dashes, which Inform writes in the plain
+// marks ("-" for a dash) where the Z-machine shows them and the player types.
+bool typographic_mark(char32_t c) {
+    return (c >= 0x2018 && c <= 0x201D && c != 0x201A && c != 0x201B) || c == 0x2013 || c == 0x2014;
+}
+
+// A line the story never shows: a heading, or a comment standing alone.
+bool never_shown(const std::string& stripped) {
+    static const Regex heading("^(?:volume|book|part|chapter|section)\\s", Regex::IGNORECASE);
+    return heading.search(stripped).has_value() || (stripped.front() == '[' && stripped.back() == ']');
+}
 
 std::string listed_characters(const std::vector<std::pair<char32_t, std::size_t>>& found) {
     std::string out;
@@ -516,13 +524,16 @@ std::optional<std::string> zmachine_refusal(std::string_view source) {
         // The title line is the first line of text, when it is quoted.
         const bool title = !title_seen && stripped.front() == '"';
         title_seen = true;
-        const bool typed = title || stripped.starts_with("Understand ") || stripped.find(" about \"") != std::string::npos;
+        if (never_shown(stripped)) continue;
+        const bool typed = title || stripped.starts_with("Understand ") || stripped.find(" about \"") != std::string::npos ||
+                           stripped.find(" the topic understood includes \"") != std::string::npos;
         for (char32_t c : text::decode(stripped)) {
             if (c < 0x80 || seen.contains(c)) continue;
+            if (typographic_mark(c)) continue;
             if (c > 0xFFFF) {
                 seen.insert(c);
                 unshown.emplace_back(c, n + 1);
-            } else if (typed && !inform_names::zmachine_standard(c) && !typographic_mark(c)) {
+            } else if (typed && !inform_names::zmachine_standard(c)) {
                 seen.insert(c);
                 untyped.emplace_back(c, n + 1);
             }

@@ -82,7 +82,9 @@ void refuse_unknown_substitutions(std::string_view generated, std::string_view s
 // Z-machine cannot show (beyond its 16-bit set, such as an emoji) and each
 // one its player cannot type (outside its standard character set, in the
 // words the player types or in the story's title line), with its line, and
-// says that Glulx shows and takes them.
+// says that Glulx shows and takes them. Headings and comments that stand
+// alone on their lines are never shown and do not count; nor do typographic
+// quotation marks and dashes, which Inform writes in plain marks ("-").
 std::optional<std::string> zmachine_refusal(std::string_view source);
 
 namespace story_health {

@@ -182,7 +182,7 @@ std::vector<std::string> goal_lines(const StoryWizardOptions& options, const std
     if (text::strip(options.goal_target).empty()) return {};
     if (goal != "escape" && goal != "find something" && goal != "talk to someone") return {};
     const std::string label = "goal room, object or character";
-    const std::string target = inform_names::clean(options.goal_target, label);
+    const std::string target = inform_names::clean_name(options.goal_target, label);
     inform_names::refuse_reserved(target, label);
     inform_names::refuse_pronoun(target, label);
     const std::vector<std::string> things = starter_things(options);
@@ -253,7 +253,7 @@ std::string generate_story(const StoryWizardOptions& options) {
     std::vector<std::string> typed_rooms;
     for (const TemplateRoom& room : chosen->rooms) {
         const std::string label = "name for " + room.name;
-        const std::string name = inform_names::clean(story_templates::_room_name(options, room.name), label);
+        const std::string name = inform_names::clean_name(story_templates::_room_name(options, room.name), label);
         inform_names::refuse_reserved(name, label);
         inform_names::refuse_pronoun(name, label);
         for (const std::string& other : typed_rooms)

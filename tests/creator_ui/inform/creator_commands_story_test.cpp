@@ -602,6 +602,15 @@ TEST(CreatorStoryCommands, StarterStory) {
               "Enter a story title."},
              {"an unknown template", HALL, gives(StoryWizardOptions{.title = "T", .template_name = "Moon"}), {true},
               false, false, "Choose a valid story template."},
+             {"a winning message Inform cannot say, refused before any question", HALL,
+              gives(StoryWizardOptions{.title = "T",
+                                       .template_name = "Two connected rooms",
+                                       .goal = "Escape",
+                                       .goal_target = "Second Room",
+                                       .winning_message = "Press [Enter]"}),
+              {true}, false, false,
+              "The text \"Press [Enter]\" holds [Enter], which names nothing Inform or the story can say, so Inform "
+              "would not build the story. Take the square brackets away, or use round ones."},
          }) {
         SCOPED_TRACE(c.what);
         Harness h;

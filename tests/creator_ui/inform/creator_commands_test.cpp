@@ -193,6 +193,11 @@ TEST(CreatorCommands, AddRoom) {
             {"a name that begins another", "Lamp post is a room.\n", answer({.name = "Lamp"}), true, "", "",
              "The room name cannot be Lamp: Inform would take it for the room Lamp post, as one name begins with "
              "the words of the other."},
+            {"a longer room after a thing it begins with", "The lamp is a thing.\n", answer({.name = "Lamp room"}),
+             true, "The lamp is a thing.\n\nSection - Lamp room\n\nLamp room is a room.\n", "Added room: Lamp room."},
+            {"a shorter room after a thing", "The lamp post is a thing.\n", answer({.name = "Lamp"}), true, "", "",
+             "The room name cannot be Lamp: Inform would take it for the object lamp post, as one name begins with "
+             "the words of the other."},
             {"inner blanks kept in the heading only", OLD, answer({.name = "Great   Hall"}), true,
              OLD.substr(0, OLD.size() - 3) + "\n\nSection - Great   Hall\n\nGreat Hall is a room.\n",
              "Added room: Great   Hall."},
@@ -246,6 +251,16 @@ TEST(CreatorCommands, AddObject) {
             {"a thing in a room", "Hall is a room.\n", answer({.name = " brass lamp ", .location = "Hall"}), true,
              "Hall is a room.\n\nSection - brass lamp\n\nThe brass lamp is a thing in Hall.\n",
              "Added object: brass lamp."},
+            // The story says what the location is: on a supporter, carried by a person.
+            {"a thing on a supporter the story has", "Hall is a room.\nThe oak table is a supporter in Hall.\n",
+             answer({.name = "fresh wick", .location = "the Oak Table"}), true,
+             "Hall is a room.\nThe oak table is a supporter in Hall.\n\nSection - fresh wick\n\n"
+             "The fresh wick is a thing on the Oak Table.\n",
+             "Added object: fresh wick."},
+            {"a thing for a character", "Hall is a room.\nMara is a woman in Hall.\n",
+             answer({.name = "coin", .location = "Mara"}), true,
+             "Hall is a room.\nMara is a woman in Hall.\n\nSection - coin\n\nThe coin is a thing carried by Mara.\n",
+             "Added object: coin."},
         },
         &CreatorCommands::add_object, "Could not add object", true);
 

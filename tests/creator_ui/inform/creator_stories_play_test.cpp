@@ -333,7 +333,7 @@ CreatorStory puzzles() {
 
     CreatorStory story{"the puzzles", c.shell.text, d.refusals, {}, {}};
     story.steps = {
-        {"look", {"On the oak table is a fresh wick."}, "a thing placed on a supporter"},
+        {"look", {"oak table (on which is a fresh wick)"}, "a thing placed on a supporter"},
         {"inventory", {"pocket watch"}, "a thing placed with the player, carried"},
         {"take wick", {"Taken."}, "the thing on the supporter, taken"},
         {"take shawl", {"That seems to belong to"}, "a wearable placed with a character, worn by her"},

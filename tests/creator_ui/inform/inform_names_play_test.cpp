@@ -114,6 +114,7 @@ const std::string DESCRIPTION = "Inform would read it as a description of things
 const std::string MISREAD = "Inform would misread it in the story's sentences";
 const std::string PRONOUN = "the player's commands take that word for what was last mentioned";
 const std::string TOO_LONG = "is too long for the player to type";
+const std::string WITH = "cannot contain the word \"with\"";
 // Twenty-five words: a room or a quest may have them, nothing the player types.
 const std::string LONG_NAME = "Amber bright castle dawn ember forest garden harbor island jasper kettle lagoon meadow "
                               "nectar orchard pebble quarry river summit thistle upland valley willow yonder zephyr";
@@ -138,7 +139,9 @@ const std::vector<NameClass>& name_classes() {
         {"Time of day", "Inform already has its own value of that name.", {Role::CONVERSATION, Role::TITLE}},
         {"Nobody", "Inform already uses that word itself.", {Role::CONVERSATION, Role::TITLE}},
         {"Open", DESCRIPTION, {Role::CONVERSATION, Role::TITLE}},
-        {"A room with 3 doors", "cannot contain the word \"with\"", {Role::CONVERSATION, Role::TITLE}},
+        // "with" would begin the properties of something new: a made source name.
+        {"Attic with 3 doors", "", {}, {{Role::VARIABLE, WITH}}},
+        {"Room with a view", "", {}, {{Role::VARIABLE, WITH}}, "", Zmachine::TAKES, "", {"view"}},
         {"Intro: gate", "cannot contain a colon", {Role::TITLE}},
         {"Gate:", "cannot contain a colon", {Role::TITLE}},
         {"The \"Blue\" box", "cannot contain quotation marks", {Role::TITLE}},
@@ -160,7 +163,7 @@ const std::vector<NameClass>& name_classes() {
         {"Who's there?", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"who's"}},
         {"AC/DC", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"ac", "dc"}},
         {"Every turn", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"turn"}},
-        {"Book of spells", "", {}, {}, "", Zmachine::TAKES, "", {"spells", "book"}},
+        {"Book of spells", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"spells", "book"}},
         // Read as a relation or a kind.
         {"East of Eden", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"eden"}},
         {"Kind of blue", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"blue"}},
@@ -174,7 +177,14 @@ const std::vector<NameClass>& name_classes() {
         {"Help!", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "", {"help"}},
         {"\xC3\x89mile", "", {}, {{Role::VARIABLE, MISREAD}}},
         // The Z-machine's player cannot type the typographic apostrophe.
-        {"Mary\xE2\x80\x99s room", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::TAKES, "Mary's room"},
+        {"Mary\xE2\x80\x99s room", "", {}, {}, "", Zmachine::TAKES, "Mary's room"},
+        // Names that built and played as variables though a stricter rule refused them.
+        {"Up a tree", "", {}, {}, "", Zmachine::TAKES, "", {"tree"}},
+        {"Three wishes", "", {}, {}, "", Zmachine::TAKES, "", {"wishes"}},
+        {"Smith & Sons", "", {}, {}, "", Zmachine::TAKES, "", {"smith"}},
+        {"#1 fan", "", {}, {}, "", Zmachine::TAKES, "", {"fan"}},
+        // "by" in a variable: its changes are written with "now".
+        {"North by northwest", "", {}, {}, "", Zmachine::TAKES, "", {"northwest"}},
         {"\xC2\xBD moon", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
         {"\xF0\x9F\x8D\x8E apple", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_SHOW},
         {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "", {}, {{Role::VARIABLE, MISREAD}}, "", Zmachine::CANNOT_TYPE},
@@ -360,13 +370,15 @@ void write_case(const Case& c, StoryText& story) {
         }
         case Role::VARIABLE: {
             story.add("Variable - " + t, variable_source({.name = t, .kind = "Number", .initial_value = "3"}));
-            // The substitution names the variable as it was typed.
+            // The substitution names the variable as it was typed; the
+            // change names it too, before.
             const std::string message = "The variable " + c.seen() + " is [" + c.seen() + "].";
             story.source = append_logic_block(story.source, {.name = "Show " + t,
                                                              .event_type = "Custom Inform event",
                                                              .custom_event = "When play begins",
-                                                             .actions = {{"Say message", "", message}}});
-            story.opening.push_back({"", {"The variable " + c.seen() + " is 3."}, what + ", shown"});
+                                                             .actions = {{"Increase variable", t, "2"},
+                                                                         {"Say message", "", message}}});
+            story.opening.push_back({"", {"The variable " + c.seen() + " is 5."}, what + ", increased and shown"});
             break;
         }
         case Role::EVENT: {

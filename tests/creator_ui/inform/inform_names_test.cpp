@@ -199,6 +199,8 @@ TEST(InformNames, QuotedTextWritesMarksAsSubstitutionsButLeavesSubstitutionsAsTy
          "curly"
          "\xE2\x80\x9D \xE2\x80\x98single\xE2\x80\x99",
          "[unicode 8220]curly[unicode 8221] [unicode 8216]single[unicode 8217]"},
+        // Inside a substitution a typographic apostrophe belongs to the name said.
+        {"Mary\xE2\x80\x99s [Mary\xE2\x80\x99s room]", "Mary[unicode 8217]s [Mary\xE2\x80\x99s room]"},
         {" \n ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(quoted_text(c.value), c.expected) << c.value;
@@ -219,22 +221,22 @@ TEST(InformNames, NamesInformWouldMisreadStandUnderAMadeSourceName) {
         std::string words;  // what the player may type
     };
     const std::vector<Case> cases = {
-        // The whole name, then each word but those the parser reads for itself.
-        {"In the garden", "in-the-garden", "\"in the garden\" or \"in\" or \"garden\""},
+        // The whole name, then each of its words.
+        {"In the garden", "in-the-garden", "\"in the garden\" or \"in\" or \"the\" or \"garden\""},
         // An apostrophe at a word's edge prints as a double quotation mark.
         {"'tis", "tis", "\"'tis\""},
         {"Instead", "instead", "\"instead\""},
         {"Chapter 1", "chapter-1", "\"chapter 1\" or \"chapter\" or \"1\""},
         {"42", "n42", "\"42\""},
-        {"Lamp and key", "lamp-and-key", "\"lamp and key\" or \"lamp\" or \"key\""},
-        {"This is it", "this-is-it", "\"this is it\" or \"this\" or \"is\""},
+        {"Lamp and key", "lamp-and-key", "\"lamp and key\" or \"lamp\" or \"and\" or \"key\""},
+        {"This is it", "this-is-it", "\"this is it\" or \"this\" or \"is\" or \"it\""},
         {"Salt, pepper", "salt-pepper", "\"salt pepper\" or \"salt\" or \"pepper\""},
         {"Kitchen (upstairs)", "kitchen-upstairs", "\"kitchen upstairs\" or \"kitchen\" or \"upstairs\""},
         {"Help!", "help", "\"help\""},
         {"AC/DC", "ac-dc", "\"ac dc\" or \"ac\" or \"dc\""},
-        {"Every turn", "every-turn", "\"every turn\" or \"turn\""},
-        {"East of Eden", "east-of-eden", "\"east of eden\" or \"east\" or \"eden\""},
-        {"Kind of blue", "kind-of-blue", "\"kind of blue\" or \"kind\" or \"blue\""},
+        {"Every turn", "every-turn", "\"every turn\" or \"every\" or \"turn\""},
+        {"East of Eden", "east-of-eden", "\"east of eden\" or \"east\" or \"of\" or \"eden\""},
+        {"Kind of blue", "kind-of-blue", "\"kind of blue\" or \"kind\" or \"of\" or \"blue\""},
         {"\xC3\x89mile", "mile", "\"\xC3\xA9mile\""},
         {"Mary\xE2\x80\x99s room", "mary-s-room",
          "\"mary\xE2\x80\x99s room\" or \"mary\xE2\x80\x99s\" or \"room\" or \"mary's room\" or \"mary's\""},
@@ -290,7 +292,7 @@ TEST(InformNames, ANameWithTheParsersMarksIsTypedAsShown) {
             EXPECT_EQ(rule, "") << c.typed;
             continue;
         }
-        EXPECT_EQ(rule, "First after reading a command:\n\tlet T be the substituted form of \"[the player's command]\";\n\t" +
+        EXPECT_EQ(rule, "First after reading a command:\n\tlet T be \"[the player's command]\" in lower case;\n\t" +
                             c.replaced + "\n\tchange the text of the player's command to T.\n")
             << c.typed;
         EXPECT_NE(thing_declaration(c.typed, "thing", "Hall").find(rule), std::string::npos) << c.typed;
@@ -350,6 +352,15 @@ TEST(InformNames, NamesNoFormCanHoldAreRefusedWithWhatIsWrong) {
         {"In the end", "The variable name cannot hold the word \"In\"" + END},
         {"Chapter 1", "The variable name cannot begin with \"Chapter\"" + END},
         {"Lantern count", "(accepted)"},
+        {"East of Eden", "The variable name cannot begin with \"East\"" + END},
+        {"Room with a view", "The variable name cannot hold the word \"with\"" + END},
+        // Its own sentences read these as its name, though no thing could be called so.
+        {"Up a tree", "(accepted)"},
+        {"Three wishes", "(accepted)"},
+        {"Smith & Sons", "(accepted)"},
+        {"#1 fan", "(accepted)"},
+        {"Mary\xE2\x80\x99s room", "(accepted)"},
+        {"North by northwest", "(accepted)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusal([&] { refuse_made_name(c.name, "variable name"); }), c.message) << c.name;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/logic_blocks.h"
 #include "support/refusal.h"
 #include "util/text.h"
@@ -203,9 +204,9 @@ TEST(LogicRuleSource, RefusesNamesThatWouldBreakTheHeadingOrTheRule) {
         // An article typed with the name is the rule's own; a proper name keeps its own.
         {event("Take", "Player takes something", "the red ball"), "After taking the red ball:"},
         {event("Take", "Player takes something", "The Baker"), "After taking The Baker:"},
+        // "with" splits a sentence: the thing stands under a made source name.
         {event("Take", "Player takes something", "room with a view"),
-         "The object cannot contain the word \"with\": Inform would read what follows it as the properties of "
-         "something new."},
+         "After taking the " + inform_names::source_name("room with a view") + ":"},
         {event("Take", "Player takes something", "red \"ball\""), "The object" + QUOTES},
         {event("Go", "Player enters a room", "\"Attic\""), "The room" + QUOTES},
         {event("Hit", "Player attacks something", "\"troll\""), "The object or character" + QUOTES},
@@ -368,9 +369,10 @@ TEST(QuestSource, WritesNamesAsInformReadsThemOrRefusesThem) {
         {{.name = "Quest: the cat"}, COLON},
         // The name is the status variable's too.
         {{.name = "The \"Blue\" box"}, "The quest name cannot contain quotation marks or line breaks."},
+        // "with" would split the status variable's sentence: it takes the made name.
         {{.name = "A room with 3 doors"},
-         "The quest name cannot contain the word \"with\": Inform would read what follows it as the properties of "
-         "something new."},
+         inform_names::source_name("A room with 3 doors") + " status is a number that varies. " +
+             inform_names::source_name("A room with 3 doors") + " status is 0.\n"},
         {{.name = "Score"}, "The quest name cannot be Score: Inform already has its own value of that name."},
         {{.name = "Find [the] key"},
          "The quest name cannot contain square brackets: Inform would read them as a comment."},

@@ -7,6 +7,7 @@
 
 #include "creator_ui/inform/inform_names.h"
 #include "creator_ui/inform/inform_source.h"
+#include "creator_ui/inform/logic_blocks.h"
 #include "support/refusal.h"
 
 namespace quill::creator_ui {
@@ -190,6 +191,39 @@ TEST(MadeNames, DiscoveryTheMapAndSearchShowTheTypedName) {
     EXPECT_TRUE(item);
 }
 
+// Inform's words typed by the author name elements as they are shown; the
+// source holds them by their source names.
+TEST(MadeNames, TypedConditionsNameElementsByTheirSourceNames) {
+    const std::string story = made_story();
+    const std::string help = inform_names::source_name("Help!");
+    const std::string garden = inform_names::source_name("In the garden");
+    EXPECT_EQ(with_source_names("the player carries the HELP! and the player is in In the garden", story),
+              "the player carries the " + help + " and the player is in " + garden);
+    // Quoted text, plain names and a story without made names stay as typed.
+    EXPECT_EQ(with_source_names("the player carries the lamp and the score is 2 and \"Help!\" is said", story),
+              "the player carries the lamp and the score is 2 and \"Help!\" is said");
+    EXPECT_EQ(with_source_names("the player carries Help!", ""), "the player carries Help!");
+
+    const std::string quest = quest_source({.name = "Rescue", .starts_when = "the player is in In the garden",
+                                            .completes_when = "the player carries the Help!"},
+                                           story);
+    EXPECT_NE(quest.find("is 0 and the player is in " + garden + ":"), std::string::npos) << quest;
+    EXPECT_NE(quest.find("is 1 and the player carries the " + help + ":"), std::string::npos) << quest;
+    // The stored definition keeps what the author typed.
+    const std::string with_quest = append_quest_block(story, {.name = "Rescue",
+                                                              .completes_when = "the player carries the Help!"});
+    EXPECT_EQ(extract_quest_blocks(with_quest).front().quest.completes_when, "the player carries the Help!");
+
+    const std::string event = logic_rule_source({.name = "Shout",
+                                                 .event_type = "Custom Inform event",
+                                                 .custom_event = "Instead of pushing the Help!",
+                                                 .actions = {{"Custom Inform statement", "", "now the Help! is fixed in place"}}},
+                                                story);
+    EXPECT_NE(event.find("Instead of pushing the " + help + ":\n    now the " + help + " is fixed in place."),
+              std::string::npos)
+        << event;
+}
+
 // Rename takes the name as shown, applies the rules of Add, and rewrites the
 // source name, the printed name and the player's words.
 TEST(MadeNames, RenameMovesAnElementBetweenItsFormsAndAppliesTheRulesOfAdd) {
@@ -201,7 +235,7 @@ TEST(MadeNames, RenameMovesAnElementBetweenItsFormsAndAppliesTheRulesOfAdd) {
               std::string::npos)
         << made.source;
     EXPECT_NE(made.source.find("The printed name of the " + id + " is \"Lamp and key\"."), std::string::npos);
-    EXPECT_NE(made.source.find("Understand \"lamp and key\" or \"lamp\" or \"key\" as the " + id + "."),
+    EXPECT_NE(made.source.find("Understand \"lamp and key\" or \"lamp\" or \"and\" or \"key\" as the " + id + "."),
               std::string::npos);
     // The old name's rule for typing "help!" went with it; the new name needs none.
     EXPECT_EQ(made.source.find("\"help!\""), std::string::npos) << made.source;

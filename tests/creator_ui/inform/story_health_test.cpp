@@ -243,6 +243,12 @@ TEST(StoryHealth, NamesWhatTheZmachineCannotShowOrTake) {
               "output format.");
     EXPECT_NE(zmachine_refusal("\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\"\nThe Hall is a room.\n")->find("(line 1)"),
               std::string::npos);
+    // A dash is written "-"; a heading or a comment is never shown.
+    EXPECT_EQ(zmachine_refusal("\"Night \xE2\x80\x94 Day\"\nThe Hall is a room.\nUnderstand \"a\xE2\x80\x93" "b\" as the Hall.\n"
+                               "Section - Quest - \xF0\x9F\x8D\x8E hunt\n\n[A note: \xF0\x9F\x8D\x8E]\n"),
+              std::nullopt);
+    EXPECT_NE(zmachine_refusal("\"T\"\nThe Hall is a room.\nThe description of the Hall is \"[\xF0\x9F\x8D\x8E]\".\n"),
+              std::nullopt);
 }
 
 // Elements under made source names are placed, connected and locked as

@@ -191,9 +191,9 @@ TEST(GenerateStory, NamesGoThroughTheWizardsChecksAndForms) {
          "section heading may not hold one."},
         {{.title = "T", .room_names = {{"Starting Room", "Score"}}},
          "The name for Starting Room cannot be Score: Inform already has its own value of that name."},
-        {{.title = "T", .template_name = "Village", .room_names = {{"Inn", "A room with 3 doors"}}},
-         "The name for Inn cannot contain the word \"with\": Inform would read what follows it as the properties "
-         "of something new."},
+        {{.title = "T", .template_name = "Village", .room_names = {{"Inn", "It"}}},
+         "The name for Inn cannot be It: the player's commands take that word for what was last mentioned, or for "
+         "the player, so the player could never name it."},
         {{.title = "T", .goal = "Escape", .goal_target = "Time of day"},
          "The goal room, object or character cannot be Time of day: Inform already has its own value of that name."},
         {{.title = "T", .goal = "Find something", .goal_target = "The \"Blue\" box"},

@@ -54,21 +54,26 @@ TEST(ConversationWizardForm, EachModeWritesTheGeneratorsText) {
     } cases[] = {
         {0,
          {.person = "Ann", .topic = "the  weather", .response = "  Rain again. "},
-         "Instead of asking Ann about \"the/-- weather\":\n    say \"Rain again.\".\n"},
+         "Instead of asking Ann about a topic when the topic understood includes \"the/-- weather\":\n"
+         "    say \"Rain again.\".\n"},
         {1,
          {.person = "Ann", .topic = "Caf\xC3\xA9", .response = "She nods."},
-         "Instead of telling Ann about \"Caf\xC3\xA9\":\n    say \"She nods.\".\n"},
+         "Instead of telling Ann about a topic when the topic understood includes \"Caf\xC3\xA9\":\n"
+         "    say \"She nods.\".\n"},
         {2,
          {.person = "Bob", .topic = "map", .response = "Here.", .reward = "map"},
-         "Instead of asking Bob about \"map\":\n    say \"Here.\";\n    now the player carries the map.\n\n"
-         "Instead of telling Bob about \"map\":\n    say \"Here.\";\n    now the player carries the map.\n"},
+         "Instead of asking Bob about a topic when the topic understood includes \"map\":\n"
+         "    say \"Here.\";\n    now the player carries the map.\n\n"
+         "Instead of telling Bob about a topic when the topic understood includes \"map\":\n"
+         "    say \"Here.\";\n    now the player carries the map.\n"},
         {0,
          {.person = "Bob",
           .topic = "map",
           .response = "Take it.",
           .condition = "  the lamp is lit ",
           .reward = " old map "},
-         "Instead of asking Bob about \"map\" when the lamp is lit:\n    say \"Take it.\";\n"
+         "Instead of asking Bob about a topic when the topic understood includes \"map\" and the lamp is lit:\n"
+         "    say \"Take it.\";\n"
          "    now the player carries the old map.\n"},
     };
     for (const auto& c : cases) {

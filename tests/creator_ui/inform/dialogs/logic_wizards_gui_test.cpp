@@ -339,7 +339,7 @@ TEST(PuzzleWizardForm, EveryKindMakesItsPuzzleFromItsOwnFields) {
          "    say \"A gem!\";\n"
          "    end the story finally saying \"Rich at last.\".\n"},
         {6, "map puzzle", "Ann", "the old map", " the map ", "Take it.", 2, "",
-         "Instead of asking Ann about \"the/-- old map\":\n"
+         "Instead of asking Ann about a topic when the topic understood includes \"the/-- old map\":\n"
          "    say \"Take it.\";\n"
          "    now the player carries the map;\n"
          "    end the story saying \"You lose.\".\n"},
