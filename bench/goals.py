@@ -95,7 +95,7 @@ GOALS = [
     Goal("catalogue search over 20,000 entries", "BM_Search", 2.0),
     Goal("a 2,000-room Inform project's explorer refreshed", "BM_InformExplorerRefresh/2000", 100.0),
     Goal("an edit in a 4,000-room TADS project, until the window is idle", "BM_TadsEditUntilIdle/4000",
-         100.0),
+         50.0),
     Goal("discovery of a 1 MiB Inform source, against one pass of its kind-declaration pattern",
          "BM_ExtractProjectStructure1MiB", 5.0, anchor="BM_KindDeclarationPass1MiB"),
 ] + [

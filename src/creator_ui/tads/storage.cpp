@@ -114,12 +114,15 @@ TadsProject create_tads_project(const fs::path& parent_directory, std::string_vi
     return project;
 }
 
-void save_tads_project(TadsProject& project) {
+namespace {
+
+void make_folders(const TadsProject& project) {
     for (const fs::path& folder :
          {project.root, project.build_directory(), project.object_directory(), project.symbol_directory()})
         platform::create_folder(folder);
-    project.touch();
+}
 
+void write_files(const TadsProject& project) {
     // Every text first: a failed generation leaves all three files as they
     // were. The source and the project file are made side by side, both
     // only reading the project: a big story's take about as long as each other.
@@ -130,6 +133,19 @@ void save_tads_project(TadsProject& project) {
     write_whole_file(project.source_path(), story);
     write_whole_file(project.makefile_path(), generate_makefile(project));
     write_file_atomic(project.metadata_path(), stored, PART_SUFFIX);
+}
+
+}  // namespace
+
+void save_tads_project(TadsProject& project) {
+    make_folders(project);
+    project.touch();
+    write_files(project);
+}
+
+void write_tads_project(const TadsProject& project) {
+    make_folders(project);
+    write_files(project);
 }
 
 bool is_tads_project(const fs::path& path) {

@@ -35,6 +35,9 @@ TadsProject create_tads_project(const std::filesystem::path& parent_directory, s
 // are generated before anything is written. The first step that fails ends
 // the save with its IoError; what earlier steps wrote stays.
 void save_tads_project(TadsProject& project);
+// The same save of the project as it is, modified left unchanged; only
+// reads the project, so a copy of it can be written on another thread.
+void write_tads_project(const TadsProject& project);
 
 // Whether path, taken as it is, is a folder holding the project file as a
 // regular file. Reads nothing; false for any file, the project file included.

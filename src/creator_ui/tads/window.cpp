@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include <wx/sizer.h>
@@ -168,6 +169,26 @@ const char* const CLOSE_WITHOUT_SAVING_QUESTION =
 const char* const CLOSE_WITHOUT_SAVING_CAPTION = "Close TADS creator";
 }  // namespace
 
+// Posts to the window until it detaches, as it goes; work posted after that
+// is dropped, and work still queued dies with the window unrun.
+class TadsWindowThread final : public GuiThread {
+public:
+    explicit TadsWindowThread(wxEvtHandler* target) : _target(target) {}
+    void post(std::function<void()> work) override {
+        std::lock_guard<std::mutex> hold(_lock);
+        // Queueing an event is safe from any thread.
+        if (_target) _target->CallAfter(std::move(work));
+    }
+    void detach() {
+        std::lock_guard<std::mutex> hold(_lock);
+        _target = nullptr;
+    }
+
+private:
+    std::mutex _lock;
+    wxEvtHandler* _target;
+};
+
 TadsCreatorWindow::TadsCreatorWindow(wxWindow* parent, TadsProject project_,
                                      std::filesystem::path application_directory_,
                                      std::filesystem::path data_directory_, PlayGameCallback play_game_)
@@ -180,6 +201,8 @@ TadsCreatorWindow::TadsCreatorWindow(wxWindow* parent, TadsProject project_,
       data_directory(std::move(data_directory_)),
       play_game(std::move(play_game_)),
       builder(project, _prompter, _dialogs, *this, [this] { return save(); }, data_directory, play_game) {
+    _thread = std::make_shared<TadsWindowThread>(this);
+    workspace.save_in_background(_thread);
     platform::set_accessible_name(this, tads_window_title(project.title));
     _build_menu();
     _build_ui();
@@ -383,6 +406,11 @@ bool TadsCreatorWindow::_explorer_focused() const {
     return false;
 }
 
+TadsCreatorWindow::~TadsCreatorWindow() {
+    // The workspace, going after this, waits for the saves under way.
+    if (_thread) _thread->detach();
+}
+
 void TadsCreatorWindow::_on_close(wxCloseEvent& event) {
     // Alt+F4 can arrive both as the menu accelerator and from the window
     // manager: the window saves and goes once.
@@ -434,7 +462,7 @@ bool TadsCreatorWindow::save(wxEvent*) {
 }
 
 void TadsCreatorWindow::_save() {
-    save_tads_project(project);
+    workspace.save_now();
     show_source_of(project);
     status->SetLabel(wx_text(std::string(TADS_SAVED_STATUS)));
     _saved = true;

@@ -7,6 +7,7 @@
 // thread only.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,9 @@ class TadsCreatorWindow;
 // A row of the TADS window's table: named by the command, run on the window.
 using TadsCommandRow = gui::CommandRow<std::string_view, std::function<void(TadsCreatorWindow&)>>;
 
+// The GUI thread an edit's save tells its failure on: the window, while it lives.
+class TadsWindowThread;
+
 class TadsCreatorWindow : public wxFrame, private TadsWorkspaceView {
     // Declared first: the workspace is handed them as it is made.
     WxPrompter _prompter;
@@ -85,6 +89,8 @@ public:
     // first room selected and the explorer focused.
     TadsCreatorWindow(wxWindow* parent, TadsProject project, std::filesystem::path application_directory = {},
                       std::filesystem::path data_directory = {}, PlayGameCallback play_game = {});
+    // Posts no more to the window, then waits for the edits' saves.
+    ~TadsCreatorWindow() override;
 
     TadsWorkspace workspace;
     // The workspace's project, the one record the window edits.
@@ -225,6 +231,7 @@ private:
     int _explorer_rows_width = 0;
     void _fit_explorer_column();
 
+    std::shared_ptr<TadsWindowThread> _thread;
     bool _closing = false;
     // What the last save and build left, for the calls that answer it.
     bool _saved = false;

@@ -743,8 +743,41 @@ std::string TadsWorkspace::_new_identifier(const std::string& candidate) const {
     return _unique_identifier(candidate, taken_identifiers(project));
 }
 
+void TadsWorkspace::save_in_background(std::shared_ptr<GuiThread> gui) {
+    _saver = std::make_unique<TadsProjectSaver>(std::move(gui));
+}
+
+void TadsWorkspace::save_now() {
+    if (_saver) {
+        _saver->save_now(project);
+    } else {
+        save_tads_project(project);
+    }
+}
+
+void TadsWorkspace::wait_for_saves() {
+    if (_saver) _saver->wait();
+}
+
+void TadsWorkspace::_tell_failed_save(const std::string& failure, const std::string& status, const std::string& lead) {
+    // The change is made and kept; only the file lags behind it.
+    const std::string what = lead.empty() ? "The change was made" : lead;
+    _prompter.message(what + " but not saved: " + failure + " Press Ctrl+S to save it again.",
+                      "Could not save TADS project", MessageKind::FAILURE);
+    if (!status.empty()) _view.show_status(status + " Not saved.");
+}
+
 bool TadsWorkspace::_save_and_refresh(const std::optional<TadsItemData>& data, const std::string& status,
                                       const std::string& lead) {
+    if (_saver) {
+        // Told when the thread finds it, after the status below.
+        _saver->save(project, [this, status, lead](const std::string& failure) {
+            _tell_failed_save(failure, status, lead);
+        });
+        refresh(data);
+        if (!status.empty()) _view.show_status(status);
+        return true;
+    }
     std::optional<std::string> failure;
     try {
         save_tads_project(project);
@@ -754,11 +787,7 @@ bool TadsWorkspace::_save_and_refresh(const std::optional<TadsItemData>& data, c
     // The explorer shows the change either way: it is what the next save writes.
     refresh(data);
     if (failure) {
-        // The change is made and kept; only the file lags behind it.
-        const std::string what = lead.empty() ? "The change was made" : lead;
-        _prompter.message(what + " but not saved: " + *failure + " Press Ctrl+S to save it again.",
-                          "Could not save TADS project", MessageKind::FAILURE);
-        if (!status.empty()) _view.show_status(status + " Not saved.");
+        _tell_failed_save(*failure, status, lead);
         return false;
     }
     if (!status.empty()) _view.show_status(status);

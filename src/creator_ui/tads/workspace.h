@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "creator_ui/tads/dialog_tables.h"
 #include "creator_ui/tads/item_data.h"
 #include "creator_ui/tads/model.h"
+#include "creator_ui/tads/project_saver.h"
 #include "services/prompter.h"
 
 namespace quill::creator_ui::tads {
@@ -276,6 +278,17 @@ public:
     // The open project; commands change it in place.
     TadsProject project;
 
+    // From now on an edit's save is written on a thread of its own
+    // (TadsProjectSaver), a failure told through gui once it is known, as a
+    // save at once tells it; until then every save is written at once.
+    void save_in_background(std::shared_ptr<GuiThread> gui);
+    // Saves the project on this thread after the saves under way, so that
+    // what follows (a build, a close) sees the last edit; throws the
+    // failure.
+    void save_now();
+    // Returns once the edits' saves handed over so far are written or told.
+    void wait_for_saves();
+
     // Rebuilds the explorer, the source view (generated source, insertion
     // point at the start) and the status line from the project, then
     // selects the first node equal to select_data, or without one the first
@@ -409,6 +422,15 @@ public:
     // that ends in a digit). Exact comparison.
     static std::string _unique_identifier(const std::string& candidate, const std::set<std::string>& existing);
 
+    // Saves the project, then refreshes with data and shows status (when
+    // given). A failed save is told, not passed on: lead ("Room 'Pier' was
+    // added") and that the change is kept but not saved; the status line
+    // then says so too. Whether the save succeeded; with saves in the
+    // background, true once the save is handed over, a failure told when
+    // the thread meets it.
+    bool _save_and_refresh(const std::optional<TadsItemData>& data, const std::string& status = {},
+                           const std::string& lead = {});
+
 private:
     // The dialog that open shows, with name_check refusing a name another
     // record of kind (than the one of identifier self) has; the name of what
@@ -420,12 +442,8 @@ private:
     // what it answers is checked again.
     std::optional<TadsTopic> _checked_topic(const std::string& self,
                                             const std::function<std::optional<TadsTopic>()>& open);
-    // Saves the project, then refreshes with data and shows status (when
-    // given). A failed save is told, not passed on: lead ("Room 'Pier' was
-    // added") and that the change is kept but not saved; the status line
-    // then says so too. Whether the save succeeded.
-    bool _save_and_refresh(const std::optional<TadsItemData>& data, const std::string& status = {},
-                           const std::string& lead = {});
+    // A failed save told as _save_and_refresh tells it.
+    void _tell_failed_save(const std::string& failure, const std::string& status, const std::string& lead);
     // The unique identifier a new record proposing candidate takes.
     std::string _new_identifier(const std::string& candidate) const;
     // Runs change, an EntryError from it told under "Check your entries";
@@ -438,6 +456,7 @@ private:
     TadsDialogs& _dialogs;
     TadsWorkspaceView& _view;
     std::vector<TadsNode> _nodes;
+    std::unique_ptr<TadsProjectSaver> _saver;
 };
 
 }  // namespace quill::creator_ui::tads

@@ -453,6 +453,8 @@ TEST_F(TadsWindowTest, AProjectWithTheLibrarysIdentifiersIsGivenNewOnesAsItOpens
               "An item of this project had an identifier that the TADS library uses, which the story could not be "
               "built with: libGlobal is now libGlobal2. Everything that named it follows; nothing was removed.");
     EXPECT_EQ(window->project.objects.at(0).identifier, "libGlobal2");
+    // The edit's save is written in the background: waited for first.
+    window->workspace.wait_for_saves();
     EXPECT_EQ(open_tads_project(window->project.root).objects.at(0).identifier, "libGlobal2") << "saved";
 }
 
@@ -517,6 +519,8 @@ TEST_F(TadsWindowTest, ItemCommandsThroughTheRealDialogs) {
     EXPECT_EQ(window->selected_data(), TadsItemData("room", "boatHouse"));
     EXPECT_EQ(window->status->GetLabel().utf8_string(), "Added room: Boat house.");
     EXPECT_TRUE(pump_until([&] { return tree_has_focus(); }));
+    // The edit's save is written in the background: waited for first.
+    window->workspace.wait_for_saves();
     EXPECT_EQ(open_tads_project(window->project.root).rooms, window->project.rooms);
 
     // An exit edited with OK and nothing changed stays as it was.

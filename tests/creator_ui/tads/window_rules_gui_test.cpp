@@ -167,6 +167,8 @@ TEST_F(TadsWindowRules, DeleteAsksWithNoAsTheDefaultAndYesRemovesTheRoomAndWhatG
         }
         ASSERT_TRUE(pump_until([&] { return window->project.rooms.size() == 1; }, LONG_WAIT));
         EXPECT_TRUE(window->project.objects.empty()) << "the rope went with its room";
+        // The edit's save is written in the background: waited for first.
+        window->workspace.wait_for_saves();
         EXPECT_EQ(open_tads_project(window->project.root).rooms, window->project.rooms);
         EXPECT_EQ(window->status->GetLabel().utf8_string(),
                   "Deleted room 'Pier'. Also removed: the north exit of 'Starting Room' to 'Pier', object 'rope', "
@@ -224,6 +226,8 @@ TEST_F(TadsWindowRules, ShiftF10AndTheMenuKeyOpenTheMenuAtTheSelectedRow) {
         EXPECT_LE(seen->origin.x, row.GetRight());
         EXPECT_EQ(reached, (std::vector<std::string>{"_keyboard_context_menu", "set_start_room"}));
         EXPECT_EQ(window->project.start_room, "pier");
+        // The edit's save is written in the background: waited for first.
+        window->workspace.wait_for_saves();
         EXPECT_EQ(open_tads_project(window->project.root).start_room, "pier");
         EXPECT_EQ(window->status->GetLabel().utf8_string(), "Starting room updated.");
         EXPECT_TRUE(pump_until([&] { return tree_has_focus(); }));
@@ -272,6 +276,8 @@ TEST_F(TadsWindowRules, RuleEditsThroughTheRealDialogs) {
                       d.name->SetValue("High tide");
                       return wxID_OK;
                   }));
+    // The edit's save is written in the background: waited for first.
+    window->workspace.wait_for_saves();
     const TadsProject stored = open_tads_project(window->project.root);
     ASSERT_EQ(stored.events.size(), 1u);
     EXPECT_EQ(stored.events[0], (TadsEvent{.identifier = "tide", .name = "High tide", .turns = 4,
@@ -283,6 +289,8 @@ TEST_F(TadsWindowRules, RuleEditsThroughTheRealDialogs) {
                       d.command->SetValue("TIE UP");
                       return wxID_OK;
                   }));
+    // The edit's save is written in the background: waited for first.
+    window->workspace.wait_for_saves();
     ASSERT_EQ(open_tads_project(window->project.root).verbs.size(), 1u);
     EXPECT_EQ(open_tads_project(window->project.root).verbs[0].command, "tie up");
     EXPECT_EQ(window->project.verbs[0].identifier, "knot");

@@ -13,6 +13,7 @@
 #include "creator_ui/tads/workspace.h"
 #include "main/session_fakes.h"
 #include "support/temp_dir.h"
+#include "util/errors.h"
 
 namespace quill::creator_ui::tads {
 namespace {
@@ -699,6 +700,14 @@ struct ItemCommands : testing::Test {
         return lines;
     }
     const TadsRoom& room(const std::string& id) { return *project.room_by_id(id); }
+    // The box and the status line of a room added whose save failed.
+    template <class Message>
+    void expect_not_saved(const Message& box, const std::string& room) {
+        EXPECT_EQ(box.caption, "Could not save TADS project");
+        EXPECT_TRUE(box.text.starts_with("Room '" + room + "' was added but not saved: ")) << box.text;
+        EXPECT_TRUE(box.text.ends_with(" Press Ctrl+S to save it again.")) << box.text;
+        EXPECT_EQ(w.view.status, "Added room: " + room + ". Not saved.");
+    }
 };
 
 using Lines = std::vector<std::string>;
@@ -738,14 +747,41 @@ TEST_F(ItemCommands, AddRoomShowsEveryFailureUnderItsOwnTitle) {
     w.dialogs.rooms.answers = {TadsRoom{.identifier = "porch", .name = "Porch"}};
     w.workspace.add_room();
     ASSERT_EQ(w.prompter.messages.size(), 2u);
-    EXPECT_EQ(w.prompter.messages[1].caption, "Could not save TADS project");
-    EXPECT_TRUE(w.prompter.messages[1].text.starts_with("Room 'Porch' was added but not saved: "))
-        << w.prompter.messages[1].text;
-    EXPECT_TRUE(w.prompter.messages[1].text.ends_with(" Press Ctrl+S to save it again."));
-    EXPECT_EQ(w.view.status, "Added room: Porch. Not saved.");
+    expect_not_saved(w.prompter.messages[1], "Porch");
     EXPECT_EQ(project.rooms.back().identifier, "porch");
     EXPECT_EQ(selected(), TadsItemData("room", "porch"));
     EXPECT_EQ(w.view.focused, 1);
+}
+
+TEST_F(ItemCommands, SavesInTheBackgroundKeepTheLastEditAndTellAFailureAsBefore) {
+    auto gui = std::make_shared<testing_support::QueuedGui>();
+    w.workspace.save_in_background(gui);
+    w.dialogs.rooms.answers = {TadsRoom{.identifier = "porch", .name = "Porch"},
+                               TadsRoom{.identifier = "attic2", .name = "Attic Two"}};
+    w.workspace.add_room();
+    w.workspace.add_room();
+    EXPECT_EQ(w.view.status, "Added room: Attic Two.");
+    w.workspace.wait_for_saves();
+    EXPECT_EQ(open_tads_project(project.root).rooms, project.rooms);
+    EXPECT_EQ(open_tads_project(project.root).modified, project.modified);
+
+    // A failed save is told once the thread has met it, in the same words
+    // and on the status line too.
+    make_saves_fail();
+    w.dialogs.rooms.answers = {TadsRoom{.identifier = "shed", .name = "Shed"}};
+    w.workspace.add_room();
+    w.workspace.wait_for_saves();
+    EXPECT_TRUE(messages().empty());
+    gui->run_pending();
+    ASSERT_EQ(w.prompter.messages.size(), 1u);
+    expect_not_saved(w.prompter.messages[0], "Shed");
+    EXPECT_THROW(w.workspace.save_now(), IoError);
+
+    // Mended, a save at once (as a build or a close makes it) writes the
+    // change the failed one held.
+    std::filesystem::remove(project.root / "Build");
+    w.workspace.save_now();
+    EXPECT_EQ(open_tads_project(project.root).rooms, project.rooms);
 }
 
 TEST_F(ItemCommands, EveryAddSaysWhatWasAdded) {
