@@ -196,6 +196,8 @@ std::size_t TranscriptFile::write(const SessionHistory& history, const std::stri
         _body.clear();
         _body_content_end = 0;
         _on_disk = false;
+        _current_passages = 0;
+        _current_joined.clear();
     }
     for (; _frozen_turns + 1 < turns.size(); ++_frozen_turns) {
         const std::string block = rendered(turns[_frozen_turns]);
@@ -204,8 +206,30 @@ std::size_t TranscriptFile::write(const SessionHistory& history, const std::stri
         _body += block;
     }
 
+    // The current turn as rendered() lays it out, from its passages joined
+    // so far and those added since.
+    const Turn& last = turns.back();
+    if (_current_turn != _frozen_turns || last.passages.size() < _current_passages ||
+        last.has_command() != _current_has_command || last.command != _current_command) {
+        _current_turn = _frozen_turns;
+        _current_passages = 0;
+        _current_has_command = last.has_command();
+        _current_command = last.command;
+        _current_joined.clear();
+    }
+    for (; _current_passages < last.passages.size(); ++_current_passages) {
+        const std::string& passage = last.passages[_current_passages];
+        if (passage.empty()) continue;
+        if (!_current_joined.empty()) _current_joined += '\n';
+        _current_joined += passage;
+    }
+    std::string block;
+    if (last.has_command()) block += last.command_line() + "\n\n";
+    const std::string response = text::strip(_current_joined);
+    if (!response.empty()) block += response + "\n\n" + SEPARATOR + "\n\n";
+
     std::string head = game_name + "\n" + created_line(when) + "\n\n";
-    const std::string current = text::rstrip(rendered(turns.back()));
+    const std::string current = text::rstrip(block);
     std::size_t body_end = _body.size();
     std::string tail = current + "\n";
     if (current.empty()) {

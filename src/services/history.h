@@ -113,10 +113,11 @@ public:
 // Every write leaves exactly SessionHistory::transcript's text on disk, yet
 // writes only what changed since the last write, in place: the turns before
 // the current one never change, so a long game costs no more per write than
-// a short one. The whole file goes through the sibling `path` + ".tmp",
-// which then replaces it, on the first write, when the heading changes
-// length, and whenever the file is not as the last write left it (removed,
-// replaced or changed by someone else).
+// a short one, and the current one only gains passages, which are rendered
+// once each, however long it grows. The whole file goes through the sibling
+// `path` + ".tmp", which then replaces it, on the first write, when the
+// heading changes length, and whenever the file is not as the last write left
+// it (removed, replaced or changed by someone else).
 class TranscriptFile {
 public:
     explicit TranscriptFile(std::filesystem::path path);
@@ -137,6 +138,15 @@ private:
     std::size_t _frozen_turns = 0;
     std::string _body;
     std::size_t _body_content_end = 0;
+    // The current turn's command and its non-empty passages joined so far,
+    // and how many of its passages that is: a game that prints on without
+    // asking for input grows one turn, and each write adds only its new
+    // passages rather than rendering the whole turn again.
+    std::size_t _current_turn = 0;
+    std::size_t _current_passages = 0;
+    bool _current_has_command = false;
+    std::string _current_command;
+    std::string _current_joined;
     // What the last write left: the heading, then _body up to _disk_body,
     // then the current turn.
     bool _on_disk = false;

@@ -111,8 +111,10 @@ TEST(SessionFaults, AKilledInterpreterLeavesThePlayerOnTheHomeScreenWithOneMessa
     for (const Case& c : cases) {
         for (unsigned seed : {11u, 23u, 37u, 41u}) {
             std::string name = std::string(c.name) + ", seed " + std::to_string(seed);
-            SCOPED_TRACE(name);
             finish_within(60s, name, [&] {
+                // On the case's own thread: a trace set outside it is not
+                // seen by the failures raised here.
+                SCOPED_TRACE(name);
                 std::mt19937 random(seed);
                 PlayerSession player;
                 fs::path story = player.save / "games" / c.story;
