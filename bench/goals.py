@@ -96,6 +96,8 @@ GOALS = [
     Goal("a 2,000-room Inform project's explorer refreshed", "BM_InformExplorerRefresh/2000", 100.0),
     Goal("an edit in a 4,000-room TADS project, until the window is idle", "BM_TadsEditUntilIdle/4000",
          50.0),
+    Goal("a TADS 3 build through the creator's builder, against t3make alone on the same files",
+         "BM_TadsBuild", 1.1, anchor="BM_TadsBuildT3makeAlone"),
     Goal("discovery of a 1 MiB Inform source, against one pass of its kind-declaration pattern",
          "BM_ExtractProjectStructure1MiB", 5.0, anchor="BM_KindDeclarationPass1MiB"),
 ] + [
