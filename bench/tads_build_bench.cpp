@@ -34,7 +34,7 @@ using namespace quill;
 using namespace quill::creator_ui::tads;
 
 // The real t3make: QUILL_SHARED_TOOLS, or the shared tools beside the tree.
-std::optional<fs::path> shared_t3make() {
+std::optional<fs::path> find_shared_t3make() {
     fs::path tools = fs::path(QUILL_SOURCE_DIR).parent_path() / "shared" / "tools";
     if (const char* given = std::getenv("QUILL_SHARED_TOOLS"); given && *given) tools = given;
     const fs::path program = tools / "tads3" / "bin" / "t3make";
@@ -46,6 +46,13 @@ std::optional<fs::path> shared_t3make() {
 constexpr const char* T3MAKE_MISSING =
     "the real t3make (the shared tools' tads3/bin/t3make, or QUILL_SHARED_TOOLS) is absent, so the TADS build "
     "cannot be measured";
+
+// The real t3make, or nothing once the benchmark is skipped with the reason.
+std::optional<fs::path> shared_t3make(benchmark::State& state) {
+    auto found = find_shared_t3make();
+    if (!found) state.SkipWithError(T3MAKE_MISSING);
+    return found;
+}
 
 // Processor time of this program and of the children it has waited for.
 double processor_seconds() {
@@ -165,11 +172,8 @@ void measure(benchmark::State& state, Work&& work) {
 
 // F8's build through the creator's builder.
 void BM_TadsBuild(benchmark::State& state) {
-    const auto t3make = shared_t3make();
-    if (!t3make) {
-        state.SkipWithError(T3MAKE_MISSING);
-        return;
-    }
+    const auto t3make = shared_t3make(state);
+    if (!t3make) return;
     BuildSetting setting(*t3make);
     TadsBuilder builder(setting.project, setting.prompter, setting.dialogs, setting.view,
                         [&setting] {
@@ -183,11 +187,8 @@ BENCHMARK(BM_TadsBuild)->UseManualTime()->Iterations(12)->Repetitions(5)->Unit(b
 
 // t3make alone on the same generated files, with the builder's command.
 void BM_TadsBuildT3makeAlone(benchmark::State& state) {
-    const auto t3make = shared_t3make();
-    if (!t3make) {
-        state.SkipWithError(T3MAKE_MISSING);
-        return;
-    }
+    const auto t3make = shared_t3make(state);
+    if (!t3make) return;
     BuildSetting setting(*t3make);
     platform::ProcessOptions options;
     options.working_folder = setting.project.root;
