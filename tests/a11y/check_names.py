@@ -1175,14 +1175,14 @@ def scenario_save_and_restore(session, failures):
         return
     question = "What would you like to name your game?"
     session.keys("ctrl+s")
-    entry = dialog(session, "Text entry", f"{label}: save name", failures)
+    entry = dialog(session, question, f"{label}: save name", failures)
     if entry is None:
         return
     expect_focus(entry, question, f"{label}: save name", failures, roles=("text",))
     check_window(entry, f"{label}: save name", failures, session)
     session.type("kept")
     session.keys("Return")
-    if not session.gone("Text entry"):
+    if not session.gone(question):
         failures.append(f"{label}: Enter did not take the save name")
         return
     box = dialog(session, "Confirm overwrite", f"{label}: overwrite", failures)
