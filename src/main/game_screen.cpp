@@ -186,6 +186,10 @@ void GameScreen::present_input(const InputPresentation& presentation) {
     else
         platform::set_name_unannounced(input, presentation.name);
     input->SetHint(wx_text(presentation.hint));
+    // The hint is the field's description as well, in every game format:
+    // left to the toolkit, a screen reader read the placeholder for one
+    // format and the field's old name for the others.
+    platform::set_accessible_description(input, presentation.hint);
     if (presentation.focus) focus_input();
 }
 

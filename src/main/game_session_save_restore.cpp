@@ -31,8 +31,10 @@ bool ends_with_save_suffix(const std::string& name) {
 
 }  // namespace
 
+// Titled by its question, as the restore list is by its own: a window named
+// "Text entry" says nothing of what it asks.
 std::optional<std::string> GameSession::ask(const std::string& message, const std::string& default_value) {
-    return _services.prompter.text_entry(message, "Text entry", default_value);
+    return _services.prompter.text_entry(message, message, default_value);
 }
 
 bool GameSession::_refused_for_file_question() {

@@ -394,6 +394,14 @@ void MainWindow::format_screen(const std::string& game_format) {
         sizer->Add(button, 0, wxEXPAND | wxALL, 5);
         if (!first) first = button;
     }
+    // Escape anywhere on the screen goes back, as its Back button does.
+    screen->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        _posted("Back", [this] { firstscreen(); });
+    });
     screen->SetSizer(sizer);
     showpanel(screen);
     _focus_first(first);

@@ -1175,14 +1175,14 @@ def scenario_save_and_restore(session, failures):
         return
     question = "What would you like to name your game?"
     session.keys("ctrl+s")
-    entry = dialog(session, "Text entry", f"{label}: save name", failures)
+    entry = dialog(session, question, f"{label}: save name", failures)
     if entry is None:
         return
     expect_focus(entry, question, f"{label}: save name", failures, roles=("text",))
     check_window(entry, f"{label}: save name", failures, session)
     session.type("kept")
     session.keys("Return")
-    if not session.gone("Text entry"):
+    if not session.gone(question):
         failures.append(f"{label}: Enter did not take the save name")
         return
     box = dialog(session, "Confirm overwrite", f"{label}: overwrite", failures)
@@ -2358,11 +2358,15 @@ def scenario_verb_wizard(session, failures):
         return
     expect_focus(window, "Verb command, for example slap", label, failures, roles=("text",))
     expect_named(window, ("Verb details", "Optional synonyms, separated by commas", "What does the verb apply to?",
-                          "What the verb applies to", "What happens when the verb succeeds", "Verb outcome",
+                          "What happens when the verb succeeds", "Verb outcome",
                           'Example: verb "slap" creates the command SLAP [something]. Inform calls this an action; '
                           "Quillmere writes the action and grammar for you.", "OK", "Cancel"), label, failures)
     expect_named(window, ("One thing or character", "Nothing"), label, failures, "radio button")
     expect_radio_group(window, ("One thing or character", "Nothing"), label, failures)
+    # The target's group is named as its label reads, the question heard in one wording.
+    expect_named(window, ("What does the verb apply to?",), label, failures, "panel")
+    if find(window, "What the verb applies to") is not None:
+        failures.append(f"{label}: the target's group has a second wording")
     controls = ("Only allow a character as the target", "Optional win or loss ending message")
     expect_enabled(window, dict(zip(controls, (True, False))), label, failures)
     check_window(window, label, failures, session)

@@ -171,7 +171,7 @@ class Player:
 
         def asked():
             for frame in a11y.frames(self.session.app):
-                if frame.name in ("Text entry", "Please choose a save file.") or frame.name.startswith("Choose a"):
+                if frame.name in ("What would you like to name your game?", "Please choose a save file.") or frame.name.startswith("Choose a"):
                     asking["window"] = frame
                     return True
             if "Please enter a filename" in self.shown()[mark - 400:]:

@@ -5,6 +5,8 @@
 #include "main/main_window.h"
 
 #include <gtest/gtest.h>
+#include <atk/atk.h>
+#include <gtk/gtk.h>
 
 #include <string>
 #include <algorithm>
@@ -113,6 +115,9 @@ TEST_F(GameScreenWindow, TheInputLineTellsAScreenReaderWhatTheGameWaitsFor) {
         ASSERT_TRUE(pump_until([&] { return w.t1->GetName() == c.name; }));
         EXPECT_EQ(w.t1->IsEditable(), c.editable);
         EXPECT_EQ(w.t1->GetHint(), c.hint);
+        AtkObject* field = gtk_widget_get_accessible(static_cast<GtkWidget*>(w.t1->GetHandle()));
+        EXPECT_STREQ(atk_object_get_description(field), c.hint)
+            << "the description a screen reader reads is the hint, whatever the game's format";
         EXPECT_EQ(w.t1->GetValue(), c.value);
         if (c.takes_focus) {
             EXPECT_TRUE(input_has_focus());

@@ -1965,7 +1965,7 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
         prompter.typed = {c.typed};
         session.savedialog();
         ASSERT_EQ(prompter.entries.back(), std::make_pair(std::string("What would you like to name your game?"),
-                                                          std::string("Text entry")));
+                                                          std::string("What would you like to name your game?")));
         EXPECT_EQ(prompter.entry_values.back(), "");
         if (c.file) {
             EXPECT_EQ(game.sent, std::vector<std::string>{"save\n" + (folder / *c.file).string()});

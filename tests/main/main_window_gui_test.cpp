@@ -203,10 +203,21 @@ TEST_F(Window, EachFormatButtonLeadsToItsScreenAndBackReturnsHome) {
                   std::string("Please choose the game to open.").size());
         prompter->wildcards.clear();
 
-        click("Back");
-        ASSERT_TRUE(pump_until([&] { return w.panel->GetName() == "Choose game format"; }));
-        EXPECT_FALSE(w.game_session->selected_format);
-        EXPECT_TRUE(focus_is("Z-machine games"));
+        // Back, or Escape anywhere on the screen, returns home.
+        for (const bool by_escape : {false, true}) {
+            SCOPED_TRACE(by_escape ? "Escape" : "Back");
+            if (by_escape) {
+                click(row.label);
+                ASSERT_TRUE(pump_until([&] { return w.panel->GetName() == row.label; }));
+                ASSERT_TRUE(focus_is("Open a game from this computer"));
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            } else {
+                click("Back");
+            }
+            ASSERT_TRUE(pump_until([&] { return w.panel->GetName() == "Choose game format"; }));
+            EXPECT_FALSE(w.game_session->selected_format);
+            EXPECT_TRUE(focus_is("Z-machine games"));
+        }
     }
     w.format_screen("adrift");
     EXPECT_EQ(w.panel->GetName(), "adrift games");

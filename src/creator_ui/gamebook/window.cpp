@@ -202,7 +202,9 @@ HealthDialog::HealthDialog(wxWindow* parent, const GamebookProject& project)
     layout->Add(results, 1, wxEXPAND | wxALL, 8);
     layout->Add(gui::standard_dialog_buttons(this, panel, wxOK), 0, wxEXPAND | wxALL, 8);
     gui::fill_with_panel(this, panel, layout, false);
-    gui::safe_focus(results);
+    // Focused once the window is active, so that its title and role are
+    // heard before the first finding.
+    gui::focus_list_once_active(results, FindWindow(wxID_OK));
 }
 
 GamebookWindow::GamebookWindow(wxWindow* parent, GamebookProject project_)

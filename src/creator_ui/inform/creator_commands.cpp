@@ -30,8 +30,10 @@ constexpr const char* HELP_TEXT =
     "manifest is installed. Authoring modes change which tools are emphasised, but ordinary Inform source always "
     "remains available. Activate an item in the project explorer to jump to its source.";
 
-// "Rooms" as "room", "People" as "people": trailing s gone, lower case.
+// A category's one item, as a question names it: "Rooms" as "room",
+// "People" as "person"; trailing s gone, lower case.
 std::string category_kind(std::string category) {
+    if (category == "People") return "person";
     while (!category.empty() && category.back() == 's') category.pop_back();
     return text::lower(category);
 }

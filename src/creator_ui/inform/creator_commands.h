@@ -481,6 +481,9 @@ public:
     // The item menu for the selected node; each choice runs its command once,
     // then the focus returns to the explorer, except after View source.
     void _show_structure_context_menu();
+    // The Delete key in the explorer: the item menu's Delete... for an item
+    // that has it, then the focus back in the explorer; nothing otherwise.
+    void _delete_structure_item_by_key();
     // ---- Authoring modes, next-step guidance, the Release Centre, the
     // Development Studio and snapshot restore. Nothing without a project.
 

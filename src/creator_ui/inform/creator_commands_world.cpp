@@ -144,6 +144,21 @@ void CreatorCommands::rename_project_item() {
     _shell._restore_explorer_focus();
 }
 
+void CreatorCommands::_delete_structure_item_by_key() {
+    const std::optional<ExplorerItemData> record = _shell.selected_record();
+    if (!record || record->container) return;
+    const std::vector<StructureMenuEntry> entries = structure_menu_entries(*record);
+    if (std::none_of(entries.begin(), entries.end(),
+                     [](const StructureMenuEntry& entry) { return entry.command == StructureMenuCommand::DELETE; }))
+        return;
+    try {
+        delete_selected_structure_item();
+    } catch (const std::exception& error) {
+        _show_error(error.what(), "Could not delete item");
+    }
+    _shell._restore_explorer_focus();
+}
+
 void CreatorCommands::_show_structure_context_menu() {
     const std::optional<ExplorerItemData> record = _shell.selected_record();
     if (!record || record->container) return;

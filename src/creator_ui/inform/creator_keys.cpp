@@ -114,6 +114,10 @@ const std::vector<CreatorCommandRow>& creator_command_table() {
         {.id = C::STRUCTURE_CONTEXT_MENU, .label = "Item menu",
          .key = {gui::KEY_F10, Modifier::ANY, Modifier::DOWN, Modifier::ANY, EXPLORER_FOCUS},
          .run = &K::_show_structure_context_menu, .failure = "Could not open the item menu"},
+        // Delete in the explorer, as the item menu's Delete... does.
+        {.id = C::DELETE_STRUCTURE_ITEM, .label = "Delete item",
+         .key = {gui::KEY_DELETE, Modifier::UP, Modifier::UP, Modifier::UP, EXPLORER_FOCUS},
+         .run = &K::_delete_structure_item_by_key, .failure = "Could not delete item"},
     };
     return table;
 }

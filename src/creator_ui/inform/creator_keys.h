@@ -51,6 +51,7 @@ enum class CreatorCommand {
     TEACH_ME,
     SHOW_HELP,
     STRUCTURE_CONTEXT_MENU,
+    DELETE_STRUCTURE_ITEM,
 };
 
 using gui::KEY_F10;

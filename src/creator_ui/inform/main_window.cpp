@@ -259,6 +259,12 @@ void CreatorWindow::_on_shortcut(wxKeyEvent& event) {
         event.Skip();
         return;
     }
+    // Without a project the window is the creator's home: Escape leaves it
+    // for the player, as closing it does.
+    if (!project && event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+        Close();
+        return;
+    }
     const std::optional<CreatorCommand> command = creator_shortcut(gui::key_press_of(event), _explorer_has_focus());
     if (!command) {
         event.Skip();

@@ -734,6 +734,15 @@ std::string sentence(std::string text) {
     return text;
 }
 
+// A text closed by a full stop, unless it already ends a sentence itself
+// (a topic's keywords may be typed as "Rough seas.").
+std::string closed(std::string text) {
+    static const std::vector<std::string> ends{".", "!", "?", "…"};
+    for (const std::string& end : ends)
+        if (text.ends_with(end)) return text;
+    return text + ".";
+}
+
 }  // namespace
 
 std::string TadsWorkspace::_new_identifier(const std::string& candidate) const {
@@ -807,11 +816,11 @@ bool TadsWorkspace::_item_command(const std::function<std::optional<TadsItemData
     const std::string word = kind_word(changed->kind());
     if (!adding) {
         const std::string lead = sentence(word + (name ? " '" + *name + "'" : "") + " was updated");
-            _save_and_refresh(*changed, "Updated " + word + (name ? ": " + *name : "") + ".", lead);
+        _save_and_refresh(*changed, closed("Updated " + word + (name ? ": " + *name : "")), lead);
         return true;
     }
     const std::string lead = sentence(word + (name ? " '" + *name + "'" : "") + " was added");
-    _save_and_refresh(*changed, "Added " + word + (name ? ": " + *name : "") + ".", lead);
+    _save_and_refresh(*changed, closed("Added " + word + (name ? ": " + *name : "")), lead);
     return true;
 }
 

@@ -285,6 +285,14 @@ TEST_F(GamebookReleaseTest, ShiftF10AndTheMenuKeyOpenOnePopupOfTheFocusedListAnd
     EXPECT_EQ(dialogs.titles, std::vector<std::string>{"Passage details"});
 }
 
+// Until the window is active the focus waits on its button: a list focused
+// as the window shows is read before the window's title and role.
+TEST_F(GamebookReleaseTest, TheHealthReportFocusesItsListOnlyOnceActive) {
+    HealthDialog dialog(nullptr, GamebookProject{});
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(dialog.GetHandle())),
+              static_cast<GtkWidget*>(dialog.FindWindow(wxID_OK)->GetHandle()));
+}
+
 TEST_F(GamebookReleaseTest, TheHealthReportIsNamedFocusedOnItsListAndEscapeClosesIt) {
     TempDir temp;
     GamebookWindow* w = open(temp / "Book");

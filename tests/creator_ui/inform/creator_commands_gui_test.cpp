@@ -181,5 +181,24 @@ TEST_F(CreatorAddCommands, EnterOnTheDeleteQuestionAnswersNoAndDeletesNothing) {
     EXPECT_FALSE(window->dirty);
 }
 
+// The Delete key in the explorer asks as the item menu's Delete... does,
+// the focus back in the explorer after No.
+TEST_F(CreatorAddCommands, TheDeleteKeyInTheExplorerAsksToDeleteTheSelectedItem) {
+    const wxDataViewItem room = node_labelled("Cellar");
+    ASSERT_TRUE(room.IsOk());
+    window->structure->Select(room);
+    window->structure->SetFocus();
+    ASSERT_TRUE(pump_until([&] { return explorer_focused(); }));
+    testing_support::MessageBoxCatcher boxes(wxID_NO);
+    keys.Char(WXK_DELETE);
+    ASSERT_TRUE(pump_until([&] { return !boxes.shown.empty(); })) << "no question was asked";
+    EXPECT_EQ(boxes.shown[0].title, "Delete project item");
+    EXPECT_EQ(boxes.shown[0].message.rfind("Delete room 'Cellar'?\n\n", 0), 0u) << boxes.shown[0].message;
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(window->editor->GetValue().utf8_string(), CELLAR);
+    EXPECT_TRUE(pump_until([&] { return explorer_focused(); }));
+}
+
 }  // namespace
 }  // namespace quill::creator_ui

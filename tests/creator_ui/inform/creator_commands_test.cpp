@@ -422,7 +422,7 @@ TEST(CreatorCommands, DeleteSelectedStructureItem) {
         {"an old room is no simple declaration", "The Kitchen is an old room.\n", item("Rooms", "Kitchen", 1), true,
          "Delete room 'Kitchen" + EXPLANATION, "", "", NOT_GENERATED},
         {"a person outside a section has no fallback", "Ann is a woman.\n", item("People", "Ann", 1), true,
-         "Delete people 'Ann" + EXPLANATION, "", "", NOT_GENERATED},
+         "Delete person 'Ann" + EXPLANATION, "", "", NOT_GENERATED},
         // The lamp's sentence would make Inform create the room again: it is named.
         {"an item in a generated section takes exactly its section", TWO_SECTIONS, item("Rooms", "Kitchen", 5), true,
          "Delete room 'Kitchen'?\n\nThis removes its creator-generated source section.\n\nThese sentences still "

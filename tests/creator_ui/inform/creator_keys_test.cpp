@@ -56,6 +56,11 @@ TEST(CreatorShortcut, EachRowAndTheKeysThatPassOn) {
         {"Shift+F10 in the explorer", shift(KEY_F10), IN_EXPLORER, C::STRUCTURE_CONTEXT_MENU},
         {"Ctrl+Shift+F10 in the explorer", ctrl_shift(KEY_F10), IN_EXPLORER, C::STRUCTURE_CONTEXT_MENU},
         {"Shift+F10 elsewhere", shift(KEY_F10), ELSEWHERE, std::nullopt},
+        // Delete in the explorer deletes its item; elsewhere it is the field's.
+        {"Delete in the explorer", plain(gui::KEY_DELETE), IN_EXPLORER, C::DELETE_STRUCTURE_ITEM},
+        {"Delete elsewhere", plain(gui::KEY_DELETE), ELSEWHERE, std::nullopt},
+        {"Ctrl+Delete in the explorer", ctrl(gui::KEY_DELETE), IN_EXPLORER, std::nullopt},
+        {"Shift+Delete in the explorer", shift(gui::KEY_DELETE), IN_EXPLORER, std::nullopt},
         {"Ctrl+Shift+F10 elsewhere", ctrl_shift(KEY_F10), ELSEWHERE, C::SHOW_DEVELOPMENT_STUDIO},
         {"F10 in the explorer", plain(KEY_F10), IN_EXPLORER, std::nullopt},
         {"Ctrl+F10 in the explorer", ctrl(KEY_F10), IN_EXPLORER, C::SHOW_DEVELOPMENT_STUDIO},

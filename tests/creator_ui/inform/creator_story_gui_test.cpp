@@ -140,6 +140,13 @@ const ManagedLogicRule LAMP = {.name = "Lamp warning",
                                .event_type = "Every turn",
                                .actions = {{"Say message", "", "The lamp flickers."}}};
 
+// The events browser open with the focus on its list, where it goes once
+// the window is active (a button holds it until then).
+bool browser_list_focused() {
+    const auto* browser = focused_dialog<dialogs::EventBrowserDialog>();
+    return browser && wxWindow::FindFocus() == browser->list;
+}
+
 TEST_F(CreatorStoryKeys, ANewEventFromTheBrowserBringsItBackWithTheFocusInside) {
     const std::string source = append_logic_block("\"Cellar\"\n\nThe Cellar is a room.\n", LAMP);
     open_inform("Cellar", source);
@@ -152,7 +159,7 @@ TEST_F(CreatorStoryKeys, ANewEventFromTheBrowserBringsItBackWithTheFocusInside) 
     std::vector<std::string> reopened_rows;
     int reopened_selection = -2;
     bool focus_kept = false, closed = false;
-    when_ready([] { return focused_dialog<dialogs::EventBrowserDialog>() != nullptr; }, [&] {
+    when_ready([] { return browser_list_focused(); }, [&] {
         first = focused_dialog<dialogs::EventBrowserDialog>();
         keys.Char(WXK_TAB);
         keys.Char(WXK_SPACE);
@@ -173,7 +180,7 @@ TEST_F(CreatorStoryKeys, ANewEventFromTheBrowserBringsItBackWithTheFocusInside) 
             when_ready(
                 [&] {
                     return std::count(dialogs_shown.opened.begin(), dialogs_shown.opened.end(), "Story events") == 2 &&
-                           focused_dialog<dialogs::EventBrowserDialog>() != nullptr;
+                           browser_list_focused();
                 },
                 [&] {
                     auto* browser = focused_dialog<dialogs::EventBrowserDialog>();
@@ -223,7 +230,7 @@ TEST_F(CreatorStoryKeys, EnterOnAnEventsRowOpensItInTheEditor) {
     open_inform("Cellar", append_logic_block("\"Cellar\"\n\nThe Cellar is a room.\n", LAMP));
     std::string edited;
     bool closed = false;
-    when_ready([] { return focused_dialog<dialogs::EventBrowserDialog>() != nullptr; }, [&] {
+    when_ready([] { return browser_list_focused(); }, [&] {
         keys.Char(WXK_RETURN);
         when_ready([] { return focused_dialog<dialogs::ManagedLogicDialog>() != nullptr; }, [&] {
             if (auto* editor = focused_dialog<dialogs::ManagedLogicDialog>())

@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <atk/atk.h>
@@ -16,6 +17,7 @@
 
 #include "creator_ui/hub/creator_entry.h"
 #include "dialogs/modal_script.h"
+#include "gui/focus_utils.h"
 #include "gui/window_closing.h"
 #include "main/creator_handoff.h"
 #include "main/session_fakes.h"
@@ -191,6 +193,26 @@ TEST_F(Creator, ClosingAsksOnlyWhenThereAreUnsavedChanges) {
             creator_windows().front()->Destroy();
             pump_once();
         }
+    }
+}
+
+// Escape on the home screen goes back to the player, as closing does; with
+// a project open it closes nothing.
+TEST_F(Creator, EscapeLeavesTheHomeScreenOnly) {
+    for (const bool with_project : {false, true}) {
+        SCOPED_TRACE(with_project ? "a project open" : "the home screen");
+        wxWeakRef<CreatorWindow> window = open();
+        if (with_project) load_project(window);
+        window->Raise();
+        gui::focus_now(with_project ? static_cast<wxWindow*>(window->structure) : window->new_button);
+        ASSERT_TRUE(pump_until([&] {
+            return window->IsActive() && wxGetTopLevelParent(wxWindow::FindFocus()) == window.get();
+        }));
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        pump_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(static_cast<bool>(window) && !wxTheApp->IsScheduledForDestruction(window.get()), with_project);
+        if (window) window->Destroy();
+        pump_once();
     }
 }
 

@@ -806,6 +806,23 @@ TEST_F(ItemCommands, EveryAddSaysWhatWasAdded) {
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(ItemCommands, AResultEndsInOneStop) {
+    // Keywords typed as a sentence keep their own stop and get no other.
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Rough seas.", "Added topic: Rough seas."},
+        {"Who goes there?", "Added topic: Who goes there?"},
+        {"ahoy!", "Added topic: ahoy!"},
+        {"calm seas", "Added topic: calm seas."},
+    };
+    for (const auto& [keywords, status] : cases) {
+        w.dialogs.topics.answers = {TadsTopic{.identifier = "askGuard" + std::to_string(status.size()),
+                                              .actor_id = "guard", .keywords = keywords, .response = "Hm."}};
+        w.workspace.add_topic();
+        EXPECT_EQ(w.view.status, status) << keywords;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(ItemCommands, CancelChangesNothingAndRefreshesNothing) {
     w.workspace.refresh(TadsItemData("connection", "hall", "north"));
     w.view.status = "kept";

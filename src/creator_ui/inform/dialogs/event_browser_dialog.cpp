@@ -54,7 +54,9 @@ EventBrowserDialog::EventBrowserDialog(wxWindow* parent, std::vector<LogicBlockL
     gui::fill_with_panel(this, panel, layout, false);
 
     if (!blocks.empty()) list->SetSelection(0);
-    gui::safe_focus(list);
+    // Focused once the window is active, so that its title and role are
+    // heard before the list's first row.
+    gui::focus_list_once_active(list, close);
 }
 
 int EventBrowserDialog::selected_index() const { return list->GetSelection(); }

@@ -35,7 +35,9 @@ VerbWizardDialog::VerbWizardDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY
     const wxString targets[] = {"One thing or character", "Nothing"};
     applies_to =
         new wxRadioBox(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, targets, 1, wxRA_SPECIFY_ROWS);
-    platform::set_accessible_name(applies_to, "What the verb applies to");
+    // The group is named as its label reads: a name of its own was heard
+    // after the label's, the one question in two wordings.
+    platform::set_accessible_name(applies_to, "What does the verb apply to?");
     applies_to->SetSelection(0);
     layout->Add(applies_to, 0, wxEXPAND | wxALL, 8);
     people_only = gui::named_check_box(panel, "Only allow a character as the target", false);

@@ -500,6 +500,10 @@ TEST(EventBrowserDialog, ListsTheEventsWithTheFirstSelectedAndFocusedAndRowsActi
                                         "Kitchen welcome, Player enters a room, line " +
                                             std::to_string(blocks[2].line)}));
     EXPECT_EQ(dialog.selected_index(), 0);
+    // Until the window is active the focus waits on a button: a list focused
+    // as the window shows is read before the window's title and role.
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(dialog.GetHandle())),
+              static_cast<GtkWidget*>(dialog.FindWindow(wxID_CANCEL)->GetHandle()));
     bool focused = false, open_after_enter = false, open_after_double_click = false;
     once_focused(&dialog, dialog.list, [&] {
         focused = true;

@@ -32,6 +32,7 @@ TEST(VerbWizardForm, OpensWithATargetContinuingAndNoEndingMessage) {
     EXPECT_EQ(dialog.GetTitle(), "Add a verb");
     EXPECT_EQ(dialog.GetName(), "Add a verb");
     EXPECT_EQ(dialog.applies_to->GetStringSelection(), "One thing or character");
+    EXPECT_EQ(dialog.applies_to->GetName(), "What does the verb apply to?") << "as its label reads";
     EXPECT_EQ(dialog.outcome->GetStringSelection(), "Continue playing");
     EXPECT_TRUE(dialog.people_only->IsEnabled());
     EXPECT_FALSE(dialog.people_only->GetValue());
