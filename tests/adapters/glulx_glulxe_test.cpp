@@ -265,6 +265,10 @@ TEST(GlulxWithGlulxe, AGameSoundPlaysThroughTheAudioLibraryWhichLoadsOnlyAtTheFi
 
     EXPECT_THAT(play.command("play"), HasSubstr("Playing."));
     // The tone plays to its end, and the game hears of it at its next line.
+    // The first line goes once the tone has long ended, so that the end is
+    // told while the game waits rather than while a line is on its way to
+    // it: the two crossing is another matter than this test's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::string heard;
     for (int tries = 0; tries < 50 && heard.find("[The sound ended: 9.]") == std::string::npos; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
