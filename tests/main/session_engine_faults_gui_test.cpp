@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "main/real_engines_window.h"
 #include "support/scoped_environment.h"
 #include "support/two_rooms.h"
+#include "util/regex.h"
 
 namespace quill {
 namespace {
@@ -100,7 +101,7 @@ protected:
 };
 
 TEST_F(EngineFaults, APasteLongerThanTheGamesLineIsCutToItAndToldAndTheGameGoesOn) {
-    const std::regex told(R"(\[The game takes at most (\d+) characters in a line: the last ([\d,]+) characters of yours )"
+    const Regex told(R"(\[The game takes at most (\d+) characters in a line: the last ([\d,]+) characters of yours )"
                           R"(were left out\.\])");
     for (const Kind& kind : KINDS) {
         SCOPED_TRACE(kind.name);
@@ -109,11 +110,11 @@ TEST_F(EngineFaults, APasteLongerThanTheGamesLineIsCutToItAndToldAndTheGameGoesO
         const std::size_t before = count_of(output(), "characters of yours were left out.]");
         window->queue_command(std::string(100 * 1024, 'x'));
         ASSERT_TRUE(shows("characters of yours were left out.]", before + 1) && at_prompt()) << output();
-        std::smatch match;
         const std::string shown = output();
-        ASSERT_TRUE(std::regex_search(shown, match, told)) << shown;
-        const int kept = std::stoi(match[1]);
-        std::string dropped = match[2];
+        const std::optional<Match> match = told.search(shown);
+        ASSERT_TRUE(match) << shown;
+        const int kept = std::stoi(std::string(match->group(1)));
+        std::string dropped(match->group(2));
         dropped.erase(std::remove(dropped.begin(), dropped.end(), ','), dropped.end());
         EXPECT_GT(kept, 0);
         EXPECT_EQ(kept + std::stoi(dropped), 100 * 1024) << "what was kept and what was cut make the whole line";
