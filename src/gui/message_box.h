@@ -10,8 +10,9 @@ namespace quill {
 
 // Speaks every box, a question as well as one that tells something, as it
 // opens, where nothing else would read it out. The player's main window sets
-// it for the boxes shown outside play while no screen reader runs, the
-// creators' too; empty by default. GUI thread only.
+// it for every box shown while no screen reader runs, the creators' too and
+// those shown while a game plays, all but the end of a game, which speaks its
+// box itself; empty by default. GUI thread only.
 using MessageBoxSpeaker = std::function<void(const std::string& caption, const std::string& text)>;
 void set_message_box_speaker(MessageBoxSpeaker speaker);
 

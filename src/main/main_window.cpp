@@ -97,13 +97,15 @@ MainWindow::MainWindow(wxWindow* parent, const std::string& title, const fs::pat
             const std::shared_ptr<gui::ScreenReaderSpeech> alive = reader.lock();
             return alive && alive->speak(text, interrupt);
         });
-    // Outside play, with no screen reader to read them, the player's own
-    // alerts are spoken; the end of a game speaks its box itself.
+    // With no screen reader to read them, every box is spoken as it opens,
+    // the player's and the creators', while a game plays too: queued after
+    // what the game is saying, which nothing cuts off. The end of a game
+    // speaks its box itself.
     set_message_box_speaker([self = wxWeakRef<MainWindow>(this), speech = _options.speech](
                                 const std::string& caption, const std::string& text) {
-        if (!self || !self->game_session || self->game_session->adapter || self->game_session->telling_end()) return;
+        if (!self || !self->game_session || self->game_session->telling_end()) return;
         if (platform::screen_reader_running()) return;
-        speech->speak(box_speech(caption, text));
+        speech->speak(box_speech(caption, text), false);
     });
     game_session = std::make_unique<GameSession>(SessionServices{
         .save_directory = save_directory,

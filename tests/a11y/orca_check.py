@@ -382,16 +382,71 @@ def scenario_player_speech(session, orca, failures):
     expect_not_spoken_by_the_program(session, OPENING, label, failures)
 
 
+def explorer_cursor_row(window):
+    """The text of the TADS explorer's focused row over AT-SPI (its selected one where no cell says it is
+    focused), or None."""
+    tree = a11y.find(window, "TADS project explorer", "tree table")
+    if tree is None:
+        return None
+    selected = None
+    for obj, _ in a11y.walk(tree):
+        try:
+            if obj.getRoleName() != "table cell":
+                continue
+            state = obj.getState()
+            text = a11y.text_of(obj) or obj.name
+            if state.contains(a11y.pyatspi.STATE_FOCUSED):
+                return text
+            if selected is None and state.contains(a11y.pyatspi.STATE_SELECTED):
+                selected = text
+        except Exception:
+            continue
+    return selected
+
+
+def scenario_tads_rename(session, orca, failures):
+    """A room renamed by keys (Ctrl+R, the new name, Enter): back in the explorer, its row is heard by the new
+    name and never by the old one, the result is heard to its end, and the focused row reads the new name
+    over AT-SPI."""
+    label = "Orca: TADS rename"
+    window = open_tads_and_hear(session, orca, failures, label)
+    if window is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    if not a11y.tads_explorer_row(session, window, "Starting Room", label, failures):
+        return
+    session.keys("ctrl+r")
+    box = a11y.dialog(session, "Rename", label, failures)
+    if box is None or not type_into_field(session, box, "Quay", label, failures):
+        return
+    mark = orca.press(session, "Return")
+    if not session.gone("Rename"):
+        failures.append(f"{label}: Enter did not close the rename prompt")
+        return
+    orca.expect("Quay [start]", mark, f"{label}: the row", failures)
+    orca.expect("Renamed Starting Room to Quay.", mark, f"{label}: the result", failures, whole=True)
+    expect_not_said(orca, mark, "Starting Room [start]", f"{label}: the row", failures)
+    a11y.expect_focus(window, "TADS project explorer", label, failures)
+    row = a11y.wait_for(lambda: explorer_cursor_row(window) == "Quay [start]", 5.0)
+    if not row:
+        failures.append(f"{label}: the explorer's focused row reads {explorer_cursor_row(window)!r} over AT-SPI")
+    else:
+        print(f"ok: {label}: the focused row reads 'Quay [start]' over AT-SPI")
+
+
 def scenario_tads_panes_and_menu(session, orca, failures):
     """The TADS window: Shift+Tab twice from the explorer goes round the source and back, every stop heard by
-    its name; the explorer's menu by Shift+F10 heard named for its row, with its first item."""
+    its name, the source by its first line on the first visit; the explorer's menu by Shift+F10 heard named for
+    its row, with its first item."""
     label = "Orca: TADS window"
     if open_tads_and_hear(session, orca, failures, label) is None:
         return
     # Once the opening's result has been read: a key cuts it off.
     time.sleep(WHOLE_SECONDS)
     mark = orca.press(session, "shift+Tab")
-    orca.expect("Generated TADS source read only text", mark, f"{label}: Shift+Tab", failures)
+    # Its name, then the generated source's first line, never a stand-in for it.
+    orca.expect(["Generated TADS source read only text", "charset"], mark, f"{label}: Shift+Tab", failures)
+    expect_not_said(orca, mark, "shown here when this view has the focus", f"{label}: Shift+Tab", failures)
     mark2 = orca.press(session, "shift+Tab")
     orca.expect("Starting Room", mark2, f"{label}: Shift+Tab again", failures)
     bare = [text for text in orca.said_since(mark) if text.strip(". ") == "text"]
@@ -848,6 +903,7 @@ SCENARIOS = [
     (scenario_filled_fields, None),
     (scenario_story_title, a11y.prepare_creator_dialog("story_wizard")),
     (scenario_tads_panes_and_menu, None),
+    (scenario_tads_rename, None),
     (scenario_own_labels, a11y.prepare_creator_dialog("object_wizard")),
     (scenario_missing_destination, a11y.prepare_creator_dialog("gamebook_choice_missing_destination")),
     (scenario_player_returns, a11y.prepare_two_rooms),

@@ -16,6 +16,7 @@
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/uilocale.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -28,6 +29,7 @@
 #include "dialogs/expect_dialog.h"
 #include "dialogs/modal_script.h"
 #include "dialogs/settings_dialog.h"
+#include "gui/message_box.h"
 #include "main/session_fakes.h"
 #include "main/window_commands.h"
 #include "platform/process.h"
@@ -610,6 +612,40 @@ TEST_F(Window, TheCreatorsResultsAreSpokenByThePlayersSpeechWhereNoScreenReaderR
     speech.enabled = false;
     opened->creator_status->SetLabel("Project saved.");
     EXPECT_EQ(heard("Project saved."), 0);
+}
+
+// Where no screen reader runs, every box is spoken as it opens, a question
+// too, and also one shown over a creator window while a game plays: queued
+// after what the game is saying, never cutting it off.
+TEST_F(Window, EveryBoxIsSpokenWhereNoScreenReaderRunsAlsoWhileAGamePlays) {
+    if (platform::screen_reader_running()) GTEST_SKIP() << "a screen reader runs on this desktop";
+    open();
+    creator_ui::CreatorWindow* opened = creator_from_the_menu();
+    ASSERT_NE(opened, nullptr);
+    const struct {
+        long style;
+        const char* caption;
+        const char* text;
+        int answer;
+    } boxes[] = {
+        {wxOK | wxICON_ERROR, "Check your entries", "Enter a room name.", wxID_OK},
+        {wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, "Delete room", "Delete room 'Hall'?", wxID_NO},
+    };
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "while a game plays" : "outside play");
+        if (playing) {
+            opened->play_game(story("Built.ulx"));
+            ASSERT_TRUE(window->game_session->adapter);
+        }
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(box.caption);
+            spoken->calls.clear();
+            wxTEST_DIALOG(message_box(opened, box.text, box.caption, box.style),
+                          ExpectDialog<wxMessageDialog>([&](wxMessageDialog&) { return box.answer; }));
+            EXPECT_EQ(spoken->calls,
+                      (std::vector<std::pair<std::string, bool>>{{box_speech(box.caption, box.text), false}}));
+        }
+    }
 }
 
 TEST_F(Window, ACreatorOfAnotherVersionIsRefusedAndThePlayerGoesOn) {

@@ -35,6 +35,10 @@ namespace {
 // How long the source view waits, once it has the focus, before it takes a
 // source that waits to be laid out: the screen reader reads its name first.
 constexpr int SOURCE_LAYOUT_DELAY_MS = 400;
+// How long the focus waits, after Tab from the explorer filled the source
+// view, before it goes there: the screen reader takes the view's new text
+// meanwhile.
+constexpr int SOURCE_FOCUS_DELAY_MS = 300;
 
 // Shows a dialog whose record has a name: when the workspace gave a name
 // check, OK refuses what the check refuses as well as what the dialog's own
@@ -370,8 +374,11 @@ void TadsCreatorWindow::_build_ui() {
     platform::set_accessible_name(source, "Generated TADS source");
     source->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
-        // Laid out once the screen reader has been told of the focus: a
-        // million characters put in as the focus arrives cut its name off.
+        _source_focused_last = true;
+        // The keys that move the focus here have laid it out already. Where
+        // the focus came some other way, laid out once the screen reader has
+        // been told of the focus: a million characters put in as the focus
+        // arrives cut its name off.
         if (_source_pending)
             gui::call_later(this, SOURCE_LAYOUT_DELAY_MS, [this] {
                 if (wxWindow::FindFocus() == source) lay_out_source();
@@ -390,6 +397,19 @@ void TadsCreatorWindow::_build_ui() {
 // ---------------------------------------------------------------- keys and closing
 
 void TadsCreatorWindow::_shortcut(wxKeyEvent& event) {
+    // Tab and Shift+Tab from the explorer go to the source view. One that
+    // waits to be laid out is filled first, so that the screen reader reads
+    // its name and then the source, never the stand-in text; and the focus
+    // follows a moment later: a screen reader that learns of the new text
+    // only once the view has the focus takes it for the focus's arrival and
+    // says nothing.
+    if (event.GetKeyCode() == WXK_TAB && _source_pending && _explorer_focused()) {
+        lay_out_source();
+        gui::call_later(this, SOURCE_FOCUS_DELAY_MS, [this] {
+            if (_explorer_focused()) gui::focus_now(source);
+        });
+        return;
+    }
     // Handled keys are not skipped, so the menu accelerator of the same key
     // does not run the command a second time.
     if (const std::optional<std::string_view> name =
@@ -569,6 +589,7 @@ void TadsCreatorWindow::_cursor_without_selection() {
 
 void TadsCreatorWindow::_on_tree_focus(wxFocusEvent& event) {
     event.Skip();
+    _source_focused_last = false;
     if (!_keep_unselected) return;
     _keep_unselected = false;
     // The view may still select its first row as it takes the focus; that
@@ -588,7 +609,9 @@ void TadsCreatorWindow::show_source(const std::string& text, std::size_t inserti
     _source_text = text;
     _source_point = insertion_point;
     _source_pending = true;
-    if (wxWindow::FindFocus() == source) {
+    // The focus is in the view, or comes back to it as the dialog open over
+    // the window closes.
+    if (wxWindow::FindFocus() == source || _source_focused_last) {
         lay_out_source();
     } else {
         source->ChangeValue(SOURCE_PENDING);

@@ -140,9 +140,10 @@ public:
     // project and selects select_data (without it, the first room).
     void refresh(const std::optional<TadsItemData>& select_data = std::nullopt);
     // Puts the latest generated source into the source view, when it is not
-    // there yet. The view is filled only when it takes the focus or when a
-    // command reads it: laying out a big story's text takes the toolkit
-    // seconds, which an edit in the explorer should not wait for.
+    // there yet. The view is filled only as the focus goes to it (Tab from
+    // the explorer, or the focus coming back to it), or when a command reads
+    // it: laying out a big story's text takes the toolkit seconds, which an
+    // edit in the explorer should not wait for.
     void lay_out_source();
     // The data of the explorer's selected node, nothing when none is selected.
     std::optional<TadsItemData> selected_data();
@@ -221,6 +222,9 @@ private:
     std::string _source_text;
     std::size_t _source_point = 0;
     bool _source_pending = false;
+    // The source view, not the explorer, had the focus last: the focus comes
+    // back to it when a dialog over the window closes.
+    bool _source_focused_last = false;
 
     // The rows the tree shows, kept from refresh to refresh where they can be.
     wxObjectDataPtr<TadsExplorerModel> _explorer{new TadsExplorerModel};

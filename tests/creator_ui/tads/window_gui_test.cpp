@@ -369,6 +369,32 @@ TEST_F(TadsWindowTest, RealKeysReachTheirCommandOnceWhereverTheFocusIs) {
     }
 }
 
+// Tab and Shift+Tab from the explorer meet the source itself as the focus
+// arrives, after an edit too, which does not lay the source out by itself.
+TEST_F(TadsWindowTest, TabToTheSourceMeetsTheSourceAsTheFocusArrives) {
+    open(made_project());
+    ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
+    std::vector<std::string> at_focus;
+    window->source->Bind(wxEVT_SET_FOCUS, [&](wxFocusEvent& event) {
+        event.Skip();
+        at_focus.push_back(window->source->GetValue().utf8_string());
+    });
+    for (const int modifiers : {wxMOD_NONE, wxMOD_SHIFT}) {
+        SCOPED_TRACE(modifiers == wxMOD_NONE ? "Tab" : "Shift+Tab");
+        at_focus.clear();
+        wxUIActionSimulator().Char(WXK_TAB, modifiers);
+        ASSERT_TRUE(pump_until([&] { return !at_focus.empty(); })) << state();
+        EXPECT_EQ(at_focus, std::vector<std::string>{generate_source(window->project)});
+        // Back in the explorer, the project changes.
+        window->tree->SetFocus();
+        ASSERT_TRUE(pump_until([&] { return tree_has_focus(); })) << state();
+        window->project.rooms.push_back({.identifier = "shed", .name = "Shed " + std::to_string(modifiers)});
+        window->refresh();
+        EXPECT_EQ(window->source->GetValue().utf8_string(),
+                  "The generated source is shown here when this view has the focus.");
+    }
+}
+
 TEST_F(TadsWindowTest, CtrlGInTheSourceSaysTheCaretsLine) {
     open(made_project());
     ASSERT_TRUE(pump_until([&] { return ready(); })) << state();
