@@ -94,11 +94,6 @@ inline constexpr const char* KEY_WANTED_FIRST = "The game is waiting for a singl
 inline constexpr const char* FILE_NAME_WANTED_FIRST =
     "The game is asking for a file name; type one, or press Enter on an empty line to cancel.";
 
-// Told when the player's own save ends without saving, at a cancel or at No
-// to replacing a save of that name: the typed "save" would otherwise stand
-// on the screen with nothing under it, the player left unsure.
-inline constexpr const char* GAME_NOT_SAVED = "The game was not saved.";
-
 // How long an input request reported as an input mode waits for the text
 // before it, and for a prompt in that text, before it is taken as the prompt;
 // while nothing at all has come since the last input, it waits again, up to

@@ -46,12 +46,11 @@ bool GameSession::_refused_for_file_question() {
 void GameSession::savedialog() {
     if (_refused_while_key_wanted() || _refused_for_file_question()) return;
     const std::optional<std::string> answer = ask("What would you like to name your game?");
-    if (!answer) {
-        if (adapter) _notice(GAME_NOT_SAVED);
-        return;
-    }
+    if (!answer) return;
     std::string name = text::strip(*answer);
     if (name.empty()) {
+        // Cancel leaves the game unsaved without a word; a blank name is
+        // no answer, and is told.
         _services.prompter.message("The save name is blank, so the game was not saved. Save again and type a name.",
                                    "Invalid save name", MessageKind::FAILURE);
         return;
@@ -67,10 +66,8 @@ void GameSession::savedialog() {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(destination, ec)) &&
         !_services.prompter.ask_yes_no(destination.filename().string() + " already exists. Overwrite it?",
-                                       "Confirm overwrite")) {
-        if (adapter) _notice(GAME_NOT_SAVED);
+                                       "Confirm overwrite"))
         return;
-    }
     if (!adapter) return;
     _send_save_restore("save", destination);
 }

@@ -715,23 +715,15 @@ def scenario_tads_first_build(session, orca, failures):
     session.keys("Escape")
 
 
-def prepare_recent_game(engine, fixture, story_format):
-    """What puts the fixture game `fixture` (under tests/fixtures) first among the recent games, skipping where
-    the program folder has no `engine`."""
-    def prepare(session):
-        path = os.path.join(os.path.dirname(session.binary), "engines", engine)
-        if not os.path.exists(path):
-            session.skipped = f"{path} is not built"
-            return
-        story = os.path.join(session.home, os.path.basename(fixture))
-        shutil.copyfile(os.path.join(a11y.FIXTURES, fixture), story)
-        a11y.write_recent_games(session, story, story_format)
-    return prepare
-
-
-# The Glulx test game and the two-room TADS 3 game.
-prepare_glulx_game = prepare_recent_game("remglk-glulxe", os.path.join("glulx", "glk_checks.ulx"), "glulx")
-prepare_tads_game = prepare_recent_game("t3run", os.path.join("tads3", "two_rooms.t3"), "tads")
+def prepare_glulx_game(session):
+    """The Glulx test game, first among the recent games."""
+    engine = os.path.join(os.path.dirname(session.binary), "engines", "remglk-glulxe")
+    if not os.path.exists(engine):
+        session.skipped = f"{engine} is not built"
+        return
+    story = os.path.join(session.home, "glk_checks.ulx")
+    shutil.copyfile(os.path.join(a11y.FIXTURES, "glulx", "glk_checks.ulx"), story)
+    a11y.write_recent_games(session, story, "glulx")
 
 
 def scenario_glulx_replies(session, orca, failures):
@@ -887,35 +879,6 @@ def scenario_tads_build_and_play(session, orca, failures):
     a11y.expect_focus(window, "TADS project explorer", f"{label}: quit", failures)
 
 
-def scenario_tads_save_cancelled(session, orca, failures):
-    """A TADS game: its save name question, asked by the typed "save" and by Ctrl+S, cancelled by Escape: the
-    cancel heard, and the next reply heard whole, its room name first."""
-    label = "Orca: a TADS save cancelled"
-    if open_recent_game(session, orca, failures, label, "A plain hall.") is None:
-        return
-    time.sleep(WHOLE_SECONDS)
-    mark = orca.press(session, *list("look"), "Return")
-    orca.expect("Hall A plain hall.", mark, f"{label}: look", failures, timeout=40)
-    for how, keys in (("typed", [*"save", "Return"]), ("by Ctrl+S", ["ctrl+s"])):
-        where = f"{label}: save {how}"
-        time.sleep(WHOLE_SECONDS)
-        mark = orca.press(session, *keys)
-        question = "What would you like to name your game?"
-        if a11y.dialog(session, question, where, failures) is None:
-            return
-        orca.expect(question, mark, f"{where}: the question", failures)
-        time.sleep(WHOLE_SECONDS)
-        mark = orca.press(session, "Escape")
-        if not session.gone(question):
-            failures.append(f"{where}: Escape did not close the question")
-            return
-        # Back at the game, told that nothing was saved.
-        orca.expect("The game was not saved.", mark, f"{where}: the cancel", failures, whole=True)
-        expect_not_spoken_by_the_program(session, "The game was not saved.", where, failures)
-        mark = orca.press(session, *list("look"), "Return")
-        orca.expect("Hall A plain hall.", mark, f"{where}: look after the cancel", failures, timeout=40, whole=True)
-
-
 def scenario_logic_editor_arrival(session, orca, failures):
     """The Story logic editor heard on arrival by its title and first field, and its groups by their names alone:
     a group's title is not read again as a loose text of the window."""
@@ -954,7 +917,6 @@ SCENARIOS = [
     (scenario_tads_refusal_focus, a11y.prepare_creator_dialog("tads_topic")),
     (scenario_tads_build_and_play, prepare_tads_compiler),
     (scenario_logic_editor_arrival, a11y.prepare_creator_dialog("managed_logic")),
-    (scenario_tads_save_cancelled, prepare_tads_game),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.

@@ -1129,8 +1129,6 @@ TEST_F(Playing, EachShortcutCharacterRunsItsCommand) {
     EXPECT_TRUE(session.command_history.empty());
     session.run_shortcut("s");
     EXPECT_EQ(prompter.entries.size(), 1u);
-    EXPECT_EQ(spoken_texts(), std::vector<std::string>{GAME_NOT_SAVED}) << "the name was not given";
-    spoken->calls.clear();
     session.run_shortcut("r");
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, "There are no save files.");
@@ -1648,7 +1646,7 @@ TEST_F(Playing, QuitSaveAndRestoreAreThePlayersOwnAndNeverReachTheGame) {
     game_prints({">"});
     EXPECT_TRUE(session.command_queue.empty()) << "save empties the queue";
     EXPECT_EQ(session.session.current().command, "save");
-    EXPECT_EQ(window.view->output, "> look\n> save\n[The game was not saved.]\n");
+    EXPECT_EQ(window.view->output, "> look\n> save\n");
     ASSERT_EQ(prompter.entries.size(), 1u) << "the save dialog asks for a name";
     EXPECT_EQ(prompter.entries[0].first, "What would you like to name your game?");
 
@@ -1963,12 +1961,9 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
         SCOPED_TRACE(c.typed.value_or("(cancelled)"));
         game.sent.clear();
         prompter.messages.clear();
-        spoken->calls.clear();
         const std::size_t turns = session.session.turns.size();
         prompter.typed = {c.typed};
         session.savedialog();
-        // A cancel is told, not left to silence; a refusal tells its own reason.
-        EXPECT_EQ(spoken_texts(), c.typed ? std::vector<std::string>{} : std::vector<std::string>{GAME_NOT_SAVED});
         ASSERT_EQ(prompter.entries.back(), std::make_pair(std::string("What would you like to name your game?"),
                                                           std::string("What would you like to name your game?")));
         EXPECT_EQ(prompter.entry_values.back(), "");
@@ -1995,12 +1990,10 @@ TEST_F(Playing, SaveNamesAreCleanedCheckedAndConfirmedBeforeTheGameIsTold) {
     game.sent.clear();
     prompter.typed = {"castle", "Castle.sav "};
     prompter.answers = {false};
-    spoken->calls.clear();
     session.savedialog();
     ASSERT_EQ(prompter.questions.back(),
               std::make_pair(std::string("castle.sav already exists. Overwrite it?"), std::string("Confirm overwrite")));
     EXPECT_TRUE(game.sent.empty());
-    EXPECT_EQ(spoken_texts(), std::vector<std::string>{GAME_NOT_SAVED});
     EXPECT_EQ(session.session.current().command, "save") << "still the earlier save's turn";
     const std::size_t asked = prompter.questions.size();
     session.savedialog();
