@@ -825,15 +825,38 @@ def scenario_tads_build_and_play(session, orca, failures):
 
 
 def scenario_logic_editor_arrival(session, orca, failures):
-    """The Story logic editor heard on arrival by its title and first field, and its groups by their names alone:
-    a group's title is not read again as a loose text of the window."""
+    """The Story logic editor heard on arrival by its title and first control, the template chooser at the top, and
+    its groups by their names alone: a group's title is not read again as a loose text of the window. Tab goes down
+    the form as it stands on the screen; a consequence added by keys is heard as its result."""
     label = "Orca: Story logic editor"
     if a11y.dialog(session, "Story logic editor", label, failures) is None:
         return
-    if not orca.expect(["Story logic editor", "Event name text"], 0, f"{label}: arrival", failures):
+    if not orca.expect(["Story logic editor", "Logic template combo box"], 0, f"{label}: arrival", failures):
         return
     time.sleep(WHOLE_SECONDS)
     expect_not_said(orca, 0, "Consequences, in order", f"{label}: arrival", failures)
+    for heard in ("Apply logic template push button", "Event name text"):
+        mark = orca.press(session, "Tab")
+        if not orca.expect(heard, mark, f"{label}: Tab to {heard!r}", failures):
+            return
+    label = "Orca: a consequence added"
+    if not a11y.tab_to(session, "Add consequence", label, failures):
+        return
+    session.keys("space")
+    if a11y.dialog(session, "Story consequence", label, failures) is None:
+        return
+    if not a11y.tab_to(session, "Action value", label, failures):
+        return
+    session.type("The lamp flickers.")
+    if not a11y.tab_to(session, "OK", label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "space")
+    # What was added, its own full stop not doubled.
+    orca.expect("Added consequence: Say message, The lamp flickers.", mark, label, failures, whole=True)
+    expect_not_said(orca, mark, "flickers..", label, failures)
+    if not session.gone("Story consequence"):
+        failures.append(f"{label}: OK did not close the consequence dialog")
 
 
 # Each with what it prepares in the program's home before the program starts.
