@@ -859,6 +859,26 @@ def scenario_logic_editor_arrival(session, orca, failures):
         failures.append(f"{label}: OK did not close the consequence dialog")
 
 
+def scenario_explorer_categories(session, orca, failures):
+    """The Inform explorer by keys: Left closes the open category "Rooms" and Right opens it again, each heard as
+    it happens; Down then reaches the room inside it."""
+    label = "Orca: the explorer's categories"
+    if home_screen(session, orca, failures) is None:
+        return
+    window = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    if window is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Down", "Up")
+    if not orca.expect("Rooms, 1 expanded", mark, f"{label}: the first category", failures):
+        return
+    for key, heard in (("Left", "collapsed"), ("Right", "expanded")):
+        mark = orca.press(session, key)
+        orca.expect(heard, mark, f"{label}: {key}", failures, whole=True)
+    mark = orca.press(session, "Down")
+    orca.expect("Starting Room", mark, f"{label}: Down into the category", failures)
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -884,6 +904,7 @@ SCENARIOS = [
     (scenario_tads_refusal_focus, a11y.prepare_creator_dialog("tads_topic")),
     (scenario_tads_build_and_play, prepare_tads_compiler),
     (scenario_logic_editor_arrival, a11y.prepare_creator_dialog("managed_logic")),
+    (scenario_explorer_categories, None),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
