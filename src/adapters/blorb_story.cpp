@@ -49,6 +49,7 @@ BlorbStory story_at(std::ifstream& in, std::uint64_t offset, std::uint64_t file_
     char header[8];
     if (offset + 8 > file_size || !read_exactly(in, offset, header, sizeof header)) return story;
     story.chunk_id.assign(header, 4);
+    story.offset = offset;
     char first = 0;
     if (blorb_be32(std::string_view(header, 8), 4) > 0 && read_exactly(in, offset + 8, &first, 1))
         story.first_byte = static_cast<unsigned char>(first);

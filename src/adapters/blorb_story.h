@@ -29,6 +29,9 @@ struct BlorbStory {
     // The first byte of the story (for Z-code its version byte); nothing
     // when there is no story or its chunk is empty or cut short.
     std::optional<int> first_byte;
+    // Where the story's chunk header begins in the file; its bytes follow
+    // the eight of the header. 0 when there is no story chunk.
+    std::uint64_t offset = 0;
 };
 
 // The story inside a Blorb file, read piece by piece (the file is not read

@@ -576,6 +576,8 @@ private:
     // and hands the interpreter the save or restore of `file`; refusals and
     // failures are told in a box.
     void _send_save_restore(const std::string& word, const std::filesystem::path& file);
+    // Whether the save file holds a game of another story than the one played.
+    bool _save_of_another_story(const std::filesystem::path& save) const;
     // Set while the dialog of a typed save or restore runs: its turn is open.
     bool _typed_save_restore_turn = false;
     GameScreenView* _view() { return _game_screen_active ? _services.window.game_screen() : nullptr; }

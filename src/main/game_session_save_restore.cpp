@@ -9,6 +9,7 @@
 #include "main/save_restore_input.h"
 #include "main/startup.h"
 #include "platform/paths.h"
+#include "services/save_files.h"
 #include "services/speech.h"
 #include "util/errors.h"
 #include "util/text.h"
@@ -65,7 +66,10 @@ void GameSession::savedialog() {
     const fs::path destination = _services.save_directory / (name + ".sav");
     std::error_code ec;
     if (fs::exists(fs::symlink_status(destination, ec)) &&
-        !_services.prompter.ask_yes_no(destination.filename().string() + " already exists. Overwrite it?",
+        !_services.prompter.ask_yes_no(destination.filename().string() +
+                                           (_save_of_another_story(destination)
+                                                ? " already exists and holds a saved game of another story. Overwrite it?"
+                                                : " already exists. Overwrite it?"),
                                        "Confirm overwrite"))
         return;
     if (!adapter) return;
@@ -75,6 +79,9 @@ void GameSession::savedialog() {
 void GameSession::restoredialog() {
     if (_refused_while_key_wanted() || _refused_for_file_question()) return;
     std::vector<std::string> names;
+    // Every game saves into the one folder: the saves of other stories,
+    // which their games alone could restore, are left out.
+    const std::optional<StorySaveMark> story = game_path ? story_save_mark(*game_path) : std::nullopt;
     std::error_code ec;
     for (fs::directory_iterator entry(_services.save_directory, ec), end; !ec && entry != end; entry.increment(ec)) {
         std::string name = entry->path().filename().string();
@@ -84,6 +91,7 @@ void GameSession::restoredialog() {
         // Such a name could never have been given by the save dialog, and a
         // line break in it would split what the game is told.
         if (INVALID_FILENAME.matches(text::sanitize_utf8(name))) continue;
+        if (save_owner(entry->path(), story) == SaveOwner::OTHER_STORY) continue;
         names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
@@ -97,6 +105,10 @@ void GameSession::restoredialog() {
     if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(names.size())) return;
     if (!adapter) return;
     _send_save_restore("restore", _services.save_directory / names[static_cast<std::size_t>(*chosen)]);
+}
+
+bool GameSession::_save_of_another_story(const fs::path& save) const {
+    return game_path && save_owner(save, story_save_mark(*game_path)) == SaveOwner::OTHER_STORY;
 }
 
 void GameSession::_send_save_restore(const std::string& word, const fs::path& file) {

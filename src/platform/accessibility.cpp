@@ -13,6 +13,7 @@
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
+#include "platform/column_headers.h"
 #include "platform/combo_boxes.h"
 #include "platform/file_dialogs.h"
 #include "platform/radio_boxes.h"
@@ -419,6 +420,7 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
         spin_quietly(part);
     }
     make_combo_keys_move_on(window);
+    keep_headers_out_of_tab_order(window);
     if (GTK_IS_FILE_CHOOSER(widget)) name_file_dialog_controls(window);
     // Every control is named here, so no radio box is missed.
     if (auto* box = dynamic_cast<wxRadioBox*>(window)) {

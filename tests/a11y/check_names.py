@@ -407,12 +407,13 @@ def same_object(a, b):
         return a[:2] == b[:2]
 
 
-def tab_round(session, key, start, limit=40):
+def tab_round(session, key, start, limit=40, headers=None):
     """Presses `key` until the focus is heard on `start` again.
 
     Gives (the names heard on the way, the roles of those heard without a
     name, how it ended: "back", "still" when the focus stopped moving, or
-    "limit").
+    "limit"). The names of column headers the focus stopped on on the way go
+    to `headers`, where given.
     """
     silent = []
     passed = []
@@ -434,6 +435,8 @@ def tab_round(session, key, start, limit=40):
         passed.append(heard[1])
         if not heard[1].strip():
             silent.append(heard[0])
+        if headers is not None and heard[0] == "table column header":
+            headers.append(heard[1])
     return passed, silent, "limit"
 
 
@@ -453,9 +456,13 @@ def check_tab_cycle(session, label, failures, limit=40, both_ways=False):
         failures.append(f"{label}: no focus heard before the Tab cycle")
         return
     for key in ("Tab", "shift+Tab"):
-        passed, silent, ended = tab_round(session, key, start, limit)
+        headers = []
+        passed, silent, ended = tab_round(session, key, start, limit, headers)
         if silent:
             failures.append(f"{label}: {key} reaches controls heard without a name: {', '.join(silent)}")
+        # A list is one stop each way: its column headers are read with its rows.
+        if headers:
+            failures.append(f"{label}: {key} stops on column headers: {', '.join(map(repr, headers))}")
         if ended == "limit":
             failures.append(f"{label}: {key} did not come back to {start[1]!r} within {limit} presses; the last "
                             f"heard: {', '.join(map(repr, passed[-6:]))}")
@@ -2062,7 +2069,8 @@ def scenario_story_logic_editor(session, failures):
     window = dialog(session, EDITOR, label, failures)
     if window is None:
         return
-    expect_focus(window, "Event name", label, failures, roles=("text",))
+    # On the first control, the template chooser above the form: Tab goes down the form as it stands.
+    expect_focus(window, "Logic template", label, failures, roles=CHOICE_ROLES)
     expect_named(window, ("Event name", "Custom Inform event heading"), label, failures, "text")
     expect_named(window, ("Logic template", "When this happens"), label, failures, "combo box")
     expect_named(window, ("Story logic details", "Conditions", "Consequences", "Event conditions",
@@ -3557,7 +3565,7 @@ def new_event_from_browser(session, browser, template_steps, label, failures):
         return None
     session.keys("space")
     editor = dialog(session, EDITOR, label, failures)
-    if editor is None or not expect_focus(editor, "Event name", label, failures, roles=("text",)):
+    if editor is None or not expect_focus(editor, "Logic template", label, failures, roles=CHOICE_ROLES):
         return None
     check_window(editor, label, failures, session)
     if not tab_to(session, "Logic template", label, failures):

@@ -666,6 +666,68 @@ def scenario_player_returns(session, orca, failures):
             expect_not_said(orca, mark, reply, f"{label}: quit to the home screen", failures)
 
 
+def prepare_two_rooms_and_other_saves(session):
+    """The two-room game first among the recent games, a save of the Glulx check game named as one of its own
+    could be, and a file of the user's whose story cannot be told."""
+    a11y.prepare_two_rooms(session)
+    if session.skipped:
+        return
+    os.makedirs(session.save_directory, exist_ok=True)
+    with open(os.path.join(a11y.FIXTURES, "glulx", "glk_checks.ulx"), "rb") as f:
+        glulx_header = f.read(128)
+    chunks = b"IFhd" + len(glulx_header).to_bytes(4, "big") + glulx_header + b"CMem" + (2).to_bytes(4, "big") + b"\0\0"
+    with open(os.path.join(session.save_directory, "castle.sav"), "wb") as f:
+        f.write(b"FORM" + (4 + len(chunks)).to_bytes(4, "big") + b"IFZS" + chunks)
+    with open(os.path.join(session.save_directory, "kept.sav"), "wb") as f:
+        f.write(b"an earlier save")
+
+
+def scenario_restore_list(session, orca, failures):
+    """In a Z-machine game: the restore list offers its own saves and not the Glulx game's of the same name;
+    Shift+Tab from the list goes to its last button, not to its column header; saving under the Glulx game's
+    name is asked about in words that say whose save it is."""
+    label = "Orca: the restore list"
+    frame = open_recent_game(session, orca, failures, label, OPENING)
+    if frame is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    title = "Please choose a save file."
+    mark = orca.press(session, "ctrl+r")
+    chooser = a11y.dialog(session, title, label, failures)
+    if chooser is None:
+        return
+    orca.expect([title, "kept.sav"], mark, f"{label}: arrival", failures)
+    if a11y.find(chooser, "castle.sav") is not None:
+        failures.append(f"{label}: the Glulx game's save is offered")
+    else:
+        print(f"ok: {label}: the Glulx game's save is not offered")
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "shift+Tab")
+    orca.expect("Cancel selection push button", mark, f"{label}: Shift+Tab from the list", failures)
+    expect_not_said(orca, mark, "column header", f"{label}: Shift+Tab from the list", failures)
+    mark = orca.press(session, "Tab")
+    orca.expect(title, mark, f"{label}: Tab back to the list", failures)
+    session.keys("Escape")
+    if not session.gone(title):
+        failures.append(f"{label}: Escape did not close the restore list")
+        return
+    label = "Orca: saving over another story's save"
+    question = "What would you like to name your game?"
+    session.keys("ctrl+s")
+    if a11y.dialog(session, question, label, failures) is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    session.type("castle")
+    mark = orca.press(session, "Return")
+    if a11y.dialog(session, "Confirm overwrite", label, failures) is None:
+        return
+    orca.expect("castle.sav already exists and holds a saved game of another story. Overwrite it?", mark, label,
+                failures)
+    session.keys("Escape")
+    if not session.gone("Confirm overwrite"):
+        failures.append(f"{label}: Escape did not close the question")
+
+
 def open_tads_and_hear(session, orca, failures, label):
     """A new TADS project's window, opened by keys, once its opening result has been said: the window, or
     None."""
@@ -880,15 +942,58 @@ def scenario_tads_build_and_play(session, orca, failures):
 
 
 def scenario_logic_editor_arrival(session, orca, failures):
-    """The Story logic editor heard on arrival by its title and first field, and its groups by their names alone:
-    a group's title is not read again as a loose text of the window."""
+    """The Story logic editor heard on arrival by its title and first control, the template chooser at the top, and
+    its groups by their names alone: a group's title is not read again as a loose text of the window. Tab goes down
+    the form as it stands on the screen; a consequence added by keys is heard as its result."""
     label = "Orca: Story logic editor"
     if a11y.dialog(session, "Story logic editor", label, failures) is None:
         return
-    if not orca.expect(["Story logic editor", "Event name text"], 0, f"{label}: arrival", failures):
+    if not orca.expect(["Story logic editor", "Logic template combo box"], 0, f"{label}: arrival", failures):
         return
     time.sleep(WHOLE_SECONDS)
     expect_not_said(orca, 0, "Consequences, in order", f"{label}: arrival", failures)
+    for heard in ("Apply logic template push button", "Event name text"):
+        mark = orca.press(session, "Tab")
+        if not orca.expect(heard, mark, f"{label}: Tab to {heard!r}", failures):
+            return
+    label = "Orca: a consequence added"
+    if not a11y.tab_to(session, "Add consequence", label, failures):
+        return
+    session.keys("space")
+    if a11y.dialog(session, "Story consequence", label, failures) is None:
+        return
+    if not a11y.tab_to(session, "Action value", label, failures):
+        return
+    session.type("The lamp flickers.")
+    if not a11y.tab_to(session, "OK", label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "space")
+    # What was added, its own full stop not doubled.
+    orca.expect("Added consequence: Say message, The lamp flickers.", mark, label, failures, whole=True)
+    expect_not_said(orca, mark, "flickers..", label, failures)
+    if not session.gone("Story consequence"):
+        failures.append(f"{label}: OK did not close the consequence dialog")
+
+
+def scenario_explorer_categories(session, orca, failures):
+    """The Inform explorer by keys: Left closes the open category "Rooms" and Right opens it again, each heard as
+    it happens; Down then reaches the room inside it."""
+    label = "Orca: the explorer's categories"
+    if home_screen(session, orca, failures) is None:
+        return
+    window = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    if window is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Down", "Up")
+    if not orca.expect("Rooms, 1 expanded", mark, f"{label}: the first category", failures):
+        return
+    for key, heard in (("Left", "collapsed"), ("Right", "expanded")):
+        mark = orca.press(session, key)
+        orca.expect(heard, mark, f"{label}: {key}", failures, whole=True)
+    mark = orca.press(session, "Down")
+    orca.expect("Starting Room", mark, f"{label}: Down into the category", failures)
 
 
 # Each with what it prepares in the program's home before the program starts.
@@ -917,6 +1022,8 @@ SCENARIOS = [
     (scenario_tads_refusal_focus, a11y.prepare_creator_dialog("tads_topic")),
     (scenario_tads_build_and_play, prepare_tads_compiler),
     (scenario_logic_editor_arrival, a11y.prepare_creator_dialog("managed_logic")),
+    (scenario_explorer_categories, None),
+    (scenario_restore_list, prepare_two_rooms_and_other_saves),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.

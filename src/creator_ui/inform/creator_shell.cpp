@@ -62,6 +62,11 @@ std::optional<ExplorerRow> explorer_row_of(const std::vector<ExplorerNode>& node
     return std::nullopt;
 }
 
+ExplorerArrow explorer_arrow(bool right, bool category, bool expanded, bool has_items) {
+    if (!category || !has_items || right == expanded) return ExplorerArrow::NOTHING;
+    return right ? ExplorerArrow::EXPAND : ExplorerArrow::COLLAPSE;
+}
+
 std::string explorer_item_label(std::string_view name, std::string_view detail) {
     std::string label(name);
     if (!detail.empty()) label.append(", ").append(detail);

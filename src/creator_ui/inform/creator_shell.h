@@ -81,6 +81,12 @@ struct ExplorerRow {
 };
 std::optional<ExplorerRow> explorer_row_of(const std::vector<ExplorerNode>& nodes, const ExplorerPlace& place);
 
+// What Left or Right does on the explorer's current row, as in the trees of
+// the desktop: Right opens a closed category that holds items, Left closes an
+// open one; anything else stays as it is.
+enum class ExplorerArrow { NOTHING, EXPAND, COLLAPSE };
+ExplorerArrow explorer_arrow(bool right, bool category, bool expanded, bool has_items);
+
 // An item node's label: the name, then ", " and the detail when there is one.
 std::string explorer_item_label(std::string_view name, std::string_view detail);
 

@@ -52,6 +52,12 @@ std::vector<std::string> action_rows(const std::vector<RuleAction>& actions) {
     return rows;
 }
 
+std::string added_line(std::string_view what, const std::string& row) {
+    std::string line = "Added " + std::string(what) + ": " + row;
+    if (!line.ends_with('.') && !line.ends_with('!') && !line.ends_with('?')) line += '.';
+    return line;
+}
+
 bool _first(const std::vector<RuleCondition>& conditions, int editing) {
     return editing == NO_ROW ? conditions.empty() : editing == 0;
 }

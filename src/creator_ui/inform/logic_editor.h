@@ -36,6 +36,10 @@ std::string _action_label(const RuleAction& action);
 std::vector<std::string> condition_rows(const std::vector<RuleCondition>& conditions);
 std::vector<std::string> action_rows(const std::vector<RuleAction>& actions);
 
+// What an add tells: "Added consequence: " and the new row's text, closed by
+// a full stop unless the row ends a sentence itself ("Say message, Hello.").
+std::string added_line(std::string_view what, const std::string& row);
+
 // ---------------------------------------------------------------- list operations
 // Each takes the working list and the selected row (NO_ROW for none), changes
 // the list, and returns the row to select afterwards. A row outside the list

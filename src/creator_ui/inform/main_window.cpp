@@ -161,6 +161,9 @@ void CreatorWindow::_build_interface() {
     platform::set_accessible_name(structure, "Project explorer");
     gui::select_first_row_on_focus(structure);
     gui::tab_moves_on(structure);
+    // The toolkit's tree opens and closes rows by + and - alone; Right opens
+    // a category and Left closes it, as in the trees of the desktop.
+    structure->Bind(wxEVT_CHAR_HOOK, &CreatorWindow::_on_structure_arrow, this);
     structure_box->Add(structure, 1, wxEXPAND | wxALL, 5);
     structure->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CreatorWindow::_on_structure_activated, this);
     structure->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CreatorWindow::_on_structure_selection, this);
@@ -248,6 +251,34 @@ void CreatorWindow::toggle_source_view(wxEvent*, std::optional<bool> show) {
     if (source_menu_item) source_menu_item->Check(source_visible);
     panel->Layout();
     gui::focus_now(source_visible ? static_cast<wxWindow*>(editor) : structure);
+}
+
+void CreatorWindow::_on_structure_arrow(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool right = key == WXK_RIGHT || key == WXK_NUMPAD_RIGHT;
+    if ((!right && key != WXK_LEFT && key != WXK_NUMPAD_LEFT) || event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
+        return;
+    }
+    try {
+        const wxDataViewItem row = gui::current_or_selected(structure);
+        if (!row.IsOk()) return;
+        auto* record = dynamic_cast<ExplorerNodeData*>(structure->GetItemData(row));
+        const bool category = record && record->container;
+        // Opening or closing a row, the tree tells the screen reader itself.
+        switch (explorer_arrow(right, category, structure->IsExpanded(row), structure->GetChildCount(row) > 0)) {
+            case ExplorerArrow::EXPAND:
+                structure->Expand(row);
+                break;
+            case ExplorerArrow::COLLAPSE:
+                structure->Collapse(row);
+                break;
+            case ExplorerArrow::NOTHING:
+                break;
+        }
+    } catch (const std::exception& error) {
+        message_box(this, error.what(), "Could not move in the explorer", wxOK | wxICON_ERROR);
+    }
 }
 
 void CreatorWindow::_on_structure_activated(wxDataViewEvent& event) { jump_to_structure_item(&event); }

@@ -187,6 +187,7 @@ public:
 private:
     void _on_structure_activated(wxDataViewEvent& event);
     void _on_structure_selection(wxDataViewEvent& event);
+    void _on_structure_arrow(wxKeyEvent& event);
     void _restore_step();
     void _focus_editor_step(int tries_left);
 };

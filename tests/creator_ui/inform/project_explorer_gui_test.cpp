@@ -180,6 +180,49 @@ TEST_F(Explorer, ByKeysTheSelectionMovesSilentlyAndEnterTurnsACategoryOnceEachTi
     EXPECT_FALSE(window->structure->IsExpanded(rooms));
 }
 
+TEST_F(Explorer, LeftAndRightCloseAndOpenACategoryAndLeaveTheRestAsItIs) {
+    open_inform("Arrows", HOUSE);
+    make_active();
+    ASSERT_TRUE(focus_on_explorer());
+    wxDataViewTreeCtrl* tree = window->structure;
+    const wxDataViewItem rooms = node_labelled("Rooms, 3");
+    const wxDataViewItem hall = node_labelled("Hall");
+    const wxDataViewItem empty = node_labelled("Directions, none");
+    ASSERT_TRUE(tree->IsExpanded(rooms));
+    tree->SetCurrentItem(rooms);
+    tree->Select(rooms);
+    pump_for(std::chrono::milliseconds(100));
+    const struct {
+        int key;
+        bool expanded;              // Rooms afterwards
+        const wxDataViewItem* row;  // the current row afterwards
+    } steps[] = {
+        {WXK_LEFT, false, &rooms},  // closes the open category
+        {WXK_LEFT, false, &rooms},  // a closed one stays closed
+        {WXK_RIGHT, true, &rooms},  // opens it
+        {WXK_RIGHT, true, &rooms},  // an open one stays open
+        {WXK_DOWN, true, &hall},
+        {WXK_RIGHT, true, &hall},  // an item has nothing to open
+        {WXK_LEFT, true, &hall},   // nor to close
+    };
+    wxUIActionSimulator keys;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        keys.Char(steps[i].key);
+        pump_for(std::chrono::milliseconds(250));
+        EXPECT_EQ(tree->IsExpanded(rooms), steps[i].expanded);
+        EXPECT_EQ(tree->GetCurrentItem(), *steps[i].row);
+    }
+    // A category without items has nothing to open.
+    tree->SetCurrentItem(empty);
+    tree->Select(empty);
+    pump_for(std::chrono::milliseconds(100));
+    keys.Char(WXK_RIGHT);
+    pump_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(tree->GetCurrentItem(), empty);
+    EXPECT_TRUE(tree->IsExpanded(rooms));
+}
+
 TEST_F(Explorer, ActivatingAnItemMovesTheCaretToItsLine) {
     open_inform("Jumps", HOUSE);
     window->toggle_source_view(nullptr, true);

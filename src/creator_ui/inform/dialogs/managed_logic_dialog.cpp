@@ -132,7 +132,9 @@ ManagedLogicDialog::ManagedLogicDialog(wxWindow* parent, const std::vector<std::
     Bind(wxEVT_SIZE, [](wxSizeEvent& event) {
         if (event.GetSize().GetWidth() >= TOO_SMALL && event.GetSize().GetHeight() >= TOO_SMALL) event.Skip();
     });
-    gui::safe_focus(name);
+    // On the first control, the template chooser, so that Tab goes down the
+    // form as it stands on the screen.
+    gui::safe_focus(template_choice);
 }
 
 ManagedLogicRule ManagedLogicDialog::values() const {
@@ -229,8 +231,10 @@ std::optional<RuleAction> ManagedLogicDialog::_ask_action(int row) {
 }
 
 void ManagedLogicDialog::_add_condition(wxCommandEvent&) {
-    if (auto answer = _ask_condition(NO_ROW))
+    if (auto answer = _ask_condition(NO_ROW)) {
         _refresh_selecting(condition_list, logic_editor::_append(conditions, std::move(*answer)));
+        _announcer.announce(logic_editor::added_line("condition", logic_editor::condition_rows(conditions).back()));
+    }
 }
 
 void ManagedLogicDialog::_edit_condition(wxCommandEvent&) {
@@ -247,8 +251,10 @@ void ManagedLogicDialog::_remove_condition(wxCommandEvent&) {
 }
 
 void ManagedLogicDialog::_add_action(wxCommandEvent&) {
-    if (auto answer = _ask_action(NO_ROW))
+    if (auto answer = _ask_action(NO_ROW)) {
         _refresh_selecting(action_list, logic_editor::_append(actions, std::move(*answer)));
+        _announcer.announce(logic_editor::added_line("consequence", logic_editor::action_rows(actions).back()));
+    }
 }
 
 void ManagedLogicDialog::_edit_action(wxCommandEvent&) {

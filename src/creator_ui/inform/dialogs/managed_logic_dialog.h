@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include "creator_ui/inform/logic_blocks.h"
+#include "gui/announcer.h"
 
 namespace quill::creator_ui::dialogs {
 
@@ -75,6 +76,8 @@ private:
     // of row; its answer, or nothing when it ends otherwise than with OK.
     std::optional<RuleCondition> _ask_condition(int row);
     std::optional<RuleAction> _ask_action(int row);
+    // Tells what an add put in the lists, as the nested dialog closes.
+    gui::Announcer _announcer{this};
 };
 
 }  // namespace quill::creator_ui::dialogs
