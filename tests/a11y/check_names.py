@@ -2069,8 +2069,7 @@ def scenario_story_logic_editor(session, failures):
     window = dialog(session, EDITOR, label, failures)
     if window is None:
         return
-    # On the first control, the template chooser above the form: Tab goes down the form as it stands.
-    expect_focus(window, "Logic template", label, failures, roles=CHOICE_ROLES)
+    expect_focus(window, "Event name", label, failures, roles=("text",))
     expect_named(window, ("Event name", "Custom Inform event heading"), label, failures, "text")
     expect_named(window, ("Logic template", "When this happens"), label, failures, "combo box")
     expect_named(window, ("Story logic details", "Conditions", "Consequences", "Event conditions",
@@ -3565,7 +3564,7 @@ def new_event_from_browser(session, browser, template_steps, label, failures):
         return None
     session.keys("space")
     editor = dialog(session, EDITOR, label, failures)
-    if editor is None or not expect_focus(editor, "Logic template", label, failures, roles=CHOICE_ROLES):
+    if editor is None or not expect_focus(editor, "Event name", label, failures, roles=("text",)):
         return None
     check_window(editor, label, failures, session)
     if not tab_to(session, "Logic template", label, failures):

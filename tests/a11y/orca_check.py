@@ -942,19 +942,19 @@ def scenario_tads_build_and_play(session, orca, failures):
 
 
 def scenario_logic_editor_arrival(session, orca, failures):
-    """The Story logic editor heard on arrival by its title and first control, the template chooser at the top, and
-    its groups by their names alone: a group's title is not read again as a loose text of the window. Tab goes down
-    the form as it stands on the screen; a consequence added by keys is heard as its result."""
+    """The Story logic editor heard on arrival by its title and first field, and its groups by their names alone:
+    a group's title is not read again as a loose text of the window. Shift+Tab reaches the template chooser above
+    the field; a consequence added by keys is heard as its result."""
     label = "Orca: Story logic editor"
     if a11y.dialog(session, "Story logic editor", label, failures) is None:
         return
-    if not orca.expect(["Story logic editor", "Logic template combo box"], 0, f"{label}: arrival", failures):
+    if not orca.expect(["Story logic editor", "Event name text"], 0, f"{label}: arrival", failures):
         return
     time.sleep(WHOLE_SECONDS)
     expect_not_said(orca, 0, "Consequences, in order", f"{label}: arrival", failures)
-    for heard in ("Apply logic template push button", "Event name text"):
-        mark = orca.press(session, "Tab")
-        if not orca.expect(heard, mark, f"{label}: Tab to {heard!r}", failures):
+    for heard in ("Apply logic template push button", "Logic template combo box"):
+        mark = orca.press(session, "shift+Tab")
+        if not orca.expect(heard, mark, f"{label}: Shift+Tab to {heard!r}", failures):
             return
     label = "Orca: a consequence added"
     if not a11y.tab_to(session, "Add consequence", label, failures):

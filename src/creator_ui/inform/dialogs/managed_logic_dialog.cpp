@@ -132,9 +132,7 @@ ManagedLogicDialog::ManagedLogicDialog(wxWindow* parent, const std::vector<std::
     Bind(wxEVT_SIZE, [](wxSizeEvent& event) {
         if (event.GetSize().GetWidth() >= TOO_SMALL && event.GetSize().GetHeight() >= TOO_SMALL) event.Skip();
     });
-    // On the first control, the template chooser, so that Tab goes down the
-    // form as it stands on the screen.
-    gui::safe_focus(template_choice);
+    gui::safe_focus(name);
 }
 
 ManagedLogicRule ManagedLogicDialog::values() const {

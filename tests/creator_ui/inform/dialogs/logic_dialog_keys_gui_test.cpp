@@ -59,15 +59,15 @@ struct DialogCase {
 
 Made editor_name() {
     auto* d = editor();
-    return {d, d->template_choice, d->name};
+    return {d, d->name, d->name};
 }
 Made editor_heading() {
     auto* d = editor();
-    return {d, d->template_choice, d->custom};
+    return {d, d->name, d->custom};
 }
 Made editor_subject() {
     auto* d = editor();
-    return {d, d->template_choice, d->subject};
+    return {d, d->name, d->subject};
 }
 Made condition_left() {
     auto* d = new ConditionDialog(nullptr, {"Lamp power", "Cellar"});
@@ -183,7 +183,7 @@ TEST(LogicDialogKeysNested, EscapeInANestedDialogReturnsToTheEditorUnchanged) {
             return first && ready(nested, first) && on_conditions == (condition != nullptr);
         };
         int row_after = -2;
-        when_ready([&] { return ready(dialog, dialog->template_choice); },
+        when_ready([&] { return ready(dialog, dialog->name); },
                    [&] {
                        press_by_keys(dialog, c.button, [&] {
                            when_ready(nested_ready, [&] {
