@@ -836,6 +836,61 @@ def scenario_logic_editor_arrival(session, orca, failures):
     expect_not_said(orca, 0, "Consequences, in order", f"{label}: arrival", failures)
 
 
+
+def scenario_file_name_tab(session, orca, failures):
+    """The save-transcript chooser's file-name field, which takes the focus with the name selected: Tab leaves it
+    for the places beside the files, and only they are heard, not the field's selection going."""
+    label = "Orca: Tab from the file-name field"
+    if a11y.start_two_rooms(session, label, failures) is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "ctrl+t")
+    if a11y.dialog(session, "Save transcript", label, failures) is None:
+        return
+    if not orca.expect(["Save transcript file chooser", "two_rooms transcript.txt selected"], mark,
+                       f"{label}: arrival", failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Tab")
+    orca.expect("Home", mark, label, failures)
+    time.sleep(WHOLE_SECONDS)
+    expect_not_said(orca, mark, "unselected", label, failures)
+    session.keys("Escape")
+
+
+def scenario_topic_words_return(session, orca, failures):
+    """The TADS topic's filled words field: the selection the user changes by keys is heard; Return there, refused
+    for the empty response, says the refusal alone, not the field's selection going as the refusal appears."""
+    label = "Orca: TADS topic words"
+    window = a11y.dialog(session, "TADS conversation topic", label, failures)
+    if window is None:
+        return
+    orca.expect(["TADS conversation topic", "Character combo box"], 0, f"{label}: arrival", failures)
+    mark = orca.mark()
+    if not a11y.tab_to(session, "Topic words", label, failures):
+        return
+    if not orca.expect("treasure gold selected", mark, label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    for keys, heard in ((["End"], "Text unselected"), (["ctrl+a"], "entire document selected"),
+                        (["shift+Left"], "unselected")):
+        mark = orca.press(session, *keys)
+        orca.expect(heard, mark, f"{label}: {'+'.join(keys)}", failures)
+        time.sleep(WHOLE_SECONDS)
+    session.keys("Tab", "ctrl+a", "Delete")
+    field = a11y.find(window, "Topic response", "text")
+    if field is None or not a11y.wait_for(lambda: a11y.text_of(field) == "", 5.0):
+        failures.append(f"{label}: the response was not emptied")
+        return
+    mark = orca.press(session, "shift+Tab")
+    if not orca.expect("treasure gold selected", mark, f"{label}: back to the words", failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Return")
+    if orca.expect(["Check your entries", "Enter a response."], mark, f"{label}: Return", failures, whole=True):
+        expect_not_said(orca, mark, "unselected", f"{label}: Return", failures)
+    session.keys("Return")
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -861,6 +916,8 @@ SCENARIOS = [
     (scenario_tads_refusal_focus, a11y.prepare_creator_dialog("tads_topic")),
     (scenario_tads_build_and_play, prepare_tads_compiler),
     (scenario_logic_editor_arrival, a11y.prepare_creator_dialog("managed_logic")),
+    (scenario_file_name_tab, a11y.prepare_two_rooms),
+    (scenario_topic_words_return, a11y.prepare_creator_dialog("tads_topic")),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
