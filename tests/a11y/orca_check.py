@@ -862,14 +862,12 @@ def scenario_topic_words_return(session, orca, failures):
     """The TADS topic's filled words field: the selection the user changes by keys is heard; Return there, refused
     for the empty response, says the refusal alone, not the field's selection going as the refusal appears."""
     label = "Orca: TADS topic words"
-    window = a11y.dialog(session, "TADS conversation topic", label, failures)
+    title = "TADS conversation topic"
+    if tab_and_hear(session, orca, failures, label, title, "Character combo box", "Topic words",
+                    "treasure gold selected") is None:
+        return
+    window = a11y.dialog(session, title, label, failures)
     if window is None:
-        return
-    orca.expect(["TADS conversation topic", "Character combo box"], 0, f"{label}: arrival", failures)
-    mark = orca.mark()
-    if not a11y.tab_to(session, "Topic words", label, failures):
-        return
-    if not orca.expect("treasure gold selected", mark, label, failures):
         return
     time.sleep(WHOLE_SECONDS)
     for keys, heard in ((["End"], "Text unselected"), (["ctrl+a"], "entire document selected"),
