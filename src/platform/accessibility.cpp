@@ -231,6 +231,51 @@ void select_quietly_on_focus(GtkWidget* widget) {
     g_signal_connect_after(widget, "grab-focus", G_CALLBACK(release_later), nullptr);
 }
 
+// A field's selection is also the desktop's primary selection, which one
+// owner holds at a time: as another control takes it, the toolkit drops the
+// field's selection. That may happen while the field still has the screen
+// reader's attention: a message box's selectable text is selected as the box
+// maps, before the box takes the focus, and Orca read the drop as the user's
+// own ("Text unselected.") before the box. A drop the field has not made
+// itself is not told; one made by the user's keys (an arrow, a click, typing)
+// is told as before, since the field still holds the primary selection then.
+using AccessibleNotify = void (*)(GObject*, GParamSpec*);
+AccessibleNotify original_entry_notify = nullptr;
+constexpr const char* HAD_SELECTION = "quill-field-had-selection";
+
+bool holds_primary_selection(GtkWidget* field) {
+    if (!gtk_widget_has_screen(field)) return true;
+    return gtk_clipboard_get_owner(gtk_widget_get_clipboard(field, GDK_SELECTION_PRIMARY)) == G_OBJECT(field);
+}
+
+void entry_notify(GObject* object, GParamSpec* property) {
+    if (GTK_IS_ENTRY(object)) {
+        const std::string_view name = property->name;
+        if (name == "cursor-position" || name == "selection-bound") {
+            const bool had = g_object_get_data(object, HAD_SELECTION) != nullptr;
+            const bool has = gtk_editable_get_selection_bounds(GTK_EDITABLE(object), nullptr, nullptr);
+            g_object_set_data(object, HAD_SELECTION, has ? GINT_TO_POINTER(1) : nullptr);
+            // Giving up the primary selection moves only the selection's
+            // bound, never the caret.
+            if (name == "selection-bound" && had && !has && !holds_primary_selection(GTK_WIDGET(object))) return;
+        }
+    }
+    if (original_entry_notify) original_entry_notify(object, property);
+}
+
+void keep_lost_selections_untold() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Kept for the life of the process, as the toolkit keeps its classes.
+    auto* entry_class = static_cast<GtkWidgetAccessibleClass*>(g_type_class_ref(GTK_TYPE_ENTRY_ACCESSIBLE));
+    original_entry_notify = entry_class->notify_gtk;
+    entry_class->notify_gtk = entry_notify;
+    // A spin button's class copied the field's handler if it was made first.
+    auto* spin_class = static_cast<GtkWidgetAccessibleClass*>(g_type_class_ref(GTK_TYPE_SPIN_BUTTON_ACCESSIBLE));
+    if (spin_class->notify_gtk == original_entry_notify) spin_class->notify_gtk = entry_notify;
+}
+
 // A spin button changed by its keys replaces its text, which lost the
 // selection made as it took the focus and moved the caret: told at once,
 // the screen reader said "Text unselected." and read the value twice, once
@@ -381,6 +426,7 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
     // Every window names its controls before wx first ties its labels, on
     // the next idle time.
     keep_labels_to_their_own_controls();
+    keep_lost_selections_untold();
     wxString wx_name = wxString::FromUTF8(name);
     window->SetName(wx_name);
     // A label is read by what it says: a screen reader takes a label's name

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,15 @@ std::string mnemonic_label_text(GtkWidget* widget) {
     return text;
 }
 
+bool is_file_name_field(GtkWidget* widget) {
+    return widget && g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserEntry") == 0;
+}
+
 // The name a nameless control of the dialog is read by; "" where none fits.
 std::string name_for(GtkWidget* widget) {
     // The field where a file name (or, while opening, a path) is typed; its
     // label, where it has one, says only "Name".
-    if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserEntry") == 0) return FILE_NAME_FIELD;
+    if (is_file_name_field(widget)) return FILE_NAME_FIELD;
     if (std::string text = mnemonic_label_text(widget); !text.empty()) return text;
     // A place in the list beside the files: read by what it shows.
     if (GTK_IS_LIST_BOX_ROW(widget)) {
@@ -121,6 +126,24 @@ void on_map(GtkWidget* dialog, gpointer) { name_all(dialog, nullptr); }
 // Runs before the focus moves, so the focus event already carries the name.
 void on_set_focus(GtkWindow*, GtkWidget* widget, gpointer) { name_if_nameless(widget); }
 
+// Tab in the file-name field completes what was typed, and never leaves the
+// field: with the name selected as the dialog gave it (or as Ctrl+L filled it
+// in), it only dropped the selection, and a screen reader said
+// "Text unselected." with the focus still there. A selection that begins the
+// field is no completion to take: Tab moves on, as in every other field. A
+// completion offered after typed text, selected after it, is still taken.
+gboolean on_key_press(GtkWidget* dialog, GdkEventKey* event, gpointer) {
+    if (event->keyval != GDK_KEY_Tab || (event->state & gtk_accelerator_get_default_mod_mask()) != 0) return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+    int start = 0;
+    int end = 0;
+    if (!is_file_name_field(focus) || !gtk_editable_get_selection_bounds(GTK_EDITABLE(focus), &start, &end) ||
+        std::min(start, end) != 0)
+        return FALSE;
+    g_signal_emit_by_name(dialog, "move-focus", GTK_DIR_TAB_FORWARD);
+    return TRUE;
+}
+
 constexpr const char* WIDENED = "quill-filter-matches-bytes";
 
 gboolean name_matches(const GtkFileFilterInfo* info, gpointer data) {
@@ -179,6 +202,8 @@ void name_file_dialog_controls(wxWindow* dialog) {
     // field is made only when the user starts typing a path.
     g_signal_connect_after(widget, "map", G_CALLBACK(on_map), nullptr);
     g_signal_connect(widget, "set-focus", G_CALLBACK(on_set_focus), nullptr);
+    // Before the window hands the key to the focused field.
+    g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), nullptr);
 }
 
 std::optional<std::filesystem::path> chosen_file(wxWindow* file_dialog) {

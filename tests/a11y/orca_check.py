@@ -996,6 +996,59 @@ def scenario_explorer_categories(session, orca, failures):
     orca.expect("Starting Room", mark, f"{label}: Down into the category", failures)
 
 
+
+def scenario_file_name_tab(session, orca, failures):
+    """The save-transcript chooser's file-name field, which takes the focus with the name selected: Tab leaves it
+    for the places beside the files, and only they are heard, not the field's selection going."""
+    label = "Orca: Tab from the file-name field"
+    if a11y.start_two_rooms(session, label, failures) is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "ctrl+t")
+    if a11y.dialog(session, "Save transcript", label, failures) is None:
+        return
+    if not orca.expect(["Save transcript file chooser", "two_rooms transcript.txt selected"], mark,
+                       f"{label}: arrival", failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Tab")
+    orca.expect("Home", mark, label, failures)
+    time.sleep(WHOLE_SECONDS)
+    expect_not_said(orca, mark, "unselected", label, failures)
+    session.keys("Escape")
+
+
+def scenario_topic_words_return(session, orca, failures):
+    """The TADS topic's filled words field: the selection the user changes by keys is heard; Return there, refused
+    for the empty response, says the refusal alone, not the field's selection going as the refusal appears."""
+    label = "Orca: TADS topic words"
+    title = "TADS conversation topic"
+    if tab_and_hear(session, orca, failures, label, title, "Character combo box", "Topic words",
+                    "treasure gold selected") is None:
+        return
+    window = a11y.dialog(session, title, label, failures)
+    if window is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    for keys, heard in ((["End"], "Text unselected"), (["ctrl+a"], "entire document selected"),
+                        (["shift+Left"], "unselected")):
+        mark = orca.press(session, *keys)
+        orca.expect(heard, mark, f"{label}: {'+'.join(keys)}", failures)
+        time.sleep(WHOLE_SECONDS)
+    session.keys("Tab", "ctrl+a", "Delete")
+    field = a11y.find(window, "Topic response", "text")
+    if field is None or not a11y.wait_for(lambda: a11y.text_of(field) == "", 5.0):
+        failures.append(f"{label}: the response was not emptied")
+        return
+    mark = orca.press(session, "shift+Tab")
+    if not orca.expect("treasure gold selected", mark, f"{label}: back to the words", failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Return")
+    if orca.expect(["Check your entries", "Enter a response."], mark, f"{label}: Return", failures, whole=True):
+        expect_not_said(orca, mark, "unselected", f"{label}: Return", failures)
+    session.keys("Return")
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -1024,6 +1077,8 @@ SCENARIOS = [
     (scenario_logic_editor_arrival, a11y.prepare_creator_dialog("managed_logic")),
     (scenario_explorer_categories, None),
     (scenario_restore_list, prepare_two_rooms_and_other_saves),
+    (scenario_file_name_tab, a11y.prepare_two_rooms),
+    (scenario_topic_words_return, a11y.prepare_creator_dialog("tads_topic")),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.

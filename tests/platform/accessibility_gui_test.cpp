@@ -1,5 +1,6 @@
 #include "platform/accessibility.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <functional>
@@ -192,6 +193,64 @@ TEST_P(NamedFileDialogs, NoControlTheUserReachesIsNameless) {
     ASSERT_NE(field, nullptr);
     gtk_widget_grab_focus(field);
     EXPECT_EQ(accessible_name(field), platform::FILE_NAME_FIELD);
+    gtk_widget_hide(widget);
+    pump_once();
+}
+
+// A key pressed in the dialog, as the toolkit hands it over.
+bool press_key(GtkWidget* window, guint keyval) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gtk_widget_get_display(window)), keyval, &keys,
+                                          &count) &&
+        count > 0)
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gtk_widget_get_display(window))));
+    const bool handled = gtk_widget_event(window, event);
+    gdk_event_free(event);
+    return handled;
+}
+
+// The toolkit's file-name field keeps Tab to itself, to complete what was
+// typed; with the name selected as the dialog gave it, Tab only dropped the
+// selection, and the focus stayed. It moves on now and the name stays as it
+// was; a completion offered after typed text is still taken by Tab.
+TEST(FileDialogKeys, TabLeavesTheFileNameFieldUnlessItTakesACompletion) {
+    wxFileDialog dialog(nullptr, "Save transcript", "", "story transcript.txt", "Text files|*.txt",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    platform::set_accessible_name(&dialog, "Save transcript");
+    auto* widget = static_cast<GtkWidget*>(dialog.GetHandle());
+    gtk_widget_show(widget);
+    pump_once();
+    GtkWidget* field = file_name_field(widget);
+    ASSERT_NE(field, nullptr);
+
+    gtk_widget_grab_focus(field);
+    pump_once();
+    int from = -1, to = -1;
+    ASSERT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(field), &from, &to));
+    ASSERT_EQ(std::min(from, to), 0);
+    EXPECT_TRUE(press_key(widget, GDK_KEY_Tab));
+    pump_once();
+    EXPECT_FALSE(gtk_widget_has_focus(field)) << "Tab left the focus in the file-name field";
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(field)), "story transcript.txt");
+
+    // A completion: the typed "story" and, selected after it, the rest.
+    gtk_widget_grab_focus(field);
+    gtk_entry_set_text(GTK_ENTRY(field), "story transcript.txt");
+    gtk_editable_select_region(GTK_EDITABLE(field), 5, -1);
+    pump_once();
+    press_key(widget, GDK_KEY_Tab);
+    pump_once();
+    EXPECT_TRUE(gtk_widget_has_focus(field)) << "Tab did not take the completion";
+    EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(field), nullptr, nullptr));
+    EXPECT_EQ(gtk_editable_get_position(GTK_EDITABLE(field)), 20);
     gtk_widget_hide(widget);
     pump_once();
 }
@@ -396,6 +455,47 @@ TEST(AccessibleLabels, AFilledFieldTakesTheFocusSelectedAndTellsTheSelectionAfte
     }
     frame->Destroy();
     pump_once();
+}
+
+// A field's selection dropped by the toolkit as another control takes the
+// primary selection (a message box's text is selected as the box appears) is
+// never told: Orca read it as "Text unselected." before the box. A selection
+// the user drops by a key in the field is told.
+TEST(AccessibleLabels, AFieldsSelectionIsToldGoneOnlyWhenTheFieldDropsIt) {
+    struct Case {
+        const char* how;
+        std::function<void(GtkWidget* field, GtkWidget* other)> drop;
+        bool told;
+    } cases[] = {
+        {"another field selects its text",
+         [](GtkWidget*, GtkWidget* other) { gtk_editable_select_region(GTK_EDITABLE(other), 0, -1); }, false},
+        {"the caret moves to the end (End)",
+         [](GtkWidget* field, GtkWidget*) { gtk_editable_set_position(GTK_EDITABLE(field), -1); }, true},
+        {"the caret moves to the start (Home)",
+         [](GtkWidget* field, GtkWidget*) { gtk_editable_set_position(GTK_EDITABLE(field), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "topic");
+        auto* words = new wxTextCtrl(frame, wxID_ANY, "treasure gold", wxPoint(0, 0));
+        auto* other = new wxTextCtrl(frame, wxID_ANY, "It is buried.", wxPoint(0, 40));
+        platform::set_accessible_name(words, "Topic words");
+        platform::set_accessible_name(other, "Topic response");
+        frame->Show();
+        pump_once();
+        int told = 0;
+        g_signal_connect(gtk_widget_get_accessible(words->GetHandle()), "text-selection-changed",
+                         G_CALLBACK(+[](AtkObject*, gpointer data) { ++*static_cast<int*>(data); }), &told);
+        words->SetFocus();
+        ASSERT_TRUE(testing_support::pump_until([&] { return told > 0; })) << c.how << ": the selection was never told";
+        told = 0;
+        c.drop(words->GetHandle(), other->GetHandle());
+        pump_once();
+        EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(words->GetHandle()), nullptr, nullptr))
+            << c.how << ": the field kept its selection";
+        EXPECT_EQ(told > 0, c.told) << c.how;
+        frame->Destroy();
+        pump_once();
+    }
 }
 
 TEST(AccessibleLabels, AListCellAnswersItsRowHeaderCellsWithAnEmptyList) {
