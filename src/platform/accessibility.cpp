@@ -257,10 +257,22 @@ void spin_quietly(GtkWidget* widget) {
     g_signal_connect(widget, "change-value", G_CALLBACK(hold_changes_while_spinning), nullptr);
 }
 
+// Puts `handler` in the place of a method of the class of `type`, for every
+// object of the class, keeping the class's own in `original`. The class is
+// kept for the life of the process, as the toolkit keeps its classes.
+template <typename Class, typename Method>
+void replace_in_class(GType type, Method Class::*method, Method handler, Method& original) {
+    auto* type_class = static_cast<Class*>(g_type_class_ref(type));
+    original = type_class->*method;
+    type_class->*method = handler;
+}
+
 // A notebook's page tabs. As the arrow keys turn the pages, the toolkit tells
 // the new page's tab as focused, but no tab ever reports the focused state:
 // Orca, which checks the state of what it is told has the focus, dropped the
-// event and said nothing of the new page until the next Tab. The current tab
+// event and said nothing of the new page until the next Tab (its other way to
+// a tab, the tab list's selection, passes over a tab whose one page has the
+// tab's name, as the Development Studio's pages have). The current tab
 // reports the focus while its tab list has it, as it is shown. One handler on
 // the page tabs' class serves every notebook of the program.
 using StateSetOf = AtkStateSet* (*)(AtkObject*);
@@ -292,10 +304,8 @@ void focus_on_current_tab() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Kept for the life of the process, as the toolkit keeps its classes.
-    auto* tab_class = static_cast<AtkObjectClass*>(g_type_class_ref(GTK_TYPE_NOTEBOOK_PAGE_ACCESSIBLE));
-    original_page_tab_states = tab_class->ref_state_set;
-    tab_class->ref_state_set = page_tab_states;
+    replace_in_class(GTK_TYPE_NOTEBOOK_PAGE_ACCESSIBLE, &AtkObjectClass::ref_state_set, page_tab_states,
+                     original_page_tab_states);
 }
 
 // wx ties every text label, and the label of every radio box and box, to
@@ -336,10 +346,7 @@ void keep_labels_to_their_own_controls() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Kept for the life of the process, as the toolkit keeps its classes.
-    auto* label_class = static_cast<GObjectClass*>(g_type_class_ref(GTK_TYPE_LABEL));
-    original_label_notify = label_class->notify;
-    label_class->notify = label_notify;
+    replace_in_class(GTK_TYPE_LABEL, &GObjectClass::notify, label_notify, original_label_notify);
 }
 
 bool is_status_line(GtkWidget* widget) {
