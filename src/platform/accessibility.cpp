@@ -303,6 +303,57 @@ void spin_quietly(GtkWidget* widget) {
     g_signal_connect(widget, "change-value", G_CALLBACK(hold_changes_while_spinning), nullptr);
 }
 
+// Puts `handler` in the place of a method of the class of `type`, for every
+// object of the class, keeping the class's own in `original`. The class is
+// kept for the life of the process, as the toolkit keeps its classes.
+template <typename Class, typename Method>
+void replace_in_class(GType type, Method Class::*method, Method handler, Method& original) {
+    auto* type_class = static_cast<Class*>(g_type_class_ref(type));
+    original = type_class->*method;
+    type_class->*method = handler;
+}
+
+// A notebook's page tabs. As the arrow keys turn the pages, the toolkit tells
+// the new page's tab as focused, but no tab ever reports the focused state:
+// Orca, which checks the state of what it is told has the focus, dropped the
+// event and said nothing of the new page until the next Tab (its other way to
+// a tab, the tab list's selection, passes over a tab whose one page has the
+// tab's name, as the Development Studio's pages have). The current tab
+// reports the focus while its tab list has it, as it is shown. One handler on
+// the page tabs' class serves every notebook of the program.
+using StateSetOf = AtkStateSet* (*)(AtkObject*);
+StateSetOf original_page_tab_states = nullptr;
+
+bool has_state(AtkObject* object, AtkStateType state) {
+    AtkStateSet* states = atk_object_ref_state_set(object);
+    if (!states) return false;
+    const bool has = atk_state_set_contains_state(states, state);
+    g_object_unref(states);
+    return has;
+}
+
+AtkStateSet* page_tab_states(AtkObject* tab) {
+    AtkStateSet* states = original_page_tab_states ? original_page_tab_states(tab) : atk_state_set_new();
+    if (!states || atk_state_set_contains_state(states, ATK_STATE_DEFUNCT)) return states;
+    AtkObject* tab_list = atk_object_get_parent(tab);
+    GtkWidget* notebook = tab_list && GTK_IS_ACCESSIBLE(tab_list) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(tab_list))
+                                                                   : nullptr;
+    if (!notebook || !GTK_IS_NOTEBOOK(notebook) || !has_state(tab_list, ATK_STATE_FOCUSED)) return states;
+    // A page being removed is in no place.
+    const int place = atk_object_get_index_in_parent(tab);
+    if (place >= 0 && place == gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook)))
+        atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+    return states;
+}
+
+void focus_on_current_tab() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    replace_in_class(GTK_TYPE_NOTEBOOK_PAGE_ACCESSIBLE, &AtkObjectClass::ref_state_set, page_tab_states,
+                     original_page_tab_states);
+}
+
 // wx ties every text label, and the label of every radio box and box, to
 // the control after it in the tab order as its mnemonic widget, and the
 // toolkit gives that control a labelled-by relation to the label, which a
@@ -341,10 +392,7 @@ void keep_labels_to_their_own_controls() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Kept for the life of the process, as the toolkit keeps its classes.
-    auto* label_class = static_cast<GObjectClass*>(g_type_class_ref(GTK_TYPE_LABEL));
-    original_label_notify = label_class->notify;
-    label_class->notify = label_notify;
+    replace_in_class(GTK_TYPE_LABEL, &GObjectClass::notify, label_notify, original_label_notify);
 }
 
 bool is_status_line(GtkWidget* widget) {
@@ -465,6 +513,7 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
         select_quietly_on_focus(part);
         spin_quietly(part);
     }
+    if (GTK_IS_NOTEBOOK(widget)) focus_on_current_tab();
     make_combo_keys_move_on(window);
     keep_headers_out_of_tab_order(window);
     if (GTK_IS_FILE_CHOOSER(widget)) name_file_dialog_controls(window);

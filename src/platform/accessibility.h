@@ -13,7 +13,9 @@ namespace quill::platform {
 // text control, the tree view of a list, the entry and the button of a
 // choice or combo box). Naming a file dialog also names the controls the
 // toolkit leaves nameless in it (see platform/file_dialogs); a named radio
-// box also chooses its buttons by arrow key (see platform/radio_boxes). A
+// box also chooses its buttons by arrow key (see platform/radio_boxes); a
+// named notebook's current page tab reports the focus while the tabs have
+// it, so that a page turned by the arrow keys is heard by its tab. A
 // text label keeps its text as its accessible name; `name` is its name
 // inside the program only.
 void set_accessible_name(wxWindow* window, const std::string& name);

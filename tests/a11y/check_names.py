@@ -2645,8 +2645,9 @@ def scenario_development_studio(session, failures):
     expect_focus(window, "Development sections", f"{label}, the page tabs", failures, roles=("page tab list",))
     session.keys("Right")
     wait_for(lambda: find(window, "Saved test scripts").getState().contains(pyatspi.STATE_SHOWING), 5.0)
-    expect_states(window, "Test scripts", "page tab", [pyatspi.STATE_SELECTED], [], f"{label}, the second page",
-                  failures)
+    # The tab turned to has the focus, as the screen reader is told.
+    expect_states(window, "Test scripts", "page tab", [pyatspi.STATE_SELECTED, pyatspi.STATE_FOCUSED], [],
+                  f"{label}, the second page", failures)
     studio_page(session, window, f"{label}, test scripts",
                 ("Saved test scripts", "New test script", "Edit test script", "Delete test script",
                  "Run test", "Export commands", "Compare latest transcripts",

@@ -1048,6 +1048,52 @@ def scenario_topic_words_return(session, orca, failures):
     if orca.expect(["Check your entries", "Enter a response."], mark, f"{label}: Return", failures, whole=True):
         expect_not_said(orca, mark, "unselected", f"{label}: Return", failures)
     session.keys("Return")
+# What Orca says of a key itself as it is pressed (its key echo), which the program has no part in.
+KEY_ECHO = {"left control", "page up", "page down"}
+
+
+def hear_page_tab_alone(session, orca, failures, where, key, page):
+    """`key` turns the notebook to `page`: Orca says its page tab once, and nothing else of the program."""
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, key)
+    if not orca.expect(f"{page} page tab", mark, where, failures):
+        return False
+    time.sleep(WHOLE_SECONDS)
+    said = [text.rstrip(".") for text in orca.said_since(mark) if text not in KEY_ECHO]
+    if said != [f"{page} page tab"]:
+        failures.append(f"{where}: Orca said more than the page tab, or said it again:\n{orca.describe(mark)}")
+        return False
+    print(f"ok: {where}: Orca says the page tab alone, once")
+    return True
+
+
+def scenario_studio_page_tabs(session, orca, failures):
+    """The Development Studio's page tabs turned by the arrow keys, and by Ctrl+Page Up and Down on the tabs and
+    from inside a page: each change heard once as the new page tab, and nothing else."""
+    label = "Orca: the studio's page tabs"
+    window = a11y.dialog(session, "Development Studio", label, failures)
+    if window is None:
+        return
+    if not orca.expect(["Development Studio", "Recorded builds"], 0, f"{label}: arrival", failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "shift+Tab")
+    if not orca.expect("Build history page tab", mark, f"{label}: Shift+Tab to the tabs", failures):
+        return
+    for key, page in (("Right", "Test scripts"), ("Right", "Snapshots"), ("Left", "Test scripts"),
+                      ("ctrl+Page_Up", "Build history"), ("ctrl+Page_Down", "Test scripts")):
+        if not hear_page_tab_alone(session, orca, failures, f"{label}: {key} to {page}", key, page):
+            return
+    # From the page's list the keys turn the page too, and put the focus on the tabs.
+    mark = orca.press(session, "Tab")
+    if not orca.expect("Saved test scripts", mark, f"{label}: Tab into the page", failures):
+        return
+    if hear_page_tab_alone(session, orca, failures, f"{label}: Ctrl+Page Down from the list", "ctrl+Page_Down",
+                           "Snapshots"):
+        a11y.expect_focus(window, "Development sections", f"{label}: Ctrl+Page Down from the list", failures,
+                          roles=("page tab list",))
+    a11y.host_answer(session, ["Escape"], "Cancel", label, failures)
+
 
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
@@ -1079,6 +1125,7 @@ SCENARIOS = [
     (scenario_restore_list, prepare_two_rooms_and_other_saves),
     (scenario_file_name_tab, a11y.prepare_two_rooms),
     (scenario_topic_words_return, a11y.prepare_creator_dialog("tads_topic")),
+    (scenario_studio_page_tabs, a11y.prepare_creator_dialog("development_studio")),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.
