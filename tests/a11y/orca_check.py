@@ -25,6 +25,7 @@ has Orca write its own account of the events it took to FILE.
 usage: orca_check.py [--only WORD | --scenario NAME | --list] PATH-TO-PROGRAM
 """
 import html
+import json
 import os
 import re
 import shutil
@@ -1095,6 +1096,177 @@ def scenario_studio_page_tabs(session, orca, failures):
     a11y.host_answer(session, ["Escape"], "Cancel", label, failures)
 
 
+FEN_TALES = {
+    "project_type": "gamebook",
+    "title": "Fen Tales",
+    "start_passage": "gate",
+    "passages": [
+        {"id": "gate", "title": "Gate", "text": "A gate in the reeds.",
+         "choices": [{"id": "cross", "text": "Cross", "target": "bridge"},
+                     {"id": "jump", "text": "Jump", "target": "gone"}]},
+        {"id": "bridge", "title": "Bridge", "text": "A rotten bridge."},
+    ],
+}
+FEN_ERROR = "Error: Choice 'Jump' in Gate points to a missing passage."
+PASSAGE_HELP = "Applications or Shift+F10: edit, delete, or make the selected passage the beginning."
+CHOICE_HINT = "Conditions may use variables, inventory, visited passages, or dice."
+
+
+def prepare_fen_tales(session):
+    """A gamebook in the projects folder whose checks find a warning (no ending) before an error (a choice
+    leading nowhere)."""
+    folder = os.path.join(session.save_directory, "projects", "Fen Tales")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "story.json"), "w", encoding="utf-8") as out:
+        json.dump(FEN_TALES, out, indent=2)
+
+
+def open_from_project_chooser(session, orca, failures, label, name, title):
+    """The creator's Open project chooser, the folder `name` (in the projects folder it opens on) typed into
+    it and Enter: the window `title` and the mark from before Enter, or None."""
+    creator = a11y.creator_hub(session, label, failures)
+    if creator is None or not a11y.tab_to(session, "Open project", label, failures):
+        return None
+    session.keys("space")
+    chooser = a11y.dialog(session, a11y.OPEN_PROJECT_CHOOSER, label, failures)
+    if chooser is None:
+        return None
+    session.keys("ctrl+l")
+    session.type(name)
+    # The location field completes what is typed as it goes: Enter once it holds the folder.
+    if not a11y.wait_for(lambda: (a11y.text_of(a11y.focused(chooser)) or "").rstrip("/") == name, SAID_TIMEOUT):
+        failures.append(f"{label}: the chooser's field does not hold {name!r}")
+        return None
+    mark = orca.press(session, "Return")
+    window = a11y.dialog(session, title, label, failures)
+    return None if window is None else (window, mark)
+
+
+def expect_row_once(orca, mark, row, label, failures):
+    """The list's row `row` heard once since `mark`, as a text of its own (a result naming it does not count)."""
+    said = [text for text in orca.said_since(mark) if text.rstrip(".") == row]
+    if len(said) != 1:
+        failures.append(f"{label}: Orca said the row {row!r} {len(said)} times:\n{orca.describe(mark)}")
+    else:
+        print(f"ok: {label}: Orca says the row {row!r} once")
+
+
+def tab_to_passage_text(session, orca, window, label, failures):
+    """From the passage list, Tab twice: the focus in the passage text."""
+    mark = orca.press(session, "Tab", "Tab")
+    return orca.expect("Passage text", mark, label, failures) and \
+        a11y.expect_focus(window, "Passage text", label, failures)
+
+
+def scenario_gamebook_opened(session, orca, failures):
+    """A gamebook opened from the project chooser: its window's title heard, then the passage list with its
+    help once; Story Health's errors before its warnings; Escape from an edited passage and a passage added,
+    both from the passage text, each heard on the list's row at once, not first on the text they came from."""
+    label = "Orca: gamebook opened from the project chooser"
+    opened = open_from_project_chooser(session, orca, failures, label, "Fen Tales", "Fen Tales - Choice story creator")
+    if opened is None:
+        return
+    window, mark = opened
+    if not orca.expect(["Fen Tales - Choice story creator frame", "Passage list", "Gate, beginning"], mark, label,
+                       failures) or not a11y.expect_focus(window, "Passage list", label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    expect_said_once(orca, mark, PASSAGE_HELP, f"{label}: the passage list's help", failures)
+
+    label = "Orca: gamebook Story Health"
+    mark = orca.press(session, "ctrl+F8")
+    if a11y.dialog(session, "Gamebook Story Health", label, failures) is None:
+        return
+    # The finding that blocks the release first, whole.
+    if orca.expect(["Gamebook Story Health", FEN_ERROR], mark, label, failures, whole=True):
+        expect_not_said(orca, mark, "Warning: ", f"{label}: before the error", failures)
+    session.keys("Escape")
+    if not session.gone("Gamebook Story Health") or not a11y.expect_focus(window, "Passage list", label, failures):
+        return
+
+    label = "Orca: Escape from an edited passage"
+    if not tab_to_passage_text(session, orca, window, label, failures):
+        return
+    session.keys("ctrl+e")
+    if a11y.dialog(session, "Passage details", label, failures) is None:
+        return
+    mark = orca.press(session, "Escape")
+    if orca.expect(["Passage list", "Gate, beginning"], mark, label, failures, whole=True):
+        expect_not_said(orca, mark, "Passage text", label, failures)
+        expect_row_once(orca, mark, "Gate, beginning", label, failures)
+    if not a11y.expect_focus(window, "Passage list", label, failures):
+        return
+
+    label = "Orca: a passage added from the passage text"
+    if not tab_to_passage_text(session, orca, window, label, failures):
+        return
+    session.keys("ctrl+shift+p")
+    details = a11y.dialog(session, "Passage details", label, failures)
+    if details is None or not type_into_field(session, details, "Marsh", label, failures):
+        return
+    mark = orca.press(session, "Return")
+    # The new row, then the result (the window's title and the list before the row, as the window comes back
+    # before or after the focus has moved).
+    if orca.expect(["Marsh", "Added passage: Marsh."], mark, label, failures, whole=True):
+        expect_not_said(orca, mark, "Passage text", label, failures)
+        expect_not_said(orca, mark, "Gate, beginning", label, failures)
+        expect_row_once(orca, mark, "Marsh", label, failures)
+    a11y.expect_focus(window, "Passage list", label, failures)
+
+
+def scenario_gamebook_choices(session, orca, failures):
+    """A new gamebook: Escape from a new choice begun in the passage list back on the passage list; a refused
+    choice heard by its refusal and its field, not its long hint again; the HTML release's alert heard after
+    the save's word, which does not come again after it."""
+    label = "Orca: Escape from a new choice"
+    window = a11y.open_new_gamebook(session, label, failures, "Heath")
+    if window is None:
+        return
+    mark = orca.press(session, "ctrl+shift+c")
+    if a11y.dialog(session, "Choice details", label, failures) is None:
+        return
+    # Heard as the dialog arrives.
+    if not orca.expect(["Choice details", CHOICE_HINT, "Choice text"], mark, f"{label}: arrival", failures):
+        return
+    mark = orca.press(session, "Escape")
+    if orca.expect(["Passage list", "Beginning"], mark, label, failures, whole=True):
+        expect_not_said(orca, mark, "Choice list", label, failures)
+    if not a11y.expect_focus(window, "Passage list", label, failures):
+        return
+
+    label = "Orca: a refused choice"
+    session.keys("ctrl+shift+c")
+    choice = a11y.dialog(session, "Choice details", label, failures)
+    if choice is None or not a11y.expect_focus(choice, "Choice text", label, failures, roles=("text",)):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Return")
+    if not orca.expect(["Could not add choice", "Enter choice text."], mark, label, failures):
+        return
+    mark = orca.press(session, "Return")
+    if orca.expect(["Choice details", "Choice text"], mark, f"{label}: back in the dialog", failures, whole=True):
+        expect_not_said(orca, mark, CHOICE_HINT, f"{label}: back in the dialog", failures)
+    if not type_into_field(session, choice, "Wait", label, failures):
+        return
+    mark = orca.press(session, "Return")
+    orca.expect("Added choice: Wait, in Beginning.", mark, label, failures, whole=True)
+    if not session.gone("Choice details"):
+        failures.append(f"{label}: Enter did not close the choice dialog")
+        return
+
+    label = "Orca: HTML release"
+    mark = orca.press(session, "ctrl+F11")
+    if not orca.expect("Gamebook saved.", mark, f"{label}: the save", failures, whole=True) or \
+            not orca.expect(["Gamebook saved.", "Release built", "HTML gamebook built at:"], mark, label, failures):
+        return
+    if a11y.dialog(session, "Release built", label, failures) is None:
+        return
+    mark = orca.press(session, "Return")
+    if orca.expect("Heath - Choice story creator frame", mark, f"{label}: back in the window", failures):
+        time.sleep(WHOLE_SECONDS)
+        expect_not_said(orca, mark, "Gamebook saved.", f"{label}: after the alert", failures)
+
+
 # Each with what it prepares in the program's home before the program starts.
 SCENARIOS = [
     (scenario_creator_result, None),
@@ -1126,6 +1298,8 @@ SCENARIOS = [
     (scenario_file_name_tab, a11y.prepare_two_rooms),
     (scenario_topic_words_return, a11y.prepare_creator_dialog("tads_topic")),
     (scenario_studio_page_tabs, a11y.prepare_creator_dialog("development_studio")),
+    (scenario_gamebook_opened, prepare_fen_tales),
+    (scenario_gamebook_choices, None),
 ]
 
 # Scenarios whose Orca runs as one started by hand: the desktop's flag stays off.

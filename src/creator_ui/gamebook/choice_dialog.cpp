@@ -109,6 +109,9 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const GamebookProject& project_,
         "leads.",
         "Choice logic help");
     layout->Add(help, 0, wxEXPAND | wxALL, 8);
+    // Heard as the dialog arrives; not again on every return from a refusal
+    // or a nested editor, before the field the focus is on.
+    parts::help_heard_once(this, {{help, text}});
 
     if (missing_note)
         parts::finish_fixed_width(this, panel, layout, {help, missing_note});

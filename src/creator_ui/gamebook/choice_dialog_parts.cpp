@@ -1,9 +1,11 @@
 #include "creator_ui/gamebook/choice_dialog_parts.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include <wx/button.h>
+#include <wx/weakref.h>
 
 #include "gui/dialog_kit.h"
 #include "gui/wx_text.h"
@@ -24,6 +26,19 @@ std::optional<std::size_t> selected_row(wxListBox* list, std::size_t entries) {
     const int row = list->GetSelection();
     if (row == wxNOT_FOUND || row < 0 || static_cast<std::size_t>(row) >= entries) return std::nullopt;
     return static_cast<std::size_t>(row);
+}
+
+void help_heard_once(wxWindow* window, std::vector<std::pair<wxWindow*, wxWindow*>> helps) {
+    std::vector<std::pair<wxWeakRef<wxWindow>, wxWeakRef<wxWindow>>> held;
+    for (const auto& [help, helped] : helps) held.emplace_back(help, helped);
+    auto tied = std::make_shared<bool>(false);
+    window->Bind(wxEVT_ACTIVATE, [held = std::move(held), tied](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() || *tied) return;
+        *tied = true;
+        for (const auto& [help, helped] : held)
+            if (help && helped) platform::set_describes(help.get(), helped.get());
+    });
 }
 
 wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& name, const std::string& what,

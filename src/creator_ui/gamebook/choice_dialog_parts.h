@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -37,6 +39,12 @@ using ListHandler = std::function<void(wxCommandEvent&)>;
 // what" buttons, added to row.
 wxListBox* list_with_buttons(wxWindow* parent, wxSizer* row, const std::string& name, const std::string& what,
                              ListHandler add, ListHandler edit, ListHandler remove);
+
+// Each help line is heard with its window as a loose text the first time
+// the window arrives; once the window has been left (a box over it, a nested
+// dialog, another window), each is tied to the control it helps with, so that
+// coming back is heard by the focused control and not by the help again.
+void help_heard_once(wxWindow* window, std::vector<std::pair<wxWindow*, wxWindow*>> helps);
 
 // Lays out a dialog of a fixed width: the labels given are broken to the
 // width there is, and the dialog grows taller than it was made when its

@@ -39,6 +39,9 @@ using Focus = CommandOutcome::Focus;
 
 CommandOutcome focus_only(Focus focus) { return CommandOutcome{.focus = focus}; }
 
+// What a save that went through leaves.
+CommandOutcome saved_outcome() { return {.status = std::string(SAVED_STATUS), .saved = true}; }
+
 // Shows what failed under caption; the command then ends with only the focus returned.
 CommandOutcome failed(EditorPrompts& prompts, const std::string& caption, const std::exception& error, Focus focus) {
     prompts.box(EditorBox{.text = error.what(), .caption = caption, .icon = BoxIcon::FAILURE});
@@ -99,7 +102,10 @@ std::vector<std::string> health_rows(const GamebookProject& project) {
     std::vector<std::string> rows;
     const std::vector<GamebookIssue> issues = analyse_gamebook(project);
     if (issues.empty()) rows.emplace_back("Pass: No problems found.");
-    for (const GamebookIssue& issue : issues) rows.push_back(issue.severity + ": " + issue.message);
+    // What blocks the release is heard before what only warns.
+    for (const bool errors : {true, false})
+        for (const GamebookIssue& issue : issues)
+            if ((issue.severity == "Error") == errors) rows.push_back(issue.severity + ": " + issue.message);
     for (const GamebookIssue& line : pathway_report(project)) rows.push_back(line.severity + ": " + line.message);
     return rows;
 }
@@ -365,7 +371,8 @@ CommandOutcome GamebookEditor::add_choice_from(EditorPrompts& prompts, const Typ
         commit(typed);
         const std::string id = current_id;
         std::optional<GamebookChoice> choice = random ? prompts.random_choice() : prompts.choice_details(std::nullopt);
-        if (!choice) return focus_only(Focus::CHOICES);
+        // Nothing was added: back to where the author was, not to the choice list.
+        if (!choice) return focus_only(Focus::BACK);
         GamebookPassage* passage = project->passage(id);
         if (!passage) throw ValueError("Passage not found.");
         const std::string added = (random ? "Added random choice: " : "Added choice: ") + choice->text + ", in " +
@@ -490,7 +497,7 @@ CommandOutcome GamebookEditor::save(EditorPrompts& prompts, const TypedPassage& 
     // The file now holds every one of them as text.
     project->stored_kind_problems.clear();
     dirty = false;
-    return {.status = std::string(SAVED_STATUS), .saved = true};
+    return saved_outcome();
 }
 
 std::optional<std::filesystem::path> GamebookEditor::build(EditorPrompts& prompts, const TypedPassage& typed,
@@ -500,25 +507,18 @@ std::optional<std::filesystem::path> GamebookEditor::build(EditorPrompts& prompt
     try {
         return build_html(*project, std::filesystem::path(project->root) / "Release");
     } catch (const std::exception& error) {
+        // The save's word before the refusal: told after it, it would be
+        // taken for what became of the release.
+        prompts.show_so_far(saved_outcome());
         prompts.box({.text = error.what(), .caption = "Could not build HTML gamebook", .icon = BoxIcon::FAILURE});
         return std::nullopt;
     }
 }
 
-namespace {
-
-// After a build that failed: what the save, if it went through, left.
-CommandOutcome after_failed_build(bool saved) {
-    if (!saved) return {};
-    return {.status = std::string(SAVED_STATUS), .saved = true};
-}
-
-}  // namespace
-
 CommandOutcome GamebookEditor::preview(EditorPrompts& prompts, const TypedPassage& typed, const PageOpener& open) {
     bool saved = false;
     const std::optional<std::filesystem::path> page = build(prompts, typed, saved);
-    if (!page) return after_failed_build(saved);
+    if (!page) return {};
     bool started = false;
     try {
         if (open) {
@@ -537,11 +537,14 @@ CommandOutcome GamebookEditor::preview(EditorPrompts& prompts, const TypedPassag
 CommandOutcome GamebookEditor::release(EditorPrompts& prompts, const TypedPassage& typed) {
     bool saved = false;
     const std::optional<std::filesystem::path> page = build(prompts, typed, saved);
-    if (!page) return after_failed_build(saved);
+    if (!page) return {};
+    // The save's word comes before the alert, which says nothing of it; the
+    // status line then stays as the save left it.
+    prompts.show_so_far(saved_outcome());
     prompts.box({.text = "HTML gamebook built at:\n" + page->parent_path().string() +
                          "\n\nA ZIP file was created beside that folder.",
                  .caption = "Release built"});
-    return {.status = std::string(SAVED_STATUS), .focus = Focus::PASSAGES, .saved = true};
+    return {.focus = Focus::PASSAGES};
 }
 
 bool GamebookEditor::may_close(EditorPrompts& prompts, const TypedPassage& typed, bool can_veto) {

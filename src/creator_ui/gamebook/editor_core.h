@@ -55,6 +55,8 @@ struct EditorBox {
     friend bool operator==(const EditorBox&, const EditorBox&) = default;
 };
 
+struct CommandOutcome;
+
 // The dialogs and boxes the editor's commands open, each modal over the
 // editor window and gone when the call returns. A dialog answers its values
 // after OK, nothing after Cancel, or throws ValueError when what it holds
@@ -80,6 +82,9 @@ public:
     // A question with Yes, No and Cancel, Yes the default: true for Yes,
     // false for No, nullopt for Cancel (Escape and the close box too).
     virtual std::optional<bool> ask_or_cancel(const EditorBox& box) = 0;
+    // What a command has done so far, shown before it goes on: a build's
+    // save, told before the export's alert or refusal rather than after it.
+    virtual void show_so_far(const CommandOutcome& outcome) { (void)outcome; }
 };
 
 // What a story file held in another kind than its field's (a number as a
@@ -89,9 +94,9 @@ public:
 // none.
 std::optional<EditorBox> stored_kind_notice(const GamebookProject& project);
 
-// The health report's rows: each finding as "SEVERITY: MESSAGE" in the
-// checks' order, or "Pass: No problems found." when there is none, then one
-// pathway row per passage written the same way.
+// The health report's rows: each finding as "SEVERITY: MESSAGE", the errors
+// first and otherwise in the checks' order, or "Pass: No problems found."
+// when there is none, then one pathway row per passage written the same way.
 std::vector<std::string> health_rows(const GamebookProject& project);
 
 // The file: address of a local file: "file://" and the absolute path, every
@@ -106,7 +111,9 @@ using PageOpener = std::function<void(const std::string& address)>;
 // status line says and which list gets the focus back.
 struct CommandOutcome {
     enum class Show { NOTHING, CURRENT, ALL };
-    enum class Focus { NONE, PASSAGES, CHOICES };
+    // BACK: where the focus was when the command began, which a cancelled
+    // choice dialog goes back to.
+    enum class Focus { NONE, PASSAGES, CHOICES, BACK };
     // CURRENT: the passage in the editor and its choices; ALL: the passage list too.
     Show show = Show::NOTHING;
     // With CURRENT or ALL: the choice row to select; nullopt for the window's own.
@@ -211,13 +218,15 @@ public:
     CommandOutcome save(EditorPrompts& prompts, const TypedPassage& typed);
     // Saves, then exports the web release into "Release" in the project
     // folder: the page's path, or nullopt after a failure (shown). saved
-    // tells whether the save went through.
+    // tells whether the save went through; a save that did is shown at once
+    // (show_so_far), before the export and whatever box it brings.
     std::optional<std::filesystem::path> build(EditorPrompts& prompts, const TypedPassage& typed, bool& saved);
     // Builds and opens the page through open. The status line says the
     // preview opened only when open returned; when it threw (or none is
     // given) it says that no browser could be opened, and where the page is.
     CommandOutcome preview(EditorPrompts& prompts, const TypedPassage& typed, const PageOpener& open);
-    // Builds and tells where the release went.
+    // Builds and tells where the release went; the save's status, shown
+    // before the alert, is left as it is.
     CommandOutcome release(EditorPrompts& prompts, const TypedPassage& typed);
     // Whether a close of the window may go on: with unsaved changes asks
     // whether to save them first. A close that cannot be refused is asked

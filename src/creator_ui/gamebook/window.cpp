@@ -15,6 +15,7 @@
 #include <wx/statbox.h>
 
 #include "creator_ui/gamebook/choice_dialog.h"
+#include "creator_ui/gamebook/choice_dialog_parts.h"
 #include "creator_ui/gamebook/inventory_dialogs.h"
 #include "creator_ui/gamebook/random_choice_dialog.h"
 #include "creator_ui/gamebook/variable_dialog.h"
@@ -157,7 +158,24 @@ public:
     }
 
     bool box(const EditorBox& box) override {
+        if (_told && !box.yes_no) {
+            // A box that only informs waits until what was told just before
+            // it has been heard: as it opens, the screen reader would cut
+            // that off. Its answer is not used.
+            const wxWeakRef<GamebookWindow> shown_over(&window);
+            window.status->once_told([shown_over, box] {
+                if (!shown_over) return;
+                message_box(shown_over.get(), box.text, box.caption, box_style(box), box.name);
+                shown_over->_return_focus(shown_over->passages);
+            });
+            return false;
+        }
         return message_box(&window, box.text, box.caption, box_style(box), box.name) == wxYES;
+    }
+
+    void show_so_far(const CommandOutcome& outcome) override {
+        window._show(outcome);
+        _told = true;
     }
 
     std::optional<bool> ask_or_cancel(const EditorBox& box) override {
@@ -176,12 +194,15 @@ public:
 
 private:
     GamebookWindow& window;
+    // Whether a command has told something so far (show_so_far).
+    bool _told = false;
 };
 
 // Runs a command's core; an exception the core let through still never
 // reaches the event loop.
 template <class Run>
 void guarded(GamebookWindow& window, const char* caption, Run run) {
+    window._note_origin();
     try {
         window._show(run());
     } catch (const std::exception& error) {
@@ -221,18 +242,12 @@ GamebookWindow::GamebookWindow(wxWindow* parent, std::shared_ptr<GamebookProject
     _refresh();
     Bind(wxEVT_CLOSE_WINDOW, &GamebookWindow::_close, this);
     Bind(wxEVT_CHAR_HOOK, &GamebookWindow::_shortcut, this);
-    // The help lines are heard with the window once, as its loose texts: on
-    // every return from a dialog they came again before the row and the
-    // result. Once the window has been left, each is tied to its list.
-    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-        event.Skip();
-        if (event.GetActive() || _help_told) return;
-        _help_told = true;
-        for (const auto& [help, helped] : _help_lines)
-            if (help && helped) platform::set_describes(help.get(), helped.get());
-    });
+    // The passage list takes the focus once the window is active, the title
+    // field holding it meanwhile: a list focused as the window shows tells
+    // the screen reader of its row before the window, whose title and role
+    // are then never said.
+    gui::focus_list_once_active(passages, title);
     Show();
-    _return_focus(passages);
     // Told once the window is up, over it; the list gets the focus back after.
     if (const std::optional<EditorBox> notice = stored_kind_notice(*project))
         CallAfter([this, box = *notice] {
@@ -342,8 +357,10 @@ void GamebookWindow::_ui() {
     passages->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { _passage_context(&event); });
     const std::string passage_help_text =
         "Applications or Shift+F10: edit, delete, or make the selected passage the beginning.";
-    wxStaticText* passage_help =
-        help_text(passage_parent, passage_box, passage_help_text, passages);
+    // Shown in the passages' box but a child of the panel: a screen reader
+    // reads each box's loose texts as the focus enters it, the panel's
+    // included, so inside the box the line was heard twice on arrival.
+    wxStaticText* passage_help = help_text(panel, passage_box, passage_help_text, passages);
 
     wxStaticBox* editor_parent = new ColumnBox(panel, "Selected passage");
     auto* editor_box = new wxStaticBoxSizer(editor_parent, wxVERTICAL);
@@ -378,7 +395,8 @@ void GamebookWindow::_ui() {
     root->Add(status, 0, wxEXPAND | wxALL, 8);
     panel->SetSizer(root);
     wrap_on_resize(panel, {{passage_help, wx_text(passage_help_text)}, {choice_help, wx_text(choice_help_text)}});
-    _help_lines = {{passage_help, passages}, {choice_help, choices}};
+    // On every return from a dialog they came again before the row and the result.
+    parts::help_heard_once(this, {{passage_help, passages}, {choice_help, choices}});
 }
 
 void GamebookWindow::_return_focus(wxWindow* control) { gui::safe_focus(control, 120); }
@@ -500,8 +518,25 @@ void GamebookWindow::_show(const CommandOutcome& outcome) {
     // Closing asks whenever dirty is set, so the title tells it too.
     if (dirty && !GetTitle().EndsWith(" *")) _set_title(true);
     if (outcome.status) status->SetLabel(wx_text(*outcome.status));
-    if (outcome.focus == CommandOutcome::Focus::PASSAGES) _return_focus(passages);
-    if (outcome.focus == CommandOutcome::Focus::CHOICES) _return_focus(choices);
+    if (outcome.focus == CommandOutcome::Focus::PASSAGES) _focus_back(passages);
+    if (outcome.focus == CommandOutcome::Focus::CHOICES) _focus_back(choices);
+    if (outcome.focus == CommandOutcome::Focus::BACK) {
+        wxWindow* origin = _origin.get();
+        _focus_back(origin && wxGetTopLevelParent(origin) == this ? origin : choices);
+    }
+}
+
+void GamebookWindow::_note_origin() {
+    wxWindow* focused = wxWindow::FindFocus();
+    _origin = focused && wxGetTopLevelParent(focused) == this ? focused : nullptr;
+}
+
+void GamebookWindow::_focus_back(wxWindow* control) {
+    // At once, while the window is still waiting to be active again: as it
+    // comes back the screen reader finds the focus where it ends, instead
+    // of on the control the dialog was opened from and then again here.
+    gui::focus_now(control);
+    _return_focus(control);
 }
 
 void GamebookWindow::add_passage(wxCommandEvent*) {
@@ -615,7 +650,8 @@ std::optional<std::filesystem::path> GamebookWindow::_build() {
     std::optional<std::filesystem::path> page;
     guarded(*this, "Could not build HTML gamebook", [&] {
         page = build(prompts, _typed(), saved);
-        return saved ? CommandOutcome{.status = std::string(SAVED_STATUS), .saved = true} : CommandOutcome{};
+        // A failed export has shown the save already, before its refusal.
+        return saved && page ? CommandOutcome{.status = std::string(SAVED_STATUS), .saved = true} : CommandOutcome{};
     });
     return page;
 }

@@ -80,10 +80,6 @@ public:
     static const std::vector<GamebookCommandRow>& command_table();
     // Runs the command of that name; false for a name the table lacks.
     bool _run_command(std::string_view name);
-    // Whether the lists' help has been heard: the window has been left once.
-    bool _help_told = false;
-    // Each help line and the list it helps with.
-    std::vector<std::pair<wxWeakRef<wxWindow>, wxWeakRef<wxWindow>>> _help_lines;
 
     using GamebookEditor::current;
     // The typed title and text into the current passage (GamebookEditor::commit).
@@ -146,14 +142,20 @@ public:
     // The choice list's selection; nullopt for none.
     std::optional<int> _choice_row() const;
     // Shows what a command left: the lists and editor again, the status
-    // line, the focus back on a list.
+    // line, the focus back on a list (or, for BACK, where it was when the
+    // command began: _note_origin).
     void _show(const CommandOutcome& outcome);
+    void _note_origin();
+    // The focus on control at once and again after _return_focus's delay.
+    void _focus_back(wxWindow* control);
 
     wxListBox* passages = nullptr;
     wxTextCtrl* title = nullptr;
     wxTextCtrl* text = nullptr;
     wxListBox* choices = nullptr;
     gui::StatusLine* status = nullptr;
+    // The control that had the focus as the last command began, if it is this window's.
+    wxWeakRef<wxWindow> _origin;
     // The open variable and inventory managers; null while none is open.
     wxWeakRef<wxFrame> _variables_window;
     wxWeakRef<wxFrame> _items_window;

@@ -3,11 +3,13 @@
 // refusal or an error leaves the editor as it was.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "creator_ui/gamebook/dialog_logic.h"
@@ -94,6 +96,9 @@ struct Script : EditorPrompts {
         boxes.push_back(shown);
         return close_answer;
     }
+    // What was shown before the command went on, with the number of boxes shown by then.
+    std::vector<std::pair<CommandOutcome, std::size_t>> so_far{};
+    void show_so_far(const CommandOutcome& outcome) override { so_far.emplace_back(outcome, boxes.size()); }
 };
 
 // Harbour, the beginning, leads into the Cave; Cave copy and Cave copy 2 lead
@@ -432,10 +437,14 @@ TEST(GamebookEditorCommands, ChoiceCommandsChangeRefuseAndSelect) {
          },
          [](GamebookEditor& e, Script& s) { return e.add_random_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", true,
          "Added random choice: Gamble, in Harbour.", {}},
-        {"a cancelled choice dialog changes nothing", "h", nullptr,
+        {"a cancelled choice dialog changes nothing and goes back where it came from", "h", nullptr,
          [](GamebookEditor& e, Script& s) { return e.add_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", false,
          std::nullopt, {},
-         [](const GamebookProject&, const Script&, const CommandOutcome& o) { EXPECT_EQ(o.focus, Focus::CHOICES); }},
+         [](const GamebookProject&, const Script&, const CommandOutcome& o) { EXPECT_EQ(o.focus, Focus::BACK); }},
+        {"a cancelled random choice dialog too", "h", nullptr,
+         [](GamebookEditor& e, Script& s) { return e.add_random_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", false,
+         std::nullopt, {},
+         [](const GamebookProject&, const Script&, const CommandOutcome& o) { EXPECT_EQ(o.focus, Focus::BACK); }},
         {"an edited choice keeps its id and row", "h",
          [three](GamebookProject& p, Script& s) {
              three(p, s);
@@ -590,14 +599,16 @@ TEST(GamebookEditorHealth, TheRowsPutFindingsFirstElseAPassThenThePathways) {
         {"no findings", nullptr,
          {"Pass: No problems found.", "Pathways: Harbour: 0 incoming, 1 outgoing",
           "Pathways: Cave: 1 incoming, 0 outgoing"}},
-        {"findings in the checks' order",
+        {"errors first, then warnings, each in the checks' order",
          [](GamebookProject& p) {
              p.passages[1].ending.clear();
              p.passages[0].choices.push_back({.text = "Jump", .target = "gone"});
+             p.passages[0].choices.push_back({.text = "Dive", .target = "deep"});
          },
-         {"Warning: The gamebook has no ending passage.", "Error: Choice 'Jump' in Harbour points to a missing passage.",
-          "Warning: Cave has no choices or ending.", "Pathways: Harbour: 0 incoming, 2 outgoing",
-          "Pathways: Cave: 1 incoming, 0 outgoing"}},
+         {"Error: Choice 'Jump' in Harbour points to a missing passage.",
+          "Error: Choice 'Dive' in Harbour points to a missing passage.",
+          "Warning: The gamebook has no ending passage.", "Warning: Cave has no choices or ending.",
+          "Pathways: Harbour: 0 incoming, 3 outgoing", "Pathways: Cave: 1 incoming, 0 outgoing"}},
         {"random destinations counted",
          [](GamebookProject& p) { p.passages[0].choices[0].random_outcomes = {{"c", 50}, {"h", 50}}; },
          {"Pass: No problems found.", "Pathways: Harbour: 1 incoming, 2 outgoing, including 2 random destinations",
@@ -706,7 +717,10 @@ TEST(GamebookEditorRelease, ANumberFieldHoldingNoNumberIsNamedOnOpeningAndRefuse
     EXPECT_EQ(script.boxes[0].caption, "Could not build HTML gamebook");
     EXPECT_NE(script.boxes[0].text.find("Number variable courage has the starting value \"abc\""), std::string::npos)
         << script.boxes[0].text;
-    EXPECT_TRUE(released.saved) << "the save before it still went through";
+    EXPECT_EQ(released, CommandOutcome{});
+    ASSERT_EQ(script.so_far.size(), 1u);
+    EXPECT_TRUE(script.so_far[0].first.saved) << "the save before it still went through, and is told first";
+    EXPECT_EQ(script.so_far[0].second, 0u);
 }
 
 TEST(GamebookEditorRelease, PreviewOpensThePagesExactAddressAndReleaseSaysWhereItWent) {
@@ -744,8 +758,12 @@ TEST(GamebookEditorRelease, PreviewOpensThePagesExactAddressAndReleaseSaysWhereI
         EXPECT_EQ(opened[0], "file://" + folder + "/My%20Caf%C3%A9%20book/Release/Sound-1.0/index.html");
     }
 
+    EXPECT_TRUE(script.so_far.empty()) << "a preview's own status replaces the save's";
     const CommandOutcome release = editor.release(script, {.title = "Harbour", .text = "Boats."});
-    EXPECT_EQ(release, (CommandOutcome{.status = "Gamebook saved.", .focus = Focus::PASSAGES, .saved = true}));
+    // The save's word before the alert, and nothing after it.
+    EXPECT_EQ(release, CommandOutcome{.focus = Focus::PASSAGES});
+    EXPECT_EQ(script.so_far, (std::vector<std::pair<CommandOutcome, std::size_t>>{
+                                 {CommandOutcome{.status = "Gamebook saved.", .saved = true}, 0}}));
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0], (EditorBox{.text = "HTML gamebook built at:\n" + (root / "Release" / "Sound-1.0").string() +
                                                   "\n\nA ZIP file was created beside that folder.",
@@ -764,7 +782,10 @@ TEST(GamebookEditorRelease, ABlockingHealthErrorSavesButBuildsNothing) {
         const TypedPassage typed{.title = "Harbour", .text = "Boats."};
         const CommandOutcome outcome = preview ? editor.preview(script, typed, [&](const std::string&) { ++opened; })
                                                : editor.release(script, typed);
-        EXPECT_EQ(outcome, (CommandOutcome{.status = "Gamebook saved.", .saved = true}));
+        EXPECT_EQ(outcome, CommandOutcome{}) << "nothing more after the refusal";
+        EXPECT_EQ(script.so_far, (std::vector<std::pair<CommandOutcome, std::size_t>>{
+                                     {CommandOutcome{.status = "Gamebook saved.", .saved = true}, 0}}))
+            << "the save is told before the refusal";
         EXPECT_EQ(script.boxes,
                   std::vector<EditorBox>{error_box(
                       "The gamebook has blocking Story Health errors. Fix them before release.\n"

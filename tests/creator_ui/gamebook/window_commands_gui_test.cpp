@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,12 +118,13 @@ TEST_F(GamebookCommandsTest, EachCommandOpensItsDialogOverTheWindowKeepsTheTypin
         std::function<void(GamebookWindow&)> run;
         std::string dialog;
         bool to_choices;
+        bool back = false;  // to the control the command began in: a new choice not added
     };
     const std::vector<Case> cases = {
         {"add passage", [](GamebookWindow& w) { w.add_passage(); }, "Passage details", false},
         {"edit passage", [](GamebookWindow& w) { w.edit_passage(); }, "Passage details", false},
-        {"add choice", [](GamebookWindow& w) { w.add_choice(); }, "Choice details", true},
-        {"add random choice", [](GamebookWindow& w) { w.add_random_choice(); }, "Add random choice", true},
+        {"add choice", [](GamebookWindow& w) { w.add_choice(); }, "Choice details", true, true},
+        {"add random choice", [](GamebookWindow& w) { w.add_random_choice(); }, "Add random choice", true, true},
         {"edit choice", [](GamebookWindow& w) { w.edit_choice(); }, "Choice details", true},
         {"delete choice", [](GamebookWindow& w) { w.delete_choice(); }, "Delete choice", true},
         {"add variable", [](GamebookWindow& w) { w.add_variable(); }, "Variable and statistic details", false},
@@ -143,8 +145,16 @@ TEST_F(GamebookCommandsTest, EachCommandOpensItsDialogOverTheWindowKeepsTheTypin
         const wxString caption = w->GetTitle();
         w->title->ChangeValue("Typed title");
         w->text->ChangeValue("Typed text.");
+        if (c.back) {
+            w->text->SetFocus();
+            EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w->text; }, LONG_WAIT));
+        }
         Dialogs dialogs([](wxDialog&) { return wxID_CANCEL; });
         c.run(*w);
+        wxWindow* list = c.back ? static_cast<wxWindow*>(w->text)
+                         : c.to_choices ? static_cast<wxWindow*>(w->choices)
+                                        : static_cast<wxWindow*>(w->passages);
+        EXPECT_EQ(wxWindow::FindFocus(), list) << "at once, not only after the delay";
         ASSERT_EQ(dialogs.shown.size(), 1u);
         const std::string expected =
             c.what == std::string("incoming links") ? "Passages linking to Cave" : c.dialog;
@@ -158,9 +168,81 @@ TEST_F(GamebookCommandsTest, EachCommandOpensItsDialogOverTheWindowKeepsTheTypin
         // The whole book's commands and those that read only leave the typing in the fields.
         const bool commits = c.dialog == "Passage details" || c.to_choices;
         EXPECT_EQ(w->current()->title, commits ? "Typed title" : w->current_id == "c" ? "Cave" : "Harbour");
-        wxWindow* list = c.to_choices ? static_cast<wxWindow*>(w->choices) : w->passages;
-        (c.to_choices ? static_cast<wxWindow*>(w->passages) : w->choices)->SetFocus();
+        // And again after the delay, should the toolkit have moved it meanwhile.
+        (list == w->passages ? static_cast<wxWindow*>(w->choices) : w->passages)->SetFocus();
         EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == list; }, std::chrono::milliseconds(1000)));
+        w->Destroy();
+        pump_once();
+    }
+}
+
+// A real dialog closed by a real key: as the window is active again, the
+// focus is already where the command ends (the edited passage's row, the new
+// passage's row, or for a new choice not added the control it began in), and
+// no control has it on the way there.
+TEST_F(GamebookCommandsTest, AfterARealDialogTheFocusGoesStraightToWhereItEnds) {
+    struct Case {
+        const char* what;
+        std::function<wxWindow*(GamebookWindow&)> from;
+        std::function<void(GamebookWindow&)> run;
+        std::string typed;  // into the dialog's first field before the key
+        int key;
+        std::function<wxWindow*(GamebookWindow&)> to;
+        std::string row;  // the passage list's selection as it takes the focus
+    };
+    const auto passages = [](GamebookWindow& w) -> wxWindow* { return w.passages; };
+    const auto choices = [](GamebookWindow& w) -> wxWindow* { return w.choices; };
+    const auto text = [](GamebookWindow& w) -> wxWindow* { return w.text; };
+    const std::vector<Case> cases = {
+        {"Escape from an edited passage, opened from its text", text, [](GamebookWindow& w) { w.edit_passage(); },
+         "", WXK_ESCAPE, passages, "Harbour, beginning"},
+        {"a passage added from the choice list", choices, [](GamebookWindow& w) { w.add_passage(); }, "Shore",
+         WXK_RETURN, passages, "Shore"},
+        {"Escape from a new choice, opened from the passage list", passages,
+         [](GamebookWindow& w) { w.add_choice(); }, "", WXK_ESCAPE, passages, "Harbour, beginning"},
+        {"Escape from a new choice, opened from the choice list", choices, [](GamebookWindow& w) { w.add_choice(); },
+         "", WXK_ESCAPE, choices, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GamebookWindow* w = open();
+        wxWindow* from = c.from(*w);
+        from->SetFocus();
+        ASSERT_TRUE(pump_until([&] { return w->IsActive() && wxWindow::FindFocus() == from; }, LONG_WAIT));
+        pump_for(std::chrono::milliseconds(200));
+        struct Focused {
+            wxWindow* control;
+            std::string row;
+        };
+        std::vector<Focused> focused;
+        bool recording = false;
+        for (wxWindow* control : std::initializer_list<wxWindow*>{w->passages, w->title, w->text, w->choices})
+            control->Bind(wxEVT_SET_FOCUS, [&, control](wxFocusEvent& event) {
+                if (recording) focused.push_back({control, utf8_text(w->passages->GetStringSelection())});
+                event.Skip();
+            });
+        bool pressed = false;
+        Dialogs dialogs([&](wxDialog& d) {
+            when_ready(testing_support::settled([&d] { return d.IsActive(); }),
+                       [&] {
+                           if (!c.typed.empty()) wxUIActionSimulator().Text(c.typed.c_str());
+                           pump_for(std::chrono::milliseconds(100));
+                           recording = true;
+                           wxUIActionSimulator().Char(c.key);
+                           pressed = true;
+                       },
+                       LONG_WAIT);
+            return wxID_NONE;
+        });
+        c.run(*w);
+        ASSERT_TRUE(pressed);
+        ASSERT_TRUE(pump_until([&] { return w->IsActive() && !focused.empty(); }, LONG_WAIT));
+        pump_for(std::chrono::milliseconds(500));  // past the delayed return
+        ASSERT_EQ(focused.size(), 1u) << "the focus stopped on the way";
+        EXPECT_EQ(focused[0].control, c.to(*w));
+        if (!c.row.empty()) EXPECT_EQ(focused[0].row, c.row);
+        recording = false;
+        w->dirty = false;
         w->Destroy();
         pump_once();
     }

@@ -22,7 +22,6 @@
 namespace quill::creator_ui::gamebook {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using testing_support::pump_once;
 using testing_support::pump_until;
 
@@ -85,10 +84,14 @@ TEST_F(GamebookWindowTest, OpensOnTheStartOrTheFirstPassageUnmarkedWithThePassag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto shown = Clock::now();
         GamebookWindow* w = open(maze(c.start, c.with_passages));
-        // Wherever the focus goes first, the passage list takes it shortly.
+        // Wherever the focus goes first, the passage list takes it once the window is active.
         w->title->SetFocus();
+        std::vector<bool> active_as_focused;
+        w->passages->Bind(wxEVT_SET_FOCUS, [&](wxFocusEvent& event) {
+            active_as_focused.push_back(w->IsActive());
+            event.Skip();
+        });
         EXPECT_TRUE(w->IsShown());
         EXPECT_EQ(utf8_text(w->GetTitle()), "Maze - Choice story creator");
         EXPECT_EQ(utf8_text(w->GetName()), "Maze - Choice story creator");
@@ -118,7 +121,8 @@ TEST_F(GamebookWindowTest, OpensOnTheStartOrTheFirstPassageUnmarkedWithThePassag
         EXPECT_EQ(utf8_text(w->GetTitle()), "Maze - Choice story creator");
 
         ASSERT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w->passages; }));
-        EXPECT_GE(Clock::now() - shown, std::chrono::milliseconds(100)) << "focused after the delay, not at once";
+        // Focused before, the list would be read before the window, whose title is then never said.
+        EXPECT_EQ(active_as_focused, std::vector<bool>{true}) << "once, and only once the window is active";
         w->Destroy();
         pump_once();
     }

@@ -293,6 +293,20 @@ TEST_F(GamebookReleaseTest, TheHealthReportFocusesItsListOnlyOnceActive) {
               static_cast<GtkWidget*>(dialog.FindWindow(wxID_OK)->GetHandle()));
 }
 
+// The list is heard from its first row: what blocks the release comes first.
+TEST_F(GamebookReleaseTest, TheHealthReportListsItsErrorsBeforeItsWarnings) {
+    GamebookProject book = *sound_book("/nowhere");
+    book.passages[1].ending.clear();              // the checks find warnings first...
+    book.passages[0].choices[0].target = "gone";  // ...and this error after them
+    HealthDialog dialog(nullptr, book);
+    std::vector<std::string> rows;
+    for (unsigned i = 0; i < dialog.results->GetCount() && i < 3; ++i)
+        rows.push_back(utf8_text(dialog.results->GetString(i)));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Error: Choice 'Enter' in Harbour points to a missing passage.",
+                                              "Warning: The gamebook has no ending passage.",
+                                              "Warning: Cave has no choices or ending."}));
+}
+
 TEST_F(GamebookReleaseTest, TheHealthReportIsNamedFocusedOnItsListAndEscapeClosesIt) {
     TempDir temp;
     GamebookWindow* w = open(temp / "Book");
