@@ -3720,14 +3720,13 @@ def scenario_gamebook_window_dialogs(session, failures):
                 expect_random_destination_editor(session, f"{where}: random destinations", failures)
                 expect_focus(choice, "Edit random destinations", f"{where}: after the random destinations",
                              failures, roles=("push button",))
-        # No choice was added: back where the command began.
-        gamebook_escape(session, window, "Choice details", "Passage list", where, failures)
+        gamebook_escape(session, window, "Choice details", "Choice list", where, failures)
 
     where = f"{label}: random choice"
     # The Add menu: Passage, Choice, Random choice.
     if gamebook_dialog(session, ["alt+a", "Down", "Down", "Return"], "Add random choice", "Random choice text",
                        where, failures, roles=("text",)) is not None:
-        gamebook_escape(session, window, "Add random choice", "Passage list", where, failures)
+        gamebook_escape(session, window, "Add random choice", "Choice list", where, failures)
 
     where = f"{label}: variable details"
     if gamebook_dialog(session, ["ctrl+shift+v"], "Variable and statistic details", "Variable name", where,

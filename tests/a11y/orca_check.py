@@ -1215,7 +1215,7 @@ def scenario_gamebook_opened(session, orca, failures):
 
 
 def scenario_gamebook_choices(session, orca, failures):
-    """A new gamebook: Escape from a new choice begun in the passage list back on the passage list; a refused
+    """A new gamebook: Escape from a new choice begun in the passage list on the choice list, heard once; a refused
     choice heard by its refusal and its field, not its long hint again; the HTML release's alert heard after
     the save's word, which does not come again after it."""
     label = "Orca: Escape from a new choice"
@@ -1229,9 +1229,9 @@ def scenario_gamebook_choices(session, orca, failures):
     if not orca.expect(["Choice details", CHOICE_HINT, "Choice text"], mark, f"{label}: arrival", failures):
         return
     mark = orca.press(session, "Escape")
-    if orca.expect(["Passage list", "Beginning"], mark, label, failures, whole=True):
-        expect_not_said(orca, mark, "Choice list", label, failures)
-    if not a11y.expect_focus(window, "Passage list", label, failures):
+    if orca.expect("Choice list", mark, label, failures):
+        expect_not_said(orca, mark, "Passage list", label, failures)
+    if not a11y.expect_focus(window, "Choice list", label, failures):
         return
 
     label = "Orca: a refused choice"

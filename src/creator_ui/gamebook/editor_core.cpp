@@ -371,8 +371,7 @@ CommandOutcome GamebookEditor::add_choice_from(EditorPrompts& prompts, const Typ
         commit(typed);
         const std::string id = current_id;
         std::optional<GamebookChoice> choice = random ? prompts.random_choice() : prompts.choice_details(std::nullopt);
-        // Nothing was added: back to where the author was, not to the choice list.
-        if (!choice) return focus_only(Focus::BACK);
+        if (!choice) return focus_only(Focus::CHOICES);
         GamebookPassage* passage = project->passage(id);
         if (!passage) throw ValueError("Passage not found.");
         const std::string added = (random ? "Added random choice: " : "Added choice: ") + choice->text + ", in " +

@@ -111,9 +111,7 @@ using PageOpener = std::function<void(const std::string& address)>;
 // status line says and which list gets the focus back.
 struct CommandOutcome {
     enum class Show { NOTHING, CURRENT, ALL };
-    // BACK: where the focus was when the command began, which a cancelled
-    // choice dialog goes back to.
-    enum class Focus { NONE, PASSAGES, CHOICES, BACK };
+    enum class Focus { NONE, PASSAGES, CHOICES };
     // CURRENT: the passage in the editor and its choices; ALL: the passage list too.
     Show show = Show::NOTHING;
     // With CURRENT or ALL: the choice row to select; nullopt for the window's own.

@@ -202,7 +202,6 @@ private:
 // reaches the event loop.
 template <class Run>
 void guarded(GamebookWindow& window, const char* caption, Run run) {
-    window._note_origin();
     try {
         window._show(run());
     } catch (const std::exception& error) {
@@ -520,15 +519,6 @@ void GamebookWindow::_show(const CommandOutcome& outcome) {
     if (outcome.status) status->SetLabel(wx_text(*outcome.status));
     if (outcome.focus == CommandOutcome::Focus::PASSAGES) _focus_back(passages);
     if (outcome.focus == CommandOutcome::Focus::CHOICES) _focus_back(choices);
-    if (outcome.focus == CommandOutcome::Focus::BACK) {
-        wxWindow* origin = _origin.get();
-        _focus_back(origin && wxGetTopLevelParent(origin) == this ? origin : choices);
-    }
-}
-
-void GamebookWindow::_note_origin() {
-    wxWindow* focused = wxWindow::FindFocus();
-    _origin = focused && wxGetTopLevelParent(focused) == this ? focused : nullptr;
 }
 
 void GamebookWindow::_focus_back(wxWindow* control) {

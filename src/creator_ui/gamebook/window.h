@@ -142,10 +142,8 @@ public:
     // The choice list's selection; nullopt for none.
     std::optional<int> _choice_row() const;
     // Shows what a command left: the lists and editor again, the status
-    // line, the focus back on a list (or, for BACK, where it was when the
-    // command began: _note_origin).
+    // line, the focus back on a list.
     void _show(const CommandOutcome& outcome);
-    void _note_origin();
     // The focus on control at once and again after _return_focus's delay.
     void _focus_back(wxWindow* control);
 
@@ -154,8 +152,6 @@ public:
     wxTextCtrl* text = nullptr;
     wxListBox* choices = nullptr;
     gui::StatusLine* status = nullptr;
-    // The control that had the focus as the last command began, if it is this window's.
-    wxWeakRef<wxWindow> _origin;
     // The open variable and inventory managers; null while none is open.
     wxWeakRef<wxFrame> _variables_window;
     wxWeakRef<wxFrame> _items_window;

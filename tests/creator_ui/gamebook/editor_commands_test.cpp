@@ -437,14 +437,14 @@ TEST(GamebookEditorCommands, ChoiceCommandsChangeRefuseAndSelect) {
          },
          [](GamebookEditor& e, Script& s) { return e.add_random_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", true,
          "Added random choice: Gamble, in Harbour.", {}},
-        {"a cancelled choice dialog changes nothing and goes back where it came from", "h", nullptr,
+        {"a cancelled choice dialog changes nothing and goes back to the choice list", "h", nullptr,
          [](GamebookEditor& e, Script& s) { return e.add_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", false,
          std::nullopt, {},
-         [](const GamebookProject&, const Script&, const CommandOutcome& o) { EXPECT_EQ(o.focus, Focus::BACK); }},
+         [](const GamebookProject&, const Script&, const CommandOutcome& o) { EXPECT_EQ(o.focus, Focus::CHOICES); }},
         {"a cancelled random choice dialog too", "h", nullptr,
          [](GamebookEditor& e, Script& s) { return e.add_random_choice(s, UNTOUCHED_HARBOUR); }, "h", "h", false,
          std::nullopt, {},
-         [](const GamebookProject&, const Script&, const CommandOutcome& o) { EXPECT_EQ(o.focus, Focus::BACK); }},
+         [](const GamebookProject&, const Script&, const CommandOutcome& o) { EXPECT_EQ(o.focus, Focus::CHOICES); }},
         {"an edited choice keeps its id and row", "h",
          [three](GamebookProject& p, Script& s) {
              three(p, s);

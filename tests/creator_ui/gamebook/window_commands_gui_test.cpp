@@ -118,13 +118,12 @@ TEST_F(GamebookCommandsTest, EachCommandOpensItsDialogOverTheWindowKeepsTheTypin
         std::function<void(GamebookWindow&)> run;
         std::string dialog;
         bool to_choices;
-        bool back = false;  // to the control the command began in: a new choice not added
     };
     const std::vector<Case> cases = {
         {"add passage", [](GamebookWindow& w) { w.add_passage(); }, "Passage details", false},
         {"edit passage", [](GamebookWindow& w) { w.edit_passage(); }, "Passage details", false},
-        {"add choice", [](GamebookWindow& w) { w.add_choice(); }, "Choice details", true, true},
-        {"add random choice", [](GamebookWindow& w) { w.add_random_choice(); }, "Add random choice", true, true},
+        {"add choice", [](GamebookWindow& w) { w.add_choice(); }, "Choice details", true},
+        {"add random choice", [](GamebookWindow& w) { w.add_random_choice(); }, "Add random choice", true},
         {"edit choice", [](GamebookWindow& w) { w.edit_choice(); }, "Choice details", true},
         {"delete choice", [](GamebookWindow& w) { w.delete_choice(); }, "Delete choice", true},
         {"add variable", [](GamebookWindow& w) { w.add_variable(); }, "Variable and statistic details", false},
@@ -145,15 +144,9 @@ TEST_F(GamebookCommandsTest, EachCommandOpensItsDialogOverTheWindowKeepsTheTypin
         const wxString caption = w->GetTitle();
         w->title->ChangeValue("Typed title");
         w->text->ChangeValue("Typed text.");
-        if (c.back) {
-            w->text->SetFocus();
-            EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == w->text; }, LONG_WAIT));
-        }
         Dialogs dialogs([](wxDialog&) { return wxID_CANCEL; });
         c.run(*w);
-        wxWindow* list = c.back ? static_cast<wxWindow*>(w->text)
-                         : c.to_choices ? static_cast<wxWindow*>(w->choices)
-                                        : static_cast<wxWindow*>(w->passages);
+        wxWindow* list = c.to_choices ? static_cast<wxWindow*>(w->choices) : static_cast<wxWindow*>(w->passages);
         EXPECT_EQ(wxWindow::FindFocus(), list) << "at once, not only after the delay";
         ASSERT_EQ(dialogs.shown.size(), 1u);
         const std::string expected =
@@ -178,7 +171,7 @@ TEST_F(GamebookCommandsTest, EachCommandOpensItsDialogOverTheWindowKeepsTheTypin
 
 // A real dialog closed by a real key: as the window is active again, the
 // focus is already where the command ends (the edited passage's row, the new
-// passage's row, or for a new choice not added the control it began in), and
+// passage's row, or for a new choice not added the choice list), and
 // no control has it on the way there.
 TEST_F(GamebookCommandsTest, AfterARealDialogTheFocusGoesStraightToWhereItEnds) {
     struct Case {
@@ -199,9 +192,7 @@ TEST_F(GamebookCommandsTest, AfterARealDialogTheFocusGoesStraightToWhereItEnds) 
         {"a passage added from the choice list", choices, [](GamebookWindow& w) { w.add_passage(); }, "Shore",
          WXK_RETURN, passages, "Shore"},
         {"Escape from a new choice, opened from the passage list", passages,
-         [](GamebookWindow& w) { w.add_choice(); }, "", WXK_ESCAPE, passages, "Harbour, beginning"},
-        {"Escape from a new choice, opened from the choice list", choices, [](GamebookWindow& w) { w.add_choice(); },
-         "", WXK_ESCAPE, choices, ""},
+         [](GamebookWindow& w) { w.add_choice(); }, "", WXK_ESCAPE, choices, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
