@@ -726,8 +726,14 @@ def scenario_inform_build_after_chooser(session, orca, failures):
         return
     time.sleep(WHOLE_SECONDS)
     mark = orca.press(session, "Return")
-    # Said while the build runs, uncut, and before its result.
-    if not orca.expect("Building game", mark, f"{label}: as the build starts", failures, whole=True):
+    # Said while the build runs, uncut, and before its result: a screen reader that reaches it only once the
+    # build has ended finds the box that says so already there.
+    where = f"{label}: as the build starts"
+    if orca.wait_for("Building game", mark, timeout=a11y.INFORM_BUILD_SECONDS) and \
+            any(f.name == "Build completed" for f in a11y.frames(session.app)):
+        failures.append(f"{where}: Orca said it only once the build had ended; it said:\n{orca.describe(mark)}")
+        return
+    if not orca.expect("Building game", mark, where, failures, whole=True):
         return
     if not orca.expect(["Building game", "Build completed"], mark, f"{label}: then the result", failures,
                        timeout=a11y.INFORM_BUILD_SECONDS):
