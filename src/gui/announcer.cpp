@@ -1,5 +1,6 @@
 #include "gui/announcer.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,44 @@ void Announcer::_tell_waiting() {
     for (const std::string& text : waiting->texts) _notice.show(text);
     _last_shown = std::chrono::steady_clock::now();
     for (std::function<void()>& then : waiting->then) once_told(std::move(then));
+}
+
+namespace {
+
+// Whether the focus is in one of the program's windows again: a window the
+// user returns to from one that has closed, or a dialog still open over it.
+bool program_window_active() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (top && top->IsShown() && top->IsActive()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Announcer::tell_before_blocking() {
+    if (!_waiting) return;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> active_since;
+    answer_until(
+        [&active_since] {
+            if (!program_window_active()) {
+                active_since.reset();
+                return false;
+            }
+            if (!active_since) active_since = Clock::now();
+            return Clock::now() - *active_since >= std::chrono::milliseconds(SETTLE_MS);
+        },
+        std::chrono::milliseconds(WAIT_AT_MOST_MS + SETTLE_MS));
+    // Unless the announcer's own wait has told them meanwhile.
+    if (_waiting) _tell_waiting();
+    // The screen reader reads them once it has read what came before them (a
+    // chooser just closed leaves much), asking the program all the while:
+    // answered only now and then during the work, it would get to them only
+    // once the work had ended. Answered at once for the time a result takes
+    // to be heard.
+    answer_until([] { return false; }, HEARD_WITHIN);
 }
 
 void Announcer::once_told(std::function<void()> then) {

@@ -54,6 +54,15 @@ public:
     // is gone.
     void once_told(std::function<void()> then);
 
+    // Before work that holds the GUI thread and answers the screen reader
+    // only now and then while it runs (a build): what waits for its window
+    // goes out now, once one of the program's windows is active again (the
+    // focus back from a chooser just closed) and the focus has settled there,
+    // or after about a second all the same, and the screen reader is answered
+    // at once for the time it takes to be heard. Left to the work, it would be
+    // heard only once the work had ended. Returns at once when nothing waits.
+    void tell_before_blocking();
+
 private:
     struct Waiting;
     void _wait(int waited);

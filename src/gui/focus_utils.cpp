@@ -1,6 +1,7 @@
 #include "gui/focus_utils.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -13,6 +14,7 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -229,24 +231,39 @@ void tab_moves_on(wxWindow* control) {
     });
 }
 
-void keep_answering_while_programs_run() {
-    platform::set_while_waiting([] {
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        if (!loop) return;
-        // A window closed now would be gone under the work that waits.
-        struct KeepWindowsOpen : wxEventFilter {
-            KeepWindowsOpen() { wxEvtHandler::AddFilter(this); }
-            ~KeepWindowsOpen() override { wxEvtHandler::RemoveFilter(this); }
-            int FilterEvent(wxEvent& event) override {
-                if (event.GetEventType() != wxEVT_CLOSE_WINDOW) return Event_Skip;
-                auto& close = static_cast<wxCloseEvent&>(event);
-                if (!close.CanVeto()) return Event_Skip;
-                close.Veto();
-                return Event_Processed;
-            }
-        } keep_open;
-        loop->YieldFor(wxEVT_CATEGORY_UI);
-    });
+namespace {
+
+// One turn of the toolkit's own events while work holds the GUI thread.
+void answer_once() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) return;
+    // A window closed now would be gone under the work that waits.
+    struct KeepWindowsOpen : wxEventFilter {
+        KeepWindowsOpen() { wxEvtHandler::AddFilter(this); }
+        ~KeepWindowsOpen() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override {
+            if (event.GetEventType() != wxEVT_CLOSE_WINDOW) return Event_Skip;
+            auto& close = static_cast<wxCloseEvent&>(event);
+            if (!close.CanVeto()) return Event_Skip;
+            close.Veto();
+            return Event_Processed;
+        }
+    } keep_open;
+    loop->YieldFor(wxEVT_CATEGORY_UI);
+}
+
+}  // namespace
+
+void keep_answering_while_programs_run() { platform::set_while_waiting(answer_once); }
+
+bool answer_until(const std::function<bool()>& done, std::chrono::milliseconds at_most) {
+    const auto end = std::chrono::steady_clock::now() + at_most;
+    while (true) {
+        answer_once();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        wxMilliSleep(1);
+    }
 }
 
 }  // namespace quill::gui

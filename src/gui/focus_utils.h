@@ -4,6 +4,7 @@
 // some systems and at best lost on others. Everything here runs on the GUI
 // thread.
 
+#include <chrono>
 #include <functional>
 
 class wxWindow;
@@ -59,5 +60,14 @@ void focus_list_once_active(wxWindow* list, wxWindow* meanwhile);
 // and a window that is to close meanwhile stays open. For the GUI thread,
 // once, before the first window.
 void keep_answering_while_programs_run();
+
+// Runs the toolkit's own events as a program run does under
+// keep_answering_while_programs_run (input and queued calls wait, a window's
+// close is refused), each within a millisecond of its coming, until done()
+// says so or at_most has passed; says whether done() did. For work about to
+// hold the GUI thread that must first let the window manager and the screen
+// reader have their turn: a screen reader waits for each answer before it
+// asks the next question.
+bool answer_until(const std::function<bool()>& done, std::chrono::milliseconds at_most);
 
 }  // namespace quill::gui

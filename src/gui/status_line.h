@@ -19,6 +19,9 @@ public:
     void show_quietly(const wxString& text);
     // Runs then once every text given has been told (Announcer::once_told).
     void once_told(std::function<void()> then) { _announcer.once_told(std::move(then)); }
+    // Before work that holds the GUI thread: the texts that wait for the
+    // window are told now (Announcer::tell_before_blocking).
+    void tell_before_blocking() { _announcer.tell_before_blocking(); }
 
 private:
     Announcer _announcer;

@@ -4430,6 +4430,32 @@ def prepare_real_inform(session):
     remember_tool(session, "inform_root", copy)
 
 
+def prepare_inform_to_choose(session):
+    """A copy of the real Inform 7 in the program's home, which the creator does not know of yet: the author
+    chooses its folder at the first build (session.inform)."""
+    shared = shared_tool("inform7")
+    if shared is None:
+        session.skipped = shared_tool_missing("inform7")
+        return
+    # Outside the folders the creator searches by itself, so that only the chooser finds it.
+    session.inform = os.path.join(session.home, "compilers", "i7")
+    shutil.copytree(shared, session.inform, symlinks=True)
+
+
+def choose_inform_at_the_build(session, label, failures):
+    """F8 in the creator with no Inform folder known, Yes to choosing one, and its path typed into the
+    chooser: True once the path is typed, Enter left for the caller to press."""
+    session.keys("F8")
+    if dialog(session, "Inform compiler not configured", label, failures) is None:
+        return False
+    session.keys("alt+y")
+    if dialog(session, "Choose the Inform folder", label, failures) is None:
+        return False
+    session.keys("ctrl+l")
+    session.type(session.inform)
+    return True
+
+
 def wait_for_window(session, titles, timeout):
     """The first of the windows titled in `titles` to come up within `timeout` seconds: (title, window)."""
     found = wait_for(lambda: next(((f.name, f) for f in frames(session.app) if f.name in titles), None), timeout, 0.5)

@@ -829,6 +829,43 @@ def scenario_inform_build(session, orca, failures):
     session.keys("Return")
 
 
+def scenario_inform_build_after_chooser(session, orca, failures):
+    """A new Inform project's first build, the Inform folder chosen for it by keys: "Building game..." heard to
+    its end as the chooser closes and the build starts, before the box that says it completed; the focus back
+    in the explorer after it."""
+    label = "Orca: an Inform build started from the folder chooser"
+    if home_screen(session, orca, failures) is None:
+        return
+    window = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    if window is None:
+        return
+    time.sleep(WHOLE_SECONDS)
+    if not a11y.choose_inform_at_the_build(session, label, failures):
+        return
+    time.sleep(WHOLE_SECONDS)
+    mark = orca.press(session, "Return")
+    # Said while the build runs, uncut, and before its result: a screen reader that reaches it only once the
+    # build has ended finds the box that says so already there.
+    where = f"{label}: as the build starts"
+    if orca.wait_for("Building game", mark, timeout=a11y.INFORM_BUILD_SECONDS) and \
+            any(f.name == "Build completed" for f in a11y.frames(session.app)):
+        failures.append(f"{where}: Orca said it only once the build had ended; it said:\n{orca.describe(mark)}")
+        return
+    if not orca.expect("Building game", mark, where, failures, whole=True):
+        return
+    if not orca.expect(["Building game", "Build completed"], mark, f"{label}: then the result", failures,
+                       timeout=a11y.INFORM_BUILD_SECONDS):
+        return
+    time.sleep(WHOLE_SECONDS)
+    expect_said_once(orca, mark, "Building game", label, failures)
+    expect_not_spoken_by_the_program(session, "Building game", label, failures)
+    session.keys("Return")
+    if session.gone("Build completed"):
+        a11y.expect_focus(window, "Project explorer", f"{label}: after the box", failures)
+    else:
+        failures.append(f"{label}: Enter did not close the box")
+
+
 def hear_spin_changes(session, orca, failures, label, name, value):
     """The focused spin button `name`, holding `value`: Up, Up and Down each say the new value once and nothing
     else, neither the field's selection going nor the value twice."""
@@ -1288,6 +1325,7 @@ SCENARIOS = [
     (scenario_glulx_replies, prepare_glulx_game),
     (scenario_format_screen, None),
     (scenario_inform_build, a11y.prepare_real_inform),
+    (scenario_inform_build_after_chooser, a11y.prepare_inform_to_choose),
     (scenario_event_turns, a11y.prepare_creator_dialog("tads_event")),
     (scenario_settings_spin, None),
     (scenario_tads_refusal_focus, a11y.prepare_creator_dialog("tads_topic")),

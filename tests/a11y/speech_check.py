@@ -313,6 +313,28 @@ def scenario_creator_result(session, server, failures):
         print(f"ok: {label}: the added room is spoken once")
 
 
+def scenario_inform_build_after_chooser(session, server, failures):
+    """With no screen reader, a new Inform project's first build, the Inform folder chosen for it by keys: the
+    program says "Building game..." once, before the box that says the build completed."""
+    label = "speech of an Inform build started from the folder chooser"
+    if a11y.open_creator_project(session, label, failures, "Lighthouse") is None:
+        return
+    if not a11y.choose_inform_at_the_build(session, label, failures):
+        return
+    session.keys("Return")
+    if not wait_for_speech(server, "Build completed successfully.", timeout=a11y.INFORM_BUILD_SECONDS):
+        failures.append(f"{label}: the build's box was not spoken; heard:\n{describe(server)}")
+        return
+    spoken = server.spoken()
+    if not in_order(spoken, ["Building game...", "Build completed successfully."]) or \
+            count_containing(spoken, "Building game") != 1:
+        failures.append(f"{label}: \"Building game...\" was not spoken once before the result; heard:\n"
+                        f"{describe(server)}")
+    else:
+        print(f"ok: {label}: \"Building game...\" is spoken once, before the result")
+    session.keys("Return")
+
+
 GAMES = os.path.join(a11y.FIXTURES, "games")
 GLULX_GAMES = os.path.join(a11y.FIXTURES, "glulx")
 PROMPT = "Prompt"
@@ -673,6 +695,7 @@ SCENARIOS = [
     (scenario_status, prepare_status, 0),
     (scenario_long_reply, prepare_long_reply, 20),
     (scenario_creator_result, None, 0),
+    (scenario_inform_build_after_chooser, a11y.prepare_inform_to_choose, 0),
     (scenario_real_server_zcode, prepare_real_zcode, None),
     (scenario_real_server_glulx, prepare_real_glulx, None),
     (scenario_real_server_questions_zcode, lambda session: prepare_questions(session, "zcode"), None),

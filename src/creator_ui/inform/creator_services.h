@@ -136,6 +136,7 @@ public:
     std::filesystem::path data_directory() const override;
     PlayGameCallback play_game() const override;
     RunTestCallback run_test_game() const override;
+    void announce_before_blocking(const std::string& text) override;
     TestRunCompleteCallback test_run_completion(const std::filesystem::path& project_root,
                                                 const std::string& test_name) override;
     // ---- The project record's title and author

@@ -18,6 +18,7 @@
 #include "creator_ui/inform/dialogs/story_health_dialog.h"
 #include "creator_ui/inform/main_window.h"
 #include "gui/message_box.h"
+#include "gui/status_line.h"
 #include "gui/wx_text.h"
 #include "platform/accessibility.h"
 
@@ -87,6 +88,17 @@ fs::path WindowCreatorShell::data_directory() const { return _window.data_direct
 PlayGameCallback WindowCreatorShell::play_game() const { return _window.play_game; }
 
 RunTestCallback WindowCreatorShell::run_test_game() const { return _window.run_test_game; }
+
+void WindowCreatorShell::announce_before_blocking(const std::string& text) {
+    set_status(text);
+    // The build that follows answers the screen reader only now and then. A
+    // text given as a chooser closes waits for the focus to come back, and
+    // the screen reader, with the chooser's last events still to read, would
+    // reach it only once the build had ended: it is told and heard first.
+    auto* studio = dynamic_cast<dialogs::DevelopmentStudioDialog*>(_window.studio);
+    wxStaticText* told = _window.studio_status && studio ? studio->run_status : _window.creator_status;
+    if (auto* line = dynamic_cast<gui::StatusLine*>(told)) line->tell_before_blocking();
+}
 
 TestRunCompleteCallback WindowCreatorShell::test_run_completion(const fs::path& project_root,
                                                                 const std::string& test_name) {
