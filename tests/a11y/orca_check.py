@@ -1068,10 +1068,12 @@ def scenario_topic_words_return(session, orca, failures):
     if window is None:
         return
     time.sleep(WHOLE_SECONDS)
-    for keys, heard in ((["End"], "Text unselected"), (["ctrl+a"], "entire document selected"),
-                        (["shift+Left"], "unselected")):
+    # Orca tells Ctrl+A as "entire document selected" or by the text it selected and "selected", as its
+    # events come.
+    for keys, heard in ((["End"], "Text unselected"), (["ctrl+a"], "selected"), (["shift+Left"], "unselected")):
         mark = orca.press(session, *keys)
-        orca.expect(heard, mark, f"{label}: {'+'.join(keys)}", failures)
+        if orca.expect(heard, mark, f"{label}: {'+'.join(keys)}", failures) and heard == "selected":
+            expect_not_said(orca, mark, "unselected", f"{label}: ctrl+a", failures)
         time.sleep(WHOLE_SECONDS)
     session.keys("Tab", "ctrl+a", "Delete")
     field = a11y.find(window, "Topic response", "text")
