@@ -26,6 +26,7 @@
 #include <wx/textctrl.h>
 
 #include <atk/atk.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include "platform/file_dialogs.h"
@@ -496,13 +497,30 @@ TEST_P(ComboBoxWithField, IsToldTheFocusOfItsFieldAndCarriesItsNameAndLabels) {
     EXPECT_EQ(std::count(box_told.begin(), box_told.end(), false), 0);
     EXPECT_TRUE(field_told.empty()) << "the field's focus was told on the field too";
     EXPECT_TRUE(focused_to_screen_reader(box_object));
+    EXPECT_FALSE(focused_to_screen_reader(field_object));
+
+    // From the first key pressed in it, the field is told focused, so that a
+    // screen reader follows its caret, and the combo box again right after it,
+    // so that the screen reader takes the focus as staying where it is.
+    const std::size_t box_before_key = box_told.size();
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(field)));
+    key->key.keyval = GDK_KEY_End;
+    gtk_widget_event(field, key);
+    gdk_event_free(key);
+    pump_once();
+    EXPECT_EQ(field_told, std::vector<bool>{true});
+    EXPECT_EQ(box_told.size(), box_before_key + 1);
+    EXPECT_TRUE(box_told.back());
+    EXPECT_TRUE(focused_to_screen_reader(field_object));
     before->SetFocus();
     EXPECT_TRUE(testing_support::pump_until([&] { return !gtk_widget_has_focus(field); }));
     pump_once();
     ASSERT_FALSE(box_told.empty());
     EXPECT_FALSE(box_told.back());
-    EXPECT_TRUE(field_told.empty());
+    EXPECT_EQ(field_told, (std::vector<bool>{true, false}));
     EXPECT_FALSE(focused_to_screen_reader(box_object));
+    EXPECT_FALSE(focused_to_screen_reader(field_object));
 
     // Tied to another label, or named again, the combo box follows.
     platform::set_labelled_by(combo, other_label);
