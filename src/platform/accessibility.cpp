@@ -32,6 +32,20 @@ void name_widget(GtkWidget* widget, const char* name) {
     atk_object_set_name(acc, name);
 }
 
+bool is_editable_combo(GtkWidget* widget) {
+    return GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget));
+}
+
+// The field of an editable combo box is read by its labels, not by a name:
+// the combo box carries the name and is told the focus in its place (see
+// tell_focus_on_combo below), and a screen reader reads the field's name as
+// the combo box's value while the field is empty.
+bool is_editable_combo_field(GtkWidget* widget) {
+    if (!GTK_IS_ENTRY(widget)) return false;
+    GtkWidget* combo = gtk_widget_get_ancestor(widget, GTK_TYPE_COMBO_BOX);
+    return combo && is_editable_combo(combo) && gtk_bin_get_child(GTK_BIN(combo)) == widget;
+}
+
 // The widget that takes the focus inside wx's outer widget.
 void name_inner(GtkWidget* widget, const char* name, int depth) {
     // A group's frame holds its buttons in a box that takes no focus: named
@@ -51,7 +65,7 @@ void name_inner(GtkWidget* widget, const char* name, int depth) {
         }
         g_list_free(children);
     }
-    if (!inner) return;
+    if (!inner || is_editable_combo_field(inner)) return;
     name_widget(inner, name);
     name_inner(inner, name, depth + 1);
 }
@@ -60,16 +74,135 @@ void name_inner(GtkWidget* widget, const char* name, int depth) {
 // the focus to its button (or entry), which it keeps out of the accessible
 // tree, so only a name on that widget reaches the focus event.
 void name_focusable_parts(GtkWidget* widget, gpointer name) {
-    if (gtk_widget_get_can_focus(widget)) name_widget(widget, static_cast<const char*>(name));
+    if (gtk_widget_get_can_focus(widget) && !is_editable_combo_field(widget))
+        name_widget(widget, static_cast<const char*>(name));
     if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), name_focusable_parts, name);
 }
 
-// An editable combo box is read from its field inside it. Named or labelled
-// itself as well, it is read before the field as the field's context, and the
-// name was heard twice ("Connected room, optional editable combo box" again);
-// its field alone carries the name and the label.
-bool is_editable_combo(GtkWidget* widget) {
-    return GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget));
+// An editable combo box takes the focus in its field, and a screen reader
+// read the combo box around it first as the field's context: Orca 43 speaks a
+// combo box ancestor whatever its name, so the control was heard twice, the
+// first time as a bare "editable combo box". The field's focus is told as the
+// combo box's instead: the combo box is heard once, by its name, its role and
+// its text, and the screen reader follows the field from its first change or
+// caret move, as it does the field of a combo box it is on.
+constexpr const char* FOCUS_ON_COMBO = "quill-focus-told-on-combo-box";
+// The toolkit's own key: the object a widget's focus change is told on.
+constexpr const char* TOOLKIT_FOCUS_OBJECT = "gail-focus-object";
+
+using RefStateSet = AtkStateSet* (*)(AtkObject*);
+RefStateSet original_combo_states = nullptr;
+
+// The field of the combo box `object` stands for, if its focus is told on it.
+GtkWidget* combo_field_told_on(AtkObject* object) {
+    GtkWidget* combo = GTK_IS_ACCESSIBLE(object) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) : nullptr;
+    if (!combo || !GTK_IS_BIN(combo) || !g_object_get_data(G_OBJECT(combo), FOCUS_ON_COMBO)) return nullptr;
+    GtkWidget* field = gtk_bin_get_child(GTK_BIN(combo));
+    return field && GTK_IS_ENTRY(field) ? field : nullptr;
+}
+
+AtkStateSet* combo_states(AtkObject* object) {
+    AtkStateSet* states = original_combo_states ? original_combo_states(object) : atk_state_set_new();
+    GtkWidget* field = combo_field_told_on(object);
+    if (field && gtk_widget_has_focus(field)) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+    return states;
+}
+
+// The toolkit takes the focused state from a widget whose focus is told on
+// another object, and a screen reader follows a field's caret only while it
+// knows the field focused. The field is told focused from the first key
+// pressed in it, so that its caret is read from there on, and the combo box
+// is told focused again at once, so that the screen reader takes the focus as
+// staying where it is and says nothing of it. Not before a key: the text the
+// field selects as it takes the focus was then read a second time ("Hall.
+// Hall selected").
+constexpr const char* TOLD_FOCUSED = "quill-field-told-focused";
+RefStateSet original_entry_states = nullptr;
+
+AtkStateSet* entry_states(AtkObject* object) {
+    AtkStateSet* states = original_entry_states ? original_entry_states(object) : atk_state_set_new();
+    GtkWidget* field = GTK_IS_ACCESSIBLE(object) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) : nullptr;
+    if (field && gtk_widget_has_focus(field) && g_object_get_data(G_OBJECT(field), TOLD_FOCUSED))
+        atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+    return states;
+}
+
+void tell_field_focused(GtkWidget* field, bool focused) {
+    if (static_cast<bool>(g_object_get_data(G_OBJECT(field), TOLD_FOCUSED)) == focused) return;
+    g_object_set_data(G_OBJECT(field), TOLD_FOCUSED, focused ? GINT_TO_POINTER(1) : nullptr);
+    atk_object_notify_state_change(gtk_widget_get_accessible(field), ATK_STATE_FOCUSED, focused);
+    GtkWidget* combo = gtk_widget_get_ancestor(field, GTK_TYPE_COMBO_BOX);
+    if (focused && combo) atk_object_notify_state_change(gtk_widget_get_accessible(combo), ATK_STATE_FOCUSED, TRUE);
+}
+
+// Taken from the field's first signal of every event: wx's own key handler,
+// made before any of ours, takes the keys that type.
+gboolean field_keyed(GtkWidget* field, GdkEvent* event, gpointer) {
+    if (event->type == GDK_KEY_PRESS && gtk_widget_has_focus(field)) tell_field_focused(field, true);
+    return FALSE;
+}
+
+gboolean field_left(GtkWidget* field, GdkEvent*, gpointer) {
+    tell_field_focused(field, false);
+    return FALSE;
+}
+
+// The labels a screen reader reads the combo box by are its field's, as the
+// toolkit and set_labelled_by tie them: a fresh set each time, so that a label
+// untied from the field is untied from the combo box too.
+using RefRelationSet = AtkRelationSet* (*)(AtkObject*);
+RefRelationSet original_combo_relations = nullptr;
+
+AtkRelationSet* combo_relations(AtkObject* object) {
+    AtkRelationSet* own = original_combo_relations ? original_combo_relations(object) : nullptr;
+    GtkWidget* field = combo_field_told_on(object);
+    if (!field) return own ? own : atk_relation_set_new();
+    AtkRelationSet* relations = atk_relation_set_new();
+    for (gint i = 0; own && i < atk_relation_set_get_n_relations(own); ++i) {
+        AtkRelation* relation = atk_relation_set_get_relation(own, i);
+        if (atk_relation_get_relation_type(relation) != ATK_RELATION_LABELLED_BY)
+            atk_relation_set_add(relations, relation);
+    }
+    if (own) g_object_unref(own);
+    AtkRelationSet* field_relations = atk_object_ref_relation_set(gtk_widget_get_accessible(field));
+    if (AtkRelation* labels = atk_relation_set_get_relation_by_type(field_relations, ATK_RELATION_LABELLED_BY)) {
+        GPtrArray* targets = atk_relation_get_target(labels);
+        for (guint i = 0; targets && i < targets->len; ++i)
+            atk_relation_set_add_relation_by_type(relations, ATK_RELATION_LABELLED_BY,
+                                                  ATK_OBJECT(g_ptr_array_index(targets, i)));
+    }
+    g_object_unref(field_relations);
+    return relations;
+}
+
+void combos_follow_their_fields() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Kept for the life of the process, as the toolkit keeps its classes.
+    auto* combo_class = static_cast<AtkObjectClass*>(g_type_class_ref(GTK_TYPE_COMBO_BOX_ACCESSIBLE));
+    original_combo_states = combo_class->ref_state_set;
+    combo_class->ref_state_set = combo_states;
+    original_combo_relations = combo_class->ref_relation_set;
+    combo_class->ref_relation_set = combo_relations;
+    auto* entry_class = static_cast<AtkObjectClass*>(g_type_class_ref(GTK_TYPE_ENTRY_ACCESSIBLE));
+    original_entry_states = entry_class->ref_state_set;
+    entry_class->ref_state_set = entry_states;
+}
+
+void tell_focus_on_combo(GtkWidget* combo) {
+    if (g_object_get_data(G_OBJECT(combo), FOCUS_ON_COMBO)) return;
+    GtkWidget* field = gtk_bin_get_child(GTK_BIN(combo));
+    AtkObject* combo_object = gtk_widget_get_accessible(combo);
+    AtkObject* field_object = field ? gtk_widget_get_accessible(field) : nullptr;
+    if (!combo_object || !field_object) return;
+    combos_follow_their_fields();
+    // Left without a name, the toolkit gives the field the combo box's.
+    name_widget(field, "");
+    g_object_set_data(G_OBJECT(combo), FOCUS_ON_COMBO, GINT_TO_POINTER(1));
+    g_object_set_data_full(G_OBJECT(field_object), TOOLKIT_FOCUS_OBJECT, g_object_ref(combo_object), g_object_unref);
+    g_signal_connect(field, "event", G_CALLBACK(field_keyed), nullptr);
+    g_signal_connect(field, "focus-out-event", G_CALLBACK(field_left), nullptr);
 }
 
 void collect_focusable_parts(GtkWidget* widget, gpointer parts) {
@@ -502,10 +635,7 @@ void set_accessible_name(wxWindow* window, const std::string& name) {
         if (!is_editable_combo(combo))
             gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(combo), GTK_SENSITIVITY_ON);
         gtk_container_forall(GTK_CONTAINER(combo), name_focusable_parts, const_cast<char*>(utf8.data()));
-        if (is_editable_combo(combo)) {
-            name_widget(combo, "");
-            name_widget(widget, "");
-        }
+        if (is_editable_combo(combo)) tell_focus_on_combo(combo);
     }
     for (GtkWidget* part : focus_widgets(window)) {
         if (part != widget) follow_sensitivity(part);

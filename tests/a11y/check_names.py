@@ -136,6 +136,18 @@ def walk(obj, depth=0):
             yield from walk(child, depth + 1)
 
 
+def read_by_its_combo_box(field):
+    """Whether `field` is the field of a named combo box: a screen reader is told the focus on the combo box, by its
+    name, in the field's place, and reads the field by the combo box's labels (the field's name would be read as the
+    combo box's value while the field is empty)."""
+    try:
+        combo = field.parent
+        return field.getRoleName() == "text" and combo is not None and combo.getRoleName() == "combo box" and \
+            bool((combo.name or "").strip())
+    except Exception:
+        return False
+
+
 def nameless_focusables(window):
     problems = []
     for obj, _ in walk(window):
@@ -147,7 +159,7 @@ def nameless_focusables(window):
             # Table cells are named by their text; an empty cell is not a control.
             if role in ("table cell",):
                 continue
-            if not (obj.name or "").strip():
+            if not (obj.name or "").strip() and not read_by_its_combo_box(obj):
                 problems.append(role)
         except Exception:
             continue
@@ -235,6 +247,25 @@ def find(window, name, role=None):
         except Exception:
             continue
     return None
+
+
+def combo_field(combo):
+    """The text field inside a combo box, or None."""
+    try:
+        children = [combo.getChildAtIndex(i) for i in range(combo.childCount)]
+    except Exception:
+        return None
+    return next((child for child in children if child is not None and child.getRoleName() == "text"), None)
+
+
+def field_named(window, name):
+    """The text field named `name`: a field of its own, or the field of the editable combo box of that name, which
+    carries the name for its field."""
+    field = find(window, name, "text")
+    if field is not None:
+        return field
+    combo = find(window, name, "combo box")
+    return combo_field(combo) if combo is not None else None
 
 
 def screenshot(label):
@@ -481,10 +512,11 @@ def check_tab_cycle(session, label, failures, limit=40, both_ways=False):
 
 
 def expect_focus(window, name, label, failures, roles=None):
-    """The focus lands on the object named `name` (of one of `roles`)."""
+    """The focus lands on the object named `name` (of one of `roles`). A screen reader is told the focus in the
+    field of an editable combo box on the combo box, which carries the field's name."""
 
     def matches(role, obj_name):
-        return obj_name == name and (roles is None or role in roles)
+        return obj_name == name and (roles is None or role in roles or (role == "combo box" and "text" in roles))
 
     def landed():
         obj = focused(window)
@@ -1413,7 +1445,7 @@ def expect_label_matching(window, pattern, label, failures):
 
 def expect_named(window, names, label, failures, role=None):
     for name in names:
-        if find(window, name, role) is None:
+        if (field_named(window, name) if role == "text" else find(window, name, role)) is None:
             failures.append(f"{label}: no {role or 'object'} named {name!r}")
         else:
             print(f"ok: {label}: {role or 'object'} {name!r} is there")
@@ -1445,15 +1477,10 @@ def expect_radio_group(window, names, label, failures):
 
 
 def expect_combos(window, names, label, failures):
-    """A combo box of each name: a choice carries the name itself, an editable combo box on its field, which is
-    what takes the focus (named too, the combo box would be heard before its field with the same name)."""
+    """A combo box of each name: a choice and an editable combo box alike carry the name themselves (the screen
+    reader is told the focus on the combo box in its field's place)."""
     for name in names:
         combo = find(window, name, "combo box")
-        if combo is None:
-            field = find(window, name, "text")
-            parent = field.parent if field is not None else None
-            if parent is not None and parent.getRoleName() == "combo box" and not parent.name:
-                combo = parent
         if combo is None:
             failures.append(f"{label}: no combo box named {name!r}")
         else:
@@ -4185,7 +4212,7 @@ def scenario_creator_item_menu(session, failures):
     session.keys("Down", "Return")
     rename = dialog(session, "Rename project item", f"{label}: Rename...", failures)
     if rename is not None:
-        current = find(rename, "Current name", "text")
+        current = field_named(rename, "Current name")
         if current is None or text_of(current) != "Starting Room":
             failures.append(f"{label}: the rename dialog's current name reads "
                             f"{text_of(current) if current is not None else None!r}")

@@ -114,6 +114,16 @@ class Orca:
         """Each text Orca said since `mark`, as a listener hears it."""
         return [plain_speech(text) for text in self.server.spoken()[mark:]]
 
+    def record_mark(self):
+        """Where what Orca sends its speech server from now on begins: its characters as well as its texts."""
+        return len(self.server.heard())
+
+    def characters_since(self, record_mark):
+        """Each character Orca said as one (the speech protocol's CHAR: a letter the caret moved to) since
+        `record_mark`."""
+        return [e["line"].split(" ", 1)[1] for e in self.server.heard()[record_mark:]
+                if e["event"] == "command" and e["line"].upper().startswith("CHAR ")]
+
     def heard_since(self, mark, phrase):
         return any(phrase in text for text in self.said_since(mark))
 
@@ -516,7 +526,8 @@ def expect_said_once(orca, mark, phrase, label, failures):
 
 def hear_editable_combo_once(session, orca, failures, label, title, first, tabs, heard, name, past):
     """In the dialog `title`, arrived at on the text `first`: `tabs` Tabs reach an editable combo box, heard as
-    `heard` and its `name` once; one more Tab goes on to what is heard as `past`, not to the combo box again."""
+    `heard` and its `name` once, its role never without its name; one more Tab goes on to what is heard as `past`,
+    not to the combo box again."""
     window = a11y.dialog(session, title, label, failures)
     if window is None:
         return
@@ -525,15 +536,63 @@ def hear_editable_combo_once(session, orca, failures, label, title, first, tabs,
     if orca.expect(heard, mark, f"{label}: Tab to the combo box", failures):
         time.sleep(WHOLE_SECONDS)
         expect_said_once(orca, mark, name, f"{label}: the combo box", failures)
+        bare = [text for text in orca.said_since(mark) if "editable combo box" in text and name not in text]
+        if bare:
+            failures.append(f"{label}: the combo box's role heard without its name: {bare!r}")
+        else:
+            print(f"ok: {label}: the combo box's role is heard with its name alone")
     mark = orca.press(session, "Tab")
     orca.expect(past, mark, f"{label}: Tab past the combo box", failures)
     expect_not_said(orca, mark, name, f"{label}: Tab past the combo box", failures)
 
 
 def scenario_editable_combo(session, orca, failures):
-    """The room wizard's editable combo box heard once by its name, and left by one Tab."""
-    hear_editable_combo_once(session, orca, failures, "Orca: room wizard", "Add a room", "Room name", 3,
-                             "Connected room, optional editable combo box", "Connected room", "push button")
+    """The room wizard's editable combo box, heard once by its name and role and never first as a bare role, and
+    left by one Tab; a letter typed into it echoed and taken; a room chosen from its list heard as the list closes;
+    its text read back character by character and with the combo box when the focus comes back to it."""
+    label = "Orca: room wizard"
+    name = "Connected room, optional"
+    heard = f"{name} editable combo box"
+    hear_editable_combo_once(session, orca, failures, label, "Add a room", "Room name", 3, heard, name,
+                             "push button")
+    window = a11y.dialog(session, "Add a room", label, failures)
+    field = a11y.field_named(window, name) if window is not None else None
+    if field is None:
+        failures.append(f"{label}: no field in a combo box named {name!r}")
+        return
+    mark = orca.press(session, "shift+Tab")
+    if orca.expect(heard, mark, f"{label}: back on the combo box", failures):
+        time.sleep(WHOLE_SECONDS)
+        expect_said_once(orca, mark, name, f"{label}: back on the combo box", failures)
+    mark, record = orca.mark(), orca.record_mark()
+    session.type("h")
+    if a11y.wait_for(lambda: "h" in orca.said_since(mark) + orca.characters_since(record), SAID_TIMEOUT):
+        print(f"ok: {label}: a letter typed is echoed")
+    else:
+        failures.append(f"{label}: the letter typed was not echoed; Orca said:\n{orca.describe(mark)}")
+    if a11y.wait_for(lambda: a11y.text_of(field) == "h", 5.0):
+        print(f"ok: {label}: the field took the letter")
+    else:
+        failures.append(f"{label}: typing 'h' left {a11y.text_of(field)!r} in the field")
+    mark = orca.press(session, "alt+Down")
+    orca.expect("Kitchen", mark, f"{label}: the list opened", failures)
+    mark = orca.press(session, "Down")
+    orca.expect("Hall", mark, f"{label}: Down in the list", failures)
+    mark = orca.press(session, "Return")
+    if orca.expect([heard, "Hall"], mark, f"{label}: the room chosen", failures):
+        time.sleep(WHOLE_SECONDS)
+        expect_said_once(orca, mark, name, f"{label}: the room chosen", failures)
+    record = orca.record_mark()
+    session.keys("Home", "Right")
+    if a11y.wait_for(lambda: "a" in orca.characters_since(record), SAID_TIMEOUT):
+        print(f"ok: {label}: Right reads the letter it moves to")
+    else:
+        failures.append(f"{label}: Home and Right in 'Hall' were read as {orca.characters_since(record)!r}; "
+                        f"Orca said:\n{orca.describe(mark)}")
+    mark = orca.press(session, "Tab", "shift+Tab")
+    if orca.expect(["push button", heard, "Hall"], mark, f"{label}: Tab and back", failures):
+        time.sleep(WHOLE_SECONDS)
+        expect_said_once(orca, mark, name, f"{label}: Tab and back", failures)
 
 
 def scenario_object_location(session, orca, failures):

@@ -26,6 +26,7 @@
 #include <wx/textctrl.h>
 
 #include <atk/atk.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include "platform/file_dialogs.h"
@@ -88,8 +89,9 @@ struct ControlCase {
 class NamedControls : public ::testing::TestWithParam<ControlCase> {};
 
 // Wherever inside the control the focus lands, the screen reader hears the
-// control's name: a choice hands the focus to a button of its own, a combo
-// box to its entry, a multi-line text to its text view.
+// control's name: a choice hands the focus to a button of its own, a
+// multi-line text to its text view (a combo box with a field is told the
+// focus itself: see ComboBoxWithField below).
 TEST_P(NamedControls, EveryFocusablePartCarriesTheName) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Named controls");
     wxWindow* control = GetParam().make(frame);
@@ -118,13 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, NamedControls,
     ::testing::Values(
         ControlCase{"choice", [](wxWindow* p) { return new wxChoice(p, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, CHOICES); }},
-        ControlCase{"combo box", [](wxWindow* p) {
-                        return new wxComboBox(p, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 3, CHOICES);
-                    }},
-        ControlCase{"read-only combo box", [](wxWindow* p) {
-                        return new wxComboBox(p, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 3, CHOICES,
-                                              wxCB_READONLY);
-                    }},
         ControlCase{"multi-line text", [](wxWindow* p) {
                         return new wxTextCtrl(p, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
                     }},
@@ -531,6 +526,115 @@ TEST(AccessibleLabels, AListCellAnswersItsRowHeaderCellsWithAnEmptyList) {
     frame->Destroy();
     pump_once();
 }
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// Each focus change told on `object`, as the accessibility bridge passes it
+// on to a screen reader.
+void record_focus(AtkObject* object, std::vector<bool>* told) {
+    g_signal_connect(object, "state-change", G_CALLBACK(+[](AtkObject*, gchar* state, gboolean on, gpointer data) {
+                         if (std::string(state) == "focused") static_cast<std::vector<bool>*>(data)->push_back(on);
+                     }),
+                     told);
+}
+
+bool focused_to_screen_reader(AtkObject* object) {
+    AtkStateSet* states = atk_object_ref_state_set(object);
+    const bool focused = atk_state_set_contains_state(states, ATK_STATE_FOCUSED);
+    g_object_unref(states);
+    return focused;
+}
+
+class ComboBoxWithField : public ::testing::TestWithParam<long> {};
+
+// An editable combo box takes the focus in its field, and a screen reader
+// read the combo box around the field first as the field's context ("editable
+// combo box", then the name). The combo box is told the focus in the field's
+// place and carries the name and the field's labels; the field, read as the
+// combo box's value while empty, carries no name of its own. The same for a
+// read-only one, whose field only shows the choice.
+TEST_P(ComboBoxWithField, IsToldTheFocusOfItsFieldAndCarriesItsNameAndLabels) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "editable combo box");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* before = new wxTextCtrl(frame, wxID_ANY);
+    auto* label = new wxStaticText(frame, wxID_ANY, "Connected room, optional");
+    auto* other_label = new wxStaticText(frame, wxID_ANY, "Room to connect");
+    auto* combo = new wxComboBox(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 3, CHOICES, GetParam());
+    for (wxWindow* window : std::initializer_list<wxWindow*>{before, label, other_label, combo}) sizer->Add(window);
+    frame->SetSizer(sizer);
+    platform::set_accessible_name(before, "Room name");
+    platform::set_accessible_name(combo, "Connected room");
+    platform::set_labelled_by(combo, label);
+    frame->Show();
+    pump_once();
+
+    auto* box = static_cast<GtkWidget*>(combo->GetHandle());
+    ASSERT_TRUE(GTK_IS_COMBO_BOX(box));
+    GtkWidget* field = gtk_bin_get_child(GTK_BIN(box));
+    ASSERT_TRUE(GTK_IS_ENTRY(field));
+    AtkObject* box_object = gtk_widget_get_accessible(box);
+    AtkObject* field_object = gtk_widget_get_accessible(field);
+    EXPECT_EQ(accessible_name(box), "Connected room");
+    EXPECT_EQ(accessible_name(field), "");
+    EXPECT_EQ(labelled_by(box), std::vector<std::string>{"Connected room, optional"});
+    EXPECT_EQ(labelled_by(field), std::vector<std::string>{"Connected room, optional"});
+
+    std::vector<bool> box_told, field_told;
+    record_focus(box_object, &box_told);
+    record_focus(field_object, &field_told);
+    before->SetFocus();
+    pump_once();
+    combo->SetFocus();
+    EXPECT_TRUE(testing_support::pump_until([&] { return gtk_widget_has_focus(field); }));
+    pump_once();
+    // The toolkit may tell one focus change twice; a screen reader takes it once.
+    EXPECT_FALSE(box_told.empty());
+    EXPECT_EQ(std::count(box_told.begin(), box_told.end(), false), 0);
+    EXPECT_TRUE(field_told.empty()) << "the field's focus was told on the field too";
+    EXPECT_TRUE(focused_to_screen_reader(box_object));
+    EXPECT_FALSE(focused_to_screen_reader(field_object));
+
+    // From the first key pressed in it, the field is told focused, so that a
+    // screen reader follows its caret, and the combo box again right after it,
+    // so that the screen reader takes the focus as staying where it is.
+    const std::size_t box_before_key = box_told.size();
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(field)));
+    key->key.keyval = GDK_KEY_End;
+    gtk_widget_event(field, key);
+    gdk_event_free(key);
+    pump_once();
+    EXPECT_EQ(field_told, std::vector<bool>{true});
+    EXPECT_EQ(box_told.size(), box_before_key + 1);
+    EXPECT_TRUE(box_told.back());
+    EXPECT_TRUE(focused_to_screen_reader(field_object));
+    before->SetFocus();
+    EXPECT_TRUE(testing_support::pump_until([&] { return !gtk_widget_has_focus(field); }));
+    pump_once();
+    ASSERT_FALSE(box_told.empty());
+    EXPECT_FALSE(box_told.back());
+    EXPECT_EQ(field_told, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(focused_to_screen_reader(box_object));
+    EXPECT_FALSE(focused_to_screen_reader(field_object));
+
+    // Tied to another label, or named again, the combo box follows.
+    platform::set_labelled_by(combo, other_label);
+    EXPECT_EQ(labelled_by(box), std::vector<std::string>{"Room to connect"});
+    platform::set_accessible_name(combo, "Room to connect");
+    EXPECT_EQ(accessible_name(box), "Room to connect");
+    EXPECT_EQ(accessible_name(field), "");
+    frame->Destroy();
+    pump_once();
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ComboBoxWithField, ::testing::Values(wxCB_DROPDOWN, wxCB_READONLY),
+                         [](const ::testing::TestParamInfo<long>& info) {
+                             return std::string(info.param == wxCB_READONLY ? "read_only" : "editable");
+                         });
 
 }  // namespace
 }  // namespace quill
