@@ -32,6 +32,16 @@ void name_widget(GtkWidget* widget, const char* name) {
     atk_object_set_name(acc, name);
 }
 
+// Puts `handler` in the place of a method of the class of `type`, for every
+// object of the class, keeping the class's own in `original`. The class is
+// kept for the life of the process, as the toolkit keeps its classes.
+template <typename Class, typename Method>
+void replace_in_class(GType type, Method Class::*method, Method handler, Method& original) {
+    auto* type_class = static_cast<Class*>(g_type_class_ref(type));
+    original = type_class->*method;
+    type_class->*method = handler;
+}
+
 bool is_editable_combo(GtkWidget* widget) {
     return GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget));
 }
@@ -179,15 +189,11 @@ void combos_follow_their_fields() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Kept for the life of the process, as the toolkit keeps its classes.
-    auto* combo_class = static_cast<AtkObjectClass*>(g_type_class_ref(GTK_TYPE_COMBO_BOX_ACCESSIBLE));
-    original_combo_states = combo_class->ref_state_set;
-    combo_class->ref_state_set = combo_states;
-    original_combo_relations = combo_class->ref_relation_set;
-    combo_class->ref_relation_set = combo_relations;
-    auto* entry_class = static_cast<AtkObjectClass*>(g_type_class_ref(GTK_TYPE_ENTRY_ACCESSIBLE));
-    original_entry_states = entry_class->ref_state_set;
-    entry_class->ref_state_set = entry_states;
+    replace_in_class(GTK_TYPE_COMBO_BOX_ACCESSIBLE, &AtkObjectClass::ref_state_set, combo_states,
+                     original_combo_states);
+    replace_in_class(GTK_TYPE_COMBO_BOX_ACCESSIBLE, &AtkObjectClass::ref_relation_set, combo_relations,
+                     original_combo_relations);
+    replace_in_class(GTK_TYPE_ENTRY_ACCESSIBLE, &AtkObjectClass::ref_state_set, entry_states, original_entry_states);
 }
 
 void tell_focus_on_combo(GtkWidget* combo) {
@@ -400,10 +406,8 @@ void keep_lost_selections_untold() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Kept for the life of the process, as the toolkit keeps its classes.
-    auto* entry_class = static_cast<GtkWidgetAccessibleClass*>(g_type_class_ref(GTK_TYPE_ENTRY_ACCESSIBLE));
-    original_entry_notify = entry_class->notify_gtk;
-    entry_class->notify_gtk = entry_notify;
+    replace_in_class(GTK_TYPE_ENTRY_ACCESSIBLE, &GtkWidgetAccessibleClass::notify_gtk, entry_notify,
+                     original_entry_notify);
     // A spin button's class copied the field's handler if it was made first.
     auto* spin_class = static_cast<GtkWidgetAccessibleClass*>(g_type_class_ref(GTK_TYPE_SPIN_BUTTON_ACCESSIBLE));
     if (spin_class->notify_gtk == original_entry_notify) spin_class->notify_gtk = entry_notify;
@@ -436,16 +440,6 @@ void spin_quietly(GtkWidget* widget) {
     g_signal_connect(widget, "change-value", G_CALLBACK(hold_changes_while_spinning), nullptr);
 }
 
-// Puts `handler` in the place of a method of the class of `type`, for every
-// object of the class, keeping the class's own in `original`. The class is
-// kept for the life of the process, as the toolkit keeps its classes.
-template <typename Class, typename Method>
-void replace_in_class(GType type, Method Class::*method, Method handler, Method& original) {
-    auto* type_class = static_cast<Class*>(g_type_class_ref(type));
-    original = type_class->*method;
-    type_class->*method = handler;
-}
-
 // A notebook's page tabs. As the arrow keys turn the pages, the toolkit tells
 // the new page's tab as focused, but no tab ever reports the focused state:
 // Orca, which checks the state of what it is told has the focus, dropped the
@@ -454,8 +448,7 @@ void replace_in_class(GType type, Method Class::*method, Method handler, Method&
 // tab's name, as the Development Studio's pages have). The current tab
 // reports the focus while its tab list has it, as it is shown. One handler on
 // the page tabs' class serves every notebook of the program.
-using StateSetOf = AtkStateSet* (*)(AtkObject*);
-StateSetOf original_page_tab_states = nullptr;
+RefStateSet original_page_tab_states = nullptr;
 
 bool has_state(AtkObject* object, AtkStateType state) {
     AtkStateSet* states = atk_object_ref_state_set(object);
