@@ -287,6 +287,17 @@ def home_screen(session, orca, failures):
     return frame
 
 
+def new_inform_project(session, orca, label, failures):
+    """A new Inform project, "Lighthouse", made by keys from the player's home screen once Orca has read it, and
+    a moment for Orca to read its window; its window, or None."""
+    if home_screen(session, orca, failures) is None:
+        return None
+    window = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    if window is not None:
+        time.sleep(WHOLE_SECONDS)
+    return window
+
+
 def scenario_tads_result(session, orca, failures):
     """A new TADS project from the player by keys, Add > Room..., a name and OK: Orca says the result."""
     label = "Orca: Add Room in the TADS creator"
@@ -893,12 +904,9 @@ def scenario_inform_build_after_chooser(session, orca, failures):
     its end as the chooser closes and the build starts, before the box that says it completed; the focus back
     in the explorer after it."""
     label = "Orca: an Inform build started from the folder chooser"
-    if home_screen(session, orca, failures) is None:
-        return
-    window = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    window = new_inform_project(session, orca, label, failures)
     if window is None:
         return
-    time.sleep(WHOLE_SECONDS)
     if not a11y.choose_inform_at_the_build(session, label, failures):
         return
     time.sleep(WHOLE_SECONDS)
@@ -1077,12 +1085,9 @@ def scenario_explorer_categories(session, orca, failures):
     """The Inform explorer by keys: Left closes the open category "Rooms" and Right opens it again, each heard as
     it happens; Down then reaches the room inside it."""
     label = "Orca: the explorer's categories"
-    if home_screen(session, orca, failures) is None:
-        return
-    window = a11y.open_creator_project(session, label, failures, "Lighthouse")
+    window = new_inform_project(session, orca, label, failures)
     if window is None:
         return
-    time.sleep(WHOLE_SECONDS)
     mark = orca.press(session, "Down", "Up")
     if not orca.expect("Rooms, 1 expanded", mark, f"{label}: the first category", failures):
         return
