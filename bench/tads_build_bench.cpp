@@ -26,6 +26,7 @@
 #include "creator_ui/tads/build.h"
 #include "creator_ui/tads/storage.h"
 #include "platform/process.h"
+#include "support/tads_dialogs.h"
 
 namespace {
 
@@ -92,28 +93,9 @@ struct QuietPrompter : Prompter {
     }
 };
 
-// The results window's place: what it would be shown is dropped.
-struct ClosedResults : TadsDialogs {
-    std::optional<TadsRoom> room(const std::string&, const std::string&) override { return {}; }
-    std::optional<TadsConnectionValues> connection(const std::vector<TadsRoom>&, const std::string&,
-                                                   const std::string&, const std::string&, bool) override {
-        return {};
-    }
-    std::optional<TadsVariable> variable(const std::string&, bool) override { return {}; }
-    std::optional<TadsObject> object(const std::vector<TadsRoom>&, const TadsObject&) override { return {}; }
-    std::optional<TadsActor> actor(const std::vector<TadsRoom>&, const TadsActor&) override { return {}; }
-    std::optional<TadsTopic> topic(const std::vector<TadsActor>&, const TadsTopic&) override { return {}; }
-    std::optional<TadsDoor> door(const std::vector<TadsRoom>&, const std::vector<TadsObject>&,
-                                 const std::optional<TadsDoor>&) override {
-        return {};
-    }
-    std::optional<TadsEnding> ending(const TadsProject&, const std::optional<TadsEnding>&) override { return {}; }
-    std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>&) override { return {}; }
-    std::optional<TadsBuildProblem> build_results(const std::string&, const std::string&,
-                                                  const std::vector<TadsBuildProblem>&, const std::string&) override {
-        return {};
-    }
-};
+// The results window's place: what it would be shown is dropped, as the
+// dialogs' own answer by default.
+using ClosedResults = quill::testing_support::UnansweredTadsDialogs;
 
 struct QuietView : TadsWorkspaceView {
     void show_explorer(const std::vector<TadsNode>&) override {}

@@ -19,6 +19,7 @@
 #include "main/session_fakes.h"
 #include "support/scoped_environment.h"
 #include "support/shared_tools.h"
+#include "support/tads_dialogs.h"
 #include "support/temp_dir.h"
 #include "support/zip_tools.h"
 
@@ -41,24 +42,9 @@ struct Results {
     std::vector<TadsBuildProblem> problems;
     std::string raw_output;
 };
-struct RecordingDialogs : TadsDialogs {
+struct RecordingDialogs : testing_support::UnansweredTadsDialogs {
     std::vector<Results> shown;
     std::vector<std::string>* events = nullptr;
-    std::optional<TadsRoom> room(const std::string&, const std::string&) override { return {}; }
-    std::optional<TadsConnectionValues> connection(const std::vector<TadsRoom>&, const std::string&,
-                                                   const std::string&, const std::string&, bool) override {
-        return {};
-    }
-    std::optional<TadsVariable> variable(const std::string&, bool) override { return {}; }
-    std::optional<TadsObject> object(const std::vector<TadsRoom>&, const TadsObject&) override { return {}; }
-    std::optional<TadsActor> actor(const std::vector<TadsRoom>&, const TadsActor&) override { return {}; }
-    std::optional<TadsTopic> topic(const std::vector<TadsActor>&, const TadsTopic&) override { return {}; }
-    std::optional<TadsDoor> door(const std::vector<TadsRoom>&, const std::vector<TadsObject>&,
-                                 const std::optional<TadsDoor>&) override {
-        return {};
-    }
-    std::optional<TadsEnding> ending(const TadsProject&, const std::optional<TadsEnding>&) override { return {}; }
-    std::optional<TadsItemData> choose_search_result(const std::vector<TadsSearchResult>&) override { return {}; }
     // The row Enter is pressed on, by number; none when the dialog is closed.
     std::optional<std::size_t> enter_on;
     std::optional<TadsBuildProblem> build_results(const std::string& title, const std::string& summary,
