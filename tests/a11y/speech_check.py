@@ -554,6 +554,38 @@ def scenario_real_server_glulx(session, server, failures):
         ["Lantern Gallery, Moves: 0", "Quiet Study, Moves: "], interrupt=False)
 
 
+def scenario_real_server_box_in_play(session, server, failures):
+    """Where no screen reader runs, a box shown while a game plays is spoken by the real server once, after the
+    game's own speech and without cutting it off; answered No, the game goes on."""
+    label = "the real speech server and a box during play"
+    frame = a11y.main_frame(session, failures)
+    if frame is None or not a11y.open_first_recent_game(session, frame, label, failures):
+        return
+    if not wait_for_prompts(server, 1):
+        failures.append(f"{label}: the opening did not end in {PROMPT!r}; heard:\n{describe(server)}")
+        return
+    before = len(server.events())
+    session.keys("ctrl+q")
+    question = "Quit the current game and return to the home screen?"
+    if not wait_for_speech(server, question):
+        failures.append(f"{label}: the quit question was not spoken; heard:\n{describe(server)}")
+        return
+    events = server.events()[before:]
+    if count_containing(server.spoken(), question) != 1 or ("cancel", None) in events:
+        failures.append(f"{label}: the question was not spoken once, queued; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: the quit question spoken once, after the game's speech")
+    session.keys("Escape")
+    if not session.gone("Quit game"):
+        failures.append(f"{label}: Escape did not close the question")
+        return
+    enter(session, "east")
+    if not wait_for_speech(server, "Quiet Study"):
+        failures.append(f"{label}: the game did not go on after No; heard:\n{describe(server)}")
+    else:
+        print(f"ok: {label}: the game goes on after No")
+
+
 def prepare_questions(session, kind):
     """The game that asks for Enter alone and asks questions without a line end, in `kind`'s format, first
     among the recent games: compiled by Debian's inform6 for the Z-machine and Glulx, TADS 3 as committed."""
@@ -698,6 +730,7 @@ SCENARIOS = [
     (scenario_inform_build_after_chooser, a11y.prepare_inform_to_choose, 0),
     (scenario_real_server_zcode, prepare_real_zcode, None),
     (scenario_real_server_glulx, prepare_real_glulx, None),
+    (scenario_real_server_box_in_play, prepare_real_zcode, None),
     (scenario_real_server_questions_zcode, lambda session: prepare_questions(session, "zcode"), None),
     (scenario_real_server_questions_glulx, lambda session: prepare_questions(session, "glulx"), None),
     (scenario_real_server_questions_tads, lambda session: prepare_questions(session, "tads"), None),
